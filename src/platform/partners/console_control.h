@@ -1,0 +1,15 @@
+// The board's console driver: says whether the display currently belongs to the text console or to graphics.
+#pragma once
+
+#include "platform/efi/base.h"
+
+enum class ConsoleScreenMode : uint32_t { Text = 0, Graphics = 1 };
+
+struct ConsoleControlProtocol {
+  static constexpr EFI_GUID kGuid = "F42F7782-012E-4C12-9956-49F94304F721"_guid;
+
+  // `graphicsExists` and `inputLocked` may be null.
+  EFI_STATUS(EFIAPI* GetMode)
+  (ConsoleControlProtocol* self, ConsoleScreenMode* mode, BOOLEAN* graphicsExists, BOOLEAN* inputLocked);
+  EFI_STATUS(EFIAPI* SetMode)(ConsoleControlProtocol* self, ConsoleScreenMode mode);
+};
