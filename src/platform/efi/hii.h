@@ -4,8 +4,6 @@
 #include "platform/efi/base.h"
 #include "platform/efi/graphics.h"
 
-union EFI_IFR_TYPE_VALUE;
-
 using EFI_HII_HANDLE = void*;
 using EFI_STRING = CHAR16*;
 using EFI_STRING_ID = uint16_t;
@@ -244,6 +242,41 @@ struct EFI_HII_CONFIG_ROUTING_PROTOCOL {
   (Self* self, const CHAR16* response, uint8_t* block, UINTN* blockSize, EFI_STRING* progress);
   void* GetAltConfig;
 };
+
+// These are stored unaligned, in opcodes and in variables.
+#pragma pack(push, 1)
+struct EFI_HII_TIME {
+  uint8_t Hour;
+  uint8_t Minute;
+  uint8_t Second;
+};
+
+struct EFI_HII_DATE {
+  uint16_t Year;
+  uint8_t Month;
+  uint8_t Day;
+};
+
+struct EFI_HII_REF {
+  EFI_QUESTION_ID QuestionId;
+  EFI_FORM_ID FormId;
+  EFI_GUID FormSetGuid;
+  EFI_STRING_ID DevicePath;
+};
+
+union EFI_IFR_TYPE_VALUE {
+  EFI_HII_REF ref;  // the largest comes first, so that {} clears all of it
+  uint8_t u8;
+  uint16_t u16;
+  uint32_t u32;
+  uint64_t u64;
+  BOOLEAN b;
+  EFI_HII_TIME time;
+  EFI_HII_DATE date;
+  EFI_STRING_ID string;
+};
+#pragma pack(pop)
+static_assert(sizeof(EFI_IFR_TYPE_VALUE) == 22);
 
 using EFI_BROWSER_ACTION = UINTN;
 enum : EFI_BROWSER_ACTION {
