@@ -1,0 +1,31 @@
+#pragma once
+
+#include "gfx/bitmap.h"
+#include "platform/bytes.h"
+
+namespace gfx {
+
+enum class ImageFormat { Bmp, Jpeg, Png };
+
+// Decoders keep no state, so there is one constant object of each.
+class ImageDecoder {
+ public:
+  // JPEG or PNG by the first bytes; anything else is left to the BMP decoder.
+  static const ImageDecoder& Factory(ByteView file);
+
+  virtual ImageFormat GetFormat() const = 0;
+  // The file may be hostile. On failure the bitmap is left empty.
+  [[nodiscard]] bool Decode(ByteView file, Bitmap& bitmap) const;
+
+ protected:
+  ~ImageDecoder() = default;
+
+  // Gets an empty bitmap, and may leave anything in it on failure.
+  virtual bool OnDecode(ByteView file, Bitmap& bitmap) const = 0;
+};
+
+[[nodiscard]] inline bool DecodeImage(ByteView file, Bitmap& bitmap) {
+  return ImageDecoder::Factory(file).Decode(file, bitmap);
+}
+
+}  // namespace gfx

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "gfx/canvas.h"
+#include "platform/pool.h"
+
+enum class WrapMode : uint8_t { OneLineAtWords, LinesAtWords, OneLineAtCharacters, LinesAtCharacters };
+enum class VerticalAlign : uint8_t { Top, Center, Bottom };
+enum class CaretMove : uint8_t { Up = 3, Down = 4 };
+
+// Breaks a text with colour escapes into lines within a rectangle, draws it with its caret, and answers where the caret
+// goes. Every position is an index into the text without its escapes.
+class CTextLayout {
+ public:
+  static constexpr size_t kMaxLines = 50;
+  static constexpr int kCaretHeight = 16;
+
+  struct Line {
+    size_t start = 0;
+    size_t end = 0;  // exclusive, and before the newline or space at which the line was broken
+    int baseline = 0;
+  };
+
+  gfx::Rect rect;
+  float spacingMultiplier = 1;
+  float extraSpacing = 0;
+  WrapMode wrapMode = WrapMode::LinesAtWords;
+  VerticalAlign verticalAlign = VerticalAlign::Top;
+  bool caretShown = false;
+  size_t caretPosition = 0;
+
+  // Copies the paint, but not the source, which must stay until the last Draw. Without memory the text is empty.
+  void SetText(std::u16string_view source, const gfx::Paint& paint);
+  std::u16string_view StrippedText() const { return {stripped_.get(), strippedLength_}; }
+  const gfx::Paint& GetPaint() const { return paint_; }
+
+  // The width in pixels.
+  static int MeasureRun(std::u16string_view text, const gfx::Paint& paint);
+  // How many units of `text` form its first line: at least one character.
+  static size_t WrapChars(std::u16string_view text, const gfx::Paint& paint, float width);
+  static size_t WrapWords(std::u16string_view text, const gfx::Paint& paint, float width);
+
+  int GetTextWidth() const { return MeasureRun(StrippedText(), paint_); }
+  int CountLines() const;
+  float GetTextHeight() const { return CountLines() * LineHeight(); }
+
+  void Draw(gfx::Canvas& canvas);
+  // The lines of the last Draw.
+  std::span<const Line> Lines() const { return {lines_.data(), lineCount_}; }
+
+  // Where the caret lands when it moves into `line`, `x` pixels from the line's start.
+  size_t PositionForX(CaretMove direction, size_t line, int x) const;
+  // The boundary between characters of `line` that is nearest to `x`.
+  size_t NearestPosition(size_t line, int x) const;
+
+ private:
+  struct Reach;
+
+  float LineHeight() const { return paint_.font.size * spacingMultiplier + extraSpacing; }
+  bool BreaksAtWords() const { return wrapMode == WrapMode::OneLineAtWords || wrapMode == WrapMode::LinesAtWords; }
+  bool IsOneLine() const { return wrapMode == WrapMode::OneLineAtWords || wrapMode == WrapMode::OneLineAtCharacters; }
+  float StartX() const;
+  float BlockOffset() const;
+  void RecordLine(size_t start, size_t length, float y);
+  void DrawCaret(gfx::Canvas& canvas, const gfx::Paint& paint, float y) const;
+  Reach WalkLine(size_t line, int x) const;
+
+  std::u16string_view source_;
+  PoolPtr<char16_t[]> stripped_;
+  size_t strippedLength_ = 0;
+  gfx::Paint paint_;
+  std::array<Line, kMaxLines> lines_{};
+  size_t lineCount_ = 0;
+};
