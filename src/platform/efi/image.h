@@ -1,0 +1,25 @@
+// What the firmware tells about a loaded image.
+#pragma once
+
+#include "platform/efi/system.h"
+
+using EFI_IMAGE_ENTRY_POINT = EFI_STATUS(EFIAPI*)(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
+
+struct EFI_LOADED_IMAGE_PROTOCOL {
+  static constexpr EFI_GUID kGuid = "5B1B31A1-9562-11D2-8E3F-00A0C969723B"_guid;
+
+  uint32_t Revision;
+  EFI_HANDLE ParentHandle;
+  EFI_SYSTEM_TABLE* SystemTable;
+  EFI_HANDLE DeviceHandle;
+  const EFI_DEVICE_PATH_PROTOCOL* FilePath;
+  void* Reserved;
+  uint32_t LoadOptionsSize;
+  void* LoadOptions;
+  void* ImageBase;
+  uint64_t ImageSize;
+  EFI_MEMORY_TYPE ImageCodeType;
+  EFI_MEMORY_TYPE ImageDataType;
+  EFI_STATUS(EFIAPI* Unload)(EFI_HANDLE image);
+};
+static_assert(sizeof(EFI_LOADED_IMAGE_PROTOCOL) == 96);
