@@ -1,0 +1,17 @@
+// Changing the form tables while the screens hold their page ids.
+#pragma once
+
+#include "platform/efi/hii.h"
+
+// Parses the handle's forms and gives the screens their pages; gives the parser's status. Right after the handle's
+// removal, a form that has as many controls as before gets its page id back.
+EFI_STATUS AddDynamicPackageList(EFI_HII_HANDLE handle);
+
+EFI_STATUS RemoveDynamicPackageList(EFI_HII_HANDLE handle);
+
+// Gives up waiting for a removed package list: its pages become absent, and leave the screen. To be called after every
+// Config Access callback. EFI_UNSUPPORTED while no forms are parsed.
+EFI_STATUS FinishDynamicReparse();
+
+// Drops the memory of a removal, when the tables go.
+void ForgetDynamicReparse();

@@ -1,0 +1,20 @@
+// The languages that setup offers.
+#pragma once
+
+#include <span>
+
+#include "platform/efi/hii.h"
+#include "platform/pool.h"
+
+struct SetupLanguageEntry {
+  PoolPtr<CHAR8> code;  // "en-US"; neither code is ever null
+  PoolPtr<CHAR16> wideCode;
+  PoolPtr<CHAR16> name;  // in the language itself; null without the program's strings
+  EFI_STRING_ID nameId;  // that name, as a string of the program's own that reads the same in every language
+};
+
+// In the order of "PlatformLangCodes". Empty until it is built.
+std::span<SetupLanguageEntry> SetupLanguageList();
+
+// Builds the list anew. Without "PlatformLangCodes" it holds the platform language, and without that, English.
+void BuildSetupLanguageList();
