@@ -1,0 +1,19 @@
+// What the user sees from the moment the consoles exist until setup or boot: the logo screen or the text screen.
+#pragma once
+
+#include "platform/partners/console_control.h"
+
+// Null until the POST screen is initialised, and for good on a board without console control.
+inline constinit ConsoleControlProtocol* PostConsoleControl = nullptr;
+// Does nothing without console control.
+void SetConsoleScreenMode(ConsoleScreenMode mode);
+
+bool IsPostScreenInitialised();
+// Draws the logo screen or the text screen, as the settings say.
+void InitPostScreen();
+// Loads the hot keys, asks for the power-on passwords and starts polling keys twice a second.
+void StartPostScreen();
+void EFIAPI StopPostKeyTimer();
+
+// Draws the text screen: a small logo, and the POST messages below it.
+void RedrawPostScreen();

@@ -1,0 +1,12 @@
+// The engine calls up into the graphical interface through this header only.
+#pragma once
+
+#include "platform/efi/graphics.h"
+
+struct EFI_SYSTEM_TABLE;
+
+// Shows setup until the user leaves it. EFI_NOT_FOUND, with nothing shown, without a display or a pointer.
+EFI_STATUS RunGraphicalSetup(EFI_HANDLE imageHandle, EFI_SYSTEM_TABLE* systemTable);
+
+// Sets the first mode that is 1024 pixels wide, if there is one.
+void SelectGuiVideoMode(EFI_GRAPHICS_OUTPUT_PROTOCOL& display);
