@@ -1,0 +1,23 @@
+// Finding the device that a short-form path means, and what is known about a disk.
+#pragma once
+
+#include "engine/lib/device_path.h"
+
+inline constexpr CHAR16 kRemovableMediaLoader[] = u"\\EFI\\BOOT\\BOOTX64.EFI";
+
+// The full path for one that starts at a partition, on whichever disk carries that partition now; null for none.
+PoolPtr<DevicePath> ExpandHardDriveDevicePath(const DevicePath* path);
+
+// For a path that starts with a USB class or WWID node: a volume on a matching device from which the removable-media
+// loader loads. Null for none, and for any other path.
+EFI_HANDLE BootRemovableMedia(const DevicePath* path);
+
+// The disk that carries a partition. Any other handle comes back as it is.
+EFI_HANDLE GetWholeDiskHandle(EFI_HANDLE handle);
+
+bool IsUsbDevicePath(EFI_HANDLE handle);
+
+// " (1234MB) " for the disk that the path leads to; null when it leads to none.
+PoolPtr<CHAR16> GetDeviceSizeSuffix(const DevicePath* path);
+// The same for a path that is known to be a disk's.
+PoolPtr<CHAR16> FormatDiskSizeSuffix(const DevicePath* path);
