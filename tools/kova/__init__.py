@@ -1,0 +1,1 @@
+"""KOVA Setup's build tools and its virtual machine."""
