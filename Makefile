@@ -1,0 +1,56 @@
+# The front door. CMake and Ninja do the work.
+#
+#   make run        build, and boot the virtual board
+#   make test       build, check the format and run every test
+#   make firmware   write build/firmware/code.fd and flash.fd
+#   make format     format the C++ and Python sources
+#
+#   make host-test FILTER='Format.*'    some of the host tests
+#   make vm-test FILTER=password        some of the tests in the virtual machine
+
+PYTHON := /usr/bin/python3
+PYTEST := $(PYTHON) -m pytest
+NINJA := ninja -C build
+CXX_SOURCES = $(shell find $(wildcard src virtual-board tests tools) -name '*.cpp' -o -name '*.h')
+PYTHON_SOURCES = $(wildcard tools tests tools/vm)
+
+.PHONY: all packages firmware run test host-test tools-test vm-test format check-format clean
+.NOTPARALLEL:
+
+all: build/build.ninja
+	@$(NINJA)
+
+packages:
+	@tools/install-packages $$(sed 's/#.*//' packages.txt)
+
+build/build.ninja: | packages
+	@cmake -S . -B build -G Ninja --log-level=WARNING
+
+firmware: build/build.ninja
+	@$(NINJA) firmware
+
+run: firmware
+	tools/vm
+
+test: check-format all host-test tools-test vm-test
+
+host-test: build/build.ninja
+	@$(NINJA) host-tests
+	@build/host-tests $(if $(FILTER),--gtest_filter='$(FILTER)')
+
+tools-test: packages
+	@$(PYTEST) tests/tools
+
+vm-test: all
+	@$(PYTEST) tests/vm -n auto $(if $(FILTER),-k '$(FILTER)')
+
+format: packages
+	@clang-format -i $(CXX_SOURCES)
+	@$(PYTHON) -m black --quiet $(PYTHON_SOURCES)
+
+check-format: packages
+	@clang-format --dry-run --Werror $(CXX_SOURCES)
+	@$(PYTHON) -m black --quiet --diff --check $(PYTHON_SOURCES)
+
+clean:
+	rm -rf build

@@ -1,0 +1,19 @@
+# What the Python tools make from assets/.
+
+set(PYTHON ${CMAKE_COMMAND} -E env PYTHONPATH=${CMAKE_SOURCE_DIR}/tools /usr/bin/python3 -B)
+
+# run_tool(<module> OUTPUT <file>... [ARGS <argument>...] [DEPENDS <file>...]): runs tools/kova/<module>.
+function(run_tool module)
+  cmake_parse_arguments(ARG "" "" "OUTPUT;ARGS;DEPENDS" ${ARGN})
+  file(GLOB_RECURSE tools CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/kova/${module}.py
+       ${CMAKE_SOURCE_DIR}/tools/kova/${module}/*.py ${CMAKE_SOURCE_DIR}/tools/kova/tool.py)
+  add_custom_command(OUTPUT ${ARG_OUTPUT} COMMAND ${PYTHON} -m kova.${module} ${ARG_ARGS}
+                     DEPENDS ${tools} ${ARG_DEPENDS} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} VERBATIM)
+endfunction()
+
+file(GLOB STRING_FILES CONFIGURE_DEPENDS assets/strings/*.txt)
+set(STRING_PACKAGES ${GENERATED}/strings.bin)  # the driver's HII package list
+run_tool(strings OUTPUT ${STRING_PACKAGES} ${GENERATED}/string_ids.h DEPENDS ${STRING_FILES}
+         ARGS assets/strings --packages ${STRING_PACKAGES} --header ${GENERATED}/string_ids.h)
+
+add_custom_target(generated-headers DEPENDS ${GENERATED}/string_ids.h)
