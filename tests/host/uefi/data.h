@@ -1,0 +1,40 @@
+// Bytes and text as the host keeps them, and how UEFI hands them to a caller.
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/efi/base.h"
+
+namespace host {
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes CopyBytes(const void* data, size_t size) {
+  const auto* first = static_cast<const uint8_t*>(data);
+  return {first, first + size};
+}
+
+template <typename T>
+Bytes BytesOf(const T& value) {
+  static_assert(std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>);
+  return CopyBytes(&value, sizeof(value));
+}
+
+// With the terminator.
+template <typename Char>
+Bytes BytesOf(const std::basic_string<Char>& text) {
+  return CopyBytes(text.c_str(), (text.size() + 1) * sizeof(Char));
+}
+
+inline void Append(Bytes& to, const Bytes& more) { to.insert(to.end(), more.begin(), more.end()); }
+
+// The usual answer to a caller's buffer: *size becomes the size needed, and the data is copied if it fits.
+EFI_STATUS CopyOut(const Bytes& data, UINTN* size, void* buffer);
+
+std::string ToUtf8(std::u16string_view text);
+
+}  // namespace host

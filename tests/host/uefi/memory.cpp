@@ -1,0 +1,139 @@
+#include "tests/host/uefi/memory.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "tests/host/uefi/run.h"
+#include "tests/host/uefi/services.h"
+
+namespace host {
+namespace {
+
+constexpr size_t kLargestBlock = 256 << 20;
+constexpr uint8_t kJunk = 0xAF;
+
+enum class Source { Pool, Pages, LowPages };
+
+struct Block {
+  size_t serial;
+  size_t size;
+  Source source;
+};
+
+struct PlannedFailure {
+  size_t first = SIZE_MAX;
+  size_t last = SIZE_MAX;
+  bool happened = false;
+} gFailure;
+
+size_t gAllocationCount;
+std::unordered_map<uintptr_t, Block> gBlocks;
+
+// Inverted, or the leak checker would take this table for a user of every block.
+uintptr_t KeyOf(const void* block) { return ~reinterpret_cast<uintptr_t>(block); }
+
+void* Obtain(Source source, size_t size) {
+  if (source == Source::Pool) return std::malloc(size);
+  if (source == Source::Pages) return std::aligned_alloc(EFI_PAGE_SIZE, size);
+  void* low = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
+  return low != MAP_FAILED ? low : nullptr;
+}
+
+void* Allocate(Source source, size_t size) {
+  const size_t serial = gAllocationCount++;
+  if (serial >= gFailure.first && serial <= gFailure.last) {
+    gFailure.happened = true;
+    return nullptr;
+  }
+  void* block = size <= kLargestBlock ? Obtain(source, size) : nullptr;
+  if (block == nullptr) return nullptr;
+  std::memset(block, kJunk, size);
+  gBlocks[KeyOf(block)] = {serial, size, source};
+  return block;
+}
+
+EFI_STATUS AllocatePool(EFI_MEMORY_TYPE, UINTN size, void** buffer) {
+  if (buffer == nullptr) return EFI_INVALID_PARAMETER;
+  *buffer = Allocate(Source::Pool, size);
+  return *buffer != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
+}
+
+EFI_STATUS FreePool(void* buffer) {
+  if (buffer == nullptr) return EFI_INVALID_PARAMETER;
+  const auto block = gBlocks.extract(KeyOf(buffer));
+  std::free(buffer);  // first, since the sanitizer can say who freed it before
+  if (!block || block.mapped().source != Source::Pool) Fail("FreePool of something that is no pool block");
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS FreePages(EFI_PHYSICAL_ADDRESS memory, UINTN pages) {
+  void* start = reinterpret_cast<void*>(memory);
+  const auto block = gBlocks.extract(KeyOf(start));
+  if (!block || block.mapped().source == Source::Pool || block.mapped().size != pages * EFI_PAGE_SIZE) {
+    Fail("FreePages of something that AllocatePages did not give");
+  }
+  if (block.mapped().source == Source::LowPages) {
+    munmap(start, block.mapped().size);
+  } else {
+    std::free(start);
+  }
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS AllocatePages(EFI_ALLOCATE_TYPE type, EFI_MEMORY_TYPE, UINTN pages, EFI_PHYSICAL_ADDRESS* memory) {
+  if (memory == nullptr) return EFI_INVALID_PARAMETER;
+  if (type == AllocateAddress) return EFI_NOT_FOUND;
+  if (pages == 0 || pages > kLargestBlock / EFI_PAGE_SIZE) return EFI_OUT_OF_RESOURCES;
+  const size_t size = pages * EFI_PAGE_SIZE;
+  const bool low = type == AllocateMaxAddress;
+  const auto start = reinterpret_cast<EFI_PHYSICAL_ADDRESS>(Allocate(low ? Source::LowPages : Source::Pages, size));
+  if (start == 0) return EFI_OUT_OF_RESOURCES;
+  if (low && start + size - 1 > *memory) {
+    FreePages(start, pages);
+    return EFI_OUT_OF_RESOURCES;
+  }
+  *memory = start;
+  return EFI_SUCCESS;
+}
+
+}  // namespace
+
+void FailAllocationsFrom(size_t nth) { gFailure = {nth != 0 ? gAllocationCount + nth - 1 : SIZE_MAX}; }
+
+void FailAllocation(size_t nth) {
+  FailAllocationsFrom(nth);
+  gFailure.last = gFailure.first;
+}
+
+bool AllocationFailed() { return gFailure.happened; }
+
+size_t AllocationCount() { return gAllocationCount; }
+
+size_t PoolMark::LiveBlocks() const {
+  return std::count_if(gBlocks.begin(), gBlocks.end(),
+                       [&](const auto& entry) { return entry.second.serial >= first_; });
+}
+
+size_t PoolMark::LiveBytes() const {
+  size_t total = 0;
+  for (const auto& [key, block] : gBlocks) total += block.serial >= first_ ? block.size : 0;
+  return total;
+}
+
+void* CopyToPool(const Bytes& bytes) {
+  auto* copy = static_cast<uint8_t*>(Allocate(Source::Pool, bytes.size()));
+  if (copy != nullptr) std::copy(bytes.begin(), bytes.end(), copy);
+  return copy;
+}
+
+void StartMemory() {
+  gFailure = {};
+  Implement<AllocatePool>(gBS->AllocatePool);
+  Implement<FreePool>(gBS->FreePool);
+  Implement<AllocatePages>(gBS->AllocatePages);
+  Implement<FreePages>(gBS->FreePages);
+}
+
+}  // namespace host

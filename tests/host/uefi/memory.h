@@ -1,0 +1,40 @@
+// Pool and pages. Every block comes from malloc, so the sanitizers see misuse, and starts out filled with junk.
+// A block that nothing points to at the end of a test fails it.
+#pragma once
+
+#include "tests/host/uefi/data.h"
+
+namespace host {
+
+// Makes the n-th allocation from now fail, counting from 1; 0 calls that off.
+void FailAllocation(size_t nth);
+// The same, and every allocation after it.
+void FailAllocationsFrom(size_t nth);
+// Whether that failure has happened.
+bool AllocationFailed();
+
+// All allocations so far, freed or not.
+size_t AllocationCount();
+
+// Finds leaks that a global still points to:  PoolMark mark;  OpenAndClose();  EXPECT_EQ(mark.LiveBlocks(), 0u);
+class PoolMark {
+ public:
+  // Allocated since the mark was made, and not freed.
+  size_t LiveBlocks() const;
+  size_t LiveBytes() const;
+
+ private:
+  size_t first_ = AllocationCount();
+};
+
+// A copy for the program to free; null when the allocation fails.
+void* CopyToPool(const Bytes& bytes);
+
+// Hands `bytes` to a caller through one of its pointers.
+template <typename T>
+EFI_STATUS ReturnInPool(const Bytes& bytes, T** result) {
+  *result = static_cast<T*>(CopyToPool(bytes));
+  return *result != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
+}
+
+}  // namespace host
