@@ -33,6 +33,8 @@ std::optional<uint16_t> GetEnclosingEqIdValue(const IfrOpcode* condition, const 
 
 // The bytes of a value of an EFI_IFR_TYPE; 0 for the types that have no fixed size.
 uint16_t GetIfrTypeWidth(uint8_t type);
+// The leading bytes of `value` that belong to a value of the type.
+std::span<const uint8_t> GetIfrValueBytes(uint8_t type, std::span<const uint8_t> value);
 
 // Copies as much of a value as its type has and both spans hold (of a buffer or reference: all), and gives that count.
 // A type without a value writes one zero byte and gives 0.

@@ -1,6 +1,7 @@
 // Reading and writing the strings of package lists. Every function takes kEngineStrings for the program's own.
 #pragma once
 
+#include "engine/lib/format.h"
 #include "forms/records/records.h"
 #include "platform/pool.h"
 
@@ -21,7 +22,14 @@ EFI_STRING_ID AddStringAllLanguages(EFI_HII_HANDLE handle, const CHAR16* text);
 EFI_STRING_ID UpdateStringAllLanguages(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR16* text);
 
 // Sets a formatted text, cut at 1023 characters, in every language of the package list.
-EFI_STATUS SetStringPrintAllLanguages(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR16* format, ...);
+EFI_STATUS SetStringPrintAllLanguagesVa(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR16* format,
+                                        FormatArguments arguments);
+
+template <class... Arguments>
+EFI_STATUS SetStringPrintAllLanguages(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR16* format,
+                                      const Arguments&... arguments) {
+  return SetStringPrintAllLanguagesVa(handle, id, format, PackFormatArguments(arguments...));
+}
 
 // Sets the text in the package list's best match for the language; id 0 adds a string. Gives the id, or kNoString.
 EFI_STRING_ID SetHiiStringForLanguage(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR16* language,
