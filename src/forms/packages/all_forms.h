@@ -5,6 +5,8 @@
 
 #include "forms/records/records.h"
 
+inline constexpr EFI_GUID kDynamicPageCountGuid = "B63BF800-F267-4F55-9217-E97FB3B69846"_guid;
+
 // While another driver shows its forms: its package lists, which are then the only ones parsed, and the formset it
 // asked for, if any.
 inline constinit std::span<const EFI_HII_HANDLE> SendFormHandleList;
@@ -12,6 +14,7 @@ inline constinit const EFI_GUID* SendFormFormSetGuid = nullptr;
 
 // Frees earlier tables first. From here on, changes of package lists are queued (package_notify.h).
 EFI_STATUS ParseAllForms();
+bool FormsAreParsed();
 
 // Also closes the refresh events. The variables and formsets are the precompiled ones again; there are no pages.
 void FreeFormsData();

@@ -3,8 +3,8 @@
 
 #include "platform/efi/hii.h"
 
-// Parses the handle's forms and gives the screens their pages; gives the parser's status. Right after the handle's
-// removal, a form that has as many controls as before gets its page id back.
+// Parses the handle's forms, in place of any it had, and gives the screens their pages; gives the parser's status. A
+// form that has as many controls as before keeps its page id, also right after the handle's removal.
 EFI_STATUS AddDynamicPackageList(EFI_HII_HANDLE handle);
 
 EFI_STATUS RemoveDynamicPackageList(EFI_HII_HANDLE handle);
