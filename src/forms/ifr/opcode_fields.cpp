@@ -33,10 +33,8 @@ bool IsQuestion(const IfrOpcode* opcode) {
     case EFI_IFR_DATE_OP:
     case EFI_IFR_TIME_OP:
     case EFI_IFR_STRING_OP:
-    case EFI_IFR_ORDERED_LIST_OP:
-      return true;
-    default:
-      return false;
+    case EFI_IFR_ORDERED_LIST_OP: return true;
+    default: return false;
   }
 }
 
@@ -77,19 +75,14 @@ uint16_t GetQuestionWidth(const IfrOpcode* opcode) {
   if (!opcode) return 0;
   switch (opcode->OpCode) {
     case EFI_IFR_ONE_OF_OP:
-    case EFI_IFR_NUMERIC_OP:
-      return NumberWidth(opcode);
-    case EFI_IFR_CHECKBOX_OP:
-      return sizeof(BOOLEAN);
+    case EFI_IFR_NUMERIC_OP: return NumberWidth(opcode);
+    case EFI_IFR_CHECKBOX_OP: return sizeof(BOOLEAN);
     case EFI_IFR_PASSWORD_OP:
     case EFI_IFR_STRING_OP:
       return std::min<uint64_t>(GetQuestionMaximum(opcode), UINT16_MAX / sizeof(CHAR16)) * sizeof(CHAR16);
-    case EFI_IFR_DATE_OP:
-      return sizeof(EFI_HII_DATE);
-    case EFI_IFR_TIME_OP:
-      return sizeof(EFI_HII_TIME);
-    default:
-      return 0;
+    case EFI_IFR_DATE_OP: return sizeof(EFI_HII_DATE);
+    case EFI_IFR_TIME_OP: return sizeof(EFI_HII_TIME);
+    default: return 0;
   }
 }
 
@@ -116,16 +109,11 @@ std::optional<uint16_t> GetEnclosingEqIdValue(const IfrOpcode* condition, const 
 uint16_t GetIfrTypeWidth(uint8_t type) {
   if (type <= EFI_IFR_TYPE_NUM_SIZE_64) return 1 << type;
   switch (type) {
-    case EFI_IFR_TYPE_BOOLEAN:
-      return sizeof(BOOLEAN);
-    case EFI_IFR_TYPE_TIME:
-      return sizeof(EFI_HII_TIME);
-    case EFI_IFR_TYPE_DATE:
-      return sizeof(EFI_HII_DATE);
-    case EFI_IFR_TYPE_STRING:
-      return sizeof(EFI_STRING_ID);
-    default:
-      return 0;
+    case EFI_IFR_TYPE_BOOLEAN: return sizeof(BOOLEAN);
+    case EFI_IFR_TYPE_TIME: return sizeof(EFI_HII_TIME);
+    case EFI_IFR_TYPE_DATE: return sizeof(EFI_HII_DATE);
+    case EFI_IFR_TYPE_STRING: return sizeof(EFI_STRING_ID);
+    default: return 0;
   }
 }
 

@@ -44,7 +44,8 @@ EFI_STATUS GetOptionList(const ControlRecord& control, OptionList& list) {
     complete = list.options.Append({STR_DISABLED, 0}) && list.options.Append({STR_ENABLED, 1});
   } else {
     list.handle = control.handle;
-    ForEachShownOption(control, [&](const IfrOpcode* option) { return complete = list.options.Append(ReadOption(option)); });
+    ForEachShownOption(control,
+                       [&](const IfrOpcode* option) { return complete = list.options.Append(ReadOption(option)); });
   }
   return complete ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }

@@ -88,7 +88,8 @@ void ResolveRefTarget(ControlRecord& control, const EFI_GUID& ownFormset) {
 void ResolveRefTargets() {
   for (const PageRecord* page : Pages()) {
     for (ControlRecord* control : PageControls(*page)) {
-      if (control->handle && IsOpcode(control->opcode, EFI_IFR_REF_OP)) ResolveRefTarget(*control, FormsetOf(*page).guid);
+      if (control->handle && IsOpcode(control->opcode, EFI_IFR_REF_OP))
+        ResolveRefTarget(*control, FormsetOf(*page).guid);
     }
   }
 }

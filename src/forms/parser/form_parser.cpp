@@ -128,24 +128,15 @@ EFI_STATUS OnVarstore(FormWalk& walk, const IfrOpcode* opcode) {
 }
 
 constexpr OpcodeTable<EFI_STATUS (*)(FormWalk&, const IfrOpcode*)> kFormHandlers = {
-    {EFI_IFR_ONE_OF_OP, OnControl},
-    {EFI_IFR_CHECKBOX_OP, OnControl},
-    {EFI_IFR_NUMERIC_OP, OnControl},
-    {EFI_IFR_PASSWORD_OP, OnControl},
-    {EFI_IFR_STRING_OP, OnControl},
-    {EFI_IFR_ORDERED_LIST_OP, OnControl},
-    {EFI_IFR_DATE_OP, OnControl},
-    {EFI_IFR_TIME_OP, OnControl},
-    {EFI_IFR_ACTION_OP, OnControl},
-    {EFI_IFR_REF_OP, OnControl},
-    {EFI_IFR_RESET_BUTTON_OP, OnControl},
-    {EFI_IFR_TEXT_OP, OnControl},
-    {EFI_IFR_SUBTITLE_OP, OnSubtitle},
-    {EFI_IFR_RULE_OP, OnRule},
-    {EFI_IFR_LOCKED_OP, OnLocked},
-    {EFI_IFR_MODAL_TAG_OP, OnModalTag},
-    {EFI_IFR_VARSTORE_OP, OnVarstore},
-    {EFI_IFR_VARSTORE_NAME_VALUE_OP, OnVarstore},
+    {EFI_IFR_ONE_OF_OP, OnControl},        {EFI_IFR_CHECKBOX_OP, OnControl},
+    {EFI_IFR_NUMERIC_OP, OnControl},       {EFI_IFR_PASSWORD_OP, OnControl},
+    {EFI_IFR_STRING_OP, OnControl},        {EFI_IFR_ORDERED_LIST_OP, OnControl},
+    {EFI_IFR_DATE_OP, OnControl},          {EFI_IFR_TIME_OP, OnControl},
+    {EFI_IFR_ACTION_OP, OnControl},        {EFI_IFR_REF_OP, OnControl},
+    {EFI_IFR_RESET_BUTTON_OP, OnControl},  {EFI_IFR_TEXT_OP, OnControl},
+    {EFI_IFR_SUBTITLE_OP, OnSubtitle},     {EFI_IFR_RULE_OP, OnRule},
+    {EFI_IFR_LOCKED_OP, OnLocked},         {EFI_IFR_MODAL_TAG_OP, OnModalTag},
+    {EFI_IFR_VARSTORE_OP, OnVarstore},     {EFI_IFR_VARSTORE_NAME_VALUE_OP, OnVarstore},
     {EFI_IFR_VARSTORE_EFI_OP, OnVarstore},
 };
 

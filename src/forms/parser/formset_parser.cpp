@@ -74,7 +74,8 @@ EFI_STATUS OnFormMap(FormsetWalk& walk, const IfrOpcode* opcode) {
   constexpr size_t kFirstMethod = sizeof(EFI_IFR_FORM_MAP);
   if (opcode->Length < kFirstMethod + sizeof(Method)) return EFI_INVALID_PARAMETER;
   for (size_t method = kFirstMethod; method < opcode->Length; method += sizeof(Method)) {
-    if (ReadField<EFI_GUID>(opcode, method + offsetof(Method, MethodIdentifier)) != EFI_HII_STANDARD_FORM_GUID) continue;
+    if (ReadField<EFI_GUID>(opcode, method + offsetof(Method, MethodIdentifier)) != EFI_HII_STANDARD_FORM_GUID)
+      continue;
     return AddForm(walk, opcode, ReadField<EFI_STRING_ID>(opcode, method), kPageStandardMap);
   }
   return AddForm(walk, opcode, ReadField<EFI_STRING_ID>(opcode, kFirstMethod), 0);
@@ -167,8 +168,8 @@ EFI_STATUS ParseFormset(PackageListEntry& entry, bool reuseRemoved) {
   FormsetWalk walk{{entry.handle, reuseRemoved, VarstoreMap(entry.handle)}};
   const EFI_STATUS walked = WalkFormset(walk, entry.package.FirstOpcode());
   const EFI_STATUS linked = LinkPages(walk, entry.hasPrecompiledPages);
-  entry.listed = !walk.pages.empty() && !entry.hasPrecompiledPages &&
-                 (InSendForm() || (walk.pages.front()->flags & kPageDynamic));
+  entry.listed =
+      !walk.pages.empty() && !entry.hasPrecompiledPages && (InSendForm() || (walk.pages.front()->flags & kPageDynamic));
   if (EFI_ERROR(walked)) return walked;
   if (EFI_ERROR(linked)) return linked;
   return IsDriverHealth(walk) && !InSendForm() ? EFI_ABORTED : EFI_SUCCESS;

@@ -72,8 +72,10 @@ void OnDefault(Scan& scan, const IfrOpcode* opcode) {
     if (!value && opcode->Scope) value = ConstantValue(opcode);
   }
 
-  if (header.Type == EFI_IFR_TYPE_REF) NoteDefaultWidth(scan, sizeof(EFI_HII_REF));
-  else if (value) NoteDefaultWidth(scan, value->size());
+  if (header.Type == EFI_IFR_TYPE_REF)
+    NoteDefaultWidth(scan, sizeof(EFI_HII_REF));
+  else if (value)
+    NoteDefaultWidth(scan, value->size());
   if (!value && (opcode->Scope || header.Type == EFI_IFR_TYPE_OTHER)) scan.scope.flags |= kControlExpressionDefault;
 
   const uint16_t id = header.DefaultId;
@@ -113,17 +115,10 @@ void OnDevice(Scan& scan, const IfrOpcode* opcode) {
 }
 
 constexpr OpcodeTable<void (*)(Scan&, const IfrOpcode*)> kScopeHandlers = {
-    {EFI_IFR_DEFAULT_OP, OnDefault},
-    {EFI_IFR_ONE_OF_OPTION_OP, OnOption},
-    {EFI_IFR_LOCKED_OP, OnLocked},
-    {EFI_IFR_INCONSISTENT_IF_OP, OnCheck},
-    {EFI_IFR_NO_SUBMIT_IF_OP, OnCheck},
-    {EFI_IFR_READ_OP, OnReadWrite},
-    {EFI_IFR_WRITE_OP, OnReadWrite},
-    {EFI_IFR_MAP_OP, OnReadWrite},
-    {EFI_IFR_REFRESH_OP, OnRefresh},
-    {EFI_IFR_REFRESH_ID_OP, OnRefreshId},
-    {EFI_IFR_VARSTORE_DEVICE_OP, OnDevice},
+    {EFI_IFR_DEFAULT_OP, OnDefault},       {EFI_IFR_ONE_OF_OPTION_OP, OnOption},   {EFI_IFR_LOCKED_OP, OnLocked},
+    {EFI_IFR_INCONSISTENT_IF_OP, OnCheck}, {EFI_IFR_NO_SUBMIT_IF_OP, OnCheck},     {EFI_IFR_READ_OP, OnReadWrite},
+    {EFI_IFR_WRITE_OP, OnReadWrite},       {EFI_IFR_MAP_OP, OnReadWrite},          {EFI_IFR_REFRESH_OP, OnRefresh},
+    {EFI_IFR_REFRESH_ID_OP, OnRefreshId},  {EFI_IFR_VARSTORE_DEVICE_OP, OnDevice},
 };
 
 uint16_t StorageWidth(const IfrOpcode* control) {
