@@ -3,16 +3,20 @@
 #include <utility>
 
 #include "platform/pool.h"
+#include "platform/weak_ref.h"
 
 // An object that deletes itself with its last reference. Its creator holds the first.
-class RefCounted : public PoolObject {
+class RefCounted : public PoolObject, public WeakTarget {
  public:
   RefCounted(const RefCounted&) = delete;
   RefCounted& operator=(const RefCounted&) = delete;
 
   void AddRef() { ++references_; }
   void Release() {
-    if (--references_ == 0) delete this;
+    if (--references_ > 0) return;
+    RevokeWeakRefs();
+    references_ = 1;  // a Ref taken while the destructor runs must not destroy the object again
+    delete this;
   }
 
  protected:
@@ -23,7 +27,7 @@ class RefCounted : public PoolObject {
   int references_ = 1;
 };
 
-// Holds one reference of a RefCounted object, or none.
+// Holds one reference of a RefCounted object or a widget, or none.
 template <class T>
 class Ref {
  public:
@@ -59,3 +63,9 @@ class Ref {
  private:
   T* object_ = nullptr;
 };
+
+// Null when memory is short.
+template <class T, class... Arguments>
+Ref<T> MakeRef(Arguments&&... arguments) {
+  return Ref<T>::Adopt(new T(std::forward<Arguments>(arguments)...));
+}
