@@ -1,5 +1,5 @@
-// The index that finds the conditions around an opcode without walking the whole form.
+// Indexes over the form tables, so that no lookup walks a whole form. They are built on demand.
 #pragma once
 
-// The index points into IFR: call this whenever a copy of a forms package is freed. It is rebuilt on demand.
+// Call this whenever pages or controls change, and whenever IFR that they pointed into is freed.
 void ForgetFormIndexes();
