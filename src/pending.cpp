@@ -1,19 +1,5 @@
 // Do-nothing bodies of functions that are declared and called, but not built yet. This file only shrinks.
 
-// Question values and driver callbacks
-#include "forms/config/varstore_access.h"
-#include "forms/expression/form_indexes.h"
-#include "forms/questions/callbacks.h"
-#include "forms/questions/question_helpers.h"
-#include "forms/unrecoverable_error.h"
-
-EFI_STATUS CallControlCallback(const ControlRecord&, EFI_QUESTION_ID, CallbackKind) { return EFI_UNSUPPORTED; }
-void ForgetFormIndexes() {}
-EFI_STATUS RefreshControlValue(const ControlRecord&) { return EFI_UNSUPPORTED; }
-void SaveControlOldValue(const ControlRecord*) {}
-EFI_STATUS ShowUnrecoverableError(const CHAR16*) { return EFI_UNSUPPORTED; }
-bool UsesVariableServices(uint32_t, const VariableRecord&) { return false; }
-
 // The setup screens, as the forms engine calls them
 #include "forms/screen_calls.h"
 
@@ -25,3 +11,16 @@ EFI_STATUS NavigateBack() { return EFI_UNSUPPORTED; }
 void ConfirmSaveAndExit() {}
 void ConfirmExitWithoutSaving() {}
 void ConfirmResetWithoutSaving() {}
+
+// The variable cache
+#include "engine/variables/variable_cache.h"
+
+VarCacheEntry ReadVariableByIndex(uint32_t) { return {}; }
+EFI_STATUS CopyVariableBytes(WriteBytesMode, VarCacheArray&, uint32_t, uint32_t, ByteView) { return EFI_UNSUPPORTED; }
+EFI_STATUS GetVariableValue(uint32_t, uint32_t, UINTN, void*, bool) { return EFI_UNSUPPORTED; }
+EFI_STATUS SetVariableValue(uint32_t, uint32_t, UINTN, const void*) { return EFI_UNSUPPORTED; }
+
+// Hooks
+#include "engine/hooks.h"
+
+void HookEncodePassword(CHAR16*, UINTN) {}

@@ -63,7 +63,7 @@ bool UsesVariableServices(uint32_t index, const VariableRecord& record) {
                      [index](IndexRange range) { return index >= range.first && index <= range.last; });
 }
 
-EFI_STATUS ExtractVarstoreData(const VariableRecord& record, PoolPtr<uint8_t[]>& data, UINTN offset, UINTN width) {
+EFI_STATUS ExtractVarstoreData(const VariableRecord& record, PoolPtr<uint8_t>& data, UINTN offset, UINTN width) {
   ConfigText request;
   PoolPtr<CHAR16> response;
   EFI_STATUS status = BuildRequest(record, offset, width, request);
@@ -73,7 +73,7 @@ EFI_STATUS ExtractVarstoreData(const VariableRecord& record, PoolPtr<uint8_t[]>&
   auto value = PoolArray<uint8_t>(width);
   if (!value) return EFI_OUT_OF_RESOURCES;
   status = ParseConfigResponse(response.get(), IsNameValue(record) ? record.name : nullptr, {value.get(), width});
-  if (!EFI_ERROR(status)) data = std::move(value);
+  if (!EFI_ERROR(status)) data.reset(value.release());
   return status;
 }
 

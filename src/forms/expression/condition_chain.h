@@ -4,7 +4,12 @@
 #include "forms/ifr/opcode.h"
 
 inline bool IsVisibilityCondition(const IfrOpcode* opcode) {
-  return IsOpcode(opcode, EFI_IFR_SUPPRESS_IF_OP) || IsOpcode(opcode, EFI_IFR_GRAY_OUT_IF_OP) || IsOpcode(opcode, EFI_IFR_DISABLE_IF_OP);
+  return IsOpcode(opcode, EFI_IFR_SUPPRESS_IF_OP) || IsOpcode(opcode, EFI_IFR_GRAY_OUT_IF_OP) ||
+         IsOpcode(opcode, EFI_IFR_DISABLE_IF_OP);
+}
+
+inline bool IsCheckOpcode(const IfrOpcode* opcode) {
+  return IsOpcode(opcode, EFI_IFR_INCONSISTENT_IF_OP) || IsOpcode(opcode, EFI_IFR_NO_SUBMIT_IF_OP);
 }
 
 // Conditions, the outermost first. Those nested deeper than the capacity are left out.

@@ -5,13 +5,7 @@
 
 namespace {
 
-bool IsCheck(const IfrOpcode* opcode) {
-  return IsOpcode(opcode, EFI_IFR_INCONSISTENT_IF_OP) || IsOpcode(opcode, EFI_IFR_NO_SUBMIT_IF_OP);
-}
-
-bool IsConditionOrCheck(const IfrOpcode* opcode) {
-  return IsVisibilityCondition(opcode) || IsCheck(opcode);
-}
+bool IsConditionOrCheck(const IfrOpcode* opcode) { return IsVisibilityCondition(opcode) || IsCheckOpcode(opcode); }
 
 }  // namespace
 
@@ -21,7 +15,7 @@ EFI_STATUS EvaluateExpression(const ControlRecord& control, IfrValue& result, UI
   const IfrOpcode* start = control.condition;
   if (!IsConditionOrCheck(start) && !IsOpcode(start, EFI_IFR_VALUE_OP)) return EFI_SUCCESS;
 
-  Evaluation evaluation(control, Evaluation::Kind::Condition, IsCheck(start) ? start : nullptr);
+  Evaluation evaluation(control, Evaluation::Kind::Condition, IsCheckOpcode(start) ? start : nullptr);
   consumed = start->Length + evaluation.Run(NextOpcode(start));
   result = evaluation.TakeOnlyValue();
   return evaluation.Status();

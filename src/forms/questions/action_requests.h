@@ -3,5 +3,6 @@
 
 #include "platform/efi/hii.h"
 
-// Reset, submit and exit only open their confirmation. Fails only when a form could not be written.
+// Reset, submit and exit only open their confirmation. A form that cannot be written is reported to the user and
+// stays on screen. Always gives success.
 EFI_STATUS ProcessActionRequest(EFI_BROWSER_ACTION_REQUEST request);

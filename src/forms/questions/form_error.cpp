@@ -1,0 +1,13 @@
+#include "forms/questions/form_error.h"
+
+#include "forms/strings/hii_strings.h"
+#include "platform/partners/post_manager.h"
+#include "platform/protocol.h"
+
+bool ShowFormError(EFI_STRING_ID title, EFI_HII_HANDLE handle, EFI_STRING_ID message) {
+  auto* postManager = LocateProtocol<PostManagerProtocol>();
+  if (!postManager) return false;
+  const auto text = message != kNoString ? GetHiiString(handle, message) : nullptr;
+  postManager->DisplayMsgBox(GetHiiString(kEngineStrings, title).get(), text.get(), kBoxOk, nullptr);
+  return true;
+}
