@@ -3,6 +3,8 @@
 set(SANITIZERS -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=all)
 
 sources(HOST_UEFI_SOURCES tests/host/uefi)
+set_source_files_properties(tests/host/uefi/images.cpp PROPERTIES
+                            COMPILE_DEFINITIONS STRING_PACKAGES_FILE="${STRING_PACKAGES}")
 add_library(host-program STATIC ${PROGRAM_SOURCES} ${BOARD_SOURCES} ${HOST_UEFI_SOURCES})
 add_dependencies(host-program generated-headers)
 target_include_directories(host-program PUBLIC ${CMAKE_SOURCE_DIR})

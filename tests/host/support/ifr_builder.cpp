@@ -14,7 +14,7 @@ Ifr& Ifr::Add(uint8_t code, bool opensScope, const host::Bytes& fields) {
   IfrOpcode header{code, 0, opensScope};
   header.Length = sizeof(header) + fields.size();
   depth_ += DepthChange(&header);
-  return Raw(host::BytesOf(header)).Raw(fields);
+  return Raw(host::ToBytes(header)).Raw(fields);
 }
 
 Ifr& Ifr::Raw(const host::Bytes& bytes) {

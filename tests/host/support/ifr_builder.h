@@ -98,7 +98,7 @@ class Ifr {
   template <class Field>
   static host::Bytes Encode(const Field& field) {
     static_assert(!std::is_same_v<Field, int>, "give the field its width, as in uint16_t{1}");
-    return host::BytesOf(field);
+    return host::ToBytes(field);
   }
   static host::Bytes Encode(const host::Bytes& field) { return field; }
 

@@ -1,7 +1,10 @@
 #include "tests/host/uefi/data.h"
 
 #include <algorithm>
+#include <fstream>
 #include <utility>
+
+#include "tests/host/uefi/run.h"
 
 namespace host {
 
@@ -22,6 +25,19 @@ std::string ToUtf8(std::u16string_view text) {
     for (int i = continuations - 1; i >= 0; --i) result += static_cast<char>(0x80 | (unit >> 6 * i & 0x3F));
   }
   return result;
+}
+
+std::u16string ToUpper(std::u16string text) {
+  for (char16_t& unit : text) unit -= unit >= u'a' && unit <= u'z' ? u'a' - u'A' : 0;
+  return text;
+}
+
+Bytes ReadHostFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  if (!file) Fail("cannot read " + path);
+  Bytes content(file.tellg());
+  file.seekg(0).read(reinterpret_cast<char*>(content.data()), content.size());
+  return content;
 }
 
 }  // namespace host

@@ -19,14 +19,14 @@ inline Bytes CopyBytes(const void* data, size_t size) {
 }
 
 template <typename T>
-Bytes BytesOf(const T& value) {
+Bytes ToBytes(const T& value) {
   static_assert(std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>);
   return CopyBytes(&value, sizeof(value));
 }
 
 // With the terminator.
 template <typename Char>
-Bytes BytesOf(const std::basic_string<Char>& text) {
+Bytes ToBytes(const std::basic_string<Char>& text) {
   return CopyBytes(text.c_str(), (text.size() + 1) * sizeof(Char));
 }
 
@@ -36,5 +36,10 @@ inline void Append(Bytes& to, const Bytes& more) { to.insert(to.end(), more.begi
 EFI_STATUS CopyOut(const Bytes& data, UINTN* size, void* buffer);
 
 std::string ToUtf8(std::u16string_view text);
+// Changes ASCII letters only.
+std::u16string ToUpper(std::u16string text);
+
+// A file of the machine that the tests run on. It must exist.
+Bytes ReadHostFile(const std::string& path);
 
 }  // namespace host

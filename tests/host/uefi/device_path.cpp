@@ -20,7 +20,7 @@ DevicePath::DevicePath(const EFI_DEVICE_PATH_PROTOCOL* path) {
 
 DevicePath DevicePath::Node(uint8_t type, uint8_t subType, const Bytes& data) const {
   const auto length = static_cast<uint16_t>(sizeof(EFI_DEVICE_PATH_PROTOCOL) + data.size());
-  Bytes node = BytesOf(EFI_DEVICE_PATH_PROTOCOL{type, subType, length});
+  Bytes node = ToBytes(EFI_DEVICE_PATH_PROTOCOL{type, subType, length});
   Append(node, data);
   DevicePath longer = *this;
   longer.bytes_.insert(longer.bytes_.begin() + NodesSize(), node.begin(), node.end());
@@ -50,15 +50,15 @@ DevicePath DevicePath::Partition(uint8_t number) const {
 }
 
 DevicePath DevicePath::Vendor(const EFI_GUID& guid) const {
-  return Node(HARDWARE_DEVICE_PATH, HW_VENDOR_DP, BytesOf(guid));
+  return Node(HARDWARE_DEVICE_PATH, HW_VENDOR_DP, ToBytes(guid));
 }
 
 DevicePath DevicePath::File(const std::u16string& name) const {
-  return Node(MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP, BytesOf(name));
+  return Node(MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP, ToBytes(name));
 }
 
 DevicePath DevicePath::FirmwareFile(const EFI_GUID& name) const {
-  return Node(MEDIA_DEVICE_PATH, MEDIA_PIWG_FW_FILE_DP, BytesOf(name));
+  return Node(MEDIA_DEVICE_PATH, MEDIA_PIWG_FW_FILE_DP, ToBytes(name));
 }
 
 bool DevicePath::StartsWith(const DevicePath& prefix) const {

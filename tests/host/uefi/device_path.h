@@ -38,7 +38,7 @@ class DevicePath {
   bool operator==(const DevicePath&) const = default;
 
  private:
-  Bytes bytes_ = BytesOf(kEndOfDevicePath);
+  Bytes bytes_ = ToBytes(kEndOfDevicePath);
 };
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #include "tests/host/uefi/firmware.h"
 
+#include <cstring>
 #include <vector>
 
 #include "tests/host/uefi/services.h"
@@ -70,7 +71,8 @@ void PowerOn() {
   BindServiceTables(nullptr, &gMachine.system);
 
   for (const auto start : {StartSmallServices, StartMemory, StartClock, StartEvents, StartHandles, StartImages,
-                           StartVariables, StartRealTimeClock, StartReset, StartHardware, StartStatusCodes}) {
+                           StartVariables, StartRealTimeClock, StartReset, StartHardware, StartStatusCodes,
+                           StartCollation, StartHiiDatabase, StartHiiStrings, StartHiiFont, StartConfigRouting}) {
     start();
   }
 }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/efi/firmware_volume.h"
+#include "platform/efi/hii.h"
 #include "platform/efi/storage.h"
 #include "platform/protocol.h"
 #include "tests/host/uefi/handles.h"
@@ -144,7 +145,7 @@ EFI_STATUS StartImage(EFI_HANDLE handle, UINTN* exitDataSize, CHAR16** exitData)
 }  // namespace
 
 Bytes ImageFile(ImageMain main) {
-  const Bytes content = BytesOf("MZ image " + std::to_string(gLoader.programs.size()));
+  const Bytes content = ToBytes("MZ image " + std::to_string(gLoader.programs.size()));
   gLoader.programs[content] = std::move(main);
   return content;
 }
@@ -162,6 +163,8 @@ void StartImages() {
   gLoader.program = Describe(EfiBootServicesCode, EfiBootServicesData);
   gLoader.program.FilePath = &kEndOfDevicePath;
   gImageHandle = Install(&gLoader.program);
+  static const Bytes kResource = ReadHostFile(STRING_PACKAGES_FILE);
+  Install(EFI_HII_PACKAGE_LIST_PROTOCOL::kGuid, kResource.data(), gImageHandle);
   Implement<LoadImage>(gBS->LoadImage);
   Implement<StartImage>(gBS->StartImage);
   Implement<UnloadImage>(gBS->UnloadImage);

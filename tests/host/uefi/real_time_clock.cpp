@@ -1,4 +1,5 @@
 // GetTime and its kin. The clock starts at 2024-03-15 10:30:00 and runs with virtual time; tests use gRT to set it.
+#include <cstring>
 #include <ctime>
 
 #include "tests/host/uefi/clock.h"

@@ -1,8 +1,6 @@
 // What the parts of the host UEFI offer each other. Tests do not need this.
 #pragma once
 
-#include <cstring>
-
 #include "platform/efi/system.h"
 #include "tests/host/uefi/implement.h"
 
@@ -19,14 +17,15 @@ void StartRealTimeClock();
 void StartReset();
 void StartHardware();
 void StartStatusCodes();
+void StartCollation();
+void StartHiiDatabase();
+void StartHiiStrings();
+void StartHiiFont();
+void StartConfigRouting();
 
 bool IsOpenEvent(EFI_EVENT event);
 
 // A handle that points nowhere and is never given out again, so that a stale one cannot pass for a live one.
 void* NewOpaqueHandle();
-
-struct GuidOrder {
-  bool operator()(const EFI_GUID& a, const EFI_GUID& b) const { return std::memcmp(&a, &b, sizeof(a)) < 0; }
-};
 
 }  // namespace host

@@ -52,7 +52,7 @@ EFI_STATUS GetNextVariableName(UINTN* nameSize, CHAR16* name, EFI_GUID* guid) {
     ++next;
   }
   if (next == gStore.variables.end()) return EFI_NOT_FOUND;
-  const EFI_STATUS status = CopyOut(BytesOf(next->name), nameSize, name);
+  const EFI_STATUS status = CopyOut(ToBytes(next->name), nameSize, name);
   if (!EFI_ERROR(status)) *guid = next->guid;
   return status;
 }

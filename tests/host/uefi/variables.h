@@ -22,7 +22,7 @@ void StoreVariable(const std::u16string& name, const EFI_GUID& guid, Bytes data,
 template <typename T>
 void StoreValue(const std::u16string& name, const EFI_GUID& guid, const T& value,
                 uint32_t attributes = kStoredRuntimeVariable) {
-  StoreVariable(name, guid, BytesOf(value), attributes);
+  StoreVariable(name, guid, ToBytes(value), attributes);
 }
 
 const std::vector<Variable>& AllVariables();
