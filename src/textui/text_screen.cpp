@@ -109,6 +109,8 @@ std::optional<TextSize> QueryConsoleSize() {
   return gST->ConOut ? QueryModeSize(gST->ConOut->Mode->Mode) : std::nullopt;
 }
 
+bool ConsoleHasMode(TextSize size) { return gST->ConOut && FindConsoleMode(size); }
+
 void SetTextSize(TextSize size) {
   TextColumns = std::clamp<UINTN>(size.columns, 1, kMaxTextColumns);
   TextRows = std::clamp<UINTN>(size.rows, 1, kMaxTextRows);

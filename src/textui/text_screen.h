@@ -85,6 +85,7 @@ inline constexpr TextSize kFallbackTextSize{kFallbackTextColumns, kFallbackTextR
 
 // The size of the console's current mode; nothing without a console, or when it does not say.
 std::optional<TextSize> QueryConsoleSize();
+bool ConsoleHasMode(TextSize size);
 void SetTextSize(TextSize size);
 // Puts the console into the mode of TextColumns x TextRows. When it has none, both fall back to 80 x 24 in mode 0.
 EFI_STATUS SetTextModeForScreen();
