@@ -4,5 +4,5 @@
 // Destroys the running application, or only tells it to stop when it is needed further up the call chain.
 void EndTextModeApplication();
 
-// Makes the text-mode controls that only show a changing value ignore input.
+// Swaps the input handling of the date, time and numeric controls for versions that follow a changing value.
 void InstallRefreshOnlyControls();
