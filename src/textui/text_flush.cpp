@@ -75,10 +75,12 @@ class ConsoleWriter {
   }
 
  private:
+  static constexpr UINTN kUnknown = UINT64_MAX;
+
   // The console may be wider than the text screen, so where a row's end leaves the cursor is not known.
   void StartRow(Cells row) {
     rowEnd_ = row.end;
-    cursor_.reset();
+    cursor_ = kUnknown;
   }
 
   // These two give the cell at which to go on.
@@ -116,8 +118,8 @@ class ConsoleWriter {
   EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* console_ = gST->ConOut;
   CHAR16* line_;
   UINTN rowEnd_ = 0;
-  std::optional<UINTN> cursor_;
-  std::optional<uint8_t> attribute_;
+  UINTN cursor_ = kUnknown;
+  UINTN attribute_ = kUnknown;
 };
 
 }  // namespace
