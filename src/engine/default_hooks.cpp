@@ -100,18 +100,12 @@ ActionCode DefaultMapKeyAction(KeyCodeData key) {
 
 ActionCode DefaultMapPointerAction(const TextPointerEvent* event) {
   switch (event ? event->kind : TextPointerKind::None) {
-    case TextPointerKind::RightClick:
-      return ACTION_ESCAPE;
-    case TextPointerKind::Click:
-      return ACTION_CLICK;
-    case TextPointerKind::DoubleClick:
-      return ACTION_ENTER;
-    case TextPointerKind::Drag:
-      return ACTION_POINTER_DRAG;
-    case TextPointerKind::Event9:
-      return ACTION_POINTER_EVENT9;
-    default:
-      return ACTION_NONE;
+    case TextPointerKind::RightClick: return ACTION_ESCAPE;
+    case TextPointerKind::Click: return ACTION_CLICK;
+    case TextPointerKind::DoubleClick: return ACTION_ENTER;
+    case TextPointerKind::Drag: return ACTION_POINTER_DRAG;
+    case TextPointerKind::Event9: return ACTION_POINTER_EVENT9;
+    default: return ACTION_NONE;
   }
 }
 

@@ -1,4 +1,5 @@
-// Runs the handlers that HookTable lists for a hook, in order. `fallback` runs instead only when the hook is not listed.
+// Runs the handlers that HookTable lists for a hook, in order. `fallback` runs instead only when the hook is not
+// listed.
 #pragma once
 
 #include "engine/hook_table.h"

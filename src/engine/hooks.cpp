@@ -61,7 +61,9 @@ void HookEncodePassword(CHAR16* password, UINTN sizeInBytes) {
   CallHookWithArgs(HOOK_ENCODE_PASSWORD, EncodePasswordDefault, password, sizeInBytes);
 }
 
-ActionCode MapKeyToAction(const KeyCodeData& key) { return CallHookQuery(HOOK_MAP_KEY_ACTION, DefaultMapKeyAction, key); }
+ActionCode MapKeyToAction(const KeyCodeData& key) {
+  return CallHookQuery(HOOK_MAP_KEY_ACTION, DefaultMapKeyAction, key);
+}
 
 ActionCode MapPointerToAction(const TextPointerEvent* event) {
   return CallHookQuery(HOOK_MAP_POINTER_ACTION, DefaultMapPointerAction, event);

@@ -28,12 +28,9 @@ const CHAR16* FormatTwoDigits(uint32_t number, std::array<CHAR16, 10>& buffer) {
 
 uint64_t TextToNumber(const CHAR16* text, NumberBase base) {
   switch (base) {
-    case NumberBase::Decimal:
-      return ReadDigits(text, 10);
-    case NumberBase::Hexadecimal:
-      return ReadDigits(text, 16);
-    case NumberBase::SignedDecimal:
-      return *text == u'-' ? -ReadDigits(text + 1, 10) : ReadDigits(text, 10);
+    case NumberBase::Decimal: return ReadDigits(text, 10);
+    case NumberBase::Hexadecimal: return ReadDigits(text, 16);
+    case NumberBase::SignedDecimal: return *text == u'-' ? -ReadDigits(text + 1, 10) : ReadDigits(text, 10);
   }
   return 0;
 }

@@ -5,7 +5,9 @@ namespace {
 constexpr size_t kUsualNameLength = 40;
 constexpr size_t kNumberDigits = 4;
 
-CHAR16 ToLower(CHAR16 character) { return character >= u'A' && character <= u'Z' ? character - u'A' + u'a' : character; }
+CHAR16 ToLower(CHAR16 character) {
+  return character >= u'A' && character <= u'Z' ? character - u'A' + u'a' : character;
+}
 
 }  // namespace
 

@@ -25,7 +25,8 @@ constexpr uint64_t EFI_OS_INDICATIONS_BOOT_TO_FW_UI = 0x1;
 // The menu would let a user boot what the administrator has not chosen.
 EFI_STATUS RequestBootMenu(const BootFlowRecord&) {
   const uint32_t passwords = GetPasswordMask();
-  const bool refused = (passwords & kUserPasswordSet) && (!(passwords & kAdminPasswordSet) || AccessLevel == Access::User);
+  const bool refused =
+      (passwords & kUserPasswordSet) && (!(passwords & kAdminPasswordSet) || AccessLevel == Access::User);
   if (!refused) {
     PostState = PostPhase::BootMenuRequested;
     EnterSetupRequested = true;

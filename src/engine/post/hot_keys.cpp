@@ -14,9 +14,7 @@
 namespace {
 
 constexpr KeyPattern kSetupKeys[] = {
-    {.scanCode = SCAN_DELETE},
-    {.scanCode = SCAN_F2},
-    {.unicodeChar = u'.'},  // the keypad's Del, with Num Lock on
+    {.scanCode = SCAN_DELETE}, {.scanCode = SCAN_F2}, {.unicodeChar = u'.'},  // the keypad's Del, with Num Lock on
 };
 constexpr KeyPattern kBootMenuKey{.scanCode = SCAN_F8};
 
