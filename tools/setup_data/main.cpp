@@ -3,7 +3,6 @@
 // Writes the board's setup data, with the formset of each package list precompiled.
 #include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "forms/strings/hii_protocols.h"
 #include "forms/strings/platform_strings.h"
@@ -27,9 +26,7 @@ EFI_HII_HANDLE Publish(const host::Bytes& list) {
 }
 
 void AddForms(setup_data::Content& content, const std::string& path) try {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot be read");
-  const host::Bytes list(std::istreambuf_iterator<char>(file), {});
+  const host::Bytes list = host::ReadHostFile(path);
   setup_data::Precompile(content, ExtractFormsPackage(list), Publish(list));
 } catch (const std::runtime_error& error) {
   throw std::runtime_error(path + ": " + error.what());

@@ -27,8 +27,9 @@ class FormLinkTable {
       if (control->type != ControlType::Reference) continue;
       const Reference reference = ReadReference(control->opcode);
       const uint32_t target = Find(reference.formId);
-      control->targetPageId = pages_[target == kNoForm ? form : target]->pageId;
-      if (target == kNoForm || target == kFirstForm || target == form) continue;
+      if (target == kNoForm) continue;
+      control->targetPageId = pages_[target]->pageId;
+      if (target == kFirstForm || target == form) continue;
       if (!reference.LeavesFormset(FormsetOf(page).guid)) links_[target].parent = form;
     }
   }
@@ -62,9 +63,16 @@ class FormLinkTable {
   Vector<FormIdEntry> byFormId_;
 };
 
+void TargetOwnPage(const PageRecord& page) {
+  for (ControlRecord* control : PageControls(page)) {
+    if (control->type == ControlType::Reference) control->targetPageId = page.pageId;
+  }
+}
+
 }  // namespace
 
 EFI_STATUS LinkFormPages(std::span<PageRecord* const> pages) {
+  for (const PageRecord* page : pages) TargetOwnPage(*page);
   FormLinkTable table(pages);
   if (!table.Build()) return EFI_OUT_OF_RESOURCES;
   for (uint32_t form = 0; form < pages.size(); ++form) table.FollowReferences(form);

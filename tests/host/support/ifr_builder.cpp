@@ -86,7 +86,7 @@ Ifr& Ifr::Default(uint16_t id, uint64_t value, uint8_t width) {
 }
 
 host::Bytes Ifr::Package() const {
-  const host::Bytes opcodes = Ifr(*this).End(depth_).opcodes_;
+  const host::Bytes opcodes = Opcodes();
   EFI_HII_PACKAGE_HEADER header{0, EFI_HII_PACKAGE_FORMS};
   header.Length = sizeof(header) + opcodes.size();
   return Join(header, opcodes);

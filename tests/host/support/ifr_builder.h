@@ -5,7 +5,7 @@
 //           .Checkbox({.id = 8, .offset = 2}).End()
 //       .End()
 //
-// Formsets, forms, questions, conditions and checks open a scope. Package() closes those that are still open.
+// Formsets, forms, questions, conditions and checks open a scope. Opcodes() closes those that are still open.
 #pragma once
 
 #include "forms/records/records.h"
@@ -81,7 +81,8 @@ class Ifr {
   Ifr& True() { return Op(EFI_IFR_TRUE_OP); }
   Ifr& False() { return Op(EFI_IFR_FALSE_OP); }
 
-  // The forms package, with its header.
+  host::Bytes Opcodes() const { return Ifr(*this).End(depth_).opcodes_; }
+  // The same behind a package header.
   host::Bytes Package() const;
   // The first opcode, in a buffer that may be walked and that lasts until the next change.
   const IfrOpcode* FirstOpcode();
