@@ -19,8 +19,114 @@ VarCacheEntry ReadVariableByIndex(uint32_t) { return {}; }
 EFI_STATUS CopyVariableBytes(WriteBytesMode, VarCacheArray&, uint32_t, uint32_t, ByteView) { return EFI_UNSUPPORTED; }
 EFI_STATUS GetVariableValue(uint32_t, uint32_t, UINTN, void*, bool) { return EFI_UNSUPPORTED; }
 EFI_STATUS SetVariableValue(uint32_t, uint32_t, UINTN, const void*) { return EFI_UNSUPPORTED; }
+EFI_STATUS WriteVariableByIndex(uint32_t, ByteView) { return EFI_UNSUPPORTED; }
+EFI_STATUS LoadVariableCache(const VarCacheArray*) { return EFI_SUCCESS; }
+void FreeVariableCache() {}
+VarCacheEntry GetCachedVariableCopy(uint32_t, UINTN) { return {}; }
+VarCacheEntry GetVariableCopy(uint32_t, UINTN) { return {}; }
 
-// Hooks
-#include "engine/hooks.h"
+// The boot manager and the default sets
+#include "engine/boot/launch.h"
+#include "engine/boot/legacy_bios.h"
+#include "engine/boot/legacy_groups.h"
+#include "engine/variables/default_sets.h"
+#include "engine/variables/exit_actions.h"
 
-void HookEncodePassword(CHAR16*, UINTN) {}
+EFI_STATUS EnumerateBootOptions() { return EFI_UNSUPPORTED; }
+BootOptionRecord* FindBootOption(uint16_t) { return nullptr; }
+bool IsLegacyDevicePath(const DevicePath&) { return false; }
+std::optional<LegacyDevOrderGroup> ReadLegacyGroup(ByteView, size_t) { return std::nullopt; }
+EFI_STATUS LocateLegacyBios() { return EFI_NOT_FOUND; }
+EFI_STATUS BootOptionByNumber(uint16_t, std::span<const uint16_t>) { return EFI_NOT_FOUND; }
+EFI_STATUS BootFvFileByGuid(const EFI_GUID&) { return EFI_UNSUPPORTED; }
+EFI_STATUS BootFilePathOnVolumes(const CHAR16*) { return EFI_UNSUPPORTED; }
+EFI_STATUS FirstBootVariableInit() { return EFI_UNSUPPORTED; }
+void LoadDefaultValues(const VarCacheArray&, const MessageDescriptor*) {}
+
+// The post-manager protocol
+#include "engine/post/boot_flow.h"
+#include "engine/post/boot_flow_message.h"
+#include "engine/post/handshake.h"
+#include "engine/post/post_manager.h"
+
+constinit PostManagerProtocol PostManager{PostManagerHandshake};
+constinit ScreenChangeNotifyProtocol ScreenChangeNotify{};
+constinit DisplayOverrideProtocol* DisplayOverride = nullptr;
+EFI_STATUS BindDisplayOverride() { return EFI_NOT_FOUND; }
+EFI_STATUS EFIAPI DisplayPostMessage(const CHAR16*) { return EFI_UNSUPPORTED; }
+EFI_STATUS EFIAPI DisplayTextImage(const CHAR16*, INTN, INTN, Placement, EFI_GRAPHICS_OUTPUT_BLT_PIXEL,
+                                   EFI_GRAPHICS_OUTPUT_BLT_PIXEL) {
+  return EFI_UNSUPPORTED;
+}
+EFI_STATUS EFIAPI SetProgressBarPosition() { return EFI_UNSUPPORTED; }
+EFI_STATUS EFIAPI DisplayMsgBoxEx(const CHAR16*, const CHAR16*, const CHAR16*, uint32_t, uint8_t, const EFI_STRING_ID*,
+                                  uint16_t, const BoxHotKey*, uint16_t, uint8_t*, BoxHotKey*) {
+  return EFI_UNSUPPORTED;
+}
+
+// The boot flow's message box
+void ShowBootFlowMessage(EFI_STRING_ID, uint16_t) {}
+void CloseBootTimerEvent() {}
+
+// The password prompt
+#include "engine/passwords/passwords.h"
+
+void EncodePasswordDefault(CHAR16*, UINTN) {}
+Access PromptPostPassword(UINTN&) { return Access::None; }
+
+// The text boot menu
+#include "engine/boot/boot_menu.h"
+
+void ShowBbsMenu() {}
+EFI_STATUS ShowBootMenuWithSetupEntry() { return EFI_UNSUPPORTED; }
+void BootSelectedMenuEntry() {}
+
+// The graphical setup
+#include "engine/setup_program.h"
+
+EFI_STATUS RunGraphicalSetup(EFI_HANDLE, EFI_SYSTEM_TABLE*) { return EFI_NOT_FOUND; }
+void SelectGuiVideoMode(EFI_GRAPHICS_OUTPUT_PROTOCOL&) {}
+
+// Drive passwords
+#include "engine/passwords/hdd_security.h"
+
+bool WatchHddSecurityProtocol() { return false; }
+void EFIAPI FreezeHddSecurity() {}
+
+// The form browser
+#include "forms/browser/form_browser.h"
+
+constinit EFI_FORM_BROWSER2_PROTOCOL FormBrowser{};
+void RemoveOtherFormBrowser() {}
+
+// The text-mode setup program
+#include "textui/application.h"
+
+void EndTextModeApplication() {}
+void InstallRefreshOnlyControls() {}
+
+// The board's hook handlers
+#include "board/hooks/board_hooks.h"
+
+void HidePostPromptText() {}
+void HidePostPromptImage() {}
+void ServicePendingReset() {}
+void SignalConsoleInReady() {}
+void NotifyPlatformProtocolC7D5() {}
+void CopyTablesToLegacyRegion() {}
+void ClearLegacyTableCopies() {}
+void RetryLegacyBoot() {}
+void LaunchVendorBootManager() {}
+void NotifyBootProtocolA333Start() {}
+void NotifyBootProtocolA333Return() {}
+void UpdateBootOptionNames() {}
+void NotifyPlatformProtocol473A() {}
+void CheckAm4VariableModel00() {}
+void CheckAm4VariableModel10() {}
+void RegisterCsmSaveHandler() {}
+void InstallVendorSetupInterface() {}
+void IncrementUpdateCounter() {}
+void UpdateSecureVarPresent() {}
+void UpdatePcrBankSetting() {}
+void ClearCmosFlagBeforeReset() {}
+void DisableSataSettingsPreservation() {}

@@ -5,7 +5,7 @@
 #include "platform/efi/base.h"
 
 // POST
-inline constexpr EFI_GUID kCmosFlagReadSignal = "FEF8E123-4A35-404C-9495-DCCE763711EF"_guid;
+inline constexpr EFI_GUID kCmosCheckSignal = "FEF8E123-4A35-404C-9495-DCCE763711EF"_guid;
 inline constexpr EFI_GUID kBeforeKeyWaitSignal = "1CBFC9B6-7F1E-4E9E-801F-FBCE4D92A76D"_guid;
 inline constexpr EFI_GUID kAfterKeyWaitSignal = "CAD40D6E-C871-4398-910D-2D74EE94711A"_guid;
 

@@ -1,8 +1,132 @@
 #include "engine/startup.h"
 
+#include "engine/console_watch.h"
+#include "engine/hooks.h"
+#include "engine/lib/services.h"
 #include "engine/lib/status_codes.h"
+#include "engine/post/boot_flow.h"
+#include "engine/post/post_manager.h"
+#include "engine/post/post_services.h"
+#include "engine/post/sign_on.h"
+#include "engine/setup_program.h"
+#include "engine/signal_guids.h"
+#include "engine/variables/variable_cache.h"
+#include "forms/browser/form_browser.h"
+#include "forms/packages/all_forms.h"
+#include "forms/packages/refresh_events.h"
+#include "forms/questions/callbacks.h"
+#include "forms/records/setup_data.h"
+#include "forms/strings/hii_protocols.h"
+#include "forms/strings/string_width.h"
+#include "platform/efi/console.h"
+#include "platform/protocol.h"
+#include "platform/scope_exit.h"
+#include "string_ids.h"
+#include "textui/application.h"
+#include "textui/text_screen.h"
 
-EFI_STATUS SetupEngineEntryPoint(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  StatusCodeDebugPrint(u"KOVA Setup started\n");
+namespace {
+
+constexpr EFI_STATUS_CODE_VALUE kSetupEnteredCode = 0x03050007;
+
+constinit bool gSetupEntryAnnounced = false;
+
+// The engine gets by without its strings: every lookup then gives null.
+void RegisterEngineStrings() {
+  const auto* strings = HandleProtocol<EFI_HII_PACKAGE_LIST_PROTOCOL>(gImageHandle);
+  const auto* database = LocateProtocol<EFI_HII_DATABASE_PROTOCOL>();
+  if (strings && database) database->NewPackageList(database, strings, nullptr, &EngineHiiHandle);
+}
+
+void UnregisterEngineStrings() {
+  const auto* database = LocateProtocol<EFI_HII_DATABASE_PROTOCOL>();
+  if (EngineHiiHandle && database) database->RemovePackageList(database, std::exchange(EngineHiiHandle, nullptr));
+}
+
+EFI_STATUS LoadSetupData() {
+  EFI_STATUS status = LocateSetupData(gImageHandle);
+  if (!EFI_ERROR(status)) status = IndexSetupData();
+  if (EFI_ERROR(status)) return SetupEngineCleanup(status);
+
+  TitleRecord& titles = SetupTitleRecord();
+  titles.title = STR_TITLE_LINE;
+  titles.secondLine = STR_VERSION_LINE;
+  titles.thirdLine = STR_THIRD_TITLE_LINE;
   return EFI_SUCCESS;
+}
+
+void InstallEngineProtocols() {
+  if (EFI_ERROR(InstallProtocol(EngineProtocolHandle, &PostManager))) return;
+  RemoveOtherFormBrowser();
+  InstallProtocol(EngineProtocolHandle, &FormBrowser);
+  InstallProtocol(EngineProtocolHandle, &ScreenChangeNotify);
+}
+
+void UninstallEngineProtocols() {
+  UninstallPostServices();
+  if (!EngineProtocolHandle) return;
+  UninstallProtocol(EngineProtocolHandle, &ScreenChangeNotify);
+  UninstallProtocol(EngineProtocolHandle, &FormBrowser);
+  UninstallProtocol(std::exchange(EngineProtocolHandle, nullptr), &PostManager);
+}
+
+EFI_STATUS StartEngine() {
+  if (const EFI_STATUS status = LocateHiiProtocols(); EFI_ERROR(status)) return status;
+  AllocateTextScreens();
+  if (const EFI_STATUS status = LoadSetupData(); EFI_ERROR(status)) return status;
+  if (const EFI_STATUS status = LoadVariableCache(); EFI_ERROR(status)) return status;
+  HookEngineInit();
+  PostState = PostPhase::Loaded;
+  InstallEngineProtocols();
+  return RegisterConsoleNotifications();
+}
+
+}  // namespace
+
+EFI_STATUS SetupEngineEntryPoint(EFI_HANDLE imageHandle, EFI_SYSTEM_TABLE* systemTable) {
+  BindServiceTables(imageHandle, gST ? gST : systemTable);
+  RegisterEngineStrings();
+  const EFI_STATUS status = StartEngine();
+  if (EFI_ERROR(status)) {
+    // The firmware unloads the image now.
+    UninstallEngineProtocols();
+    FreeVariableCache();
+    FreeTextScreens();
+    UnregisterEngineStrings();
+  }
+  return status;
+}
+
+EFI_STATUS SetupEngineCleanup(EFI_STATUS status) {
+  EndTextModeApplication();
+  CloseRefreshEvents();
+  CallAllInteractiveControls(CallbackKind::FormClose);
+  FreeVariableCache();
+  FreeFormsData();
+  FreeGlyphWidthCache();
+  if (auto* console = gST->ConOut) {
+    console->Reset(console, false);
+    console->ClearScreen(console);
+    console->EnableCursor(console, false);
+    ForgetShadowScreen();
+  }
+  return status;
+}
+
+EFI_STATUS RunSetup() {
+  CloseBootTimerEvent();
+  ScopedValue running(InSetup, true);
+  PatchSignOnStrings();
+  return RunGraphicalSetup(gImageHandle, gST);
+}
+
+void NotifySetupEnter() {
+  if (std::exchange(gSetupEntryAnnounced, true)) return;
+  SignalProtocolEvent(kSetupEnterSignal);
+  HookEnterSetup();
+  // A password prompt may have left the display in a text mode.
+  const bool graphical = PostState == PostPhase::EnteringSetup || PostState == PostPhase::SetupRunning;
+  if (graphical && EngineGraphicsOutput) SelectGuiVideoMode(*EngineGraphicsOutput);
+  SignalProtocolEvent(kSetupEnterSignal);
+  ReportStatusCodeValue(EFI_PROGRESS_CODE, kSetupEnteredCode);
 }

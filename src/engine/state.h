@@ -46,6 +46,9 @@ inline constinit bool InSetup = false;
 inline constinit bool InPost = true;             // false while the handshake runs setup
 inline constinit uint64_t HandshakeNesting = 0;  // calls of PostManagerHandshake that are under way
 
+// Whether anything but an ordinary boot has been asked for.
+inline bool HasPostRequest() { return EnterSetupRequested || BootFlowValue != BootFlow::Normal; }
+
 // The logo screen is up. Read from the engine's settings when the POST screen starts; Tab clears it.
 inline constinit bool QuietBoot = false;
 

@@ -5,6 +5,8 @@
 // They take no room, and neither do the codes that switch between wide and narrow glyphs.
 #pragma once
 
+#include <string_view>
+
 #include "platform/efi/base.h"
 
 // As the attribute of a text: its cells keep the colours that they have.
@@ -13,6 +15,8 @@ inline constexpr uint8_t kKeepAttributes = 0;
 enum class TextAlignment : uint8_t { Centre = 0, Left = 1, Right = 2 };
 
 void DrawTextAt(UINTN column, UINTN row, const CHAR16* text, uint8_t attribute);
+// For a piece of a terminated text. Gives the column behind it.
+UINTN DrawTextAt(UINTN column, UINTN row, std::u16string_view text, uint8_t attribute);
 // `right` is exclusive. A centred text that is too long is cut; a right-aligned one is not drawn.
 void DrawAlignedText(UINTN left, UINTN right, UINTN row, TextAlignment alignment, const CHAR16* text,
                      uint8_t attribute);

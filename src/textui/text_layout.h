@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "platform/efi/base.h"
 #include "platform/pool.h"
@@ -12,6 +13,11 @@ bool IsWideGlyph(CHAR16 character);
 UINTN GetTextColumns(const CHAR16* text);
 // How many leading characters of `text` fit. An escape is never cut.
 UINTN GetCharsFittingColumns(const CHAR16* text, UINTN columns);
+
+// The text up to its first CR, LF or terminator.
+std::u16string_view FirstLineOf(const CHAR16* text);
+// Steps over the CR LF, CR or LF that `text` starts with, if any.
+const CHAR16* SkipLineEnd(const CHAR16* text);
 
 // Breaks at line ends, and at blanks where a line is too long. Every line of the result ends with LF and starts with
 // the colour escape that holds there. Null when out of memory.

@@ -30,6 +30,10 @@ struct ScreenBuffer : PoolObject {
   Signature signature;
   std::array<uint8_t, kCells> attributes;
   std::array<CHAR16, kCells> characters;
+
+  // `to` and `from` may overlap. `source` may be this buffer.
+  void CopyCells(UINTN to, const ScreenBuffer& source, UINTN from, UINTN count);
+  void BlankCells(UINTN first, UINTN count, uint8_t attribute = kDefaultTextAttribute);
 };
 static_assert(sizeof(ScreenBuffer) == 9304);
 
@@ -59,6 +63,8 @@ void ResetTextScreen();
 void ClearTextScreen();
 // Call after anything else wrote to the display: the next flush then rewrites every dirty row whole.
 void ForgetShadowScreen();
+// Call after the console was cleared: the next flush then writes only what is not blank.
+void BlankShadowScreen();
 
 // Null when out of memory.
 SavedScreen SaveTextScreen();
@@ -79,6 +85,7 @@ inline constexpr TextSize kFallbackTextSize{kFallbackTextColumns, kFallbackTextR
 
 // The size of the console's current mode; nothing without a console, or when it does not say.
 std::optional<TextSize> QueryConsoleSize();
+bool ConsoleHasMode(TextSize size);
 void SetTextSize(TextSize size);
 // Puts the console into the mode of TextColumns x TextRows. When it has none, both fall back to 80 x 24 in mode 0.
 EFI_STATUS SetTextModeForScreen();

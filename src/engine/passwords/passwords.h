@@ -23,6 +23,7 @@ static_assert(sizeof(EngineSettings) == 81);
 
 // From the cache, else from storage. Nothing when the variable is missing or has another size.
 std::optional<EngineSettings> GetEngineSettings();
+QuietBootMode GetQuietBootMode();
 
 inline constexpr uint32_t kUserPasswordSet = 1;
 inline constexpr uint32_t kAdminPasswordSet = 2;

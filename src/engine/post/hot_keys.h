@@ -12,6 +12,7 @@ EFI_STATUS PollPostHotKeys();
 
 // Announces that boot options may have keys, and reads all Key#### variables anew.
 void LoadBootOptionHotKeys();
+void ClearBootOptionHotKeys();
 // Reads one Key#### variable. A key whose Boot#### is gone, or has changed since the key was made, is left out.
 void AddBootOptionHotKey(const CHAR16* variableName);
 

@@ -8,12 +8,15 @@ inline constinit ConsoleControlProtocol* PostConsoleControl = nullptr;
 // Does nothing without console control.
 void SetConsoleScreenMode(ConsoleScreenMode mode);
 
-bool IsPostScreenInitialised();
+// Of these two, only the first call of a boot does anything.
 // Draws the logo screen or the text screen, as the settings say.
 void InitPostScreen();
 // Loads the hot keys, asks for the power-on passwords and starts polling keys twice a second.
 void StartPostScreen();
+
 void EFIAPI StopPostKeyTimer();
 
 // Draws the text screen: a small logo, and the POST messages below it.
 void RedrawPostScreen();
+// Blanks the display, and tells the operating system that the logo is gone.
+void ErasePostLogo();

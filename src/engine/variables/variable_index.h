@@ -1,7 +1,10 @@
 // The positions that the setup data gives to the variables the engine knows by heart.
 #pragma once
 
-#include <cstdint>
+#include "platform/efi/base.h"
+
+// The GUID of the variable "Setup".
+inline constexpr EFI_GUID kSetupVariableGuid = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"_guid;
 
 enum VariableIndex : uint32_t {
   VARIDX_SETUP = 0,

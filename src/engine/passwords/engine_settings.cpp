@@ -1,0 +1,43 @@
+#include <algorithm>
+
+#include "engine/lib/variables.h"
+#include "engine/passwords/passwords.h"
+#include "engine/variables/variable_cache.h"
+
+namespace {
+
+constexpr EFI_GUID kSystemAccessGuid = "E770BB69-BCB4-4D04-9E97-23FF9456FEAC"_guid;
+
+VarCacheEntry ReadSettingsBytes() {
+  VarCacheEntry cached = GetCachedVariableCopy(VARIDX_ENGINE_SETTINGS);
+  return cached.size() == sizeof(EngineSettings) ? std::move(cached) : ReadVariableByIndex(VARIDX_ENGINE_SETTINGS);
+}
+
+bool IsSet(ByteView password) {
+  return std::any_of(password.begin(), password.end(), [](uint8_t byte) { return byte != 0; });
+}
+
+}  // namespace
+
+std::optional<EngineSettings> GetEngineSettings() {
+  const VarCacheEntry bytes = ReadSettingsBytes();
+  return bytes.size() == sizeof(EngineSettings) ? ReadAt<EngineSettings>(bytes, 0) : std::nullopt;
+}
+
+QuietBootMode GetQuietBootMode() {
+  return ReadAt<QuietBootMode>(ReadSettingsBytes(), offsetof(EngineSettings, quietBoot)).value_or(QuietBootMode::Off);
+}
+
+uint32_t GetPasswordMask() {
+  const auto settings = GetEngineSettings();
+  if (!settings) return 0;
+  return (IsSet(ViewBytes(settings->userPassword, sizeof(settings->userPassword))) ? kUserPasswordSet : 0) |
+         (IsSet(ViewBytes(settings->adminPassword, sizeof(settings->adminPassword))) ? kAdminPasswordSet : 0);
+}
+
+EFI_STATUS SetSystemAccess(Access level) {
+  AccessLevel = level;
+  if (level == Access::None) return EFI_SUCCESS;
+  const uint8_t isUser = level == Access::User;
+  return WriteVariable(u"SystemAccess", kSystemAccessGuid, kVolatileBootVariable, BytesOf(isUser));
+}

@@ -1,0 +1,170 @@
+#include "engine/post/boot_loop.h"
+
+#include <algorithm>
+
+#include "engine/boot/boot_order.h"
+#include "engine/boot/launch.h"
+#include "engine/boot/legacy_bios.h"
+#include "engine/boot/legacy_groups.h"
+#include "engine/hooks.h"
+#include "engine/lib/services.h"
+#include "engine/lib/variables.h"
+#include "engine/passwords/passwords.h"
+#include "engine/post/boot_flow.h"
+#include "engine/signal_guids.h"
+#include "engine/startup.h"
+#include "engine/variables/default_sets.h"
+#include "engine/variables/variable_cache.h"
+#include "forms/strings/hii_strings.h"
+#include "platform/efi/console.h"
+#include "platform/scope_exit.h"
+#include "string_ids.h"
+
+namespace {
+
+constexpr UINTN kRetryPauseMicroseconds = 1'000'000;
+
+bool IsFastBoot() { return BootFlowValue == BootFlow::FastBoot; }
+
+// It is deleted before it is used, so that an option that hangs the machine is tried only once.
+std::optional<uint16_t> TakeBootNext() {
+  constexpr CHAR16 kName[] = u"BootNext";
+  const VariableData next = ReadVariableAlloc(kName, kGlobalVariableGuid);
+  if (next.size != sizeof(uint16_t)) return std::nullopt;
+  WriteVariable(kName, kGlobalVariableGuid, kStoredRuntimeVariable, {});
+  return ReadAt<uint16_t>(next.Bytes(), 0);
+}
+
+// Options that are switched off stand last in the order, so the first of them ends the list.
+std::span<const uint16_t> LeadingActiveOptions(std::span<const uint16_t> order) {
+  return {order.begin(), std::find_if(order.begin(), order.end(), [](uint16_t number) {
+            const BootOptionRecord* option = FindBootOption(number);
+            return option && !option->IsActive();
+          })};
+}
+
+bool HasEnabledLegacyDevice(const BootOptionRecord& option) {
+  const VarCacheEntry order = ReadVariableByIndex(VARIDX_LEGACY_DEV_ORDER);
+  const auto group = ReadLegacyGroup(order, option.groupOffset);
+  return group && !group->entries.empty() && IsEnabledLegacyEntry(group->entries.front());
+}
+
+bool IsBootable(uint16_t number) {
+  const BootOptionRecord* option = FindBootOption(number);
+  return option && option->IsActive() && (!option->IsLegacy() || HasEnabledLegacyDevice(*option));
+}
+
+void ReportNoOptionAndWaitForKey() {
+  const auto message = GetHiiString(kEngineStrings, STR_NO_BOOT_OPTION);
+  if (message && gST->ConOut) gST->ConOut->OutputString(gST->ConOut, message.get());
+  UINTN index = 0;
+  if (!gST->ConIn || EFI_ERROR(gBS->WaitForEvent(1, &gST->ConIn->WaitForKey, &index))) {
+    gBS->Stall(kRetryPauseMicroseconds);
+  }
+}
+
+void ResetKeyboard() {
+  if (gST->ConIn) gST->ConIn->Reset(gST->ConIn, false);
+}
+
+class BootLoop {
+ public:
+  EFI_STATUS Run() {
+    for (;;) {
+      EnterSetup();
+      if (StayInSetup) {
+        EnterSetupRequested = true;
+        continue;
+      }
+      CreateMissingSettings();
+      PostState = PostPhase::Booting;
+      HookProceedToBoot();
+      const Outcome outcome = Boot();
+      if (outcome == Outcome::FastBootOver) return result_;
+      if (outcome == Outcome::NothingBooted) FallBack();
+    }
+  }
+
+ private:
+  enum class Outcome { NothingBooted, SetupRequested, FastBootOver };
+
+  void EnterSetup() {
+    const bool lastResort = std::exchange(lastResort_, StayInSetup);
+    const auto status = RunSetupIfRequested();
+    if (status) result_ = *status;
+    // With nothing to boot and no setup to show, going round again at once would only spin.
+    if (lastResort && EFI_ERROR(status.value_or(EFI_ACCESS_DENIED))) {
+      ResetKeyboard();
+      ReportNoOptionAndWaitForKey();
+    }
+  }
+
+  void CreateMissingSettings() {
+    if (GetVariableCopy(VARIDX_ENGINE_SETTINGS).size() >= sizeof(EngineSettings)) return;
+    result_ = SetupEngineCleanup(FirstBootVariableInit());
+  }
+
+  Outcome Boot() {
+    if (const auto next = TakeBootNext()) {
+      if (IsFastBoot()) return Outcome::FastBootOver;
+      BootOptionByNumber(*next);
+    }
+    const VariableData order = ReadVariableAlloc(u"BootOrder", kGlobalVariableGuid);
+    const auto options = LeadingActiveOptions(OptionNumbers(order.Bytes()));
+    return options.empty() ? BootWithoutOptions() : BootOptions(options);
+  }
+
+  Outcome BootWithoutOptions() {
+    while (RunBootFlowBootAction() == EFI_NOT_STARTED) {
+      ReportNoOptionAndWaitForKey();
+      HookPollPostKeys();
+      if (EnterSetupRequested) return Outcome::SetupRequested;
+      BootFlowValue = BootFlow::Normal;
+    }
+    return Outcome::NothingBooted;
+  }
+
+  Outcome BootOptions(std::span<const uint16_t> options) {
+    for (;;) {
+      for (auto remaining = options; !remaining.empty(); remaining = remaining.subspan(1)) {
+        if (!IsBootable(remaining.front())) continue;
+        result_ = BootOptionByNumber(remaining.front(), remaining);
+        if (std::exchange(attempted_, true)) continue;
+        SignalProtocolEvent(kFirstBootAttemptedSignal);
+        if (IsFastBoot()) return Outcome::FastBootOver;
+      }
+      if (RunBootFlowBootAction() != EFI_NOT_STARTED) return Outcome::NothingBooted;
+      HookPollPostKeys();
+      if (EnterSetupRequested) return Outcome::SetupRequested;
+    }
+  }
+
+  void FallBack() {
+    lastResort_ = true;
+    if (AccessLevel != Access::User) {
+      EnterSetupRequested = true;
+    } else if (!EFI_ERROR(LocateLegacyBios())) {
+      LegacyBios->LegacyBoot(LegacyBios, nullptr, 0, nullptr);
+    }
+  }
+
+  EFI_STATUS result_ = EFI_UNSUPPORTED;
+  bool attempted_ = false;
+  bool lastResort_ = false;  // setup is all that is left
+};
+
+}  // namespace
+
+std::optional<EFI_STATUS> RunSetupIfRequested() {
+  if (AccessLevel == Access::User) EnterSetupRequested = false;
+  if (!EnterSetupRequested) return std::nullopt;
+  if (PostState != PostPhase::BootMenuRequested) PostState = PostPhase::EnteringSetup;
+  ScopedValue notPost(InPost, false);
+  ScopedValue setup(InSetup, true);
+  ResetKeyboard();
+  const EFI_STATUS status = RunSetup();
+  SignalProtocolEvent(kSetupExitSignal);
+  return status;
+}
+
+EFI_STATUS RunSetupAndBootLoop() { return BootLoop().Run(); }

@@ -1,0 +1,148 @@
+#include "engine/post/handshake.h"
+
+#include <algorithm>
+
+#include "engine/boot/boot_options.h"
+#include "engine/hooks.h"
+#include "engine/lib/services.h"
+#include "engine/lib/variables.h"
+#include "engine/passwords/passwords.h"
+#include "engine/post/boot_flow.h"
+#include "engine/post/boot_loop.h"
+#include "engine/post/cmos_failure.h"
+#include "engine/post/post_screen.h"
+#include "engine/post/sign_on.h"
+#include "engine/signal_guids.h"
+#include "engine/variables/variable_cache.h"
+#include "forms/strings/languages.h"
+#include "platform/events.h"
+#include "platform/hardware.h"
+
+namespace {
+
+constexpr uint16_t kKeyboardStatusPort = 0x64;
+constexpr uint8_t kKeyByteWaiting = 0x01;
+constexpr uint16_t kPostCodePort = 0x80;
+constexpr UINTN kFastBootKeyPauseMicroseconds = 1'000'000;
+
+// The POST wait is counted in ticks.
+constexpr uint64_t kTick = 100 * kTimerMillisecond;
+constexpr uint16_t kTicksPerSecond = kTimerSecond / kTick;
+constexpr uint16_t kWaitForever = 0xFFFF;  // as seconds and as ticks
+constexpr uint16_t kLongestWait = 0xFFFE;
+constexpr uint16_t kDefaultWaitSeconds = 10;
+
+// A fast boot is over before the keyboard driver has decoded a key that is held down, so give it the time.
+void CatchKeyInFastBoot() {
+  if (EnterSetupRequested || ReadBootFlowVariable() != BootFlow::FastBoot) return;
+  const uint8_t keyboardStatus = ReadPort(kKeyboardStatusPort);
+  if (!(keyboardStatus & kKeyByteWaiting)) return;
+  Event poll;
+  poll.StartTimer(TimerPeriodic, kTick, HookPollPostKeys);
+  WritePort(kPostCodePort, keyboardStatus);
+  gBS->Stall(kFastBootKeyPauseMicroseconds);
+  HookPollPostKeys();
+}
+
+void PrepareForKeyWait() {
+  if (ReadVariableAs<uint8_t>(kEnterUpdateName, kEnterUpdateGuid) == 1) BootFlowValue = BootFlow::UpdateUtility;
+  HookPostStart();
+  InitPostScreen();
+  StartPostScreen();
+  if (!*VariableCache) LoadVariableCache();
+  StopPostKeyTimer();
+  CatchKeyInFastBoot();
+
+  // Whatever the caller's level, the handshake runs at the lowest, and stays there.
+  gBS->RaiseTPL(TPL_HIGH_LEVEL);
+  gBS->RestoreTPL(TPL_APPLICATION);
+
+  EnumerateBootOptions();
+  BuildSetupLanguageList();
+  UpdateVersionString();
+  PostState = PostPhase::WaitingForKeys;
+}
+
+uint16_t ReadWaitTicks() {
+  const auto stored = ReadAt<uint16_t>(ReadVariableByIndex(VARIDX_TIMEOUT), 0);
+  if (!stored) WriteVariableByIndex(VARIDX_TIMEOUT, BytesOf(kDefaultWaitSeconds));
+  const uint16_t seconds = stored.value_or(kDefaultWaitSeconds);
+  if (seconds == kWaitForever) return kWaitForever;
+  return seconds >= kLongestWait / kTicksPerSecond ? kLongestWait : seconds * kTicksPerSecond;
+}
+
+// A flow that another driver chose outranks the keys pressed so far, except that they call off a fast boot: then false.
+bool SettleEarlyRequests() {
+  if (!HasPostRequest()) return true;
+  const BootFlow chosen = ReadBootFlowVariable();
+  if (chosen == BootFlow::Normal) {
+    WriteBootFlowVariable(BootFlowValue);
+    return true;
+  }
+  if (chosen == BootFlow::FastBoot && (BootFlowValue != BootFlow::FastBoot || EnterSetupRequested)) return false;
+  BootFlowValue = BootFlow::Normal;
+  return true;
+}
+
+// A fast boot has no keyboard to ask with.
+bool UserPasswordOutstanding() { return AccessLevel == Access::None && (GetPasswordMask() & kUserPasswordSet); }
+
+void WaitForPostKeys(uint16_t ticks) {
+  bool done = ticks == 0;
+  Event timeout;
+  if (!done && ticks != kWaitForever) {
+    if (EFI_ERROR(timeout.StartTimer(TimerRelative, ticks * kTick, SetFlagNotify, &done))) done = true;
+  }
+  SignalProtocolEvent(kBeforeKeyWaitSignal);
+  while (!done && !HasPostRequest()) {
+    HookPollPostKeys();
+    HookPostNoSetupKey();
+  }
+  SignalProtocolEvent(kAfterKeyWaitSignal);
+}
+
+// False when a fast boot was called off, and the platform has to do a full one.
+bool RunPost() {
+  PrepareForKeyWait();
+  uint16_t ticks = ReadWaitTicks();
+  HookPollPostKeys();
+  if (!SettleEarlyRequests()) return false;
+  CheckCmosFailure();
+
+  const EFI_STATUS entry = RunBootFlowEntry();
+  if (entry == EFI_UNSUPPORTED) StayInSetup = true;
+  if (entry == EFI_UNSUPPORTED && ticks != 0) ticks = kWaitForever;
+  if (entry == EFI_NOT_STARTED) ticks = 0;
+  if (BootFlowValue != BootFlow::FastBoot) {
+    BootFlowValue = BootFlow::Normal;
+  } else if (UserPasswordOutstanding()) {
+    return false;
+  }
+
+  WaitForPostKeys(ticks);
+  if (!StayInSetup && BootFlowValue != BootFlow::Normal) {
+    WriteBootFlowVariable(BootFlowValue);
+    RunBootFlowEntry();
+  }
+  return true;
+}
+
+}  // namespace
+
+EFI_STATUS EFIAPI PostManagerHandshake() {
+  if (++HandshakeNesting > 1) {
+    EnterSetupRequested = true;
+    const EFI_STATUS status = RunSetupIfRequested().value_or(EFI_UNSUPPORTED);
+    --HandshakeNesting;
+    return status;
+  }
+  const EFI_STATUS status = RunPost() ? RunSetupAndBootLoop() : EFI_UNSUPPORTED;
+  ClearBootFlow();
+  return status;
+}
+
+EFI_STATUS ClearBootFlow() {
+  BootFlowValue = BootFlow::Normal;
+  --HandshakeNesting;
+  return WriteBootFlowVariable(BootFlowValue);
+}

@@ -1,0 +1,35 @@
+#include "engine/post/post_services.h"
+
+#include <utility>
+
+#include "engine/hooks.h"
+#include "engine/passwords/hdd_security.h"
+#include "engine/passwords/password_gates.h"
+#include "engine/post/post_screen.h"
+#include "engine/state.h"
+#include "platform/partners/post_manager.h"
+#include "platform/protocol.h"
+
+namespace {
+
+EFI_STATUS EFIAPI CheckPostHotKeys(BOOLEAN* setupRequested, uint32_t* bootFlow) {
+  HookPollPostKeys();
+  if (setupRequested) *setupRequested = EnterSetupRequested;
+  if (bootFlow) *bootFlow = static_cast<uint32_t>(BootFlowValue);
+  return HasPostRequest() ? EFI_SUCCESS : EFI_NOT_READY;
+}
+
+constinit PostServicesProtocol gPostServices{CheckPostHotKeys, StopPostKeyTimer, FreezeHddSecurity};
+constinit EFI_HANDLE gPostServicesHandle = nullptr;
+
+}  // namespace
+
+EFI_STATUS InstallPostServices() {
+  InstallProtocol(gPostServicesHandle, &gPostServices);
+  PlatformPasswordState = LocateProtocol<PasswordStateProtocol>();
+  return PlatformPasswordState ? EFI_SUCCESS : EFI_NOT_FOUND;
+}
+
+void UninstallPostServices() {
+  if (gPostServicesHandle) UninstallProtocol(std::exchange(gPostServicesHandle, nullptr), &gPostServices);
+}

@@ -1,0 +1,35 @@
+#include "engine/post/security_messages.h"
+
+#include "engine/logo/logo.h"
+#include "engine/post/post_manager.h"
+#include "engine/state.h"
+#include "forms/strings/hii_strings.h"
+#include "platform/scope_exit.h"
+#include "string_ids.h"
+#include "textui/text_screen.h"
+
+namespace {
+
+void ShowRefusalBox() {
+  SetTextModeForScreen();
+  ClearTextScreen();
+  const auto title = GetHiiString(kEngineStrings, STR_SECURE_BOOT_VIOLATION);
+  const auto message = GetHiiString(kEngineStrings, STR_SECURE_BOOT_VIOLATION_TEXT);
+  const EFI_STRING_ID button = STR_OK;
+  DisplayMsgBoxEx(title.get(), message.get(), nullptr, kBoxColourRed, kBoxCustomButtons, &button, 1, nullptr, 0,
+                  nullptr, nullptr);
+}
+
+}  // namespace
+
+void ShowSecurityViolation(EFI_STATUS status) {
+  if (status != EFI_SECURITY_VIOLATION && status != EFI_ACCESS_DENIED) return;
+  // In this state the box puts the screen back when it closes.
+  ScopedValue state(PostState, PostPhase::SetupRunning);
+  ShowRefusalBox();
+  InvalidateBootLogo();
+}
+
+void ShowLegacyBootError(EFI_STATUS status) {
+  if (status == EFI_SECURITY_VIOLATION) ShowRefusalBox();
+}

@@ -1,0 +1,112 @@
+#include "engine/post/sign_on.h"
+
+#include <algorithm>
+
+#include "engine/lib/firmware_file.h"
+#include "engine/lib/format.h"
+#include "engine/lib/text.h"
+#include "engine/post/post_messages.h"
+#include "forms/strings/hii_strings.h"
+#include "forms/strings/languages.h"
+#include "platform/partners/platform_version.h"
+#include "platform/protocol.h"
+#include "string_ids.h"
+
+namespace {
+
+// All four are shown as hexadecimal numbers.
+constexpr uint32_t kMajorVersion = 0x2;
+constexpr uint32_t kMinorVersion = 0x17;
+constexpr uint32_t kBuildNumber = 0x1246;
+constexpr uint32_t kBuildYear = 0x2018;
+
+constexpr EFI_GUID kSignOnFile = "A59A0056-3341-44B5-9C9C-6D76F7673817"_guid;
+
+// Two terminated ASCII lines follow.
+struct SignOnHeader {
+  static constexpr EFI_GUID kSubtype = "2EBE0275-6458-4AF9-91ED-D3F4EDB100AA"_guid;
+  static constexpr std::string_view kSignature = "$SGN$";
+  static constexpr uint8_t kOldestVersion = 2;
+
+  EFI_GUID subtype;
+  char signature[5];
+  uint8_t version;
+  uint8_t reserved[2];
+
+  bool IsValid() const {
+    return subtype == kSubtype && std::string_view(signature, sizeof(signature)) == kSignature &&
+           version >= kOldestVersion;
+  }
+};
+static_assert(sizeof(SignOnHeader) == 24);
+
+// Where the numbers stand in the board's version text, and in the version line.
+struct VersionField {
+  size_t inText;
+  size_t inLine;
+  size_t length;
+};
+constexpr VersionField kVersionFields[] = {{0, 8, 1}, {2, 10, 2}, {5, 13, 4}, {10, 33, 4}};
+constexpr VersionField kLastField = std::end(kVersionFields)[-1];
+
+PoolPtr<CHAR16> FormatVersionLine(const CHAR16* format) {
+  return FormatUnicodeAlloc(format, kMajorVersion, kMinorVersion, kBuildNumber, kBuildYear);
+}
+
+void WriteLine(const PoolPtr<CHAR16>& line) {
+  if (line && *line) WritePostMessage(line.get(), true);
+}
+
+bool WriteSignOnRecord(ByteView record) {
+  ByteReader in(record);
+  const auto header = in.Read<SignOnHeader>();
+  const std::string_view first = in.ReadAsciiString();
+  const std::string_view second = in.ReadAsciiString();
+  if (in.Failed() || !header.IsValid()) return false;
+  WriteLine(FormatVersionLine(AsciiToUnicodeDuplicate(first.data()).get()));
+  WriteLine(AsciiToUnicodeDuplicate(second.data()));
+  return true;
+}
+
+// `rewrite` takes the string's text in one language and gives its new text, or null to leave it.
+template <class Rewrite>
+void RewriteInEveryLanguage(EFI_STRING_ID id, Rewrite rewrite) {
+  for (const SetupLanguageEntry& language : SetupLanguageList()) {
+    auto text = GetHiiString(kEngineStrings, id, language.wideCode.get());
+    if (text) text = rewrite(text.get());
+    if (text) SetHiiStringForLanguage(kEngineStrings, id, language.wideCode.get(), text.get());
+  }
+}
+
+PoolPtr<CHAR16> WithVersionOf(const CHAR16* version, const CHAR16* line) {
+  if (StrLength(line) < kLastField.inLine + kLastField.length) return nullptr;
+  auto patched = StrDuplicate(line);
+  if (!patched) return nullptr;
+  for (const VersionField& field : kVersionFields) {
+    std::copy_n(version + field.inText, field.length, patched.get() + field.inLine);
+  }
+  return patched;
+}
+
+}  // namespace
+
+void WriteSignOnMessages() {
+  for (UINTN instance = 0;; ++instance) {
+    const FirmwareSection section = ReadFvSection(kSignOnFile, EFI_SECTION_FREEFORM_SUBTYPE_GUID, instance);
+    if (!section) break;
+    if (WriteSignOnRecord(section.Bytes())) return;
+  }
+  WriteLine(FormatVersionLine(GetHiiString(kEngineStrings, STR_VERSION_LINE).get()));
+}
+
+void UpdateVersionString() {
+  RewriteInEveryLanguage(STR_VERSION_LINE, FormatVersionLine);
+  RewriteInEveryLanguage(STR_TITLE_LINE, [](const CHAR16* format) { return FormatUnicodeAlloc(format, kBuildYear); });
+}
+
+void PatchSignOnStrings() {
+  const auto* platform = LocateProtocol<PlatformVersionProtocol>();
+  const CHAR16* version = platform ? platform->GetVersionText(PlatformVersionProtocol::kSetupVersionId) : nullptr;
+  if (!version || StrLength(version) < kLastField.inText + kLastField.length) return;
+  RewriteInEveryLanguage(STR_VERSION_LINE, [version](const CHAR16* line) { return WithVersionOf(version, line); });
+}

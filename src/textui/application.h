@@ -1,0 +1,8 @@
+// The text-mode setup program.
+#pragma once
+
+// Destroys the running application, or only tells it to stop when it is needed further up the call chain.
+void EndTextModeApplication();
+
+// Swaps the input handling of the date, time and numeric controls for versions that follow a changing value.
+void InstallRefreshOnlyControls();
