@@ -24,6 +24,8 @@ class Bitmap : public PoolObject {
   [[nodiscard]] bool Allocate(int width, int height);
   void Reset() { *this = Bitmap(); }
   void Erase(Color color = kTransparent);
+  // For a bitmap that was filled with Colors: makes them Pixels, and notes whether all are opaque.
+  void PremultiplyColors();
 
   int Width() const { return width_; }
   int Height() const { return height_; }

@@ -53,10 +53,12 @@ class Canvas {
  private:
   friend class CanvasScope;
 
-  void FillPixels(const IntRect& area, const Paint& paint);
-  void FillOutline(const Path& outline, const Paint& paint);
+  bool IsClippedAway() const { return clip_.bounds.IsEmpty(); }
+  void FillRect(const Rect& rect, const Paint& paint);
+  void FillOutline(const Path& outline, const Matrix& matrix, const Paint& paint);
   void FillMask(const Mask& mask, int x, int y, const Paint& paint);
-  void DrawHairline(Point from, Point to, const Paint& paint);
+  void DrawHairline(std::span<const Point> points, const Paint& paint);
+  void DrawUprightHairline(Point from, Point to, const Paint& paint);
 
   Bitmap* target_ = nullptr;
   Matrix matrix_;

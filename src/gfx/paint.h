@@ -31,6 +31,11 @@ struct RadialGradient {
 
 enum class TextAlign : uint8_t { Left, Center, Right };
 
+// How much of `width` lies to the left of the point that a text is aligned at.
+constexpr float AlignedOffset(TextAlign align, float width) {
+  return align == TextAlign::Left ? 0 : align == TextAlign::Center ? width / 2 : width;
+}
+
 // How to draw: canvas.DrawRect(rect, {.color = kWhite, .antiAlias = true}). A plain value that owns nothing.
 struct Paint {
   Color color = kBlack;  // bitmaps take only its alpha

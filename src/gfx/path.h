@@ -19,9 +19,9 @@ class Path {
   void MoveTo(Point point) { Add({point, true}); }
   void LineTo(Point point) { Add({point, vertices_.empty()}); }
   void AddRect(const Rect& rect);
+  // A polygon that runs against the one around it is a hole.
+  void ReverseLastPolygon();
 
-  void Transform(const Matrix& matrix);
-  Rect Bounds() const;
   std::span<const Vertex> Vertices() const;
 
  private:

@@ -20,6 +20,9 @@ class ImageDecoder {
  protected:
   ~ImageDecoder() = default;
 
+  // Refuses more than a 4K screen holds: a few bytes of header must not be able to claim all memory.
+  [[nodiscard]] static bool AllocateImage(Bitmap& bitmap, uint64_t width, uint64_t height);
+
   // Gets an empty bitmap, and may leave anything in it on failure.
   virtual bool OnDecode(ByteView file, Bitmap& bitmap) const = 0;
 };

@@ -2,7 +2,7 @@
 
 #include "gfx/bitmap.h"
 #include "platform/bytes.h"
-#include "platform/efi/base.h"
+#include "platform/hash_table.h"
 #include "platform/partners/image_set.h"
 
 // Decodes each picture once and keeps it for good. What cannot be loaded is answered with the placeholder, the picture
@@ -21,21 +21,19 @@ class CImageCache {
   const gfx::Bitmap* PutPixels(ByteView pixels, int width, int height, const EFI_GUID& key);
 
  private:
-  struct Entry;
+  using Table = HashTable<gfx::Bitmap>;
 
-  // Each leaves the bitmap empty on failure.
-  static gfx::Bitmap LoadUrl(const char* name);
-  static gfx::Bitmap LoadFvFile(const EFI_GUID& guid);
-  static gfx::Bitmap LoadFromProtocol(const EFI_GUID& guid, uint32_t id);
+  // Each answers null on failure.
+  static std::unique_ptr<gfx::Bitmap> LoadUrl(const char* name);
+  static std::unique_ptr<gfx::Bitmap> LoadFvFile(const EFI_GUID& guid);
+  static std::unique_ptr<gfx::Bitmap> LoadFromProtocol(const EFI_GUID& guid, uint32_t id);
 
   template <class Load>
-  const gfx::Bitmap* FindOrLoad(Entry*& table, ByteView key, Load load);
-  const gfx::Bitmap* Add(Entry*& table, ByteView key, gfx::Bitmap bitmap);
-  static Entry* Find(Entry* table, ByteView key);
+  const gfx::Bitmap* FindOrLoad(Table& table, ByteView key, Load load);
 
   bool started_ = false;
-  gfx::Bitmap* placeholder_ = nullptr;
-  Entry* byName_ = nullptr;
-  Entry* byGuid_ = nullptr;
-  Entry* byIndex_ = nullptr;
+  const gfx::Bitmap* placeholder_ = nullptr;
+  Table byName_;
+  Table byGuid_;
+  Table byIndex_;
 };

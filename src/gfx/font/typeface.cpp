@@ -1,0 +1,18 @@
+#include "gfx/font/typeface.h"
+
+#include "gfx/font/glyph_cache.h"
+
+namespace gfx {
+namespace {
+
+constinit TypefaceId gLastId = kDefaultTypeface;
+
+}  // namespace
+
+Typeface::Typeface(FontStyle style, bool fixedWidth) : id_(++gLastId), style_(style), fixedWidth_(fixedWidth) {
+  PurgeGlyphCache();
+}
+
+Typeface::~Typeface() { PurgeGlyphCache(); }
+
+}  // namespace gfx
