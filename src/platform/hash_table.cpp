@@ -1,7 +1,5 @@
 #include "platform/hash_table.h"
 
-#include <utility>
-
 #define HASH_NONFATAL_OOM 1
 #define uthash_malloc(size) PoolAllocate(size)
 #define uthash_free(block, size) PoolFree(block)
@@ -13,10 +11,10 @@ struct HashIndex::Entry {
   void* value;
 };
 
-void* HashIndex::Find(ByteView key) const {
-  const Entry* entry;
+void** HashIndex::Find(ByteView key) const {
+  Entry* entry;
   HASH_FIND(hh, entries_, key.data(), key.size(), entry);
-  return entry ? entry->value : nullptr;
+  return entry ? &entry->value : nullptr;
 }
 
 bool HashIndex::Add(ByteView key, void* value) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "platform/bytes.h"
 #include "platform/pool.h"
@@ -8,7 +9,8 @@
 // Pointers by keys of any length. Use HashTable.
 class HashIndex {
  public:
-  void* Find(ByteView key) const;
+  // Where the key's value is kept, or null.
+  void** Find(ByteView key) const;
   [[nodiscard]] bool Add(ByteView key, void* value);
   void Clear(void (*destroy)(void* value));
 
@@ -22,11 +24,17 @@ class HashIndex {
 template <class T>
 class HashTable {
  public:
-  T* Find(ByteView key) const { return static_cast<T*>(index_.Find(key)); }
+  T* Find(ByteView key) const {
+    void** slot = index_.Find(key);
+    return slot ? static_cast<T*>(*slot) : nullptr;
+  }
 
-  // The key must be new. Without memory the value is destroyed and the answer is null.
-  T* Add(ByteView key, std::unique_ptr<T> value) {
-    return value && index_.Add(key, value.get()) ? value.release() : nullptr;
+  // Destroys what the key held before. For a null value, and without memory, it changes nothing and answers null.
+  T* Put(ByteView key, std::unique_ptr<T> value) {
+    if (!value) return nullptr;
+    void** slot = index_.Find(key);
+    if (slot) delete static_cast<T*>(std::exchange(*slot, value.get()));
+    return slot || index_.Add(key, value.get()) ? value.release() : nullptr;
   }
 
   void Clear() {

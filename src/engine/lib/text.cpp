@@ -107,17 +107,19 @@ void GetColourEscape(const CHAR16* text, std::span<CHAR16, kColourEscapeArea> ar
   }
 }
 
-PoolPtr<CHAR16> StripColourEscapes(const CHAR16* text) {
-  if (!text) return nullptr;
-  Text rest = text;
-  PoolPtr<CHAR16> stripped = PoolString(rest.size());
-  for (CHAR16* to = stripped.get(); to && !rest.empty();) {
-    if (rest.starts_with(kEscapeStart) || rest.starts_with(kSpeltEscapeStart)) {
-      rest.remove_prefix(std::min(rest.find(kEscapeEnd), rest.size() - 1));
-    } else {
-      *to++ = rest.front();
-    }
-    rest.remove_prefix(1);
+size_t ColourEscapeLength(Text text) {
+  if (!text.starts_with(kEscapeStart) && !text.starts_with(kSpeltEscapeStart)) return 0;
+  return std::min(text.find(kEscapeEnd), text.size() - 1) + 1;
+}
+
+PoolPtr<CHAR16> StripColourEscapes(const CHAR16* text) { return text ? StripColourEscapes(Text(text)) : nullptr; }
+
+PoolPtr<CHAR16> StripColourEscapes(Text text) {
+  PoolPtr<CHAR16> stripped = PoolString(text.size());
+  for (CHAR16* to = stripped.get(); to && !text.empty();) {
+    const size_t escape = ColourEscapeLength(text);
+    if (escape == 0) *to++ = text.front();
+    text.remove_prefix(std::max<size_t>(escape, 1));
   }
   return stripped;
 }

@@ -60,3 +60,6 @@ inline constexpr size_t kColourEscapeArea = 12;
 void GetColourEscape(const CHAR16* text, std::span<CHAR16, kColourEscapeArea> area);
 // Also removes escapes whose ESC is spelt out as \x1b. One that is never closed takes the rest of the text with it.
 PoolPtr<CHAR16> StripColourEscapes(const CHAR16* text);
+PoolPtr<CHAR16> StripColourEscapes(std::u16string_view text);
+// The length of the escape, in either form, with which `text` begins; 0 when there is none.
+size_t ColourEscapeLength(std::u16string_view text);

@@ -39,7 +39,7 @@ void DropGlyphs() {
 FontFile* OpenFile(TypefaceId id) {
   if (FontFile* file = gFiles.Find(BytesOf(id))) return file;
   Typeface* typeface = font_host::FindTypeface(id);
-  return typeface ? gFiles.Add(BytesOf(id), FontFile::Open(typeface->OpenStream())) : nullptr;
+  return typeface ? gFiles.Put(BytesOf(id), FontFile::Open(typeface->OpenStream())) : nullptr;
 }
 
 // Asking for the default can load it, which purges the cache: so this comes before anything is taken from there.
@@ -81,7 +81,7 @@ Glyph* FindGlyph(const Font& font, char32_t character, const Blur& blur = {}) {
   if (Glyph* glyph = gGlyphs.Find(BytesOf(key))) return glyph;
   if (gSpent > kBudget) DropGlyphs();
   gSpent += kBookkeepingPerGlyph;
-  return gGlyphs.Add(BytesOf(key), LoadGlyph(font, character));
+  return gGlyphs.Put(BytesOf(key), LoadGlyph(font, character));
 }
 
 std::optional<Mask> Render(const Glyph& glyph, float size, const Blur& blur, const Matrix& matrix) {

@@ -38,7 +38,7 @@ class FontFace : public gfx::Typeface {
 FontFace* FindBestFace(const FontFamily& family);
 FontFace* FindFaceByUniqueId(gfx::TypefaceId id);
 
-// Names are compared without regard to case. One that is taken keeps its family.
-void AddFamilyName(std::string_view name, FontFamily& family);
+// Names are compared without regard to case. One that is taken keeps its family. False without memory.
+bool AddFamilyName(std::string_view name, FontFamily& family);
 FontFamily* FindFamilyByName(std::string_view name);
 void RemoveFaceNames(const FontFamily& family);

@@ -62,14 +62,15 @@ class CTextLayout {
   float LineHeight() const { return paint_.font.size * spacingMultiplier + extraSpacing; }
   bool BreaksAtWords() const { return wrapMode == WrapMode::OneLineAtWords || wrapMode == WrapMode::LinesAtWords; }
   bool IsOneLine() const { return wrapMode == WrapMode::OneLineAtWords || wrapMode == WrapMode::OneLineAtCharacters; }
-  float StartX() const;
+  std::u16string_view TextOf(const Line& line) const;
+  float StartX(const Line& line) const;
   float BlockOffset() const;
   void RecordLine(size_t start, size_t length, float y);
-  void DrawCaret(gfx::Canvas& canvas, const gfx::Paint& paint, float y) const;
+  void DrawCaret(gfx::Canvas& canvas, gfx::Color color, float nextBaseline) const;
   Reach WalkLine(size_t line, int x) const;
 
   std::u16string_view source_;
-  PoolPtr<char16_t[]> stripped_;
+  PoolPtr<char16_t> stripped_;
   size_t strippedLength_ = 0;
   gfx::Paint paint_;
   std::array<Line, kMaxLines> lines_{};

@@ -1,0 +1,165 @@
+#include "gui/text/text_layout.h"
+
+#include "engine/lib/text.h"
+#include "gui/text/text_colors.h"
+
+namespace {
+
+using Text = std::u16string_view;
+
+bool IsSpace(char32_t character) { return character >= 1 && character <= U' '; }
+
+void DrawRun(gfx::Canvas& canvas, Text run, gfx::Point origin, gfx::Paint paint, TextColors& colors) {
+  while (!run.empty()) {
+    const size_t before = run.size();
+    const char32_t character = gfx::TakeCharacter(run);
+    paint.color = colors.Advance(before - run.size());
+    if (!IsSpace(character)) canvas.DrawGlyph(character, origin, paint);
+    origin.x += paint.font.Advance(character);
+  }
+}
+
+}  // namespace
+
+// Where a walk along a line stopped, and where it was one character earlier.
+struct CTextLayout::Reach {
+  size_t position = 0;
+  int width = 0;
+  size_t previousPosition = 0;
+  int previousWidth = 0;
+};
+
+void CTextLayout::SetText(Text source, const gfx::Paint& paint) {
+  source_ = source;
+  paint_ = paint;
+  stripped_ = source.empty() ? nullptr : StripColourEscapes(source);
+  strippedLength_ = stripped_ ? StrLength(stripped_.get()) : 0;
+}
+
+int CTextLayout::MeasureRun(Text text, const gfx::Paint& paint) { return paint.font.Measure(text); }
+
+size_t CTextLayout::WrapChars(Text text, const gfx::Paint& paint, float width) {
+  const int limit = gfx::Ceil(width);
+  Text rest = text;
+  for (int used = 0; !rest.empty();) {
+    used += paint.font.Advance(gfx::TakeCharacter(rest));
+    if (used >= limit) break;
+  }
+  return text.size() - rest.size();
+}
+
+size_t CTextLayout::WrapWords(Text text, const gfx::Paint& paint, float width) {
+  if (const size_t newline = text.find(u'\n'); newline != Text::npos) text = text.substr(0, newline + 1);
+  const int limit = gfx::Floor(width);
+  size_t wordStart = 0;
+  int used = 0;
+  for (Text rest = text; !rest.empty();) {
+    const size_t position = text.size() - rest.size();
+    const char32_t character = gfx::TakeCharacter(rest);
+    if (!IsSpace(character) && position > 0 && IsSpace(text[position - 1])) wordStart = position;
+    used += paint.font.Advance(character);
+    if (used <= limit) continue;
+
+    if (IsSpace(character)) return std::find_if_not(rest.begin(), rest.end(), IsSpace) - text.begin();
+    if (wordStart > 0) return wordStart;
+    return position > 0 ? position : text.size() - rest.size();
+  }
+  return text.size();
+}
+
+int CTextLayout::CountLines() const {
+  if (!(rect.Width() > 0)) return 0;
+  const auto wrap = wrapMode == WrapMode::LinesAtCharacters ? WrapChars : WrapWords;
+  int count = 0;
+  for (Text rest = StrippedText(); !rest.empty(); ++count) rest.remove_prefix(wrap(rest, paint_, rect.Width()));
+  return count;
+}
+
+float CTextLayout::BlockOffset() const {
+  if (verticalAlign == VerticalAlign::Top) return 0;
+  const float spare = rect.Height() - (IsOneLine() ? LineHeight() : GetTextHeight());
+  return verticalAlign == VerticalAlign::Center ? spare / 2 : spare;
+}
+
+Text CTextLayout::TextOf(const Line& line) const {
+  const Text text = StrippedText();
+  return text.substr(std::min(line.start, text.size()), line.end - line.start);
+}
+
+float CTextLayout::StartX(const Line& line) const {
+  if (paint_.textAlign == gfx::TextAlign::Left) return rect.left;
+  return rect.left + gfx::AlignedOffset(paint_.textAlign, rect.Width() - MeasureRun(TextOf(line), paint_));
+}
+
+void CTextLayout::RecordLine(size_t start, size_t length, float y) {
+  const Text text = StrippedText();
+  const size_t next = start + length;
+  const bool broken = length > 0 && (text[next - 1] == u'\n' || (text[next - 1] == u' ' && next < text.size()));
+  lines_[lineCount_++] = {start, broken ? next - 1 : next, static_cast<int>(y)};
+}
+
+void CTextLayout::Draw(gfx::Canvas& canvas) {
+  lineCount_ = 0;
+  const Text text = StrippedText();
+  if (!(rect.Width() > 0) || text.empty()) return;
+
+  const gfx::FontMetrics metrics = paint_.font.Metrics();
+  const auto wrap = BreaksAtWords() ? WrapWords : WrapChars;
+  TextColors colors(source_, paint_.color);
+  bool caretDue = caretShown;
+  float y = rect.top - metrics.ascent + BlockOffset();
+  size_t total = 0;
+  do {
+    const Text run = text.substr(total, wrap(text.substr(total), paint_, rect.Width()));
+    RecordLine(total, run.size(), y);
+    const Line& line = Lines().back();
+    if (y + metrics.descent + metrics.leading > 0)
+      DrawRun(canvas, run, {StartX(line), static_cast<float>(line.baseline)}, paint_, colors);
+    else
+      colors.Advance(run.size());
+    total += run.size();
+    y += LineHeight();
+    if (caretDue && total >= caretPosition) {
+      DrawCaret(canvas, colors.Current(), y);
+      caretDue = false;
+    }
+  } while (total < text.size() && !IsOneLine() && y + metrics.ascent < rect.bottom && lineCount_ < kMaxLines);
+
+  if (total == text.size() && text.back() == u'\n' && lineCount_ < kMaxLines) RecordLine(total, 0, y);
+}
+
+// The caret lies in the line recorded last; or, behind the unit at which that was broken, at the start of the next.
+void CTextLayout::DrawCaret(gfx::Canvas& canvas, gfx::Color color, float nextBaseline) const {
+  Line line = Lines().back();
+  if (caretPosition > line.end)
+    line = {caretPosition, caretPosition, static_cast<int>(nextBaseline)};
+  const float x = StartX(line) + MeasureRun(TextOf({line.start, caretPosition}), paint_);
+  const float y = line.baseline;
+  gfx::Paint paint = paint_;
+  paint.color = color;
+  canvas.DrawLine({x, y}, {x, y - kCaretHeight}, paint);
+}
+
+CTextLayout::Reach CTextLayout::WalkLine(size_t index, int x) const {
+  if (lineCount_ == 0) return {};
+  const Line& line = lines_[std::min(index, lineCount_ - 1)];
+  const size_t start = std::min(line.start, strippedLength_);
+  const Text text = TextOf(line);
+  Reach reach{start, 0, start, 0};
+  for (Text rest = text; !rest.empty() && reach.width < x;) {
+    const int advance = paint_.font.Advance(gfx::TakeCharacter(rest));
+    reach = {start + text.size() - rest.size(), reach.width + advance, reach.position, reach.width};
+  }
+  return reach;
+}
+
+size_t CTextLayout::PositionForX(CaretMove direction, size_t line, int x) const {
+  const Reach reach = WalkLine(line, x);
+  const bool atLineEnd = reach.position == strippedLength_ || StrippedText()[reach.position] == u'\n';
+  return reach.width == x || atLineEnd || direction == CaretMove::Up ? reach.position : reach.previousPosition;
+}
+
+size_t CTextLayout::NearestPosition(size_t line, int x) const {
+  const Reach reach = WalkLine(line, x);
+  return reach.width - x > x - reach.previousWidth ? reach.previousPosition : reach.position;
+}
