@@ -16,4 +16,17 @@ set(STRING_PACKAGES ${GENERATED}/strings.bin)  # the driver's HII package list
 run_tool(strings OUTPUT ${STRING_PACKAGES} ${GENERATED}/string_ids.h DEPENDS ${STRING_FILES}
          ARGS assets/strings --packages ${STRING_PACKAGES} --header ${GENERATED}/string_ids.h)
 
-add_custom_target(generated-headers DEPENDS ${GENERATED}/string_ids.h)
+# The fonts must cover the board's strings too. Those are text files among its sources.
+file(GLOB_RECURSE BOARD_STRING_FILES CONFIGURE_DEPENDS virtual-board/*.txt)
+set(uncommon ${GENERATED}/uncommon_characters.txt)
+run_tool(fonts OUTPUT ${uncommon} DEPENDS ${STRING_FILES} ${BOARD_STRING_FILES}
+         ARGS check ${uncommon} ${STRING_FILES} ${BOARD_STRING_FILES})
+set(FONT_FILES ${GENERATED}/latin.ttf ${GENERATED}/han.ttf ${GENERATED}/hangul.ttf)
+run_tool(fonts OUTPUT ${FONT_FILES} ${GENERATED}/built_in_font.h DEPENDS ${uncommon} ARGS cut ${uncommon} ${GENERATED})
+
+file(GLOB_RECURSE PICTURE_FILES CONFIGURE_DEPENDS assets/images/*)
+set(IMAGE_SET ${GENERATED}/image_set.bin)
+run_tool(pictures OUTPUT ${IMAGE_SET} ${GENERATED}/image_ids.h DEPENDS ${PICTURE_FILES}
+         ARGS assets/images/index.txt --set ${IMAGE_SET} --header ${GENERATED}/image_ids.h)
+
+add_custom_target(generated-headers DEPENDS ${GENERATED}/string_ids.h ${GENERATED}/built_in_font.h ${GENERATED}/image_ids.h)
