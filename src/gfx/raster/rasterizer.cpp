@@ -50,7 +50,9 @@ struct agg::pod_allocator<T> {
   static void deallocate(T*, unsigned) {}
 };
 
-// These must see the allocator above.
+// These must see the allocator above, and the blur header does not include all that it needs.
+#include <agg_renderer_base.h>
+//
 #include <agg_blur.h>
 #include <agg_rasterizer_scanline_aa_nogamma.h>
 

@@ -1,5 +1,7 @@
 #include "gui/files/file.h"
 
+#include <algorithm>
+
 #include "gui/files/embedded_files.h"
 #include "gui/files/path_text.h"
 #include "gui/files/volume_map.h"

@@ -1,5 +1,7 @@
 #include "gui/files/file_sources.h"
 
+#include <algorithm>
+
 #include "engine/lib/format.h"
 #include "gui/files/open_file.h"
 #include "gui/files/path_text.h"
