@@ -3,6 +3,7 @@
 #   make run        build, and boot the virtual board
 #   make test       build, check the format and run every test
 #   make firmware   write build/firmware/code.fd and flash.fd
+#   make references renew the pictures that the screen tests compare with
 #   make format     format the C++ and Python sources
 #
 #   make host-test FILTER='Format.*'    some of the host tests
@@ -14,7 +15,7 @@ NINJA := ninja -C build
 CXX_SOURCES = $(shell find $(wildcard src virtual-board tests tools) -name '*.cpp' -o -name '*.h')
 PYTHON_SOURCES = $(wildcard tools tests tools/vm)
 
-.PHONY: all packages firmware run test host-test tools-test vm-test format check-format clean
+.PHONY: all packages firmware run test host-test references tools-test vm-test format check-format clean
 .NOTPARALLEL:
 
 all: build/build.ninja
@@ -37,6 +38,9 @@ test: check-format all host-test tools-test vm-test
 host-test: build/build.ninja
 	@$(NINJA) host-tests
 	@build/host-tests $(if $(FILTER),--gtest_filter='$(FILTER)')
+
+references: export KOVA_RENEW_REFERENCES = 1
+references: host-test
 
 tools-test: packages
 	@$(PYTEST) tests/tools

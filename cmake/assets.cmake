@@ -30,3 +30,7 @@ run_tool(pictures OUTPUT ${IMAGE_SET} ${GENERATED}/image_ids.h DEPENDS ${PICTURE
          ARGS assets/images/index.txt --set ${IMAGE_SET} --header ${GENERATED}/image_ids.h)
 
 add_custom_target(generated-headers DEPENDS ${GENERATED}/string_ids.h ${GENERATED}/built_in_font.h ${GENERATED}/image_ids.h)
+
+# Where the host tests find all that.
+set_source_files_properties(tests/host/support/project_files.cpp PROPERTIES
+  COMPILE_DEFINITIONS "SOURCE_FOLDER=\"${CMAKE_SOURCE_DIR}\";BUILD_FOLDER=\"${CMAKE_BINARY_DIR}\"")

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "tests/host/support/project_files.h"
+
 namespace {
 
-const std::filesystem::path kReferences = SOURCE_FOLDER "/tests/host/references";
-const std::filesystem::path kFailedPictures = BUILD_FOLDER "/failed-pictures";
+const std::filesystem::path kReferences = SourcePath("tests/host/references");
+const std::filesystem::path kFailedPictures = BuildPath("failed-pictures");
 
 // Another release of a library may round an edge differently.
 constexpr int kReferenceTolerance = 2;
