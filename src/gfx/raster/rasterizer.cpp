@@ -56,6 +56,10 @@ struct agg::pod_allocator<T> {
 #include <agg_blur.h>
 #include <agg_rasterizer_scanline_aa_nogamma.h>
 
+// The headers' colour tables, which nothing here uses, would need a static constructor.
+extern template class agg::sRGB_conv_base<float>;
+extern template class agg::sRGB_conv_base<agg::int16u>;
+
 namespace gfx {
 namespace {
 
