@@ -16,7 +16,8 @@ Rect Between(Point a, Point b) {
 }
 
 Matrix Stretching(const Rect& from, const Rect& to) {
-  return Matrix::Translation(to.left, to.top) * Matrix::Scaling(to.Width() / from.Width(), to.Height() / from.Height()) *
+  return Matrix::Translation(to.left, to.top) *
+         Matrix::Scaling(to.Width() / from.Width(), to.Height() / from.Height()) *
          Matrix::Translation(-from.left, -from.top);
 }
 
@@ -196,7 +197,8 @@ void Canvas::DrawGlyph(char32_t character, Point origin, const Paint& paint) {
   if (IsClippedAway()) return;
   const Point at = matrix_.Map(origin);
   if (matrix_.IsTranslation()) {
-    if (const Mask* mask = GlyphMask(paint.font, character, paint.blur)) FillMask(*mask, Round(at.x), Round(at.y), paint);
+    if (const Mask* mask = GlyphMask(paint.font, character, paint.blur))
+      FillMask(*mask, Round(at.x), Round(at.y), paint);
     return;
   }
   const int x = Floor(at.x), y = Floor(at.y);

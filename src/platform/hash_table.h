@@ -20,7 +20,8 @@ class HashIndex {
   Entry* entries_ = nullptr;
 };
 
-// Owns objects, which never move, under copies of their keys. It has no destructor, so that it can be a global: Clear it.
+// Owns objects, which never move, under copies of their keys. It has no destructor, so that it can be a global: Clear
+// it.
 template <class T>
 class HashTable {
  public:

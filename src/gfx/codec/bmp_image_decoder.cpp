@@ -48,14 +48,10 @@ struct BmpFile {
   bool IsSupported() const {
     const bool whole = depth == 16 || depth == 32;
     switch (compression) {
-      case Compression::None:
-        return whole || depth == 24 || (IsIndexed() && std::has_single_bit(depth));
-      case Compression::RunLength8:
-        return depth == 8;
-      case Compression::RunLength4:
-        return depth == 4;
-      case Compression::BitFields:
-        return whole;
+      case Compression::None: return whole || depth == 24 || depth == 1 || depth == 2 || depth == 4 || depth == 8;
+      case Compression::RunLength8: return depth == 8;
+      case Compression::RunLength4: return depth == 4;
+      case Compression::BitFields: return whole;
     }
     return false;
   }
@@ -119,7 +115,8 @@ std::optional<BmpFile> Parse(ByteView file) {
   headerSize == kCoreHeaderSize ? ReadCoreHeader(in, bmp) : ReadInfoHeader(in, bmp);
   ReadBitFields(in, headerSize, bmp);
   const size_t paletteOffset = kFileHeaderSize + headerSize;
-  if (in.Failed() || !bmp.IsSupported() || pixelOffset < paletteOffset || pixelOffset > file.size()) return std::nullopt;
+  if (in.Failed() || !bmp.IsSupported() || pixelOffset < paletteOffset || pixelOffset > file.size())
+    return std::nullopt;
   bmp.palette = file.subspan(paletteOffset, pixelOffset - paletteOffset);
   bmp.pixels = file.subspan(pixelOffset);
   return bmp;

@@ -1,5 +1,6 @@
-// Files by name. "file://" and a path is looked for on every file system, the driver's own first; after the driver's own,
-// a path such as "fs1:\logo.bmp" is also taken at its word. Any other name is that of a file embedded in the driver.
+// Files by name. "file://" and a path is looked for on every file system, the driver's own first; after the driver's
+// own, a path such as "fs1:\logo.bmp" is also taken at its word. Any other name is that of a file embedded in the
+// driver.
 #pragma once
 
 #include "gui/files/file_object.h"

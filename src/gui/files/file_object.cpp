@@ -24,7 +24,8 @@ FileSourcePtr OpenOnDisk(uint64_t number, std::string_view rest) {
 
 // The numbered forms come first, so that no drive can capture them with its label.
 FileSourcePtr OpenSource(std::string_view device, std::string_view rest, uint64_t mode, EFI_SECTION_TYPE section) {
-  if (const auto n = DeviceNumber(device, "fs")) return OpenVolumeFile(MappedDevice(DeviceKind::FileSystem, *n), rest, mode);
+  if (const auto n = DeviceNumber(device, "fs"))
+    return OpenVolumeFile(MappedDevice(DeviceKind::FileSystem, *n), rest, mode);
   if (const auto n = DeviceNumber(device, "fv")) return OpenInFirmwareVolume(*n, rest, section);
   if (const auto n = DeviceNumber(device, "b")) return OpenOnDisk(*n, rest);
   if (const auto n = DeviceNumber(device, "l")) return OpenLoadFileImage(MappedDevice(DeviceKind::LoadFile, *n));

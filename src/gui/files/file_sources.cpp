@@ -144,9 +144,10 @@ FileSourcePtr OpenFirmwareFile(EFI_HANDLE handle, std::string_view name, EFI_SEC
   EFI_FV_FILETYPE type;
   EFI_FV_FILE_ATTRIBUTES attributes;
   uint32_t authentication;
-  const EFI_STATUS status = section == EFI_SECTION_ALL
-                                ? volume->ReadFile(volume, &*file, Out(data), &size, &type, &attributes, &authentication)
-                                : volume->ReadSection(volume, &*file, section, 0, Out(data), &size, &authentication);
+  const EFI_STATUS status =
+      section == EFI_SECTION_ALL
+          ? volume->ReadFile(volume, &*file, Out(data), &size, &type, &attributes, &authentication)
+          : volume->ReadSection(volume, &*file, section, 0, Out(data), &size, &authentication);
   return FileSourcePtr{EFI_ERROR(status) ? nullptr : new FirmwareFile(std::move(data), size)};
 }
 

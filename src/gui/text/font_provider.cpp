@@ -22,12 +22,8 @@ struct BuiltInFont {
 
 // A file that the driver was built without is passed over.
 constexpr BuiltInFont kBuiltInFonts[] = {
-    {"DroidSans.ttf", kSansNames},
-    {"DroidSans-Bold.ttf", {}},
-    {"DroidSerif-Regular.ttf", kSerifNames},
-    {"DroidSerif-Bold.ttf", {}},
-    {"DroidSerif-Italic.ttf", {}},
-    {"DroidSansMono.ttf", kMonoNames},
+    {"DroidSans.ttf", kSansNames}, {"DroidSans-Bold.ttf", {}},    {"DroidSerif-Regular.ttf", kSerifNames},
+    {"DroidSerif-Bold.ttf", {}},   {"DroidSerif-Italic.ttf", {}}, {"DroidSansMono.ttf", kMonoNames},
 };
 
 constinit Global<Vector<Ref<FontFace>>> gBuiltInFaces;

@@ -131,8 +131,7 @@ void CTextLayout::Draw(gfx::Canvas& canvas) {
 // The caret lies in the line recorded last; or, behind the unit at which that was broken, at the start of the next.
 void CTextLayout::DrawCaret(gfx::Canvas& canvas, gfx::Color color, float nextBaseline) const {
   Line line = Lines().back();
-  if (caretPosition > line.end)
-    line = {caretPosition, caretPosition, static_cast<int>(nextBaseline)};
+  if (caretPosition > line.end) line = {caretPosition, caretPosition, static_cast<int>(nextBaseline)};
   const float x = StartX(line) + MeasureRun(TextOf({line.start, caretPosition}), paint_);
   const float y = line.baseline;
   gfx::Paint paint = paint_;

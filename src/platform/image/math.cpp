@@ -46,6 +46,12 @@ void sincos(double x, double* sine, double* cosine) {
   *cosine = top;
 }
 
+double floor(double x) {
+  long double nearest = x;
+  asm("frndint" : "+t"(nearest));
+  return nearest > x ? nearest - 1 : nearest;
+}
+
 double sqrt(double x) { return __builtin_sqrt(x); }
 
 double atan2(double y, double x) { return Atan2(y, x); }

@@ -83,6 +83,26 @@ int strncmp(const char* a, const char* b, size_t count) {
 
 int strcmp(const char* a, const char* b) { return strncmp(a, b, SIZE_MAX); }
 
+char* strcpy(char* to, const char* from) { return static_cast<char*>(memcpy(to, from, strlen(from) + 1)); }
+
+char* strncpy(char* to, const char* from, size_t size) {
+  for (size_t at = 0; at < size; ++at) to[at] = *from ? *from++ : '\0';
+  return to;
+}
+
+char* strcat(char* to, const char* from) {
+  strcpy(to + strlen(to), from);
+  return to;
+}
+
+char* strrchr(const char* text, int character) {
+  const char* last = nullptr;
+  do {
+    if (*text == static_cast<char>(character)) last = text;
+  } while (*text++);
+  return const_cast<char*>(last);
+}
+
 char* strstr(const char* text, const char* pattern) {
   const size_t length = strlen(pattern);
   do {

@@ -106,14 +106,38 @@ TEST_F(CanvasTest, UprightShapesCoverExactlyTheirPixels) {
   const Paint white{.color = kWhite};
   const Paint bar{.color = kWhite, .strokeWidth = 3};
   const std::pair<std::function<void()>, IntRect> cases[] = {
-      {[&] { canvas.DrawRect({2.4, 3.6, 9.5, 7}, white); }, {2, 4, 10, 7}},
-      {[&] { canvas.DrawRect({-1e30, -5, 4, 1e30}, white); }, {0, 0, 4, 195}},
-      {[&] { canvas.DrawLine({0, 0}, {20, 0}, white); }, {0, 0, 20, 1}},
-      {[&] { canvas.DrawLine({7, 30}, {7, 14}, {.color = kWhite, .antiAlias = true}); }, {7, 14, 8, 30}},
-      {[&] { canvas.DrawLine({0, 1}, {20, 1}, bar); }, {0, 0, 20, 3}},
-      {[&] { canvas.Scale(2, 2), canvas.DrawRect({1, 1, 3, 4}, white); }, {2, 2, 6, 8}},
-      {[&] { canvas.Rotate(90, {10, 10}), canvas.DrawRect({10, 10, 16, 12}, white); }, {8, 10, 10, 16}},
-      {[&] { canvas.Rotate(90, {10, 10}), canvas.ClipRect(Rect{10, 10, 16, 12}), canvas.DrawPaint(white); }, {8, 10, 10, 16}},
+      {[&] {
+         canvas.DrawRect({2.4, 3.6, 9.5, 7}, white);
+       },
+       {2, 4, 10, 7}},
+      {[&] {
+         canvas.DrawRect({-1e30, -5, 4, 1e30}, white);
+       },
+       {0, 0, 4, 195}},
+      {[&] {
+         canvas.DrawLine({0, 0}, {20, 0}, white);
+       },
+       {0, 0, 20, 1}},
+      {[&] {
+         canvas.DrawLine({7, 30}, {7, 14}, {.color = kWhite, .antiAlias = true});
+       },
+       {7, 14, 8, 30}},
+      {[&] {
+         canvas.DrawLine({0, 1}, {20, 1}, bar);
+       },
+       {0, 0, 20, 3}},
+      {[&] {
+         canvas.Scale(2, 2), canvas.DrawRect({1, 1, 3, 4}, white);
+       },
+       {2, 2, 6, 8}},
+      {[&] {
+         canvas.Rotate(90, {10, 10}), canvas.DrawRect({10, 10, 16, 12}, white);
+       },
+       {8, 10, 10, 16}},
+      {[&] {
+         canvas.Rotate(90, {10, 10}), canvas.ClipRect(Rect{10, 10, 16, 12}), canvas.DrawPaint(white);
+       },
+       {8, 10, 10, 16}},
   };
   for (const auto& [draw, expected] : cases) {
     const CanvasScope scope(canvas);
