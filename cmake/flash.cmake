@@ -1,1 +1,28 @@
-add_custom_target(firmware DEPENDS kova-setup)
+# What goes into the two flash chips: code.fd (OVMF and the virtual board) and flash.fd (our volume, the variables).
+
+set(OVMF /usr/share/OVMF CACHE PATH "The folder with OVMF_CODE_4M.fd and OVMF_VARS_4M.fd")
+set(SETUP_DRIVER_FILE 6B1F4D0A-93C7-4E58-A2D6-0C5E87B3F914)  # tools/kova/flash.py has the same
+
+# add_flash_section(<file GUID> <kind> <path>): adds a section to a file of the volume, making the file if it is new.
+# <kind> is driver, application, raw, or the GUID of a sub-type section. Sections and files keep the order of the calls.
+function(add_flash_section file kind path)
+  set_property(GLOBAL APPEND PROPERTY FLASH_ARGUMENTS --section ${file} ${kind} ${path})
+  set_property(GLOBAL APPEND PROPERTY FLASH_INPUTS ${path})
+endfunction()
+
+add_flash_section(${SETUP_DRIVER_FILE} driver ${FIRMWARE}/kova-setup.efi)
+add_flash_section(${SETUP_DRIVER_FILE} FE612B72-203C-47B1-8560-A66D946EB371 ${SETUP_DATA})
+
+get_property(sections GLOBAL PROPERTY FLASH_ARGUMENTS)
+get_property(inputs GLOBAL PROPERTY FLASH_INPUTS)
+run_tool(flash OUTPUT ${FIRMWARE}/flash.fd ARGS ${OVMF}/OVMF_VARS_4M.fd ${FIRMWARE}/flash.fd ${sections}
+         DEPENDS ${OVMF}/OVMF_VARS_4M.fd ${inputs} tools/kova/volume.py)
+
+# The board borrows the driver's reader of boot options.
+add_uefi_image(virtual-board ENTRY VirtualBoardEntryPoint
+               SOURCES ${BOARD_SOURCES} ${BOARD_QEMU_SOURCES} src/engine/boot/load_option.cpp)
+target_include_directories(virtual-board.elf PRIVATE ${CMAKE_SOURCE_DIR})
+run_tool(ovmf OUTPUT ${FIRMWARE}/code.fd ARGS ${OVMF}/OVMF_CODE_4M.fd ${FIRMWARE}/virtual-board.efi ${FIRMWARE}/code.fd
+         DEPENDS ${OVMF}/OVMF_CODE_4M.fd ${FIRMWARE}/virtual-board.efi tools/kova/volume.py)
+
+add_custom_target(firmware ALL DEPENDS ${FIRMWARE}/code.fd ${FIRMWARE}/flash.fd)

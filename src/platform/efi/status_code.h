@@ -38,3 +38,12 @@ struct EFI_STATUS_CODE_PROTOCOL {
   EFI_STATUS(EFIAPI* ReportStatusCode)
   (EFI_STATUS_CODE_TYPE, EFI_STATUS_CODE_VALUE, uint32_t instance, const EFI_GUID* caller, const EFI_STATUS_CODE_DATA*);
 };
+
+// The listeners' side. One that is registered at TPL_HIGH_LEVEL is called before the report returns.
+struct EFI_RSC_HANDLER_PROTOCOL {
+  static constexpr EFI_GUID kGuid = "86212936-0E76-41C8-A03A-2AF2FC1C39E2"_guid;
+  using Listener = decltype(EFI_STATUS_CODE_PROTOCOL::ReportStatusCode);
+
+  EFI_STATUS(EFIAPI* Register)(Listener listener, EFI_TPL level);
+  EFI_STATUS(EFIAPI* Unregister)(Listener listener);
+};

@@ -1,0 +1,23 @@
+// The board's console: one handle with text input, Input Ex, the key-code protocol and text output.
+#pragma once
+
+#include "platform/efi/console.h"
+#include "platform/efi/graphics.h"
+
+namespace vboard {
+
+// Names it in the system table, then installs console control. Without a display, text goes nowhere.
+void InstallConsole(EFI_GRAPHICS_OUTPUT_PROTOCOL* display);
+
+// Passes on the keys of the system table's present console, which merges all keyboards.
+EFI_STATUS InstallKeyboard(EFI_HANDLE& console);
+// The EFI_KEY of the key that gives this stroke on a US keyboard; 0 when there is none.
+uint32_t KeyPosition(const EFI_INPUT_KEY& key);
+
+// The text grid lies in the middle of whatever video mode is set, and nothing here ever changes that mode.
+EFI_STATUS InstallTextOutput(EFI_HANDLE& console, EFI_GRAPHICS_OUTPUT_PROTOCOL* display);
+
+// It only remembers the mode: text stays visible in graphics mode, since boxes are drawn over the logo.
+EFI_STATUS InstallConsoleControl();
+
+}  // namespace vboard

@@ -1,0 +1,72 @@
+#include "platform/partners/key_code.h"
+#include "platform/protocol.h"
+#include "virtual-board/console/console.h"
+#include "virtual-board/log/log.h"
+
+namespace vboard {
+namespace {
+
+using Input = EFI_SIMPLE_TEXT_INPUT_PROTOCOL;
+using InputEx = EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL;
+
+Input* gSource;
+InputEx* gSourceEx;
+
+// Scripts send the next key when they see this line. It does not say which key: that may be part of a password.
+EFI_STATUS NoteTaken(EFI_STATUS status, const EFI_INPUT_KEY* key) {
+  if (!EFI_ERROR(status) && *key != EFI_INPUT_KEY{}) Log(u"key taken");
+  return status;
+}
+
+EFIAPI EFI_STATUS ReadKeyStroke(Input*, EFI_INPUT_KEY* key) {
+  return NoteTaken(gSource->ReadKeyStroke(gSource, key), key);
+}
+
+EFIAPI EFI_STATUS ReadKeyStrokeEx(InputEx*, EFI_KEY_DATA* data) {
+  return data ? NoteTaken(gSourceEx->ReadKeyStrokeEx(gSourceEx, data), &data->Key) : EFI_INVALID_PARAMETER;
+}
+
+EFIAPI EFI_STATUS ReadKeyCode(KeyCodeProtocol*, KeyCodeData* key) {
+  if (!key) return EFI_INVALID_PARAMETER;
+  EFI_KEY_DATA data;
+  const EFI_STATUS status = ReadKeyStrokeEx(nullptr, &data);
+  if (EFI_ERROR(status)) return status;
+  *key = {.scanCode = data.Key.ScanCode,
+          .unicodeChar = data.Key.UnicodeChar,
+          .shiftState = data.KeyState.KeyShiftState,
+          .toggleState = data.KeyState.KeyToggleState,
+          .keyPosition = KeyPosition(data.Key)};
+  return EFI_SUCCESS;
+}
+
+EFIAPI EFI_STATUS Reset(Input*, BOOLEAN extended) { return gSource->Reset(gSource, extended); }
+EFIAPI EFI_STATUS ResetEx(InputEx*, BOOLEAN extended) { return gSourceEx->Reset(gSourceEx, extended); }
+EFIAPI EFI_STATUS SetState(InputEx*, EFI_KEY_TOGGLE_STATE* state) { return gSourceEx->SetState(gSourceEx, state); }
+
+EFIAPI EFI_STATUS RegisterKeyNotify(InputEx*, EFI_KEY_DATA* key, EFI_KEY_NOTIFY_FUNCTION notify, void** handle) {
+  return gSourceEx->RegisterKeyNotify(gSourceEx, key, notify, handle);
+}
+
+EFIAPI EFI_STATUS UnregisterKeyNotify(InputEx*, void* handle) {
+  return gSourceEx->UnregisterKeyNotify(gSourceEx, handle);
+}
+
+Input gInput{Reset, ReadKeyStroke, nullptr};
+InputEx gInputEx{ResetEx, ReadKeyStrokeEx, nullptr, SetState, RegisterKeyNotify, UnregisterKeyNotify};
+KeyCodeProtocol gKeyCode{nullptr, ReadKeyCode, nullptr};
+
+}  // namespace
+
+EFI_STATUS InstallKeyboard(EFI_HANDLE& console) {
+  gSource = HandleProtocol<Input>(gST->ConsoleInHandle);
+  gSourceEx = HandleProtocol<InputEx>(gST->ConsoleInHandle);
+  if (!gSource || !gSourceEx) return EFI_NOT_FOUND;
+  gInput.WaitForKey = gSource->WaitForKey;
+  gKeyCode.WaitForKey = gInputEx.WaitForKeyEx = gSourceEx->WaitForKeyEx;
+
+  EFI_STATUS status = InstallProtocol(console, &gInput);
+  if (!EFI_ERROR(status)) status = InstallProtocol(console, &gInputEx);
+  return EFI_ERROR(status) ? status : InstallProtocol(console, &gKeyCode);
+}
+
+}  // namespace vboard

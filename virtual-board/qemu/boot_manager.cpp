@@ -1,0 +1,66 @@
+// Takes the place of OVMF's boot manager: brings the board up, then hands the machine to the setup driver.
+#include "platform/efi/dxe.h"
+#include "platform/partners/post_manager.h"
+#include "platform/protocol.h"
+#include "virtual-board/boot/boot_options.h"
+#include "virtual-board/console/console.h"
+#include "virtual-board/console/display.h"
+#include "virtual-board/log/log.h"
+#include "virtual-board/qemu/machine.h"
+#include "virtual-board/qemu/ports.h"
+#include "virtual-board/stand_ins.h"
+
+namespace vboard {
+namespace {
+
+[[noreturn]] void Halt(const CHAR16* reason) {
+  gST->ConOut->ClearScreen(gST->ConOut);
+  gST->ConOut->OutputString(gST->ConOut, reason);
+  gST->ConOut->OutputString(gST->ConOut, u"\r\nThe board cannot start. Write a sound image to its flash chip.\r\n");
+  Log(u"halted: %s", reason);
+  for (;;) asm volatile("hlt");
+}
+
+void BringUpHardware() {
+  PreparePlatform();
+  ConnectDisplayAdapters();
+  EFI_GRAPHICS_OUTPUT_PROTOCOL* display = ClaimDisplay();
+  ConnectAllDevices();
+  InstallConsole(display);
+  Log(u"devices connected");
+}
+
+EFIAPI void RunBoard(EFI_BDS_ARCH_PROTOCOL*) {
+  Log(u"board started");
+  gBS->SetWatchdogTimer(0, 0, 0, nullptr);
+  ReadSwitches();
+  StartImageLog();
+  BringUpHardware();
+
+  if (EFI_ERROR(PublishBoardVolume())) Halt(u"The firmware volume is damaged.");
+  StartStandIns();
+  UpdateBootOptions();
+  Log(u"starting the volume's drivers");
+  DispatchDrivers();
+
+  const auto* post = LocateProtocol<PostManagerProtocol>();
+  if (!post) Halt(u"The setup driver is missing or did not start.");
+  for (;;) {  // POST ends only when a fast boot is called off, and a full one follows.
+    Log(u"entering POST");
+    Log(u"POST returned: %r", post->PostManagerHandshake());
+  }
+}
+
+EFI_BDS_ARCH_PROTOCOL gBootManager{RunBoard};
+
+}  // namespace
+}  // namespace vboard
+
+// Of all drivers, only those that the dispatcher itself needs have run by now.
+EFI_STATUS VirtualBoardEntryPoint(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  vboard::gLogSink = vboard::WriteToDebugPort;
+  const EFI_STATUS status = vboard::PublishOvmfDrivers();
+  if (!EFI_ERROR(status)) return InstallProtocol(&vboard::gBootManager);
+  vboard::Log(u"halted: code.fd is damaged (%r)", status);
+  return status;
+}

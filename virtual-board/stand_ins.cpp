@@ -1,0 +1,35 @@
+#include "virtual-board/stand_ins.h"
+
+#include "virtual-board/log/log.h"
+#include "virtual-board/pointer/pointer.h"
+#include "virtual-board/switches.h"
+
+namespace vboard {
+namespace {
+
+struct StandIn {
+  const char* name;
+  EFI_STATUS (*start)();
+  bool onlyBySwitch = false;  // of the same name
+};
+
+// In the order of starting.
+constexpr StandIn kStandIns[] = {
+    {"factory-variables", CreateFactoryVariables},
+    {"pointer", InstallTabletPointer},
+    {"legacy-bios", InstallLegacyBios, true},
+    {"boot-flow", RequestBootFlow, true},
+};
+
+}  // namespace
+
+void StartStandIns() {
+  StartSignalListener();
+  StartStatusCodeListener();
+  for (const StandIn& standIn : kStandIns) {
+    if (standIn.onlyBySwitch && !IsSwitchedOn(standIn.name)) continue;
+    if (const EFI_STATUS status = standIn.start(); EFI_ERROR(status)) Log(u"%a failed: %r", standIn.name, status);
+  }
+}
+
+}  // namespace vboard

@@ -1,0 +1,19 @@
+// What a motherboard's other drivers would supply. Host tests can start any of these alone.
+#pragma once
+
+#include "platform/efi/base.h"
+
+namespace vboard {
+
+// Starts those of the table in stand_ins.cpp. By then devices are connected, the console is up and the files of the
+// board's volume can be read; the setup driver has not started.
+void StartStandIns();
+
+// The languages, the time-out and the engine's settings, where they are not stored yet.
+EFI_STATUS CreateFactoryVariables();
+// A BBS table of the machine's drives. Booting from it only logs the priorities.
+EFI_STATUS InstallLegacyBios();
+// Asks for the boot flow that the switch names. A fast boot gets its protocol too.
+EFI_STATUS RequestBootFlow();
+
+}  // namespace vboard

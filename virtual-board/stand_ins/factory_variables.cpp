@@ -1,0 +1,40 @@
+#include "engine/lib/variables.h"
+#include "engine/passwords/passwords.h"
+#include "virtual-board/stand_ins.h"
+
+namespace vboard {
+namespace {
+
+constexpr char kLanguages[] = "en-US;fr-FR;zh-cht;chs;ja-JP;de-DE;es-ES;ru-RU;ko-KR";
+constexpr char kFirstLanguage[] = "en-US";
+constexpr uint16_t kTimeoutSeconds = 3;
+constexpr EngineSettings kEngineSettings{{}, {}, QuietBootMode::Fitted};
+
+struct FactoryVariable {
+  const CHAR16* name;
+  const EFI_GUID& guid;
+  uint32_t attributes;
+  ByteView data;
+};
+
+}  // namespace
+
+EFI_STATUS CreateFactoryVariables() {
+  // The list comes first: the variable driver checks the language against it.
+  const FactoryVariable variables[] = {
+      {u"PlatformLangCodes", kGlobalVariableGuid, kVolatileRuntimeVariable, BytesOf(kLanguages)},
+      {u"PlatformLang", kGlobalVariableGuid, kStoredRuntimeVariable, BytesOf(kFirstLanguage)},
+      {u"Timeout", kGlobalVariableGuid, kStoredRuntimeVariable, BytesOf(kTimeoutSeconds)},
+      {u"OXAZULSetup", kEngineSettingsGuid, kStoredBootVariable, BytesOf(kEngineSettings)},
+  };
+  EFI_STATUS result = EFI_SUCCESS;
+  for (const FactoryVariable& variable : variables) {
+    UINTN size = 0;
+    if (gRT->GetVariable(variable.name, &variable.guid, nullptr, &size, nullptr) != EFI_NOT_FOUND) continue;
+    const EFI_STATUS status = WriteVariable(variable.name, variable.guid, variable.attributes, variable.data);
+    if (EFI_ERROR(status)) result = status;
+  }
+  return result;
+}
+
+}  // namespace vboard
