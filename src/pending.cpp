@@ -34,7 +34,6 @@ VarCacheEntry GetVariableCopy(uint32_t, UINTN) { return {}; }
 
 EFI_STATUS EnumerateBootOptions() { return EFI_UNSUPPORTED; }
 BootOptionRecord* FindBootOption(uint16_t) { return nullptr; }
-bool IsLegacyDevicePath(const DevicePath&) { return false; }
 std::optional<LegacyDevOrderGroup> ReadLegacyGroup(ByteView, size_t) { return std::nullopt; }
 EFI_STATUS LocateLegacyBios() { return EFI_NOT_FOUND; }
 EFI_STATUS BootOptionByNumber(uint16_t, std::span<const uint16_t>) { return EFI_NOT_FOUND; }

@@ -11,8 +11,6 @@
 namespace vboard {
 namespace {
 
-constexpr EFI_GUID kBootFlowGuid = "EF152FB4-7B2F-427D-BDB4-7E0A05826E64"_guid;
-
 // Starts the option that the engine has chosen, without the engine's search for moved or removable media.
 EFIAPI EFI_STATUS Launch() {
   CHAR16 name[sizeof("Boot####")];

@@ -1,0 +1,37 @@
+from pathlib import Path
+
+import pytest
+
+from kova import flash
+from kova.vm.drive import Drive
+from kova.vm.flash_chip import FlashChip
+from kova.volume import File, FileType
+
+EMPTY_STORE = Path("/usr/share/OVMF/OVMF_VARS_4M.fd").read_bytes()
+
+
+def test_drive_gives_back_its_files(tmp_path):
+    (tmp_path / "folder/EFI/Long folder name").mkdir(parents=True)
+    (tmp_path / "folder/EFI/Long folder name/größe in bytes.bin").write_bytes(bytes(range(256)) * 300)
+    drive = Drive.create(tmp_path / "disk.img", tmp_path / "folder")
+    drive.write({"EFI/note.txt": b"a\r\nb\n"})
+    assert drive.files() == ["EFI/Long folder name/größe in bytes.bin", "EFI/note.txt"]
+    assert [drive.read(path) for path in drive.files()] == [bytes(range(256)) * 300, b"a\r\nb\n"]
+    assert Drive.create(tmp_path / "empty.img").files() == []
+    with pytest.raises(OSError, match="not found"):
+        drive.read("missing")
+
+
+def test_flash_keeps_an_update_until_the_next_build_and_variables_for_ever(tmp_path):
+    built, state = tmp_path / "built.fd", tmp_path / "flash.fd"
+    update = [File(flash.SETUP_DRIVER, FileType.FREEFORM)]
+    built.write_bytes(flash.pack([]) + EMPTY_STORE)
+    chip = FlashChip(state, built)
+    chip.set_variable("Odd", b"abc")
+    chip.set_numbers("BootOrder", 7, 0x1001)
+    chip.set_files(update)
+    assert FlashChip(state, built).files() == update
+
+    built.write_bytes(flash.pack(update * 2) + EMPTY_STORE)
+    chip = FlashChip(state, built)
+    assert (chip.files(), chip.variable("Odd"), chip.numbers("BootOrder")) == (update * 2, b"abc", [7, 0x1001])

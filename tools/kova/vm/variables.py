@@ -1,0 +1,74 @@
+"""The UEFI variables stored in a flash image."""
+
+import struct
+from dataclasses import dataclass
+from uuid import UUID
+
+from kova.flash import VOLUME_SIZE
+from kova.volume import ERASED, align
+
+GLOBAL = "8BE4DF61-93CA-11D2-AA0D-00E098032B8C"
+NON_VOLATILE, BOOT_SERVICES, RUNTIME = 1, 2, 4
+
+_STORE_AT = VOLUME_SIZE + 72  # behind the header of the variables' own volume
+_STORE_HEADER = struct.Struct("<16sI8x")  # format, size
+_AUTHENTICATED_FORMAT = UUID("aaf32c78-947b-439a-a180-2e144ec37792")
+# Marker, state, attributes, authentication (count, time, key), name size, data size, vendor.
+_RECORD = struct.Struct("<HBxI28sII16s")
+_MARKER = 0x55AA
+_ADDED, _BEING_REPLACED = 0x3F, 0x3E
+
+
+@dataclass
+class Variable:
+    data: bytes
+    attributes: int = NON_VOLATILE | BOOT_SERVICES | RUNTIME
+    authentication: bytes = bytes(28)
+
+
+def _read_store(file):
+    file.seek(_STORE_AT)
+    store_format, size = _STORE_HEADER.unpack(file.read(_STORE_HEADER.size))
+    if store_format != _AUTHENTICATED_FORMAT.bytes_le:
+        raise ValueError(f"{file.name} holds no variable store")
+    return file.read(size - _STORE_HEADER.size)
+
+
+def _parse(store):
+    variables, at = {}, 0
+    while at + _RECORD.size <= len(store):
+        marker, state, attributes, authentication, name_size, data_size, vendor = _RECORD.unpack_from(store, at)
+        if marker != _MARKER:
+            break
+        name_at = at + _RECORD.size
+        data_at = name_at + name_size
+        if state in (_ADDED, _BEING_REPLACED):  # a replacement lies further on, and so wins
+            key = store[name_at:data_at].decode("utf-16-le").rstrip("\0"), UUID(bytes_le=vendor)
+            variables[key] = Variable(store[data_at : data_at + data_size], attributes, authentication)
+        at = align(data_at + data_size, 4)
+    return variables
+
+
+def _pack(name, vendor, variable):
+    name = (name + "\0").encode("utf-16-le")
+    sizes = len(name), len(variable.data)
+    header = _RECORD.pack(_MARKER, _ADDED, variable.attributes, variable.authentication, *sizes, vendor.bytes_le)
+    record = header + name + variable.data
+    return record.ljust(align(len(record), 4), ERASED)
+
+
+def read(path):
+    """{(name, vendor UUID): Variable}"""
+    with open(path, "rb") as file:
+        return _parse(_read_store(file))
+
+
+def write(path, variables):
+    """Makes `variables` the whole content of the store."""
+    records = b"".join(_pack(name, vendor, variable) for (name, vendor), variable in variables.items())
+    with open(path, "r+b") as file:
+        room = len(_read_store(file))
+        if len(records) > room:
+            raise ValueError(f"the variables take {len(records)} bytes, but the store has only {room}")
+        file.seek(_STORE_AT + _STORE_HEADER.size)
+        file.write(records.ljust(room, ERASED))
