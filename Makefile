@@ -4,18 +4,24 @@
 #   make test       build, check the format and run every test
 #   make firmware   write build/firmware/code.fd and flash.fd
 #   make references renew the pictures that the screen tests compare with
+#   make bench      measure speed, and print the figures beside their targets
+#   make fuzz       run each fuzz target for a minute
 #   make format     format the C++ and Python sources
 #
 #   make host-test FILTER='Format.*'    some of the host tests
 #   make vm-test FILTER=password        some of the tests in the virtual machine
+#   make bench FILTER=forms             some of the benchmarks
+#   make fuzz TARGET=bmp SECONDS=600    one fuzz target, for longer
 
 PYTHON := /usr/bin/python3
 PYTEST := $(PYTHON) -m pytest
 NINJA := ninja -C build
 CXX_SOURCES = $(shell find $(wildcard src virtual-board tests tools) -name '*.cpp' -o -name '*.h')
 PYTHON_SOURCES = $(wildcard tools tests tools/vm)
+TARGET = $(patsubst tests/fuzz/%_fuzz.cpp,%,$(wildcard tests/fuzz/*_fuzz.cpp))
+SECONDS = 60
 
-.PHONY: all packages firmware run test host-test references tools-test vm-test format check-format clean
+.PHONY: all packages firmware run test host-test references tools-test vm-test bench fuzz format check-format clean
 .NOTPARALLEL:
 
 all: build/build.ninja
@@ -47,6 +53,26 @@ tools-test: packages
 
 vm-test: all
 	@$(PYTEST) tests/vm -n auto $(if $(FILTER),-k '$(FILTER)')
+
+build/bench/build.ninja: | packages
+	@cmake -S . -B $(@D) -G Ninja --log-level=WARNING -DHOST_BUILD=bench
+
+bench: all build/bench/build.ninja
+	@ninja -C build/bench benchmarks
+	@PYTHONPATH=tools $(PYTHON) -B -m kova.bench build/bench $(FILTER)
+
+build/fuzz/build.ninja: | packages
+	@tools/install-packages clang libclang-rt-dev llvm
+	@cmake -S . -B $(@D) -G Ninja --log-level=WARNING -DHOST_BUILD=fuzz -DCMAKE_CXX_COMPILER=clang++
+
+fuzz: $(addprefix fuzz-,$(TARGET))
+
+# New inputs collect in build/fuzz/corpus. One that finds a fault is left in build/fuzz, and belongs in tests/fuzz/corpus.
+fuzz-%: build/fuzz/build.ninja
+	@ninja -C build/fuzz $@
+	@mkdir -p build/fuzz/corpus/$*
+	build/fuzz/$@ -max_total_time=$(SECONDS) -timeout=10 -artifact_prefix=build/fuzz/$*- -verbosity=0 \
+	  -print_final_stats=1 build/fuzz/corpus/$* tests/fuzz/corpus/$*
 
 format: packages
 	@clang-format -i $(CXX_SOURCES)

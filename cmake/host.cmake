@@ -2,18 +2,34 @@
 
 set(SANITIZERS -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=all)
 
+set(HOST_BUILD test CACHE STRING "What the host build is for: test, fuzz (needs clang) or bench")
+if(HOST_BUILD STREQUAL bench)
+  set(HOST_OPTIONS -O2)
+elseif(HOST_BUILD STREQUAL fuzz)
+  set(HOST_OPTIONS -O1 ${SANITIZERS} -fsanitize=fuzzer-no-link -D_GLIBCXX_ASSERTIONS -Wno-error -Wno-unused-private-field)
+else()
+  set(HOST_OPTIONS ${SANITIZERS} -D_GLIBCXX_ASSERTIONS)
+endif()
+
 sources(HOST_UEFI_SOURCES tests/host/uefi)
 set_source_files_properties(tests/host/uefi/images.cpp PROPERTIES
                             COMPILE_DEFINITIONS STRING_PACKAGES_FILE="${STRING_PACKAGES}")
 add_library(host-program STATIC ${PROGRAM_SOURCES} ${BOARD_SOURCES} ${HOST_UEFI_SOURCES})
 add_dependencies(host-program generated-headers)
 target_include_directories(host-program PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_definitions(host-program PUBLIC _GLIBCXX_ASSERTIONS)
-target_compile_options(host-program PUBLIC -g1 ${SANITIZERS})
-target_link_options(host-program PUBLIC ${SANITIZERS} -fuse-ld=gold -Wl,--gc-sections)
+target_compile_options(host-program PUBLIC -g1 ${HOST_OPTIONS})
+target_link_options(host-program PUBLIC ${HOST_OPTIONS} -fuse-ld=gold -Wl,--gc-sections)
 target_link_libraries(host-program PUBLIC ${STATIC_LIBRARIES})
 
 sources(HOST_TEST_SOURCES tests/host)
 list(REMOVE_ITEM HOST_TEST_SOURCES ${HOST_UEFI_SOURCES})
 add_executable(host-tests ${HOST_TEST_SOURCES})
 target_link_libraries(host-tests host-program gmock gtest)
+
+# The tests' helpers, for fuzz targets and benchmarks.
+set(HOST_TEST_DEFINITIONS $<TARGET_PROPERTY:host-tests,COMPILE_DEFINITIONS>)
+sources(HOST_SUPPORT_SOURCES tests/host/support)
+add_library(host-support STATIC EXCLUDE_FROM_ALL ${HOST_SUPPORT_SOURCES})
+add_dependencies(host-support setup-data)
+target_compile_definitions(host-support PUBLIC ${HOST_TEST_DEFINITIONS})
+target_link_libraries(host-support host-program gmock gtest)
