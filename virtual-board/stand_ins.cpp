@@ -1,6 +1,7 @@
 #include "virtual-board/stand_ins.h"
 
 #include "virtual-board/log/log.h"
+#include "virtual-board/pictures/image_store.h"
 #include "virtual-board/pointer/pointer.h"
 #include "virtual-board/switches.h"
 
@@ -17,6 +18,7 @@ struct StandIn {
 constexpr StandIn kStandIns[] = {
     {"factory-variables", CreateFactoryVariables},
     {"pointer", InstallTabletPointer},
+    {"pictures", InstallImageStore},
     {"legacy-bios", InstallLegacyBios, true},
     {"boot-flow", RequestBootFlow, true},
 };

@@ -17,6 +17,7 @@ from fontTools.ttLib import TTFont
 from .tool import ToolError, run, write_if_changed
 
 SOURCE = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
+QUOTATION_MARK_BEARING = 70  # in the source's units, 2048 to the em
 
 LATIN, HAN, HANGUL = "latin", "han", "hangul"
 
@@ -73,6 +74,14 @@ def uncommon_characters(paths):
     return used - INVISIBLE - common_characters()
 
 
+def narrow_quotation_marks(font):
+    """The source gives them a whole Han square, which would tear a hole into every French "l’"."""
+    names = font.getBestCmap()
+    for name in (names[ord(mark)] for mark in "‘’“”" if ord(mark) in names):
+        glyph = font["glyf"][name]
+        font["hmtx"][name] = (glyph.xMax - glyph.xMin + 2 * QUOTATION_MARK_BEARING, QUOTATION_MARK_BEARING)
+
+
 def cut(codes):
     """A font of the codes, with nothing that plain unhinted text does not need."""
     options = subset.Options(hinting=False, notdef_outline=True, layout_features=[], name_IDs=["*"])
@@ -81,6 +90,7 @@ def cut(codes):
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=codes)
     subsetter.subset(font)
+    narrow_quotation_marks(font)
     font.save(file)
     return file.getvalue()
 

@@ -50,8 +50,10 @@ class ImageDecoderTest : public FirmwareTest {
 
 TEST_F(ImageDecoderTest, TheFirstBytesChooseTheDecoder) {
   const std::pair<host::Bytes, ImageFormat> cases[] = {
-      {{0xFF, 0xD8, 0xFF}, ImageFormat::Jpeg}, {{0x89, 'P', 'N', 'G'}, ImageFormat::Png},
-      {{0xFF, 0xD8}, ImageFormat::Bmp},        {{'G', 'I', 'F', '8'}, ImageFormat::Bmp},
+      {{0xFF, 0xD8, 0xFF}, ImageFormat::Jpeg},
+      {{0x89, 'P', 'N', 'G'}, ImageFormat::Png},
+      {{0xFF, 0xD8}, ImageFormat::Bmp},
+      {{'G', 'I', 'F', '8'}, ImageFormat::Bmp},
       {{}, ImageFormat::Bmp},
   };
   for (const auto& [start, format] : cases) {
@@ -80,7 +82,7 @@ TEST_F(ImageDecoderTest, AFileCutShortGivesTheWholePictureOrNone) {
 TEST_F(ImageDecoderTest, RefusesAbsurdBmpHeadersBeforeAllocating) {
   constexpr size_t kPixelOffset = 10, kHeaderSize = 14, kWidth = 18, kHeight = 22, kDepth = 28, kCompression = 30;
   const std::vector<std::pair<size_t, int32_t>> cases[] = {
-      {{kWidth, 0}},        {{kWidth, -5}},     {{kHeight, INT32_MIN}}, {{kWidth, 16000}, {kHeight, 16000}},
+      {{kWidth, 0}},        {{kWidth, -5}},      {{kHeight, INT32_MIN}}, {{kWidth, 16000}, {kHeight, 16000}},
       {{kPixelOffset, -1}}, {{kHeaderSize, -1}}, {{kDepth, 3}},          {{kCompression, 1}},
       {{kCompression, 4}},
   };

@@ -58,14 +58,10 @@ TEST_F(FileTest, ANameIsLookedForOnTheOwnVolumeThenTheNamedOneThenAll) {
   HandleProtocol<EFI_LOADED_IMAGE_PROTOCOL>(gImageHandle)->DeviceHandle = AddDrive().Handle();
   AddDrive().AddFile(u"\\fonts\\a.ttf", BytesOfText("font"));
   const std::pair<const char*, const char*> cases[] = {
-      {"file://name", "11"},
-      {"FILE://fonts/a.ttf", "font"},
-      {"file://FS10:\\name", "10"},
-      {"file://fs13:\\name", kMissing},
-      {"file://fs1:name", kMissing},
-      {"file://a1000:4", kMissing},
-      {"file:/name", kMissing},
-      {"name", kMissing},
+      {"file://name", "11"},         {"FILE://fonts/a.ttf", "font"},
+      {"file://FS10:\\name", "10"},  {"file://fs13:\\name", kMissing},
+      {"file://fs1:name", kMissing}, {"file://a1000:4", kMissing},
+      {"file:/name", kMissing},      {"name", kMissing},
       {"DroidSans.TTF", kMissing},
   };
   for (const auto& [name, content] : cases) EXPECT_EQ(ContentOfName(name), content) << name;

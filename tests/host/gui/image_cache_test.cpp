@@ -64,9 +64,10 @@ TEST_F(ImageCacheTest, AsksTheProtocolOnceForEachIndex) {
   host::Implement(store.GetImage, [&](auto*, uint32_t id, const void** data, UINTN* size) {
     return answer(std::to_string(id), data, size);
   });
-  host::Implement(store.GetSeriesImage, [&](auto*, uint32_t, uint32_t kind, int32_t sub, const void** data, UINTN* size) {
-    return answer(std::to_string(kind) + "/" + std::to_string(sub), data, size);
-  });
+  host::Implement(store.GetSeriesImage,
+                  [&](auto*, uint32_t, uint32_t kind, int32_t sub, const void** data, UINTN* size) {
+                    return answer(std::to_string(kind) + "/" + std::to_string(sub), data, size);
+                  });
   ASSERT_EQ(InstallProtocol(&store), EFI_SUCCESS);
 
   for (const uint32_t id : {2383, 2384, 2400, 2414, 2415, 2444, 2445}) {

@@ -60,13 +60,13 @@ TEST_F(TextLayoutTest, BreaksAtWords) {
     Text text, fits, line;
   } cases[] = {
       {u"one two three", u"one two th", u"one two "},
-      {u"one two", u"one two", u"one two"},                // exactly the width
-      {u"one   two", u"one", u"one   "},                   // a space that overflows keeps its followers
-      {u"one  \n  two", u"one", u"one  \n"},               // but none behind a newline
+      {u"one two", u"one two", u"one two"},   // exactly the width
+      {u"one   two", u"one", u"one   "},      // a space that overflows keeps its followers
+      {u"one  \n  two", u"one", u"one  \n"},  // but none behind a newline
       {u"one\ntwo", u"one two", u"one\n"},
       {u"unbreakable", u"unbre", u"unbre"},
-      {u"wide", u"", u"w"},                                // never nothing
-      {u"\U0001F600\U0001F600", u"", u"\U0001F600"},       // never half a character
+      {u"wide", u"", u"w"},                              // never nothing
+      {u"\U0001F600\U0001F600", u"", u"\U0001F600"},     // never half a character
       {Text(u"a\xD83D\xDE00", 2), u"aaaa", u"a\xD83D"},  // and nothing beyond the end
   };
   for (const auto& [text, fits, line] : cases)
@@ -134,8 +134,8 @@ TEST_F(TextLayoutTest, ColourEscapesColourWhatFollows) {
       {u"\x1b[1;99;mH", {gfx::kBlack}},
       {u"H\x1b[1;31;40mH\x1b[mH", {gfx::kWhite, 0xFFFF0037}},
       {u"\x1b[0;30;m\x1b[0;32;m\nH", {0xFF178918}},
-      {u"\x1b[1;31mH", {gfx::kWhite}},             // no second ';'
-      {u"\x1b[1;31;400000mH", {gfx::kWhite}},      // too long
+      {u"\x1b[1;31mH", {gfx::kWhite}},         // no second ';'
+      {u"\x1b[1;31;400000mH", {gfx::kWhite}},  // too long
       {u"\x1b[?mH\x1b[;42;mH\x1b[;4", {gfx::kWhite, 0xFFFF1010}},
   };
   paint.font.size = 40;
@@ -198,21 +198,18 @@ TEST_F(TextLayoutTest, DrawingAgainRasterisesNothing) {
 }
 
 constexpr Text kNineLanguages[] = {
-    u"↑ and ↓ to move selection, ← to go back at 42 °C",
-    u"L’entrée choisie démarre le cœur du système",
-    u"請選擇開機裝置，然後按下確認鍵繼續啟動電腦",
-    u"请选择启动设备，然后按下确认键继续启动电脑",
-    u"起動デバイスを選択して、設定を保存してください",
-    u"Änderungen übernehmen und Menü schließen",
-    u"¿Guardar la configuración y reiniciar mañana?",
-    u"Выберите загрузочное устройство ещё раз",
+    u"↑ and ↓ to move selection, ← to go back at 42 °C", u"L’entrée choisie démarre le cœur du système",
+    u"請選擇開機裝置，然後按下確認鍵繼續啟動電腦",       u"请选择启动设备，然后按下确认键继续启动电脑",
+    u"起動デバイスを選択して、設定を保存してください",   u"Änderungen übernehmen und Menü schließen",
+    u"¿Guardar la configuración y reiniciar mañana?",    u"Выберите загрузочное устройство ещё раз",
     u"부팅 장치를 선택한 다음 설정을 저장하십시오",
 };
 
 TEST_F(TextLayoutTest, WrapsAndAlignsNineLanguagesWithNoGlyphMissing) {
   const host::Bytes files[] = {ReadFontFile("latin"), ReadFontFile("han"), ReadFontFile("hangul")};
   std::vector<Ref<FontFace>> faces;
-  for (const host::Bytes& file : files) faces.push_back(CreateTypefaceFromStream(Ref<gfx::Stream>::Adopt(new gfx::MemoryStream(file))));
+  for (const host::Bytes& file : files)
+    faces.push_back(CreateTypefaceFromStream(Ref<gfx::Stream>::Adopt(new gfx::MemoryStream(file))));
   paint.font = {faces[0]->UniqueId(), 14};
   layout.extraSpacing = 4;
 

@@ -7,7 +7,9 @@
 #include "tests/host/support/project_files.h"
 #include "virtual-board/pictures/image_store.h"
 
-host::Bytes ReadFontFile(const std::string& name) { return host::ReadHostFile(BuildPath("generated/" + name + ".ttf")); }
+host::Bytes ReadFontFile(const std::string& name) {
+  return host::ReadHostFile(BuildPath("generated/" + name + ".ttf"));
+}
 
 void AddFontFiles(host::FirmwareVolume& volume) {
   volume.AddSection("10131007-9EDD-469F-A07A-6D875C1FF85F"_guid, EFI_SECTION_RAW, ReadFontFile("latin"));

@@ -3,4 +3,3 @@
 std::filesystem::path SourcePath(const std::filesystem::path& relative) { return SOURCE_FOLDER / relative; }
 
 std::filesystem::path BuildPath(const std::filesystem::path& relative) { return BUILD_FOLDER / relative; }
-

@@ -5,4 +5,3 @@
 
 std::filesystem::path SourcePath(const std::filesystem::path& relative);
 std::filesystem::path BuildPath(const std::filesystem::path& relative);
-

@@ -1,0 +1,7 @@
+#include "gfx/codec/png_image_decoder.h"
+#include "tests/fuzz/fuzz_image.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzImage(gfx::PngImageDecoder(), {data, size});
+  return 0;
+}
