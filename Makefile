@@ -72,7 +72,7 @@ fuzz-%: build/fuzz/build.ninja
 	@ninja -C build/fuzz $@
 	@mkdir -p build/fuzz/corpus/$*
 	build/fuzz/$@ -max_total_time=$(SECONDS) -timeout=10 -artifact_prefix=build/fuzz/$*- -verbosity=0 \
-	  -print_final_stats=1 build/fuzz/corpus/$* tests/fuzz/corpus/$*
+	  -print_funcs=0 -print_final_stats=1 build/fuzz/corpus/$* tests/fuzz/corpus/$*
 
 format: packages
 	@clang-format -i $(CXX_SOURCES)
