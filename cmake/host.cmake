@@ -24,7 +24,7 @@ target_link_libraries(host-program PUBLIC ${STATIC_LIBRARIES})
 sources(HOST_TEST_SOURCES tests/host)
 list(REMOVE_ITEM HOST_TEST_SOURCES ${HOST_UEFI_SOURCES})
 add_executable(host-tests ${HOST_TEST_SOURCES})
-target_link_libraries(host-tests host-program gmock gtest)
+target_link_libraries(host-tests host-program gmock gtest jpeg)
 
 # The tests' helpers, for fuzz targets and benchmarks.
 set(HOST_TEST_DEFINITIONS $<TARGET_PROPERTY:host-tests,COMPILE_DEFINITIONS>)
