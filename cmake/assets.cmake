@@ -35,8 +35,6 @@ add_custom_target(generated-headers DEPENDS ${GENERATED}/string_ids.h ${GENERATE
 set_source_files_properties(tests/host/support/project_files.cpp PROPERTIES
   COMPILE_DEFINITIONS "SOURCE_FOLDER=\"${CMAKE_SOURCE_DIR}\";BUILD_FOLDER=\"${CMAKE_BINARY_DIR}\"")
 
-add_custom_target(generated-headers DEPENDS ${GENERATED}/string_ids.h)
-
 foreach(logo main uhd text-screen)
   run_tool(logo OUTPUT ${GENERATED}/logo-${logo}.bmp ARGS assets/logos/${logo}.svg ${GENERATED}/logo-${logo}.bmp
            DEPENDS assets/logos/${logo}.svg assets/logos/main.svg)

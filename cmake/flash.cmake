@@ -17,6 +17,10 @@ add_flash_section(5C617E2E-B148-41C2-A6BA-886BC6A09420 raw ${GENERATED}/han.ttf)
 add_flash_section(F1D5B606-ABF8-4DD1-93F3-165EFB07C8A1 raw ${GENERATED}/hangul.ttf)
 add_flash_section(CC5840D2-D8EA-459E-BAF4-349AC710EBBE raw ${IMAGE_SET})
 
+add_flash_section(7BB28B99-61BB-11D5-9A5D-0090273FC14D raw ${GENERATED}/logo-main.bmp)
+add_flash_section(88EAB212-C64F-4DE0-B83C-0DBE614EEACC raw ${GENERATED}/logo-uhd.bmp)
+add_flash_section(63819805-67BB-46EF-AA8D-1524A19A01E4 raw ${GENERATED}/logo-text-screen.bmp)
+
 get_property(sections GLOBAL PROPERTY FLASH_ARGUMENTS)
 get_property(inputs GLOBAL PROPERTY FLASH_INPUTS)
 run_tool(flash OUTPUT ${FIRMWARE}/flash.fd ARGS ${OVMF}/OVMF_VARS_4M.fd ${FIRMWARE}/flash.fd ${sections}

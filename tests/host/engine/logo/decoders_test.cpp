@@ -143,7 +143,7 @@ TEST_F(DecodersTest, JpegOfOtherKindsOrDamagedIsRefused) {
 Bytes Bmp(uint16_t depth, const Bytes& rows, uint32_t extraHeader = 0) {
   Bytes palette(extraHeader, 0xEE);
   for (uint8_t entry = 0; entry < 3; ++entry) host::Append(palette, {uint8_t(10 * entry), 0, 0, 0xEE});
-  Bytes file = host::BytesOf(BmpHeader{.signature = BmpHeader::kSignature,
+  Bytes file = host::ToBytes(BmpHeader{.signature = BmpHeader::kSignature,
                                        .pixelOffset = static_cast<uint32_t>(sizeof(BmpHeader) + palette.size()),
                                        .infoHeaderSize = BmpHeader::kInfoHeaderSize + extraHeader,
                                        .width = 3,
@@ -174,12 +174,10 @@ TEST_F(DecodersTest, EveryBmpDepthGivesTheSamePicture) {
 TEST_F(DecodersTest, UnsoundBmpIsRefused) {
   EXPECT_EQ(Decode(DecodeBmp, Bmp(16, Bytes(16))), EFI_UNSUPPORTED);
   EXPECT_EQ(Decode(DecodeBmp, Bmp(8, Bytes(8, 200))), EFI_UNSUPPORTED);  // a colour beyond the file
-  const std::pair<size_t, uint32_t> patches[] = {{offsetof(BmpHeader, compression), 1},
-                                                 {offsetof(BmpHeader, width), 0},
-                                                 {offsetof(BmpHeader, width), 0x80000000},
-                                                 {offsetof(BmpHeader, height), -2},
-                                                 {offsetof(BmpHeader, pixelOffset), -1},
-                                                 {offsetof(BmpHeader, infoHeaderSize), -1}};
+  const std::pair<size_t, uint32_t> patches[] = {
+      {offsetof(BmpHeader, compression), 1},    {offsetof(BmpHeader, width), 0},
+      {offsetof(BmpHeader, width), 0x80000000}, {offsetof(BmpHeader, height), -2},
+      {offsetof(BmpHeader, pixelOffset), -1},   {offsetof(BmpHeader, infoHeaderSize), -1}};
   for (const auto& [offset, value] : patches) {
     Bytes file = Bmp(8, Bytes(8));
     WriteAt(file, offset, value);
