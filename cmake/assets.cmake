@@ -16,8 +16,8 @@ set(STRING_PACKAGES ${GENERATED}/strings.bin)  # the driver's HII package list
 run_tool(strings OUTPUT ${STRING_PACKAGES} ${GENERATED}/string_ids.h DEPENDS ${STRING_FILES}
          ARGS assets/strings --packages ${STRING_PACKAGES} --header ${GENERATED}/string_ids.h)
 
-# The fonts must cover the board's strings too. Those are text files among its sources.
-file(GLOB_RECURSE BOARD_STRING_FILES CONFIGURE_DEPENDS virtual-board/*.txt)
+# The fonts must cover the board's strings too.
+file(GLOB_RECURSE BOARD_STRING_FILES CONFIGURE_DEPENDS virtual-board/*.txt virtual-board/*.form)
 set(uncommon ${GENERATED}/uncommon_characters.txt)
 run_tool(fonts OUTPUT ${uncommon} DEPENDS ${STRING_FILES} ${BOARD_STRING_FILES}
          ARGS check ${uncommon} ${STRING_FILES} ${BOARD_STRING_FILES})

@@ -1,5 +1,6 @@
 # The tests' own UEFI programs: tests/vm/guests/<name>.cpp becomes build/guests/<name>.efi.
 # One whose name ends in _driver is a driver, for the volume. Any other is an application, for a drive.
+# One whose name begins with graphics_ can draw.
 
 block()
   set(FIRMWARE ${CMAKE_BINARY_DIR}/guests)
@@ -14,6 +15,10 @@ block()
     if(name MATCHES _driver$)
       unset(kind)
     endif()
-    add_uefi_image(${name} ENTRY StartGuest SOURCES ${source} LIBRARIES guest-support ${kind})
+    set(graphics)
+    if(name MATCHES ^graphics_)
+      set(graphics ${GRAPHICS_LIBRARIES})
+    endif()
+    add_uefi_image(${name} ENTRY StartGuest SOURCES ${source} LIBRARIES ${graphics} guest-support ${kind})
   endforeach()
 endblock()

@@ -46,7 +46,14 @@ function(add_uefi_image name)
   add_custom_target(${name} ALL DEPENDS ${FIRMWARE}/${name}.efi)
 endfunction()
 
+# All that calls the prebuilt libraries, and what feeds it. A test's driver links it too.
+sources(GRAPHICS_SOURCES src/gfx src/gui/files src/gui/images src/gui/text)
+add_library(uefi-graphics OBJECT ${GRAPHICS_SOURCES})
+add_dependencies(uefi-graphics generated-headers)
+target_link_libraries(uefi-graphics PUBLIC uefi-flags)
+set(GRAPHICS_LIBRARIES uefi-graphics ${STATIC_LIBRARIES})
+
 set(DRIVER_SOURCES ${PROGRAM_SOURCES})
-list(REMOVE_ITEM DRIVER_SOURCES ${SUPPORT_SOURCES})
-add_uefi_image(kova-setup ENTRY SetupEngineEntryPoint SOURCES ${DRIVER_SOURCES} LIBRARIES ${STATIC_LIBRARIES}
+list(REMOVE_ITEM DRIVER_SOURCES ${SUPPORT_SOURCES} ${GRAPHICS_SOURCES})
+add_uefi_image(kova-setup ENTRY SetupEngineEntryPoint SOURCES ${DRIVER_SOURCES} LIBRARIES ${GRAPHICS_LIBRARIES}
                HII ${STRING_PACKAGES})

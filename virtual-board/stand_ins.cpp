@@ -1,7 +1,6 @@
 #include "virtual-board/stand_ins.h"
 
 #include "virtual-board/log/log.h"
-#include "virtual-board/pictures/image_store.h"
 #include "virtual-board/pointer/pointer.h"
 #include "virtual-board/switches.h"
 

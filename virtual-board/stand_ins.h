@@ -11,6 +11,8 @@ void StartStandIns();
 
 // The languages, the time-out and the engine's settings, where they are not stored yet.
 EFI_STATUS CreateFactoryVariables();
+// The image protocol. One set can be open at a time; opening it again nests.
+EFI_STATUS InstallImageStore();
 // A BBS table of the machine's drives. Booting from it only logs the priorities.
 EFI_STATUS InstallLegacyBios();
 // Asks for the boot flow that the switch names. A fast boot gets its protocol too.

@@ -5,7 +5,7 @@
 #include "platform/partners/image_set.h"
 #include "platform/protocol.h"
 #include "tests/host/support/project_files.h"
-#include "virtual-board/pictures/image_store.h"
+#include "virtual-board/stand_ins.h"
 
 host::Bytes ReadFontFile(const std::string& name) {
   return host::ReadHostFile(BuildPath("generated/" + name + ".ttf"));

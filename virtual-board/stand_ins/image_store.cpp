@@ -1,9 +1,9 @@
-#include "virtual-board/pictures/image_store.h"
-
+// A set is the raw section of the firmware file with the set's GUID, as tools/kova/pictures.py writes it.
 #include "engine/lib/firmware_file.h"
 #include "platform/global.h"
 #include "platform/partners/image_set.h"
 #include "platform/protocol.h"
+#include "virtual-board/stand_ins.h"
 
 namespace vboard {
 namespace {
