@@ -7,7 +7,7 @@ namespace gfx {
 bool CJpegImageDecoder::OnDecode(ByteView file, Bitmap& bitmap) const {
   const std::optional<JpegImage> image = JpegReadSegments(file);
   if (!image || !image->isJfif || image->restartInterval) return false;
-  if (!bitmap.Allocate(image->width, image->height)) return false;
+  if (!AllocateImage(bitmap, image->width, image->height)) return false;
   bitmap.SetOpaque(true);
   return JpegDecodeImage(*image, bitmap.Pixels(), kOpaque);
 }
