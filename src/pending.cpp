@@ -42,28 +42,29 @@ EFI_STATUS BootFilePathOnVolumes(const CHAR16*) { return EFI_UNSUPPORTED; }
 EFI_STATUS FirstBootVariableInit() { return EFI_UNSUPPORTED; }
 void LoadDefaultValues(const VarCacheArray&, const MessageDescriptor*) {}
 
-// The post-manager protocol
-#include "engine/post/boot_flow.h"
-#include "engine/post/boot_flow_message.h"
-#include "engine/post/handshake.h"
-#include "engine/post/post_manager.h"
+// The text boxes
+#include "textui/boxes/boxes.h"
 
-constinit PostManagerProtocol PostManager{PostManagerHandshake};
-constinit ScreenChangeNotifyProtocol ScreenChangeNotify{};
-constinit DisplayOverrideProtocol* DisplayOverride = nullptr;
-EFI_STATUS BindDisplayOverride() { return EFI_NOT_FOUND; }
-EFI_STATUS EFIAPI DisplayPostMessage(const CHAR16*) { return EFI_UNSUPPORTED; }
-EFI_STATUS EFIAPI DisplayTextImage(const CHAR16*, INTN, INTN, Placement, EFI_GRAPHICS_OUTPUT_BLT_PIXEL,
-                                   EFI_GRAPHICS_OUTPUT_BLT_PIXEL) {
+EFI_STATUS ShowMessageBox(const CHAR16*, const CHAR16*, uint8_t, uint8_t*) { return EFI_UNSUPPORTED; }
+EFI_STATUS ShowMessageBoxEx(const CHAR16*, const CHAR16*, const CHAR16*, uint32_t, uint8_t, const EFI_STRING_ID*,
+                            uint16_t, const BoxHotKey*, uint16_t, uint8_t*, BoxHotKey*) {
   return EFI_UNSUPPORTED;
 }
-EFI_STATUS EFIAPI SetProgressBarPosition() { return EFI_UNSUPPORTED; }
-EFI_STATUS EFIAPI DisplayMsgBoxEx(const CHAR16*, const CHAR16*, const CHAR16*, uint32_t, uint8_t, const EFI_STRING_ID*,
-                                  uint16_t, const BoxHotKey*, uint16_t, uint8_t*, BoxHotKey*) {
+EFI_STATUS ShowProgressBox(ProgressBoxAction, const CHAR16*, const CHAR16*, const CHAR16*, UINTN, void**, BoxHotKey*) {
+  return EFI_UNSUPPORTED;
+}
+EFI_STATUS ShowTimedInfoBox(const CHAR16*, const CHAR16*, uint32_t, EFI_EVENT*) { return EFI_UNSUPPORTED; }
+EFI_STATUS ShowTextEntryBox(EFI_HII_HANDLE, EFI_STRING_ID, TextBoxItem*, uint16_t, TextBoxFilterFunction) {
+  return EFI_UNSUPPORTED;
+}
+EFI_STATUS ShowSelectionMenu(EFI_HII_HANDLE, EFI_STRING_ID, EFI_STRING_ID, PostMenuItem*, uint16_t, uint16_t*) {
   return EFI_UNSUPPORTED;
 }
 
 // The boot flow's message box
+#include "engine/post/boot_flow.h"
+#include "engine/post/boot_flow_message.h"
+
 void ShowBootFlowMessage(EFI_STRING_ID, uint16_t) {}
 void CloseBootTimerEvent() {}
 

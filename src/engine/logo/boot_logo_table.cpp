@@ -109,3 +109,5 @@ void RemoveBgrt() {
   PoolFree(gLogo->bmp);
   gLogo.reset();
 }
+
+BootLogoTable GetBootLogoTable() { return gLogo ? BootLogoTable{&gLogo->table, gLogo->key} : BootLogoTable{}; }

@@ -54,6 +54,12 @@ void InstallBgrt(PoolPtr<uint8_t> bmp, UINTN x, UINTN y);
 void InvalidateBootLogo();
 void RemoveBgrt();
 
+struct BootLogoTable {
+  void* table = nullptr;  // null while none is installed
+  UINTN key = 0;
+};
+BootLogoTable GetBootLogoTable();
+
 // The POST progress bar
 
 struct ProgressBarRecord {

@@ -5,6 +5,20 @@
 
 enum class PasswordOccasion : UINTN { Boot = 0, SetupEntry = 1 };
 
+// What the engine hands over before each call: a value, or the address of one of its variables.
+enum class EngineStateId : UINTN {
+  Strings = 0,
+  Languages = 3,  // both: the list, and its count
+  GraphicsOutput = 4,
+  PostState = 5,
+  QuietBoot = 6,
+  Reserved = 7,
+  BootDisabledNumber = 8,
+  DriverDisabledNumber = 9,
+  BootLogoTable = 12,
+  BootLogoTableKey = 13,
+};
+
 struct DisplayOverrideProtocol {
   static constexpr EFI_GUID kGuid = "113FD31A-BE8B-418B-B034-7EAFE5C60C99"_guid;
 
@@ -22,7 +36,7 @@ struct DisplayOverrideProtocol {
   void(EFIAPI* ShowPromptLine)(UINTN width, uint32_t string, UINTN column, UINTN row, BOOLEAN waitForEnter);
   EFI_STATUS(EFIAPI* SetImage)(EFI_HANDLE image, void* systemTable);
   void* Reserved13;
-  EFI_STATUS(EFIAPI* ExchangeState)(UINTN id, BOOLEAN set, void* value, void* variable);
+  EFI_STATUS(EFIAPI* ExchangeState)(EngineStateId id, BOOLEAN set, void* value, void* variable);
   // Gives the access level that the user proved, 0 for none.
   uint32_t(EFIAPI* PromptPassword)(PasswordOccasion occasion, UINTN* attempts, UINTN timeout);
 };
