@@ -22,6 +22,9 @@ EFI_STATUS SetVariableValue(uint32_t, uint32_t, UINTN, const void*) { return EFI
 EFI_STATUS WriteVariableByIndex(uint32_t, ByteView) { return EFI_UNSUPPORTED; }
 EFI_STATUS LoadVariableCache(const VarCacheArray*) { return EFI_SUCCESS; }
 void FreeVariableCache() {}
+bool VarCacheArray::Replace(uint32_t, VarCacheEntry) { return false; }
+VarCacheEntry CopyOfBytes(ByteView) { return {}; }
+void RefreshCachedVariable(uint32_t) {}
 VarCacheEntry GetCachedVariableCopy(uint32_t, UINTN) { return {}; }
 VarCacheEntry GetVariableCopy(uint32_t, UINTN) { return {}; }
 
@@ -77,15 +80,56 @@ Access PromptPostPassword(UINTN&) { return Access::None; }
 // The text boot menu
 #include "engine/boot/boot_menu.h"
 
+EFI_STATUS PrepareBootMenu() { return EFI_UNSUPPORTED; }
+EFI_STATUS ChooseBootMenuEntry(PostMenuFunction) { return EFI_UNSUPPORTED; }
 void ShowBbsMenu() {}
 EFI_STATUS ShowBootMenuWithSetupEntry() { return EFI_UNSUPPORTED; }
 void BootSelectedMenuEntry() {}
 
-// The graphical setup
-#include "engine/setup_program.h"
+// The setup screens, as the graphical runtime calls them
+#include "gui/app/application.h"
+#include "gui/app/main_window.h"
+#include "gui/app/screen_calls.h"
+#include "gui/display/compositor.h"
 
-EFI_STATUS RunGraphicalSetup(EFI_HANDLE, EFI_SYSTEM_TABLE*) { return EFI_NOT_FOUND; }
-void SelectGuiVideoMode(EFI_GRAPHICS_OUTPUT_PROTOCOL&) {}
+void BuildFixedScreens() {}
+void ReleaseScreens() {}
+void ShowBlankPage() {}
+void RunVxFlash() { StartGraphicalSetup(); }
+void ServeDeferredPageSwitch() {}
+EFI_STATUS EFIAPI ShowMessageTexts(const CHAR16*, const CHAR16*, uint8_t, uint8_t*) { return EFI_UNSUPPORTED; }
+EFI_STATUS EFIAPI GuiSelectionMenu(EFI_HII_HANDLE, EFI_STRING_ID, EFI_STRING_ID, PostMenuItem*, uint16_t, uint16_t*) {
+  return EFI_UNSUPPORTED;
+}
+EFI_STATUS EFIAPI GuiProgressBox(ProgressBoxAction, const CHAR16*, const CHAR16*, const CHAR16*, UINTN, void**,
+                                 BoxHotKey*) {
+  return EFI_UNSUPPORTED;
+}
+
+// An empty page, so that setup can be seen and left.
+void StartGraphicalSetup() {
+  struct EmptyPage final : CTextWidget {
+    bool OnKey(ActionCode action) override {
+      if (action == ACTION_ESCAPE) CApplication::GetInstance().Quit();
+      return true;
+    }
+  };
+  CMainWindow& window = CMainWindow::GetInstance();
+  EmptyPage* page = CreateWidget<EmptyPage>(window.GetElement());
+  if (!page) return;
+  page->GetElement().SetSize(window.GetWidth(), window.GetHeight());
+  page->GetElement().SetFillColor(0xFF2B2C2D);
+  page->GetElement().SetColor(gfx::kWhite);
+  page->horizontalPadding = page->verticalPadding = 24;
+  page->SetText(u"Esc: leave setup");
+  CCompositor::GetInstance().keyTarget = &page->GetElement();
+}
+
+// The on-screen keyboard
+#include "gui/input/on_screen_keyboard_link.h"
+
+bool IsPointerOnKeyboard(int32_t, int32_t) { return false; }
+void ReleaseOnScreenKeyboard() {}
 
 // Drive passwords
 #include "engine/passwords/hdd_security.h"

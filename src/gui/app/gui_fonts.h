@@ -4,6 +4,12 @@
 #include "gfx/font/font.h"
 #include "platform/efi/base.h"
 
+inline constexpr EFI_GUID kGuiFontFiles[] = {
+    "10131007-9EDD-469F-A07A-6D875C1FF85F"_guid,
+    "5C617E2E-B148-41C2-A6BA-886BC6A09420"_guid,
+    "F1D5B606-ABF8-4DD1-93F3-165EFB07C8A1"_guid,
+};
+
 // Loads those of the three font files that are there. The first is the main face; each is a fallback for all others.
 void LoadGuiFonts();
 void ReleaseGuiFonts();

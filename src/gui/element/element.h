@@ -427,9 +427,13 @@ class CElement : public RefCounted {
 // Holds the child it is at, and stops if the one that was to follow has left the parent meanwhile.
 class CElement::ChildRange {
  public:
-  explicit ChildRange(const CElement& parent) : parent_(&parent) { StepTo(parent.firstChild_); }
+  explicit ChildRange(const CElement& parent) : parent_(&parent) {}
 
-  ChildRange begin() const { return *this; }
+  ChildRange begin() const {
+    ChildRange first(*parent_);
+    first.StepTo(parent_->firstChild_);
+    return first;
+  }
   std::nullptr_t end() const { return nullptr; }
   bool operator!=(std::nullptr_t) const { return current_.get() != nullptr; }
   CElement& operator*() const { return *current_; }

@@ -26,6 +26,7 @@ void Pointer::Click(int32_t x, int32_t y, PointerState button) {
 }
 
 EFI_STATUS Pointer::OnPoll() {
+  if (beforePoll) beforePoll();
   if (reports_.empty()) return EFI_SUCCESS;
   current_ = reports_.front();
   reports_.pop_front();

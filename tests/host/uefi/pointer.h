@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 
 #include "platform/partners/pointer.h"
 #include "tests/host/uefi/handles.h"
@@ -20,9 +21,15 @@ class Pointer : PointerProtocol {
   // Also turns the wheel one step, given a wheel state.
   void Click(int32_t x, int32_t y, PointerState button = PointerState::LeftButton);
 
+  // Moves and changes the buttons in one report.
+  void Report(int32_t x, int32_t y, PointerState state) { Report({x, y, state}); }
+  void Unplug() { device_.Unplug(); }
+
   bool Done() const { return reports_.empty(); }
   // Between SetPolling and Stop, and not suspended.
   bool Running() const { return running_; }
+
+  std::function<void()> beforePoll;
 
  private:
   struct Sample {

@@ -1,0 +1,56 @@
+#include "gui/app/gui_session.h"
+
+#include "engine/setup_program.h"
+#include "gui/app/application.h"
+#include "gui/app/gui_fonts.h"
+#include "gui/app/main_window.h"
+#include "gui/display/screen_buffer.h"
+#include "gui/display/screen_metrics.h"
+#include "gui/input/on_screen_keyboard_link.h"
+#include "platform/protocol.h"
+
+void SelectGuiVideoMode(EFI_GRAPHICS_OUTPUT_PROTOCOL& display) {
+  for (uint32_t mode = 0; mode < display.Mode->MaxMode; ++mode) {
+    PoolPtr<EFI_GRAPHICS_OUTPUT_MODE_INFORMATION> info;
+    UINTN size = 0;
+    if (EFI_ERROR(display.QueryMode(&display, mode, &size, Out(info)))) return;
+    if (info->HorizontalResolution != kDesignWidth) continue;
+    display.SetMode(&display, mode);
+    return;
+  }
+}
+
+EFI_STATUS CGuiSession::Open() {
+  auto* display = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>();
+  auto* pointer = LocateProtocol<PointerProtocol>();
+  if (!display || !pointer) return EFI_NOT_FOUND;
+  if (CMainWindow::IsOpen()) return EFI_ALREADY_STARTED;
+
+  SelectGuiVideoMode(*display);
+  gScreenWidth = static_cast<int32_t>(display->Mode->Info->HorizontalResolution);
+  gScreenHeight = static_cast<int32_t>(display->Mode->Info->VerticalResolution);
+  CScreenBuffer::GetInstance().SetDisplay(display);
+  CApplication::GetInstance().Attach(pointer_.emplace(*pointer, gScreenWidth, gScreenHeight));
+
+  images_ = LocateProtocol<ImageSetProtocol>();
+  if (images_) images_->OpenSet(&kGuiImageSetGuid);
+  LoadGuiFonts();
+  return CMainWindow::Open(gScreenWidth, gScreenHeight) ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
+}
+
+CGuiSession::~CGuiSession() {
+  if (!pointer_) return;
+  if (images_) images_->CloseSet(&kGuiImageSetGuid);
+  CScreenBuffer::GetInstance().PaintBlack();
+  ReleaseGuiResources();
+}
+
+void CGuiSession::ReleaseGuiResources() {
+  pointer_->Stop();
+  ReleaseOnScreenKeyboard();
+  CMainWindow::Close();
+  CApplication::GetInstance().Detach();
+  CScreenBuffer::GetInstance().SetDisplay(nullptr);
+  ReleaseGuiFonts();
+  gfx::PurgeCaches();
+}

@@ -1,0 +1,41 @@
+#include "gui/input/pointer_adapter.h"
+
+#include "gui/input/on_screen_keyboard_link.h"
+
+CPointerAdapter::CPointerAdapter(PointerProtocol& protocol, int32_t width, int32_t height) : protocol_(protocol) {
+  protocol_.SetRange(&protocol_, 0, 0, width, height);
+  protocol_.SetPolling(&protocol_, PointerPolling::ByCaller);
+  SetMode(PointerMode::On);
+  last_.position = PollPosition();
+  last_.state = ReadState();
+}
+
+EFI_STATUS CPointerAdapter::GetState(POINTER_RECORD& record) {
+  const ScreenPoint position = PollPosition();
+  const POINTER_RECORD now{position, IsPointerOnKeyboard(position.x, position.y) ? PointerState::None : ReadState()};
+  if (now == last_) return EFI_NOT_READY;
+  record = last_ = now;
+  return EFI_SUCCESS;
+}
+
+void CPointerAdapter::Suspend() {
+  protocol_.Suspend(&protocol_);
+  Stop();
+}
+
+void CPointerAdapter::Resume() {
+  protocol_.SetPolling(&protocol_, PointerPolling::ByCaller);
+  protocol_.Resume(&protocol_);
+}
+
+ScreenPoint CPointerAdapter::PollPosition() {
+  protocol_.Poll(&protocol_);
+  ScreenPoint position;
+  int32_t depth = 0;
+  return EFI_ERROR(protocol_.GetPosition(&protocol_, &position.x, &position.y, &depth)) ? last_.position : position;
+}
+
+PointerState CPointerAdapter::ReadState() {
+  PointerState state = PointerState::None;
+  return EFI_ERROR(protocol_.GetState(&protocol_, &state)) ? PointerState::None : state;
+}

@@ -1,0 +1,128 @@
+#include "gui/widget/text_widget.h"
+
+#include "engine/lib/text.h"
+#include "gui/app/gui_fonts.h"
+
+namespace {
+
+constexpr float kSpareHeight = 4;  // below the last line of a fitted text
+constexpr int32_t kSolidGlow = 2;  // of the glow's size, the part that is not blur
+
+}  // namespace
+
+void CTextWidget::SetText(const CHAR16* text) {
+  const bool wasEmpty = length_ == 0;
+  text_ = text && *text ? StrDuplicate(text) : nullptr;
+  length_ = text_ ? StrLength(text_.get()) : 0;
+  if (wasEmpty && length_ == 0) return;
+  FitElementToText();
+  GetElement().Invalidate();
+}
+
+gfx::Paint CTextWidget::GetPaint() const {
+  gfx::Paint paint{.color = GetElement().GetColor(), .antiAlias = true};
+  paint.font.typeface = FindGuiTypeface(fontFile ? &*fontFile : nullptr);
+  if (fontSize > 0) paint.font.size = static_cast<float>(fontSize);
+  return paint;
+}
+
+WrapMode CTextWidget::GetWrapMode() const {
+  if (multiLine) return breakAtWords ? WrapMode::LinesAtWords : WrapMode::LinesAtCharacters;
+  return breakAtWords ? WrapMode::OneLineAtWords : WrapMode::OneLineAtCharacters;
+}
+
+gfx::Rect CTextWidget::TextArea() const {
+  const CElement& element = GetElement();
+  return gfx::ToRect(gfx::IntRect::At(leftOffset + horizontalPadding, verticalPadding,
+                                      element.GetWidth() - 2 * horizontalPadding - rightTrim,
+                                      element.GetHeight() - 2 * verticalPadding));
+}
+
+void CTextWidget::Prepare(CTextLayout& layout, const gfx::Paint& paint, const gfx::Rect& area) const {
+  layout.SetText(GetText(), paint);
+  layout.rect = area;
+  layout.wrapMode = GetWrapMode();
+  layout.spacingMultiplier = spacingMultiplier;
+  layout.extraSpacing = extraSpacing;
+  layout.caretShown = caretShown;
+  layout.caretPosition = caretPosition;
+}
+
+void CTextWidget::FitElementToText() {
+  CElement& element = GetElement();
+  Prepare(layout_, GetPaint(), TextArea());
+  if (element.GetAutoSize()) {
+    // The lines are counted at the width that the element is about to get.
+    const int32_t width = FittedWidth();
+    layout_.rect.right += static_cast<float>(width - element.GetWidth());
+    element.SetHeight(FittedHeight());
+    element.SetWidth(width);
+  } else if (element.GetAutoHeight()) {
+    element.SetHeight(FittedHeight());
+  } else if (element.GetAutoWidth()) {
+    element.SetWidth(FittedWidth());
+  }
+}
+
+int32_t CTextWidget::FittedWidth() const {
+  return layout_.GetTextWidth() + 2 * horizontalPadding - rightTrim + GlowMargins();
+}
+
+int32_t CTextWidget::FittedHeight() const {
+  return static_cast<int32_t>(layout_.GetTextHeight() + kSpareHeight) + 2 * verticalPadding + GlowMargins();
+}
+
+int32_t CTextWidget::GlowMargins() const { return GetElement().GetGlow() ? 2 * glowSize : 0; }
+
+gfx::Paint CTextWidget::InkPaint() const {
+  gfx::Paint paint = GetPaint();
+  if (blur) paint.blur = {blurRadius, GetElement().GetShadowStyle()};
+  return paint;
+}
+
+void CTextWidget::Paint(gfx::Canvas& canvas) {
+  if (length_ == 0) {
+    if (caretShown) PaintLoneCaret(canvas);
+    return;
+  }
+  if (GetElement().GetGlow()) PaintGlow(canvas);
+  Prepare(layout_, InkPaint(), TextArea());
+  AlignVertically(layout_);
+  AlignHorizontally(layout_);
+  layout_.Draw(canvas);
+}
+
+void CTextWidget::AlignVertically(CTextLayout& layout) const {
+  const float spare = layout.rect.Height() - layout.GetTextHeight();
+  layout.verticalAlign = verticalAlign == TextVAlign::Lowered ? VerticalAlign::Bottom : VerticalAlign::Top;
+  if (verticalAlign == TextVAlign::Lowered) layout.rect.top += spare / 2;
+  if (verticalAlign == TextVAlign::Bottom) layout.rect.top += spare;
+}
+
+// A text too long for one line starts at the left edge, so that none of it is lost.
+void CTextWidget::AlignHorizontally(CTextLayout& layout) const {
+  const int32_t width = GetElement().GetWidth();
+  const auto textWidth = static_cast<float>(layout.GetTextWidth());
+  if (textWidth > static_cast<float>(width)) return;
+  if (horizontalAlign == TextHAlign::Centre) layout.rect.left = static_cast<float>(width / 2) - textWidth / 2;
+  if (horizontalAlign == TextHAlign::Right) layout.rect.left = static_cast<float>(width) - textWidth;
+}
+
+void CTextWidget::PaintGlow(gfx::Canvas& canvas) const {
+  const int32_t radius = glowSize - kSolidGlow;
+  gfx::Paint paint = GetPaint();
+  paint.color = glowColor;
+  paint.blur = {radius};
+  CTextLayout layout;
+  Prepare(layout, paint, TextArea().Moved(static_cast<float>(radius), static_cast<float>(radius)));
+  layout.wrapMode = multiLine ? WrapMode::LinesAtWords : WrapMode::OneLineAtWords;
+  AlignVertically(layout);
+  layout.Draw(canvas);
+}
+
+void CTextWidget::PaintLoneCaret(gfx::Canvas& canvas) const {
+  const gfx::Paint paint = InkPaint();
+  const gfx::Rect area = TextArea();
+  const float baseline = area.top - paint.font.Metrics().ascent;
+  canvas.DrawLine({area.left, baseline}, {area.left, baseline - CTextLayout::kCaretHeight}, paint);
+}

@@ -1,0 +1,130 @@
+#include "gui/widget/text_widget.h"
+
+#include "gui/app/gui_fonts.h"
+#include "tests/host/support/gui_assets.h"
+#include "tests/host/support/gui_test.h"
+
+namespace {
+
+using gfx::IntRect;
+
+class TextWidgetTest : public GuiTest {
+ protected:
+  using GuiTest::GuiTest;
+
+  static CTextWidget& AddText(const IntRect& place) {
+    CTextWidget& text = *CreateWidget<CTextWidget>(Content());
+    text.GetElement().SetPosition(place.left, place.top);
+    text.GetElement().SetSize(place.Width(), place.Height());
+    text.GetElement().SetColor(gfx::kWhite);
+    return text;
+  }
+
+  // The box around everything drawn in a part of the screen.
+  IntRect Ink(const IntRect& area) { return InkBounds(CaptureScreen(area), gfx::kBlack); }
+};
+
+TEST_F(TextWidgetTest, AlignsWrapsGlowsAndShowsItsCaret) {
+  OpenGui();
+  const auto cell = [](int column, int row) -> CTextWidget& {
+    CTextWidget& text = AddText(IntRect::At(4 + column * 154, 4 + row * 64, 150, 60));
+    text.GetElement().SetFillColor(0xFF2B2C2D);
+    return text;
+  };
+  for (int i = 0; i < 3; ++i) {
+    CTextWidget& text = cell(i, 0);
+    text.verticalAlign = static_cast<TextVAlign>(i);
+    text.horizontalAlign = static_cast<TextHAlign>(i);
+    text.SetText(u"Aligned");
+  }
+  cell(0, 1).SetText(u"Настройка 設定 설정 réglage");
+  CTextWidget& cut = cell(1, 1);
+  cut.multiLine = false;
+  cut.verticalAlign = TextVAlign::Top;
+  cut.horizontalPadding = cut.verticalPadding = 10;
+  cut.SetText(u"Only the first line");
+  CTextWidget& glowing = cell(2, 1);
+  glowing.glowColor = 0xFF1CECFE;
+  glowing.GetElement().SetGlow(true);
+  glowing.SetText(u"Glow");
+  for (int i = 0; i < 2; ++i) {
+    CTextWidget& entry = cell(i, 2);
+    entry.verticalAlign = TextVAlign::Top;
+    entry.leftOffset = i == 0 ? 8 : 0;
+    entry.caretShown = true;
+    entry.caretPosition = 3;
+    entry.SetText(i == 0 ? u"" : u"Caret");
+  }
+  CTextBadge& badge = CMainWindow::GetInstance().GetBadge();
+  badge.GetElement().SetPosition(312, 140);
+  badge.GetElement().SetWidth(120);
+  badge.GetElement().SetVisible(true);
+  badge.SetText(u"A tooltip that takes two lines");
+
+  Settle();
+  EXPECT_TRUE(MatchesReference(CaptureScreen(IntRect::FromSize(466, 196)), "text_widgets"));
+  EXPECT_TRUE(MatchesFullRepaint());
+  EXPECT_EQ(badge.GetTextWidget().GetElement().GetBounds(), badge.GetElement().GetBounds().Grown(-3));
+}
+
+TEST_F(TextWidgetTest, AnAutomaticSizeFitsTheText) {
+  OpenGui();
+  CTextWidget& text = AddText({});
+  CElement& element = text.GetElement();
+  const int width = text.GetPaint().font.Measure(u"one two");
+  text.horizontalPadding = 5;
+  element.SetAutoSize(true);
+  text.SetText(u"one two");
+  EXPECT_EQ(element.GetBounds(), IntRect::FromSize(width + 10, 18 + 4 + 4));
+
+  element.SetAutoSize(false);
+  element.SetAutoHeight(true);
+  element.SetWidth(width + 9);
+  text.SetText(u"one two");
+  EXPECT_EQ(element.GetBounds(), IntRect::FromSize(width + 9, 2 * (18 + 4) + 4));
+
+  element.SetAutoHeight(false);
+  element.SetAutoWidth(true);
+  element.SetGlow(true);
+  text.SetText(u"one two");
+  EXPECT_EQ(element.GetWidth(), width + 10 + 8);
+}
+
+TEST_F(TextWidgetTest, KeepsItsOwnCopyAndIgnoresEmptyAfterEmpty) {
+  OpenGui();
+  CTextWidget& text = AddText(IntRect::FromSize(200, 30));
+  text.SetText(std::u16string(u"a text that its owner frees").c_str());
+  EXPECT_FALSE(Ink(IntRect::FromSize(200, 30)).IsEmpty());
+  text.SetText(nullptr);
+  EXPECT_TRUE(Ink(IntRect::FromSize(200, 30)).IsEmpty());
+  text.SetText(u"");
+  EXPECT_FALSE(text.GetElement().IsDirty());
+}
+
+class FontFileTest : public TextWidgetTest {
+ protected:
+  FontFileTest() : TextWidgetTest({.fontFiles = false}) {}
+};
+
+TEST_F(FontFileTest, AFontIsChosenByItsFileAndABrokenOneIsSkipped) {
+  volume.AddSection(kGuiFontFiles[0], EFI_SECTION_RAW, host::Bytes(100, 0x55));
+  volume.AddSection(kGuiFontFiles[1], EFI_SECTION_RAW, ReadFontFile("han"));
+  volume.AddSection(kGuiFontFiles[2], EFI_SECTION_RAW, ReadFontFile("hangul"));
+  OpenGui();
+  EXPECT_NE(FindGuiTypeface(), gfx::kDefaultTypeface);
+  EXPECT_EQ(FindGuiTypeface(&kGuiFontFiles[0]), FindGuiTypeface());
+  EXPECT_EQ(FindGuiTypeface(&kGuiFontFiles[1]), FindGuiTypeface());
+
+  CTextWidget& text = AddText({});
+  text.fontFile = kGuiFontFiles[2];
+  EXPECT_NE(text.GetPaint().font.typeface, FindGuiTypeface());
+}
+
+TEST_F(FontFileTest, EnglishShowsWithoutTheFontFiles) {
+  OpenGui();
+  AddText(IntRect::FromSize(200, 30)).SetText(u"Setup");
+  EXPECT_EQ(FindGuiTypeface(), gfx::kDefaultTypeface);
+  EXPECT_NEAR(Ink(IntRect::FromSize(200, 30)).Width(), 46, 6);
+}
+
+}  // namespace
