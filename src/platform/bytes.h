@@ -1,6 +1,7 @@
 // Bytes that come from outside are read through a bounded view.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -24,6 +25,8 @@ MutableBytes MutableBytesOf(T& object) {
   static_assert(std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>);
   return {reinterpret_cast<uint8_t*>(&object), sizeof(T)};
 }
+
+inline bool SameBytes(ByteView a, ByteView b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); }
 
 // Whether `size` bytes at `offset` lie within `total`, without overflow.
 constexpr bool FitsIn(size_t offset, size_t size, size_t total) { return offset <= total && size <= total - offset; }

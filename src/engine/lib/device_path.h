@@ -23,11 +23,26 @@ class DevicePathNodes {
   const DevicePath* node_;
 };
 
+inline ByteView BytesOfNode(const DevicePath& node) { return ViewBytes(&node, node.Length); }
+
+// A number of up to 8 bytes in a node, for tables of nodes. It reads as 0 from a node that is too short.
+struct NodeField {
+  uint8_t offset = 0;
+  uint8_t size = 0;
+
+  uint64_t operator()(const DevicePath& node) const {
+    uint64_t value = 0;
+    if (FitsIn(offset, size, node.Length)) memcpy(&value, BytesOfNode(node).data() + offset, size);
+    return value;
+  }
+};
+
 // Whether `bytes` begins with whole nodes up to and including an end node.
 bool IsWellFormedDevicePath(ByteView bytes);
 
 // With the end node; 0 for null. A malformed node ends the path, and only the bytes before it count.
 UINTN DevicePathSize(const DevicePath* path);
+inline ByteView DevicePathBytes(const DevicePath* path) { return ViewBytes(path, DevicePathSize(path)); }
 
 // The copy always has an end node. Null gives null.
 PoolPtr<DevicePath> DevicePathDuplicate(const DevicePath* path);

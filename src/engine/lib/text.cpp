@@ -52,6 +52,10 @@ void StrAppend(CHAR16* destination, const CHAR16* source) {
   memmove(destination + StrLength(destination), source, StrSize(source));
 }
 
+void TrimTrailingBlanks(CHAR16* text) {
+  for (size_t length = StrLength(text); length > 0 && text[length - 1] == u' ';) text[--length] = 0;
+}
+
 PoolPtr<CHAR16> StrDuplicate(const CHAR16* text) { return Duplicate<CHAR16>(text); }
 PoolPtr<CHAR16> StrDuplicate(Text text) { return Duplicate<CHAR16>(text); }
 PoolPtr<CHAR8> AsciiStrDuplicate(const CHAR8* text) { return Duplicate<CHAR8>(text); }

@@ -26,6 +26,7 @@ inline CHAR16* StrFind(CHAR16* text, const CHAR16* pattern) {
 void StrCopy(std::span<CHAR16> destination, std::u16string_view source);
 // The caller provides the room.
 void StrAppend(CHAR16* destination, const CHAR16* source);
+void TrimTrailingBlanks(CHAR16* text);
 
 PoolPtr<CHAR16> StrDuplicate(const CHAR16* text);
 PoolPtr<CHAR16> StrDuplicate(std::u16string_view text);

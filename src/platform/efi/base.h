@@ -23,6 +23,11 @@ inline constexpr EFI_STATUS kErrorBit = EFI_STATUS{1} << 63;
 
 constexpr bool EFI_ERROR(EFI_STATUS status) { return (status & kErrorBit) != 0; }
 
+// For work that goes on after a failure.
+constexpr void KeepFirstError(EFI_STATUS& status, EFI_STATUS next) {
+  if (!EFI_ERROR(status)) status = next;
+}
+
 inline constexpr EFI_STATUS EFI_SUCCESS = 0;
 inline constexpr EFI_STATUS EFI_WARN_UNKNOWN_GLYPH = 1;
 inline constexpr EFI_STATUS EFI_WARN_DELETE_FAILURE = 2;

@@ -5,6 +5,7 @@
 
 inline constexpr uint8_t HARDWARE_DEVICE_PATH = 0x01;
 inline constexpr uint8_t HW_PCI_DP = 0x01;
+inline constexpr uint8_t HW_PCCARD_DP = 0x02;
 inline constexpr uint8_t HW_MEMMAP_DP = 0x03;
 inline constexpr uint8_t HW_VENDOR_DP = 0x04;
 
@@ -14,10 +15,21 @@ inline constexpr uint8_t ACPI_DP = 0x01;
 inline constexpr uint8_t MESSAGING_DEVICE_PATH = 0x03;
 inline constexpr uint8_t MSG_ATAPI_DP = 0x01;
 inline constexpr uint8_t MSG_SCSI_DP = 0x02;
+inline constexpr uint8_t MSG_FIBRECHANNEL_DP = 0x03;
+inline constexpr uint8_t MSG_1394_DP = 0x04;
 inline constexpr uint8_t MSG_USB_DP = 0x05;
+inline constexpr uint8_t MSG_I2O_DP = 0x06;
+inline constexpr uint8_t MSG_INFINIBAND_DP = 0x09;
+inline constexpr uint8_t MSG_VENDOR_DP = 0x0A;
 inline constexpr uint8_t MSG_MAC_ADDR_DP = 0x0B;
+inline constexpr uint8_t MSG_IPv4_DP = 0x0C;
+inline constexpr uint8_t MSG_IPv6_DP = 0x0D;
+inline constexpr uint8_t MSG_UART_DP = 0x0E;
 inline constexpr uint8_t MSG_USB_CLASS_DP = 0x0F;
+inline constexpr uint8_t MSG_USB_WWID_DP = 0x10;
+inline constexpr uint8_t MSG_DEVICE_LOGICAL_UNIT_DP = 0x11;
 inline constexpr uint8_t MSG_SATA_DP = 0x12;
+inline constexpr uint8_t MSG_ISCSI_DP = 0x13;
 inline constexpr uint8_t MSG_NVME_NAMESPACE_DP = 0x17;
 
 inline constexpr uint8_t MEDIA_DEVICE_PATH = 0x04;
@@ -88,6 +100,48 @@ struct USB_DEVICE_PATH {
   uint8_t InterfaceNumber;
 };
 
+// A field of all ones matches any device.
+struct USB_CLASS_DEVICE_PATH {
+  static constexpr uint8_t kType = MESSAGING_DEVICE_PATH, kSubType = MSG_USB_CLASS_DP;
+  EFI_DEVICE_PATH_PROTOCOL Header{kType, kSubType, sizeof(USB_CLASS_DEVICE_PATH)};
+  uint16_t VendorId;
+  uint16_t ProductId;
+  uint8_t DeviceClass;
+  uint8_t DeviceSubClass;
+  uint8_t DeviceProtocol;
+};
+
+// The serial number follows, in UTF-16.
+struct USB_WWID_DEVICE_PATH {
+  static constexpr uint8_t kType = MESSAGING_DEVICE_PATH, kSubType = MSG_USB_WWID_DP;
+  EFI_DEVICE_PATH_PROTOCOL Header{kType, kSubType, sizeof(USB_WWID_DEVICE_PATH)};
+  uint16_t InterfaceNumber;
+  uint16_t VendorId;
+  uint16_t ProductId;
+};
+
+struct ATAPI_DEVICE_PATH {
+  static constexpr uint8_t kType = MESSAGING_DEVICE_PATH, kSubType = MSG_ATAPI_DP;
+  EFI_DEVICE_PATH_PROTOCOL Header{kType, kSubType, sizeof(ATAPI_DEVICE_PATH)};
+  uint8_t PrimarySecondary;
+  uint8_t SlaveMaster;
+  uint16_t Lun;
+};
+
+struct SCSI_DEVICE_PATH {
+  static constexpr uint8_t kType = MESSAGING_DEVICE_PATH, kSubType = MSG_SCSI_DP;
+  EFI_DEVICE_PATH_PROTOCOL Header{kType, kSubType, sizeof(SCSI_DEVICE_PATH)};
+  uint16_t Pun;
+  uint16_t Lun;
+};
+
+struct MAC_ADDR_DEVICE_PATH {
+  static constexpr uint8_t kType = MESSAGING_DEVICE_PATH, kSubType = MSG_MAC_ADDR_DP;
+  EFI_DEVICE_PATH_PROTOCOL Header{kType, kSubType, sizeof(MAC_ADDR_DEVICE_PATH)};
+  uint8_t MacAddress[32];
+  uint8_t IfType;
+};
+
 struct SATA_DEVICE_PATH {
   static constexpr uint8_t kType = MESSAGING_DEVICE_PATH, kSubType = MSG_SATA_DP;
   EFI_DEVICE_PATH_PROTOCOL Header{kType, kSubType, sizeof(SATA_DEVICE_PATH)};
@@ -95,6 +149,9 @@ struct SATA_DEVICE_PATH {
   uint16_t PortMultiplierPortNumber;
   uint16_t Lun;
 };
+
+inline constexpr uint8_t SIGNATURE_TYPE_MBR = 1;
+inline constexpr uint8_t SIGNATURE_TYPE_GUID = 2;
 
 struct HARDDRIVE_DEVICE_PATH {
   static constexpr uint8_t kType = MEDIA_DEVICE_PATH, kSubType = MEDIA_HARDDRIVE_DP;

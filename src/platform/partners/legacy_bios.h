@@ -1,9 +1,7 @@
 // The compatibility module that boots through the BIOS Boot Specification (BBS), as far as the boot manager uses it.
 #pragma once
 
-#include "platform/efi/base.h"
-
-struct EFI_DEVICE_PATH_PROTOCOL;
+#include "platform/efi/device_path.h"
 
 // The kind of device in a BBS table entry, a BBS device path or a LegacyDevOrder group.
 enum BbsDeviceType : uint16_t {
@@ -49,6 +47,17 @@ struct [[gnu::packed]] HDD_INFO {
   uint16_t IdentifyDrive[2][256];
 };
 static_assert(sizeof(HDD_INFO) == 1045);
+
+// The path of a disk that only its option ROM can reach holds this node.
+struct [[gnu::packed]] LegacyDriveDevicePath {
+  static constexpr uint8_t kType = BBS_DEVICE_PATH, kSubType = 9;
+  EFI_DEVICE_PATH_PROTOCOL Header{kType, kSubType, sizeof(LegacyDriveDevicePath)};
+  uint8_t Bus;
+  uint8_t Device;
+  uint8_t Function;
+  uint64_t DriveNumber;
+};
+static_assert(sizeof(LegacyDriveDevicePath) == 15);
 
 struct EFI_LEGACY_BIOS_PROTOCOL {
   static constexpr EFI_GUID kGuid = "DB9A1E3D-45CB-4ABB-853B-E5387FDB2E2D"_guid;
