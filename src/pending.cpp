@@ -1,6 +1,7 @@
 // Do-nothing bodies of functions that are declared and called, but not built yet. This file only shrinks.
 
 // The setup screens, as the forms engine calls them
+#include "engine/setup_program.h"
 #include "forms/screen_calls.h"
 
 void RebindEnginePages() {}
@@ -11,39 +12,23 @@ EFI_STATUS NavigateBack() { return EFI_UNSUPPORTED; }
 void ConfirmSaveAndExit() {}
 void ConfirmExitWithoutSaving() {}
 void ConfirmResetWithoutSaving() {}
+void RunExitAction(uint8_t) {}
 
-// The variable cache
-#include "engine/variables/variable_cache.h"
+// Driver health
+#include "forms/driver_health.h"
 
-VarCacheEntry ReadVariableByIndex(uint32_t) { return {}; }
-EFI_STATUS CopyVariableBytes(WriteBytesMode, VarCacheArray&, uint32_t, uint32_t, ByteView) { return EFI_UNSUPPORTED; }
-EFI_STATUS GetVariableValue(uint32_t, uint32_t, UINTN, void*, bool) { return EFI_UNSUPPORTED; }
-EFI_STATUS SetVariableValue(uint32_t, uint32_t, UINTN, const void*) { return EFI_UNSUPPORTED; }
-EFI_STATUS WriteVariableByIndex(uint32_t, ByteView) { return EFI_UNSUPPORTED; }
-EFI_STATUS LoadVariableCache(const VarCacheArray*) { return EFI_SUCCESS; }
-void FreeVariableCache() {}
-bool VarCacheArray::Replace(uint32_t, VarCacheEntry) { return false; }
-VarCacheEntry CopyOfBytes(ByteView) { return {}; }
-void RefreshCachedVariable(uint32_t) {}
-VarCacheEntry GetCachedVariableCopy(uint32_t, UINTN) { return {}; }
-VarCacheEntry GetVariableCopy(uint32_t, UINTN) { return {}; }
+EFI_STATUS SetDriverHealthControllerCount(uint32_t) { return EFI_UNSUPPORTED; }
+void ProcessDriverHealthController(const ControlRecord&, uint32_t) {}
+EFI_STATUS RepairBootDeviceHealth(const EFI_DEVICE_PATH_PROTOCOL*) { return EFI_UNSUPPORTED; }
 
-// The boot manager and the default sets
-#include "engine/boot/launch.h"
-#include "engine/boot/legacy_bios.h"
-#include "engine/boot/legacy_groups.h"
-#include "engine/variables/default_sets.h"
-#include "engine/variables/exit_actions.h"
+// The engine's fixed messages
+#include "textui/message_descriptors.h"
 
-EFI_STATUS EnumerateBootOptions() { return EFI_UNSUPPORTED; }
-BootOptionRecord* FindBootOption(uint16_t) { return nullptr; }
-std::optional<LegacyDevOrderGroup> ReadLegacyGroup(ByteView, size_t) { return std::nullopt; }
-EFI_STATUS LocateLegacyBios() { return EFI_NOT_FOUND; }
-EFI_STATUS BootOptionByNumber(uint16_t, std::span<const uint16_t>) { return EFI_NOT_FOUND; }
-EFI_STATUS BootFvFileByGuid(const EFI_GUID&) { return EFI_UNSUPPORTED; }
-EFI_STATUS BootFilePathOnVolumes(const CHAR16*) { return EFI_UNSUPPORTED; }
-EFI_STATUS FirstBootVariableInit() { return EFI_UNSUPPORTED; }
-void LoadDefaultValues(const VarCacheArray&, const MessageDescriptor*) {}
+const MessageDescriptor& GetEngineMessage(EngineMessage) {
+  static constexpr MessageDescriptor kNone{};
+  return kNone;
+}
+uint8_t ShowMessageBoxFromDescriptor(const MessageDescriptor&, uint8_t) { return kNoAnswer; }
 
 // The text boxes
 #include "textui/boxes/boxes.h"
@@ -136,6 +121,7 @@ void ReleaseOnScreenKeyboard() {}
 
 bool WatchHddSecurityProtocol() { return false; }
 void EFIAPI FreezeHddSecurity() {}
+void FillHddSecurityConfig(HddSecurityConfig&, UINTN) {}
 
 // The form browser
 #include "forms/browser/form_browser.h"
@@ -146,6 +132,7 @@ void RemoveOtherFormBrowser() {}
 // The text-mode setup program
 #include "textui/application.h"
 
+void InitTextModeLayout() {}
 void EndTextModeApplication() {}
 void InstallRefreshOnlyControls() {}
 

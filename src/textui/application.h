@@ -1,6 +1,9 @@
 // The text-mode setup program.
 #pragma once
 
+// Sets the console's mode, and chooses the page layout for its width.
+void InitTextModeLayout();
+
 // Destroys the running application, or only tells it to stop when it is needed further up the call chain.
 void EndTextModeApplication();
 

@@ -5,6 +5,9 @@
 
 inline constexpr CHAR16 kRemovableMediaLoader[] = u"\\EFI\\BOOT\\BOOTX64.EFI";
 
+// Loads an image as a boot loader. A failure leaves nothing loaded. A null path is one that could not be allocated.
+EFI_STATUS LoadBootImage(const DevicePath* path, EFI_HANDLE& image);
+
 // The full path for one that starts at a partition, on whichever disk carries that partition now; null for none.
 PoolPtr<DevicePath> ExpandHardDriveDevicePath(const DevicePath* path);
 

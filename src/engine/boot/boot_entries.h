@@ -6,6 +6,9 @@
 
 #include "engine/boot/boot_options.h"
 
+// "BootNowCount" holds their number.
+inline constexpr EFI_GUID kBootNowCountGuid = "052E6EB0-F240-42C5-8309-45874545C6B4"_guid;
+
 enum class EntryOrder {
   Unordered,  // as in BootOptionList; the numbering that BootEntryByIndex takes
   Ordered,    // as in the cached BootOrder

@@ -5,6 +5,9 @@
 
 #include "engine/lib/device_path.h"
 
+// Installed, without an interface, while an entry that the user chose is being booted.
+inline constexpr EFI_GUID kManualBootGuid = "C8AC3A9A-3AEA-4526-A2A3-B57E7F68C37E"_guid;
+
 enum class LaunchErrors { Quiet, Report };
 
 // Loads and starts the image, or boots the legacy device, at application level whatever the caller's.
@@ -21,3 +24,6 @@ EFI_STATUS BootEntryByIndex(uint16_t entry);
 // Try each firmware volume, or each file system, until a launch succeeds. EFI_UNSUPPORTED when there is none.
 EFI_STATUS BootFvFileByGuid(const EFI_GUID& file);
 EFI_STATUS BootFilePathOnVolumes(const CHAR16* filePath);
+
+// An empty console, white on black, without a cursor.
+void ClearConsoleForLaunch();

@@ -3,6 +3,25 @@
 
 #include "platform/efi/base.h"
 
+// The variable "IDESecDev": what the drive-security forms show of the current drive.
+struct HddSecurityConfig {
+  uint16_t driveCount;
+  uint16_t supported;
+  uint16_t enabled;
+  uint16_t locked;
+  uint16_t frozen;
+  uint16_t userPasswordSet;
+  uint16_t masterPasswordSet;
+  uint16_t showMasterPassword;
+  uint16_t boardMasterPasswordSet;
+  CHAR16 userPassword[32];
+  CHAR16 masterPassword[32];
+};
+static_assert(sizeof(HddSecurityConfig) == 146);
+
+// Makes the drive the current one, and fills in its state.
+void FillHddSecurityConfig(HddSecurityConfig& config, UINTN driveIndex);
+
 // Asks for the passwords of locked drives, now and whenever more appear. Always false: it repairs the screen itself.
 bool WatchHddSecurityProtocol();
 

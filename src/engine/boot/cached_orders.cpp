@@ -1,0 +1,118 @@
+#include "engine/boot/cached_orders.h"
+
+#include "engine/boot/boot_order.h"
+#include "engine/boot/legacy_order.h"
+#include "engine/lib/services.h"
+#include "engine/signal_guids.h"
+#include "engine/variables/variable_cache.h"
+
+namespace {
+
+void MarkDisabledOptions(const OptionKind& kind) {
+  for (uint16_t& number : MutableOptionNumbers(VariableCache->Bytes(kind.orderIndex))) {
+    const BootOptionRecord* option = kind.Find(number);
+    if (option && option->IsSwitchedOff()) number = kind.disabledNumber;
+  }
+}
+
+// An option whose variable is gone has nothing to store.
+EFI_STATUS StoreAttributes(const BootOptionRecord& option) {
+  const VariableData variable = ReadVariableAlloc(option.variableName.data(), kGlobalVariableGuid);
+  const auto stored = ReadAt<uint32_t>(variable.Bytes(), 0);
+  if (!stored || *stored == option.attributes) return EFI_SUCCESS;
+  WriteAt(variable.Bytes(), 0, option.attributes);
+  return WriteVariable(option.variableName.data(), kGlobalVariableGuid, kStoredRuntimeVariable, variable.Bytes());
+}
+
+EFI_STATUS ActivateNamedOptions(const OptionKind& kind, std::span<const uint16_t> order) {
+  EFI_STATUS status = EFI_SUCCESS;
+  for (BootOptionRecord& option : *kind.list) {
+    if (option.IsHidden()) continue;
+    const uint32_t before = option.attributes;
+    option.attributes = HoldsNumber(order, option.number) ? before | LOAD_OPTION_ACTIVE : before & ~LOAD_OPTION_ACTIVE;
+    const EFI_STATUS stored = StoreAttributes(option);
+    if (EFI_ERROR(stored)) option.attributes = before;
+    KeepFirstError(status, stored);
+  }
+  return status;
+}
+
+// Gives the "Disabled" rows to the options that the order leaves out, in list order.
+void NameDisabledRows(const OptionKind& kind, std::span<uint16_t> order, std::span<const uint16_t> storedOrder) {
+  for (const BootOptionRecord& option : *kind.list) {
+    // A legacy option that was dropped for want of a group never had a row.
+    const bool dropped = option.IsLegacy() && !option.HasLegacyGroup() && !HoldsNumber(storedOrder, option.number);
+    if (option.IsHidden() || dropped || HoldsNumber(order, option.number)) continue;
+    const auto row = std::find(order.begin(), order.end(), kind.disabledNumber);
+    if (row != order.end()) *row = option.number;
+  }
+}
+
+EFI_STATUS StoreOrder(const OptionKind& kind, std::span<uint16_t> order) {
+  const VariableData stored = kind.ReadStoredOrder();
+  NameDisabledRows(kind, order, OptionNumbers(stored.Bytes()));
+  if (SameBytes(ViewBytes(order.data(), order.size_bytes()), stored.Bytes())) return EFI_SUCCESS;
+  if (&kind == &kBootOptions) SignalProtocolEvent(kBootOrderChangedSignal);
+  return kind.WriteStoredOrder(order);
+}
+
+// An option whose variable will not go stays due for the next save.
+EFI_STATUS DeleteRemovedOptions(const OptionKind& kind) {
+  if (kind.removed->empty()) return EFI_SUCCESS;
+  EFI_STATUS status = EFI_SUCCESS;
+  kind.removed->RemoveIf([&status](const RemovedOption& option) {
+    const EFI_STATUS deleted = DeleteVariable(option.record.variableName.data(), kGlobalVariableGuid);
+    if (deleted == EFI_NOT_FOUND) return true;
+    KeepFirstError(status, deleted);
+    return !EFI_ERROR(deleted);
+  });
+  kind.PublishCounts();
+  return status;
+}
+
+}  // namespace
+
+void MarkDisabledInCachedOrders() {
+  MarkDisabledOptions(kBootOptions);
+  MarkDisabledOptions(kDriverOptions);
+  MarkDisabledLegacyDevices(VariableCache->Bytes(VARIDX_LEGACY_DEV_ORDER));
+}
+
+void LoadDefaultOrder(const OptionKind& kind, ByteView defaults) {
+  VarCacheEntry order;
+  for (const uint16_t number : OptionNumbers(defaults)) {
+    if (kind.Find(number) && !order.AppendAll(BytesOf(number))) return;
+  }
+  if (order.empty()) return;
+
+  // The options that the default order leaves out are switched off, and keep their rows.
+  for (const BootOptionRecord& option : *kind.list) {
+    if (HoldsNumber(OptionNumbers(order), option.number) || (option.IsLegacy() && !option.HasLegacyGroup())) continue;
+    if (!order.AppendAll(BytesOf(option.IsHidden() ? option.number : kind.disabledNumber))) return;
+  }
+  kind.MoveHiddenOptionsBack(MutableOptionNumbers(order));
+  VariableCache->Replace(kind.orderIndex, std::move(order));
+}
+
+EFI_STATUS SaveOptionOrder(const OptionKind& kind) {
+  Vector<uint16_t> order;
+  if (!order.Assign(OptionNumbers(VariableCache->Bytes(kind.orderIndex)))) return EFI_OUT_OF_RESOURCES;
+  // An order that could not be loaded does not mean that the user switched everything off.
+  if (order.empty() && kind.removed->empty()) return EFI_SUCCESS;
+  for (const RemovedOption& option : *kind.removed) order.Remove(option.record.number);
+
+  EFI_STATUS status = ActivateNamedOptions(kind, order);
+  KeepFirstError(status, StoreOrder(kind, order));
+  KeepFirstError(status, DeleteRemovedOptions(kind));
+  return status;
+}
+
+void RestoreRemovedOptions(const OptionKind& kind) {
+  if (kind.removed->empty()) return;
+  for (; !kind.removed->empty(); kind.removed->RemoveAt(kind.removed->size() - 1)) {
+    RemovedOption& option = kind.removed->back();
+    // The list has kept the room.
+    (void)kind.list->Insert(std::min(option.position, kind.list->size()), std::move(option.record));
+  }
+  kind.PublishCounts();
+}

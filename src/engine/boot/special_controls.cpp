@@ -1,0 +1,109 @@
+#include "engine/boot/special_controls.h"
+
+#include "engine/boot/boot_options.h"
+#include "engine/boot/launch.h"
+#include "engine/lib/text.h"
+#include "engine/passwords/hdd_security.h"
+#include "engine/setup_program.h"
+#include "engine/state.h"
+#include "engine/variables/exit_actions.h"
+#include "forms/driver_health.h"
+#include "forms/questions/callbacks.h"
+#include "forms/questions/special_conditions.h"
+#include "platform/partners/post_manager.h"
+#include "textui/application.h"
+#include "textui/message_descriptors.h"
+#include "textui/text_screen.h"
+
+namespace {
+
+void SelectLegacyGroup(uint16_t n) {
+  SelectLegacyBootGroup(n);
+  if (!CurrentLegacyGroup()) return;
+  const uint16_t count = CurrentLegacyGroup()->devices.size();
+  SetVariableValue(VARIDX_BOOT_NOW, 0, sizeof(count), &count);
+}
+
+void SelectDrive(uint16_t n) {
+  HddSecurityConfig config;
+  GetVariableValue(VARIDX_HDD_SECURITY, 0, sizeof(config), &config);
+  FillHddSecurityConfig(config, n);
+  SetVariableValue(VARIDX_HDD_SECURITY, 0, sizeof(config), &config);
+  WipeBytes(&config, sizeof(config));
+}
+
+EFI_STATUS LaunchFirstPath(std::u16string_view paths) {
+  EFI_STATUS status = EFI_NOT_FOUND;
+  while (!paths.empty() && EFI_ERROR(status)) {
+    const size_t length = std::min(paths.find(u'|'), paths.size());
+    CHAR16 path[kVariableNameCapacity];
+    StrCopy(path, {paths.data(), length});
+    if (length > 0) status = BootFilePathOnVolumes(path);
+    paths.remove_prefix(std::min(length + 1, paths.size()));
+  }
+  return status;
+}
+
+// Nothing is booted on settings that need a reset, nor in a boot flow that stays in setup.
+bool PrepareToLaunch() {
+  if (ResetOnExit) {
+    if (SaveChangesAndReset()) EndTextModeApplication();
+    return false;
+  }
+  if (StayInSetup) return false;
+  EndTextModeApplication();
+  ClearConsoleForLaunch();
+  return true;
+}
+
+void BootNow(uint16_t entry) {
+  if (!PrepareToLaunch()) return;
+  BootEntryByIndex(entry);
+  InitTextModeLayout();
+}
+
+void LaunchFile(const SpecialVariableRecord& variable) {
+  SavedScreen screen = SaveTextScreen();
+  if (!PrepareToLaunch()) return;
+  const EFI_STATUS status = LaunchSpecialFile(variable);
+  InitTextModeLayout();
+  if (!EFI_ERROR(status)) return;
+  RestoreTextScreen(std::move(screen));
+  ShowMessageBoxFromDescriptor(GetEngineMessage(EngineMessage::ShellUnderSecureBoot), kBoxOk);
+}
+
+bool ActivateListEntry(const ControlRecord& control, SpecialListKind kind, uint16_t n) {
+  switch (kind) {
+    case SpecialListKind::BootEntries: BootNow(n); return true;
+    case SpecialListKind::ExitActions: RunExitAction(n); return true;
+    default: SelectSpecialListEntry(control, kind, n); return false;
+  }
+}
+
+}  // namespace
+
+bool ActivateSpecialControl(const ControlRecord& control) {
+  const SpecialVariableRecord* variable = nullptr;
+  const uint16_t n = GetConditionCompareValue(control, &variable);
+  if (n == kNoCompareValue || !variable) return false;
+  if (variable->flags & kSpecialListAction) return ActivateListEntry(control, variable->kind, n);
+  if (!(variable->flags & (kSpecialLaunchFile | kSpecialLaunchPaths))) return false;
+  LaunchFile(*variable);
+  return true;
+}
+
+void SelectSpecialListEntry(const ControlRecord& control, SpecialListKind kind, uint16_t n) {
+  switch (kind) {
+    case SpecialListKind::LinkTable: SendChangedCallback(control.handle, control.questionId, n); break;
+    case SpecialListKind::LegacyGroups: SelectLegacyGroup(n); break;
+    case SpecialListKind::HddSecurity: SelectDrive(n); break;
+    case SpecialListKind::DriverHealthDrivers: SetDriverHealthControllerCount(n); break;
+    case SpecialListKind::DriverHealthControllers: ProcessDriverHealthController(control, n); break;
+    default: break;
+  }
+}
+
+EFI_STATUS LaunchSpecialFile(const SpecialVariableRecord& variable) {
+  const EFI_STATUS status = variable.flags & kSpecialLaunchFile ? BootFvFileByGuid(variable.guid) : EFI_NOT_FOUND;
+  return EFI_ERROR(status) && (variable.flags & kSpecialLaunchPaths) ? LaunchFirstPath(variable.name) : status;
+}

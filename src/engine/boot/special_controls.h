@@ -1,0 +1,13 @@
+// Rows that act when they are chosen: boot now, launch a file, pick a legacy group or a drive.
+#pragma once
+
+#include "forms/records/records.h"
+
+// For the text-mode interface. True when the row is dealt with; one that only prepares a page still has to open it.
+bool ActivateSpecialControl(const ControlRecord& control);
+
+// For the kinds of list whose rows lead to a page: makes entry `n` the one that the page shows.
+void SelectSpecialListEntry(const ControlRecord& control, SpecialListKind kind, uint16_t n);
+
+// Launches the firmware file or the paths that the variable names, by its flags, until one starts.
+EFI_STATUS LaunchSpecialFile(const SpecialVariableRecord& variable);

@@ -1,0 +1,40 @@
+// The engine's fixed questions and notices, and the modal box that shows one.
+#pragma once
+
+#include "platform/efi/hii.h"
+
+struct MessageDescriptor {
+  EFI_STRING_ID title;  // of the program's own strings; 0 for none, kNoString for a blank one
+  EFI_HII_HANDLE handle;
+  EFI_STRING_ID message;
+};
+
+enum class EngineMessage {
+  LoadPreviousValues,
+  LoadFailSafeDefaults,
+  LoadOptimizedDefaults,
+  SaveValues,
+  SaveAndExit,
+  ExitWithoutSaving,
+  SaveAndReset,
+  ResetWithoutSaving,
+  GeneralHelp,
+  SaveUserDefaults,
+  RestoreUserDefaults,
+  InvalidPassword,
+  ClearOldPassword,
+  ClearOldPrefix,
+  ShellUnderSecureBoot,
+  InvalidInputRange,
+  ReservedBootOption,
+  BootOptionNameReserved,
+  BootOptionIncomplete,
+  DriverOptionIncomplete,
+};
+
+const MessageDescriptor& GetEngineMessage(EngineMessage message);
+
+inline constexpr uint8_t kNoAnswer = 0xFF;
+
+// `type` is one of MessageBoxButtons. Gives the button chosen, counted from 0, or kNoAnswer when no box could be made.
+uint8_t ShowMessageBoxFromDescriptor(const MessageDescriptor& descriptor, uint8_t type);
