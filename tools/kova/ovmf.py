@@ -27,6 +27,8 @@ _UNUSED = {
     *("TerminalDxe", "LogoDxe", "BootGraphicsResourceTableDxe", "QemuKernelLoaderFsDxe"),
     *("UefiPxeBcDxe", "Mtftp4Dxe", "tftpDynamicCommand", "HttpBootDxe", "HttpDxe", "HttpUtilitiesDxe"),
     *("httpDynamicCommand", "DnsDxe", "TlsDxe", "TlsAuthConfigDxe", "Ip6Dxe", "Udp6Dxe", "Dhcp6Dxe", "Mtftp6Dxe"),
+    # Nor has it a TPM, and waiting for one to answer takes half of OVMF's start-up time.
+    *("Tcg2ConfigPei", "TcgPei", "Tcg2Pei", "Tcg2PlatformPei", "TcgDxe", "Tcg2Dxe", "Tcg2PlatformDxe", "Tcg2ConfigDxe"),
 }
 
 
@@ -66,6 +68,8 @@ def _split(files):
 def patch(code, boot_manager):
     packed, sections = _unpack(code)
     room = volume.volume_size(code)
+    pei = next(section for section in sections if section.type == SectionType.VOLUME_IMAGE)
+    pei.data = volume.delete_files(pei.data, _UNUSED)
     early, late = _split(list(_wanted(volume.parse_volume(sections[-1].data))))
     early.append(volume.driver_file(_BOOT_MANAGER, "VirtualBoard", boot_manager))
     while late:

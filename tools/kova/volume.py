@@ -24,7 +24,7 @@ _VOLUME_CHECKSUM_AT = 50
 _FILE_HEADER = struct.Struct("<16sBBBB3sB")
 _FILE_HAS_CHECKSUM = 0x40
 _NO_CHECKSUM = 0xAA
-_FILE_VALID = 0xF8
+_FILE_VALID, _FILE_DELETED = 0xF8, 0xE8
 
 _SECTION_HEADER_SIZE = 4
 _GUIDED_HEADER = struct.Struct("<16sHH")  # encoding, offset of the data, attributes
@@ -178,17 +178,28 @@ def volume_size(data):
     return size
 
 
-def parse_volume(data):
-    """The files of the volume that `data` starts with, without padding and deleted files."""
+def _placed_files(data):
     end = volume_size(data)
     at = _VOLUME_HEADER.unpack_from(data)[4]
-    files = []
     while data[at : min(at + _FILE_HEADER.size, end)].strip(ERASED):
         guid, _, _, file_type, _, size_field, state = _FILE_HEADER.unpack_from(data, at)
         size = int.from_bytes(size_field, "little")
         if not _FILE_HEADER.size <= size <= end - at:
             raise VolumeError(f"the file at {at:#x} runs past the end of its volume")
         if file_type != FileType.PADDING and state == _FILE_VALID:
-            files.append(File(UUID(bytes_le=guid), file_type, parse_sections(data[at + _FILE_HEADER.size : at + size])))
+            yield at, File(UUID(bytes_le=guid), file_type, parse_sections(data[at + _FILE_HEADER.size : at + size]))
         at = align(at + size, 8)
-    return files
+
+
+def parse_volume(data):
+    """The files of the volume that `data` starts with, without padding and deleted files."""
+    return [file for _, file in _placed_files(data)]
+
+
+def delete_files(data, names):
+    """Marks them as deleted. The others stay where they are, as code that runs in place must."""
+    result = bytearray(data)
+    for at, file in _placed_files(data):
+        if file.name in names:
+            result[at + _FILE_HEADER.size - 1] = _FILE_DELETED
+    return bytes(result)
