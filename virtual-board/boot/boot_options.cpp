@@ -33,13 +33,19 @@ uint32_t PathCrc(const DevicePath* path) {
   return crc;
 }
 
+// 0 when there is no such variable.
+UINTN VariableSize(const CHAR16* name, const EFI_GUID& guid) {
+  UINTN size = 0;
+  return gRT->GetVariable(name, &guid, nullptr, &size, nullptr) == EFI_BUFFER_TOO_SMALL ? size : 0;
+}
+
+// A variable that does not exist is an empty list; one that cannot be read is a failure.
 template <class T>
-Vector<T> ReadList(const CHAR16* name, const EFI_GUID& guid) {
-  const VariableData data = ReadVariableAlloc(name, guid);
-  Vector<T> list;
-  if (data && list.Resize(data.size / sizeof(T)) && !list.empty())
-    memcpy(list.data(), data.buffer.get(), list.size() * sizeof(T));
-  return list;
+bool ReadList(const CHAR16* name, const EFI_GUID& guid, Vector<T>& list) {
+  UINTN size = VariableSize(name, guid);
+  if (size == 0) return true;
+  return list.Resize(size / sizeof(T) + 1) && !EFI_ERROR(gRT->GetVariable(name, &guid, nullptr, &size, list.data())) &&
+         list.Resize(size / sizeof(T));
 }
 
 template <class T>
@@ -60,8 +66,11 @@ EFI_STATUS WriteOption(uint32_t number, const BootDevice& device) {
 class OptionUpdate {
  public:
   void Run(std::span<const BootDevice> devices) {
-    if (!ReadPaths()) return;
-    for (const OptionKey& option : ReadList<OptionKey>(u"BoardBootOptions", kBoardOptionsGuid))
+    Vector<OptionKey> madeEarlier;
+    if (!ReadList(u"BootOrder", kGlobalVariableGuid, order_) ||
+        !ReadList(u"BoardBootOptions", kBoardOptionsGuid, madeEarlier) || !ReadPaths())
+      return;
+    for (const OptionKey& option : madeEarlier)
       if (stored_.Contains(option)) KeepOrRemove(option, devices);
     for (const BootDevice& device : devices) AddIfNew(device);
     // The variable driver leaves the flash alone when the data is the same.
@@ -110,7 +119,7 @@ class OptionUpdate {
   // Not one removed in this boot either: a BootNext that names it must not start another device.
   uint16_t FreeNumber() const {
     uint16_t number = 0;
-    while (order_.Contains(number) || HasNumber(stored_, number)) ++number;
+    while (order_.Contains(number) || HasNumber(stored_, number) || VariableSize(OptionName(number).text, kGlobalVariableGuid)) ++number;
     return number;
   }
 
@@ -120,7 +129,7 @@ class OptionUpdate {
     return std::any_of(options.begin(), options.end(), [&](const OptionKey& key) { return key.number == number; });
   }
 
-  Vector<uint16_t> order_ = ReadList<uint16_t>(u"BootOrder", kGlobalVariableGuid);
+  Vector<uint16_t> order_;
   Vector<OptionKey> stored_;
   Vector<OptionKey> own_;
 };
