@@ -119,7 +119,9 @@ class OptionUpdate {
   // Not one removed in this boot either: a BootNext that names it must not start another device.
   uint16_t FreeNumber() const {
     uint16_t number = 0;
-    while (order_.Contains(number) || HasNumber(stored_, number) || VariableSize(OptionName(number).text, kGlobalVariableGuid)) ++number;
+    while (order_.Contains(number) || HasNumber(stored_, number) ||
+           VariableSize(OptionName(number).text, kGlobalVariableGuid))
+      ++number;
     return number;
   }
 

@@ -27,8 +27,16 @@ TEST_F(BoardPointer, ASlowReaderMissesMovesButNoPressOrRelease) {
   uint16_t x = 0;
   for (const uint8_t buttons : {0, 0, 1, 1, 1, 0, 1, 0}) vboard::QueueTabletReport({buttons, ++x, 0, 0});
   vboard::QueueTabletReport({0, x, 0, -2});
-  EXPECT_EQ(Drain(pointer), (std::vector<Sample>{{2, None}, {3, LeftButton}, {5, LeftButton}, {6, None}, {7, LeftButton},
-                                                {8, None}, {8, WheelDown}, {8, None}, {8, WheelDown}, {8, None}}));
+  EXPECT_EQ(Drain(pointer), (std::vector<Sample>{{2, None},
+                                                 {3, LeftButton},
+                                                 {5, LeftButton},
+                                                 {6, None},
+                                                 {7, LeftButton},
+                                                 {8, None},
+                                                 {8, WheelDown},
+                                                 {8, None},
+                                                 {8, WheelDown},
+                                                 {8, None}}));
 
   for (int report = 1; report <= 200; ++report) vboard::QueueTabletReport({static_cast<uint8_t>(report % 2), 9, 0, 0});
   EXPECT_EQ(Drain(pointer).back(), Sample(9, None)) << "the button must not stick when the queue overflows";

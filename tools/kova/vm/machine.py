@@ -12,6 +12,8 @@ from kova.vm.drive import Drive
 from kova.vm.flash_chip import FlashChip
 from kova.vm.qemu import Qemu, QemuError
 
+__tracebackhide__ = True  # pytest then shows the line of the test that waited
+
 BUILD = Path(__file__).resolve().parents[3] / "build"
 
 _SATA_PORTS = 6
@@ -164,6 +166,8 @@ class Machine:
             return ""
         columns, rows, address = int(screens[-1][0]), int(screens[-1][1]), int(screens[-1][2], 16)
         cells = self.memory(address, 2 * columns * rows).decode("utf-16-le", "replace")
+        if "\0" in cells:
+            return ""  # a reset or an operating system has taken the memory
         return "\n".join(cells[at : at + columns].rstrip() for at in range(0, len(cells), columns)).rstrip()
 
     def images(self):
@@ -201,7 +205,7 @@ class Machine:
 
     def wait_for_signal(self, name):
         """By name or GUID: see virtual-board/log/signal_listener.cpp."""
-        self.wait_for_log(rf"^signal (\S+ )?{name}( \S+)?$")
+        self.wait_for_log(rf"^signal (\S+ )?{name.lower()}( \S+)?$")
 
     def wait_for_status_code(self, value):
         self.wait_for_log(rf"^status code \w+ 0x{value:08X}$")

@@ -1,0 +1,62 @@
+"""From power-on to a loader, and on into Linux."""
+
+import linux
+import pytest
+from programs import bootable
+
+from kova import flash
+from kova.vm.variables import GLOBAL
+from kova.volume import SectionType
+
+
+def test_driver_starts_from_flash_with_its_own_section_and_strings(board):
+    board.switches["boot-flow"] = 5  # boots nothing, and says so
+    board.flash.set_numbers("Timeout", 0)
+    board.start()
+    board.wait_for_text("No option to boot to.")
+
+    board.stop()
+    files = board.flash.files()
+    driver = next(file for file in files if file.guid == flash.SETUP_DRIVER)
+    driver.sections = [section for section in driver.sections if section.type != SectionType.SUBTYPE_GUID]
+    board.flash.set_files(files)
+    board.start()
+    board.wait_for_log("halted: The setup driver is missing or did not start")
+
+
+@pytest.mark.parametrize("bus, node", [("sata", "Sata"), ("usb", "USB")])
+def test_fresh_board_starts_the_default_loader(board, bus, node):
+    board.add_sata_drive({"readme.txt": b"nothing to boot"})
+    getattr(board, f"add_{bus}_drive")(bootable())
+    board.start()
+    board.wait_for_signal("before-key-wait")
+    board.wait_for_log(rf"loader: file=\\EFI\\BOOT\\BOOTX64.EFI device=\S*/{node}\(\S* BootCurrent=0000")
+
+
+def test_fast_boot_is_followed_by_a_full_one_when_the_loader_returns(board):
+    board.switches["boot-flow"] = 7
+    board.flash.set_numbers("Timeout", 0)
+    board.add_sata_drive(bootable())
+    board.start()
+    for line in "fast boot of Boot0000", "loader:", "POST returned", "entering POST", "loader:":
+        board.wait_for_log(line)
+    assert board.log.count("fast boot of") == 1
+
+
+def test_linux_finds_the_platform_it_expects(board):
+    board.flash.set_numbers("Timeout", 0)
+    board.add_sata_drive(linux.drive())
+    board.start()
+    shell = linux.Shell(board)
+    assert {"FACP", "APIC", "MCFG", "BGRT"} <= set(shell.run("ls -1 /sys/firmware/acpi/tables | cat").split())
+    assert shell.run("head -c2 /sys/firmware/acpi/bgrt/image") == "BM"
+    assert shell.run("cat /sys/class/dmi/id/sys_vendor") == "QEMU"
+    assert shell.run("od -An -tu1 -j60 -N1 /sys/bus/pci/devices/0000:00:1f.2/config") == "10"
+    assert shell.run("until [ -b /dev/sda1 ]; do sleep 0.1; done; cat /sys/block/sda/device/model") == "QEMU HARDDISK"
+
+    variables = "/sys/firmware/efi/efivars"
+    assert shell.run(f"od -An -tx2 {variables}/BootCurrent-{GLOBAL.lower()}") == "0006 0000 0000"  # attributes first
+    shell.run(rf"printf '\7\0\0\0\5\0' > /next; cat /next > {variables}/BootNext-{GLOBAL.lower()}")
+    board.write_serial("poweroff -f\n")
+    board.wait_for_power_off()
+    assert board.flash.numbers("BootNext") == [5]
