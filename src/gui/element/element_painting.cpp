@@ -57,11 +57,11 @@ void CElement::PaintLayer() {
     dirty_ = false;
     return;
   }
+  if (layer_ && !keepLayer_) layer_->GetBitmap().Erase();
   if (!EnsureLayer()) return;
 
   // The delegate may resize its element, which discards the layer.
   std::unique_ptr<CLayerSurface> layer = std::move(layer_);
-  if (!keepLayer_) layer->GetBitmap().Erase();
   DrawContent(layer->GetCanvas());
   layer->GetBitmap().SetOpaque(opaque_ || layer->IsSolid());
   dirty_ = layer->GetBitmap().Bounds() != gfx::IntRect::FromSize(x_.size, y_.size);
