@@ -3,37 +3,35 @@
 from PIL import ImageChops
 from programs import bootable
 
-CURSOR_SIZE = 32
+PLACE = (200, 730, 232, 762)  # as large as the cursor
 
 
-def square(x, y):
-    return x, y, x + CURSOR_SIZE, y + CURSOR_SIZE
+def check_cursor(board):
+    board.move_pointer(900, 700)
+    board.move_pointer(901, 700)  # taken only after the pass that drew the first
+    screen = board.screenshot()
+    assert screen.size == (1024, 768)
+    bare = screen.crop(PLACE)
+
+    board.move_pointer(*PLACE[:2])
+    shown = board.wait_for_screen(lambda image: image.crop(PLACE) != bare, "the cursor")
+    left, top, _, _ = ImageChops.difference(shown.crop(PLACE), bare).getbbox()
+    assert left <= 1 and top <= 1, "the cursor's tip is at the pointer"
+
+    board.move_pointer(800, 700)
+    board.wait_for_screen(lambda image: image.crop(PLACE) == bare, "the cursor to leave no trace")
 
 
-def enter_setup(board):
+def test_cursor_follows_the_tablet_before_and_after_a_boot(board):
+    board.add_sata_drive(bootable())
+    board.start()
     board.wait_for_signal("before-key-wait")
     board.press("delete")
     board.wait_for_signal("after-key-wait")
     board.wait_for_screen(lambda image: image.size == (1024, 768), "the video mode of setup")
-
-
-def test_cursor_follows_the_tablet_and_leaving_boots(board):
-    board.add_sata_drive(bootable())
-    board.start()
-    enter_setup(board)
-    board.move_pointer(900, 700)
-    board.move_pointer(901, 700)  # taken only after the pass that drew the first
-    place = square(200, 730)
-    bare = board.screenshot().crop(place)
-
-    board.move_pointer(*place[:2])
-    shown = board.wait_for_screen(lambda image: image.crop(place) != bare, "the cursor")
-    left, top, _, _ = ImageChops.difference(shown.crop(place), bare).getbbox()
-    assert left <= 1 and top <= 1, "the cursor's tip is at the pointer"
-
-    board.move_pointer(900, 700)
-    board.wait_for_screen(lambda image: image.crop(place) == bare, "the cursor to leave no trace")
+    check_cursor(board)
 
     board.press("esc")
-    board.wait_for_signal("before-boot")
-    assert board.screenshot().getbbox() is None
+    board.wait_for_log("loader: file=")
+    board.wait_for_signal("first-boot-attempted")  # the loader has returned, so setup runs again
+    check_cursor(board)
