@@ -8,6 +8,7 @@
 #include "forms/packages/refresh_events.h"
 #include "forms/packages/root_page.h"
 #include "forms/parser/formset_parser.h"
+#include "forms/questions/option_room.h"
 #include "forms/records/table_store.h"
 #include "forms/strings/hii_protocols.h"
 
@@ -66,6 +67,7 @@ void FreeFormsData() {
   RuntimeTables() = {};
   FreeRootPage();
   PackageLists().Clear();
+  FreeOpcodeCopies();
   ForgetFormIndexes();
 }
 
