@@ -17,6 +17,13 @@ constexpr size_t kLongestText = 4096;
 // Shared by all evaluations and kept, so that evaluating numbers allocates nothing.
 constinit Global<Vector<IfrValue>> gValues;
 
+IfrOperator FindOperator(const IfrOpcode* opcode, Evaluation::Kind kind) {
+  for (const OperatorTable* table : {&kQuestionOperators, &kNumberOperators, &kStringOperators}) {
+    if (const IfrOperator found = (*table)[opcode]) return found;
+  }
+  return kind == Evaluation::Kind::ReadWrite ? kStorageOperators[opcode] : nullptr;
+}
+
 }  // namespace
 
 Evaluation::Evaluation(const ControlRecord& control, Kind kind, const IfrOpcode* check)
@@ -37,7 +44,7 @@ IfrValue Evaluation::Fail(EFI_STATUS status) {
 
 // False when the expression ends at this opcode.
 bool Evaluation::ApplyIfrOperator(const IfrOpcode* opcode) {
-  const IfrOperator apply = FindOperator(opcode->OpCode, kind_);
+  const IfrOperator apply = FindOperator(opcode, kind_);
   if (!apply || Failed()) return false;
   PushValue(++outermost_->steps_ > kMostSteps ? Fail(EFI_ABORTED) : apply(*this, opcode));
   return !Failed() && !(kind_ == Kind::ReadWrite && opcode->OpCode == EFI_IFR_UNDEFINED_OP);

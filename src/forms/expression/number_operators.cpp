@@ -75,7 +75,9 @@ IfrValue Division(Evaluation& evaluation, const IfrOpcode*) {
   return divisor == 0 ? evaluation.Fail(EFI_INVALID_PARAMETER) : IfrValue::Number(Calculate()(dividend, divisor));
 }
 
-constexpr OperatorEntry kOperators[] = {
+}  // namespace
+
+constexpr OperatorTable kNumberOperators = {
     {EFI_IFR_TRUE_OP, Constant<EFI_IFR_TYPE_BOOLEAN, 1>},
     {EFI_IFR_FALSE_OP, Constant<EFI_IFR_TYPE_BOOLEAN, 0>},
     {EFI_IFR_ZERO_OP, Constant<EFI_IFR_TYPE_NUM_SIZE_8, 0>},
@@ -109,7 +111,3 @@ constexpr OperatorEntry kOperators[] = {
     {EFI_IFR_DIVIDE_OP, Division<std::divides<>>},
     {EFI_IFR_MODULO_OP, Division<std::modulus<>>},
 };
-
-}  // namespace
-
-std::span<const OperatorEntry> NumberOperators() { return kOperators; }

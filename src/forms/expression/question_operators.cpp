@@ -90,13 +90,11 @@ IfrValue Rule(Evaluation& evaluation, const IfrOpcode* opcode) {
   return evaluation.EvaluateRule(rule.control->condition);
 }
 
-constexpr OperatorEntry kOperators[] = {
+}  // namespace
+
+constexpr OperatorTable kQuestionOperators = {
     {EFI_IFR_EQ_ID_VAL_OP, EqualsConstant},       {EFI_IFR_EQ_ID_ID_OP, EqualsQuestion},
     {EFI_IFR_EQ_ID_VAL_LIST_OP, EqualsAnyOfList}, {EFI_IFR_THIS_OP, ThisQuestion},
     {EFI_IFR_QUESTION_REF1_OP, NamedQuestion},    {EFI_IFR_QUESTION_REF2_OP, ComputedQuestion},
     {EFI_IFR_QUESTION_REF3_OP, ForeignQuestion},  {EFI_IFR_RULE_REF_OP, Rule},
 };
-
-}  // namespace
-
-std::span<const OperatorEntry> QuestionOperators() { return kOperators; }

@@ -58,8 +58,6 @@ IfrValue Map(Evaluation& evaluation, const IfrOpcode* opcode) {
   return {};
 }
 
-constexpr OperatorEntry kOperators[] = {{EFI_IFR_GET_OP, Get}, {EFI_IFR_SET_OP, Set}, {EFI_IFR_MAP_OP, Map}};
-
 }  // namespace
 
-std::span<const OperatorEntry> StorageOperators() { return kOperators; }
+constexpr OperatorTable kStorageOperators = {{EFI_IFR_GET_OP, Get}, {EFI_IFR_SET_OP, Set}, {EFI_IFR_MAP_OP, Map}};

@@ -174,7 +174,9 @@ IfrValue ToBoolean(Evaluation& evaluation, const IfrOpcode*) {
   return text.View() == u"false" ? IfrValue::Boolean(false) : IfrValue{};
 }
 
-constexpr OperatorEntry kOperators[] = {
+}  // namespace
+
+constexpr OperatorTable kStringOperators = {
     {EFI_IFR_STRING_REF1_OP, StringLiteral},
     {EFI_IFR_STRING_REF2_OP, StringById},
     {EFI_IFR_TO_LOWER_OP, ChangeCase<&Collation::StrLwr>},
@@ -190,7 +192,3 @@ constexpr OperatorEntry kOperators[] = {
     {EFI_IFR_TO_STRING_OP, ToString},
     {EFI_IFR_TO_BOOLEAN_OP, ToBoolean},
 };
-
-}  // namespace
-
-std::span<const OperatorEntry> StringOperators() { return kOperators; }
