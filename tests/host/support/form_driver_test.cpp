@@ -1,0 +1,45 @@
+#include "tests/host/support/form_driver_test.h"
+
+#include "engine/variables/variable_cache.h"
+#include "forms/ifr/opcode_fields.h"
+#include "forms/packages/all_forms.h"
+
+Ifr FormDriverTest::DriverForm(host::Bytes store) {
+  driver.store = std::move(store);
+  return Ifr().Formset().Varstore(1, kDriverStoreGuid, "Nv", driver.store.size()).Form(1);
+}
+
+void FormDriverTest::Open(const Ifr& forms, host::StringTable strings) {
+  driver.Publish(forms, std::move(strings));
+  ASSERT_EQ(ParseAllForms(), EFI_SUCCESS);
+  ASSERT_EQ(LoadVariableCache(), EFI_SUCCESS);
+  driver.requests.clear();
+}
+
+ControlRecord& FormDriverTest::Question(EFI_QUESTION_ID id) {
+  for (const PageRecord* page : Pages()) {
+    for (ControlRecord* control : PageControls(*page)) {
+      if (control->questionId == id && control->type != ControlType::Rule) return *control;
+    }
+  }
+  host::Fail("there is no question " + std::to_string(id));
+}
+
+host::Bytes FormDriverTest::CachedStore(EFI_QUESTION_ID id) {
+  const ByteView bytes = VariableCache->Bytes(Question(id).variableIndex);
+  return {bytes.begin(), bytes.end()};
+}
+
+void FormDriverTest::SetCached(EFI_QUESTION_ID id, uint64_t value) {
+  const ControlRecord& control = Question(id);
+  const UINTN width = std::min<UINTN>(GetQuestionWidth(control.opcode), sizeof(value));
+  ASSERT_EQ(SetVariableValue(control.variableIndex, GetQuestionOffset(control), width, &value), EFI_SUCCESS);
+}
+
+void FormDriverTest::RecordBoxes() {
+  host::Implement(postManager_.DisplayMsgBox, [this](const CHAR16* title, const CHAR16* message, uint8_t, uint8_t*) {
+    boxes.emplace_back(title ? title : u"", message ? message : u"");
+    return EFI_SUCCESS;
+  });
+  host::Install(&postManager_);
+}
