@@ -149,11 +149,11 @@ TEST_F(Callbacks, APasswordIsEncodedOnceAndLeavesNoStringBehind) {
   SaveControlOldValue(&Question(1));
   EXPECT_EQ(Send(1, CallbackKind::Change), EFI_SUCCESS);
   EXPECT_THAT(seen, ElementsAre(u"secret", u"secret"));
-  EXPECT_EQ(CachedStore(1), host::BytesOf(expected));
+  EXPECT_EQ(CachedStore(1), host::ToBytes(expected));
 
   Send(1, CallbackKind::Retrieve);
   EXPECT_NE(seen.back(), u"secret");
-  EXPECT_EQ(CachedStore(1), host::BytesOf(expected));
+  EXPECT_EQ(CachedStore(1), host::ToBytes(expected));
   for (const Call& call : driver.calls) EXPECT_EQ(host::HiiString(driver.Handle(), call.value), u"");
 
   driver.onCallback = [this](const Call&, EFI_IFR_TYPE_VALUE& value, auto&) {
@@ -162,7 +162,7 @@ TEST_F(Callbacks, APasswordIsEncodedOnceAndLeavesNoStringBehind) {
   };
   SetCached(1, 0);
   Send(1, CallbackKind::DefaultStandard);
-  EXPECT_EQ(CachedStore(1), host::BytesOf(expected));
+  EXPECT_EQ(CachedStore(1), host::ToBytes(expected));
 }
 
 TEST_F(Callbacks, ADriverCanApplyOrDiscardItsForm) {

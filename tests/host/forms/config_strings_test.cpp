@@ -106,7 +106,7 @@ TEST_F(VarstoreAccess, SetBrowserDataSendsTheBlocksThatTheBrowserHolds) {
   EFI_FORM_BROWSER2_PROTOCOL browser{};
   host::Implement(browser.BrowserCallback, [&](auto*, UINTN* size, CHAR16* results, BOOLEAN retrieve, auto*, auto*) {
     const std::u16string held = u"OFFSET=0&WIDTH=1&VALUE=00&OFFSET=2&WIDTH=2&VALUE=0000";
-    if (retrieve) return host::CopyOut(host::BytesOf(held), size, results);
+    if (retrieve) return host::CopyOut(host::ToBytes(held), size, results);
     received = results;
     return EFI_SUCCESS;
   });

@@ -58,7 +58,7 @@ TEST_F(FormSubmit, TakesAWholeOrderedListAndSkipsWhatDoesNotFit) {
 }
 
 TEST_F(FormSubmit, LeavesTheLanguageCodeAndStoragelessQuestionsAlone) {
-  const Bytes english = host::BytesOf(std::string("en-US"));
+  const Bytes english = host::ToBytes(std::string("en-US"));
   host::StoreVariable(u"PlatformLang", kGlobalVariableGuid, english);
   Ifr forms = Ifr().Formset().Varstore(1, kGlobalVariableGuid, "PlatformLang", 2).Form(1);
   Open(forms.OneOf({.id = 1}, 2).End().Numeric({.id = 2, .store = 0}));

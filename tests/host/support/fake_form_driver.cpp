@@ -8,10 +8,7 @@
 
 namespace {
 
-host::PackageList ListOf(const Ifr& forms) {
-  const host::Bytes package = forms.Package();
-  return host::PackageList(kTestFormsetGuid).Forms({package.begin() + sizeof(EFI_HII_PACKAGE_HEADER), package.end()});
-}
+host::PackageList ListOf(const Ifr& forms) { return host::PackageList(kTestFormsetGuid).Forms(forms.Opcodes()); }
 
 }  // namespace
 

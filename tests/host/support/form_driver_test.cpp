@@ -2,7 +2,6 @@
 
 #include "engine/variables/variable_cache.h"
 #include "forms/ifr/opcode_fields.h"
-#include "forms/packages/all_forms.h"
 
 Ifr FormDriverTest::DriverForm(host::Bytes store) {
   driver.store = std::move(store);
@@ -14,15 +13,6 @@ void FormDriverTest::Open(const Ifr& forms, host::StringTable strings) {
   ASSERT_EQ(ParseAllForms(), EFI_SUCCESS);
   ASSERT_EQ(LoadVariableCache(), EFI_SUCCESS);
   driver.requests.clear();
-}
-
-ControlRecord& FormDriverTest::Question(EFI_QUESTION_ID id) {
-  for (const PageRecord* page : Pages()) {
-    for (ControlRecord* control : PageControls(*page)) {
-      if (control->questionId == id && control->type != ControlType::Rule) return *control;
-    }
-  }
-  host::Fail("there is no question " + std::to_string(id));
 }
 
 host::Bytes FormDriverTest::CachedStore(EFI_QUESTION_ID id) {

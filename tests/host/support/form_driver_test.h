@@ -1,7 +1,6 @@
 // The fixture for tests of what happens between the forms engine and a driver.
 #pragma once
 
-#include "forms/records/form_tables.h"
 #include "platform/partners/post_manager.h"
 #include "tests/host/support/fake_form_driver.h"
 #include "tests/host/support/forms_test.h"
@@ -17,8 +16,7 @@ class FormDriverTest : public FormsTest {
   // Publishes the forms, parses all forms and loads the cache.
   void Open(const Ifr& forms, host::StringTable strings = {});
 
-  // The first control with this question id, in any package list.
-  static ControlRecord& Question(EFI_QUESTION_ID id);
+  // The whole variable that holds the question.
   static host::Bytes CachedStore(EFI_QUESTION_ID id);
   // Writes the cache only.
   static void SetCached(EFI_QUESTION_ID id, uint64_t value);
