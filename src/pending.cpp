@@ -59,7 +59,6 @@ void CloseBootTimerEvent() {}
 // The password prompt
 #include "engine/passwords/passwords.h"
 
-void EncodePasswordDefault(CHAR16*, UINTN) {}
 Access PromptPostPassword(UINTN&) { return Access::None; }
 
 // The text boot menu

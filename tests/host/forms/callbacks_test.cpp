@@ -90,9 +90,9 @@ TEST_F(Callbacks, EachKindOfQuestionGetsItsTypeAndValue) {
   forms.OneOf(Interactive(1), 4).End().Date(Interactive(2)).End().Time(Interactive(3)).End();
   Open(forms.Checkbox({.id = 4}).End().Action(Interactive(5), 33).End().Ref(1, Interactive(6)));
   CallAllInteractiveControls(CallbackKind::Retrieve);
-  EXPECT_THAT(driver.calls, ElementsAre(Call{kRetrieve, 1, 2, 0x04030201}, Call{kRetrieve, 2, 6, 0x04030201},
-                                        Call{kRetrieve, 3, 5, 0x030201}, Call{kRetrieve, 5, 8, 33},
-                                        Call{kRetrieve, 6, 12, 0}));
+  EXPECT_THAT(driver.calls,
+              ElementsAre(Call{kRetrieve, 1, 2, 0x04030201}, Call{kRetrieve, 2, 6, 0x04030201},
+                          Call{kRetrieve, 3, 5, 0x030201}, Call{kRetrieve, 5, 8, 33}, Call{kRetrieve, 6, 12, 0}));
   driver.calls.clear();
   Send(1, CallbackKind::FormOpen);
   Send(6, CallbackKind::Change);

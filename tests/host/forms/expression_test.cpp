@@ -1,5 +1,5 @@
-#include "forms/expression/evaluator.h"
 #include "engine/lib/text.h"
+#include "forms/expression/evaluator.h"
 #include "forms/strings/hii_strings.h"
 #include "tests/host/support/form_driver_test.h"
 
