@@ -21,4 +21,8 @@ block()
     endif()
     add_uefi_image(${name} ENTRY StartGuest SOURCES ${source} LIBRARIES ${graphics} guest-support ${kind})
   endforeach()
+
+  # This one runs the driver's own code.
+  target_sources(forms_survey.elf PRIVATE $<TARGET_OBJECTS:kova-setup.elf>)
+  target_link_libraries(forms_survey.elf ${STATIC_LIBRARIES} uefi-support)
 endblock()

@@ -3,7 +3,6 @@
 #include "forms/records/stored_controls.h"
 #include "forms/records/table_store.h"
 #include "platform/efi/device_path.h"
-#include "platform/efi/firmware_volume.h"
 #include "platform/efi/image.h"
 #include "platform/global.h"
 
@@ -152,7 +151,9 @@ EFI_STATUS OpenProtocolOn(EFI_HANDLE handle, Protocol*& protocol) {
   return gBS->HandleProtocol(handle, &Protocol::kGuid, reinterpret_cast<void**>(&protocol));
 }
 
-EFI_STATUS ReadSetupSection(const EFI_FIRMWARE_VOLUME2_PROTOCOL& volume, const EFI_GUID& file) {
+}  // namespace
+
+EFI_STATUS ReadSetupData(const EFI_FIRMWARE_VOLUME2_PROTOCOL& volume, const EFI_GUID& file) {
   for (UINTN instance = 0;; ++instance) {
     PoolPtr<uint8_t> section;
     UINTN size = 0;
@@ -165,8 +166,6 @@ EFI_STATUS ReadSetupSection(const EFI_FIRMWARE_VOLUME2_PROTOCOL& volume, const E
   }
 }
 
-}  // namespace
-
 EFI_STATUS LocateSetupData(EFI_HANDLE image) {
   EFI_LOADED_IMAGE_PROTOCOL* loaded = nullptr;
   if (const EFI_STATUS status = OpenProtocolOn(image, loaded); EFI_ERROR(status)) return status;
@@ -176,7 +175,7 @@ EFI_STATUS LocateSetupData(EFI_HANDLE image) {
   using FileNode = MEDIA_FW_VOL_FILEPATH_DEVICE_PATH;
   const FileNode* node = loaded->FilePath ? loaded->FilePath->As<FileNode>() : nullptr;
   if (!node) return EFI_NOT_FOUND;
-  return ReadSetupSection(*volume, *ReadAt<EFI_GUID>(BytesOf(*node), offsetof(FileNode, FvFileName)));
+  return ReadSetupData(*volume, *ReadAt<EFI_GUID>(BytesOf(*node), offsetof(FileNode, FvFileName)));
 }
 
 EFI_STATUS SetSetupData(ByteView bytes) {

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "forms/records/records.h"
+#include "platform/efi/firmware_volume.h"
 
 // Names the section that holds the setup data.
 inline constexpr EFI_GUID kSetupDataGuid = "FE612B72-203C-47B1-8560-A66D946EB371"_guid;
@@ -34,7 +35,8 @@ static_assert(sizeof(TitleRecord) == 14);
 
 // Reads the setup data from the driver's file and keeps it.
 EFI_STATUS LocateSetupData(EFI_HANDLE image);
-// Keeps a copy of setup data that came from elsewhere.
+// The same from any file, and from memory.
+EFI_STATUS ReadSetupData(const EFI_FIRMWARE_VOLUME2_PROTOCOL& volume, const EFI_GUID& file);
 EFI_STATUS SetSetupData(std::span<const uint8_t> bytes);
 
 // Checks the setup data and makes its records the current ones (form_tables.h). Unsound data gives

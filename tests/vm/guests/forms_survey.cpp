@@ -1,0 +1,85 @@
+// Takes the firmware's own forms through a visit to setup that changes nothing, with a copy of the forms engine and
+// without screens, and says what it made of them.
+#include "engine/state.h"
+#include "engine/variables/default_sets.h"
+#include "engine/variables/exit_actions.h"
+#include "forms/ifr/option_list.h"
+#include "forms/packages/all_forms.h"
+#include "forms/packages/package_lists.h"
+#include "forms/packages/package_notify.h"
+#include "forms/questions/callbacks.h"
+#include "forms/questions/conditions.h"
+#include "forms/records/form_tables.h"
+#include "forms/records/setup_data.h"
+#include "forms/strings/hii_strings.h"
+#include "platform/efi/firmware_volume.h"
+#include "platform/protocol.h"
+#include "tests/vm/guest.h"
+
+namespace {
+
+constexpr EFI_GUID kSetupDriverFile = "6B1F4D0A-93C7-4E58-A2D6-0C5E87B3F914"_guid;
+
+EFI_STATUS LoadSetupData() {
+  for (const EFI_HANDLE handle : HandlesWith<EFI_FIRMWARE_VOLUME2_PROTOCOL>()) {
+    const auto* volume = HandleProtocol<EFI_FIRMWARE_VOLUME2_PROTOCOL>(handle);
+    if (!EFI_ERROR(ReadSetupData(*volume, kSetupDriverFile))) return IndexSetupData();
+  }
+  return EFI_NOT_FOUND;
+}
+
+EFI_STATUS EnterForms() {
+  PostState = PostPhase::SetupRunning;
+  if (const EFI_STATUS status = ParseAllForms(); EFI_ERROR(status)) return status;
+  CallAllInteractiveControls(CallbackKind::FormOpen);
+  if (const EFI_STATUS status = LoadDefaultSets(); EFI_ERROR(status)) return status;
+  if (const EFI_STATUS status = LoadVariableCache(&*StdDefaultsCache); EFI_ERROR(status)) return status;
+  CallAllInteractiveControls(CallbackKind::Retrieve);
+  DrainPackageNotifyQueue();
+  return EFI_SUCCESS;
+}
+
+size_t ShownControls(const PageRecord& page) {
+  size_t shown = 0;
+  OptionList options;
+  for (const ControlRecord* control : PageControls(page)) {
+    shown += EvaluateControlCondition(*control) != ConditionCode::Suppressed;
+    GetOptionList(*control, options);
+  }
+  return shown;
+}
+
+EFI_STATUS DescribeFormsets() {
+  for (const PackageListEntry& entry : PackageLists()) {
+    size_t pages = 0, listed = 0, shown = 0;
+    for (const PageRecord* page : Pages().subspan(1)) {
+      if (page->handle != entry.handle) continue;
+      ++pages;
+      listed += (page->flags & kPageDynamic) != 0;
+      shown += ShownControls(*page);
+    }
+    EFI_STRING_ID title = 0, help = 0;
+    GetHandleFormsetStrings(entry.handle, title, help);
+    Log(u"survey: formset '%s' pages=%ld listed=%ld shown=%ld", GetHiiString(entry.handle, title).get(), pages, listed,
+        shown);
+  }
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS SaveAndLeave() {
+  const EFI_STATUS status = SaveAllVariables().status;
+  CallAllInteractiveControls(CallbackKind::FormClose);
+  return status;
+}
+
+}  // namespace
+
+EFI_STATUS GuestMain() {
+  EFI_STATUS status = EFI_SUCCESS;
+  for (const auto step : {LoadSetupData, EnterForms, DescribeFormsets, SaveAndLeave}) {
+    if (!EFI_ERROR(status)) status = step();
+  }
+  FreeFormsData();
+  Log(u"survey: done, %r", status);
+  for (;;) asm volatile("hlt");
+}
