@@ -3,6 +3,7 @@
 #include "engine/variables/variable_cache.h"
 #include "forms/ifr/opcode_fields.h"
 #include "tests/host/support/forms_test.h"
+#include "tests/host/uefi/text_console.h"
 
 namespace {
 
@@ -121,6 +122,21 @@ TEST_F(ParsedVariables, KeepQuestionsWithoutStorageOutOfSetup) {
   EXPECT_THAT(VariableCache->Bytes(VARIDX_SETUP), testing::ElementsAreArray(stored));
   EXPECT_THAT(StdDefaultsCache->Bytes(VARIDX_SETUP), testing::ElementsAreArray(stored));
   EXPECT_TRUE(VariableOf(2).flags & kVariableNoWrite);
+}
+
+TEST_F(ParsedVariables, WarnAtThreeHundredAndGoOn) {
+  host::TextConsole console;
+  const size_t fixedAndSetup = Variables().size() + 1;
+  const auto parseUpTo = [&](size_t total) {
+    Ifr ifr = Ifr().Formset().Form(1).Checkbox({.store = 0}).End();
+    for (uint16_t id = fixedAndSetup; id < total; ++id) ifr.Varstore(id, kTestStoreGuid, std::to_string(id), 1);
+    Withdraw(Parse(ifr));
+  };
+  parseUpTo(299);
+  EXPECT_FALSE(console.Shows(u"Reached ZUL Maximum supported variables"));
+  parseUpTo(300);
+  EXPECT_TRUE(console.Shows(u"Reached ZUL Maximum supported variables"));
+  EXPECT_EQ(std::u16string(Variables().back().name), u"299");
 }
 
 }  // namespace
