@@ -24,5 +24,5 @@ block()
 
   # This one runs the driver's own code.
   target_sources(forms_survey.elf PRIVATE $<TARGET_OBJECTS:kova-setup.elf>)
-  target_link_libraries(forms_survey.elf ${STATIC_LIBRARIES} uefi-support)
+  target_link_libraries(forms_survey.elf $<TARGET_PROPERTY:kova-setup.elf,LINK_LIBRARIES>)
 endblock()

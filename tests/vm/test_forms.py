@@ -1,22 +1,42 @@
 """The forms engine on forms that we did not write: those of OVMF's own drivers."""
 
 import re
+import struct
 
 from programs import DEFAULT_LOADER, bootable, guest
 
+SETUP = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
+OVMF_PLATFORM = "7235C51C-0C80-4CAB-87AC-3B084A6304B1"
+BOOT_COUNTER = "MTC"
 
-def variables_after_a_boot(board, drive, last_words):
+
+def settings_after_a_boot(board, drive, last_words):
     board.add_sata_drive(drive, port=0)
     board.start()
     board.wait_for_log(last_words)
     board.stop()
-    return board.flash.variables()
+    return {key: variable for key, variable in board.flash.variables().items() if BOOT_COUNTER not in key}
 
 
 def test_firmware_forms_survive_a_save(board):
+    board.arguments += ["-device", "virtio-net-pci,romfile="]  # without a cable; it brings the network's forms
     board.flash.set_numbers("Timeout", 0)
-    before = variables_after_a_boot(board, bootable(), "loader: ")
-    after = variables_after_a_boot(board, {DEFAULT_LOADER: guest("forms_survey")}, "survey: done")
-    print("\n".join(l for l in board.log.splitlines() if "survey" in l))
-    print([(k, k in before) for k in after if before.get(k) != after[k]], [k for k in before if k not in after])
-    assert False
+    board.flash.set_variable("Setup", bytes([1]) * 441, SETUP)
+    board.flash.set_variable("PlatformConfig", struct.pack("<II", 1024, 768), OVMF_PLATFORM)
+    before = settings_after_a_boot(board, bootable(), "loader: ")
+    after = settings_after_a_boot(board, {DEFAULT_LOADER: guest("forms_survey")}, "survey: done")
+    assert "survey: done, EFI_SUCCESS" in board.log
+    assert after == before
+
+    formsets = re.findall(r"survey: formset '(.*)' pages=(\d+) listed=(\d+)", board.log)
+    assert {title for title, pages, _ in formsets if pages == "0"} == {"File Explorer"}
+    listed_once = {title for title, _, listed in formsets if listed == "1"}
+    assert listed_once == {title for title, pages, _ in formsets if pages != "0"}
+    assert listed_once >= {
+        "Driver Health Manager",
+        "IPv4 Network Configuration",
+        "OVMF Platform Configuration",
+        "RAM Disk Configuration",
+        "Secure Boot Configuration",
+        "iSCSI Configuration",
+    }

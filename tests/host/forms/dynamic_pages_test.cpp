@@ -28,8 +28,16 @@ class DynamicPages : public FormsTest {
     return Ifr()
         .Formset()
         .EfiVarstore(1, kTestStoreGuid, "Store", 4)
-        .Form(1).Ref(2, {.id = 1}).Numeric({.id = 2, .store = 0}).End(2)
-        .Form(2).Numeric({.id = 3, .offset = 1}).Default(0, 7).Default(5, 8).Op(EFI_IFR_REFRESH_ID_OP, kRefreshGroup).End();
+        .Form(1)
+        .Ref(2, {.id = 1})
+        .Numeric({.id = 2, .store = 0})
+        .End(2)
+        .Form(2)
+        .Numeric({.id = 3, .offset = 1})
+        .Default(0, 7)
+        .Default(5, 8)
+        .Op(EFI_IFR_REFRESH_ID_OP, kRefreshGroup)
+        .End();
   }
 
   static std::vector<int> PresentForms() {
@@ -138,9 +146,15 @@ TEST_F(DynamicPages, StartAtTheirStoredValuesOrElseTheirDefaults) {
               .EfiVarstore(1, kTestStoreGuid, "Stored", 2)
               .EfiVarstore(2, kTestStoreGuid, "Absent", 2)
               .Form(7)
-              .Numeric({.id = 10, .store = 1, .offset = 1}).Default(0, 5).Default(1, 6).End()
-              .Numeric({.id = 11, .store = 2, .offset = 1}).Default(0, 5).End()
-              .Numeric({.id = 12, .store = 0}).Default(0, 5));
+              .Numeric({.id = 10, .store = 1, .offset = 1})
+              .Default(0, 5)
+              .Default(1, 6)
+              .End()
+              .Numeric({.id = 11, .store = 2, .offset = 1})
+              .Default(0, 5)
+              .End()
+              .Numeric({.id = 12, .store = 0})
+              .Default(0, 5));
   DrainPackageNotifyQueue();
   EXPECT_THAT(Cached(10), ElementsAre(1, 2));
   EXPECT_THAT(Cached(11), ElementsAre(0, 5));
@@ -156,7 +170,8 @@ TEST_F(DynamicPages, RefreshAQuestionOnItsEventUntilItIsRemoved) {
   EXPECT_THAT(VariableCache->Bytes(variable), ElementsAre(1, 6, 3, 4));
 
   // The freed record is taken by a question without the event.
-  Update(driver_, Ifr().Formset().EfiVarstore(1, kTestStoreGuid, "Store", 4).Form(2).Numeric({}).Default(0, 7).Default(5, 8));
+  Update(driver_,
+         Ifr().Formset().EfiVarstore(1, kTestStoreGuid, "Store", 4).Form(2).Numeric({}).Default(0, 7).Default(5, 8));
   DrainPackageNotifyQueue();
   SignalEventGroup(kRefreshGroup);
   EXPECT_THAT(VariableCache->Bytes(variable), ElementsAre(1, 6, 3, 4));
@@ -183,10 +198,15 @@ using PageDefaults = DynamicPages;
 
 TEST_F(PageDefaults, OfAResetButtonAreThoseOfItsId) {
   Update(driver_, Forms()
-                      .Numeric({.id = 4, .offset = 2}).Default(0, 7).End()
+                      .Numeric({.id = 4, .offset = 2})
+                      .Default(0, 7)
+                      .End()
                       .Numeric({.id = 5, .offset = 3})
                       .Open(EFI_IFR_DEFAULT_OP, uint16_t{5}, uint8_t{EFI_IFR_TYPE_OTHER})
-                      .Open(EFI_IFR_VALUE_OP).Number(20).Number(3).Op(EFI_IFR_ADD_OP));
+                      .Open(EFI_IFR_VALUE_OP)
+                      .Number(20)
+                      .Number(3)
+                      .Op(EFI_IFR_ADD_OP));
   DrainPackageNotifyQueue();
   EXPECT_EQ(LoadPageDefaults(Question(3), 5), EFI_SUCCESS);
   EXPECT_THAT(Cached(3), ElementsAre(1, 8, 3, 23));
@@ -194,7 +214,13 @@ TEST_F(PageDefaults, OfAResetButtonAreThoseOfItsId) {
 }
 
 TEST_F(PageDefaults, InAnImageSpareTheUefiVariables) {
-  Publish(Ifr().Formset().Varstore(1, kTestStoreGuid, "Routed", 2).Form(7).Numeric({.id = 10, .offset = 1}).Default(0, 5).Default(1, 6));
+  Publish(Ifr()
+              .Formset()
+              .Varstore(1, kTestStoreGuid, "Routed", 2)
+              .Form(7)
+              .Numeric({.id = 10, .offset = 1})
+              .Default(0, 5)
+              .Default(1, 6));
   DrainPackageNotifyQueue();
   VarCacheArray image;
   ASSERT_EQ(ApplyControlDefaults(image, DefaultKind::Manufacturing), EFI_SUCCESS);

@@ -67,11 +67,27 @@ class Options : public FormsTest {
 TEST_F(Options, LeaveOutThoseThatTheirConditionHides) {
   Parse(Form()
             .OneOf({.id = 1, .flags = EFI_IFR_FLAG_CALLBACK}, 4)
-            .SuppressIf().True().Option(10, 1, 1).SuppressIf().False().Option(11, 2, 1).End().Option(12, 3, 1).End()
+            .SuppressIf()
+            .True()
+            .Option(10, 1, 1)
+            .SuppressIf()
+            .False()
+            .Option(11, 2, 1)
+            .End()
+            .Option(12, 3, 1)
+            .End()
             .Option(13, 0x12345678, 4)
-            .SuppressIf().False().Option(14, 5, 4).SuppressIf().True().Option(15, 6, 4).End(2)
-            .Option(16, 7, 4).End()
-            .OneOf({.id = 2}).Option(17, 8));
+            .SuppressIf()
+            .False()
+            .Option(14, 5, 4)
+            .SuppressIf()
+            .True()
+            .Option(15, 6, 4)
+            .End(2)
+            .Option(16, 7, 4)
+            .End()
+            .OneOf({.id = 2})
+            .Option(17, 8));
   OptionList list;
   ASSERT_EQ(GetOptionList(Question(1), list), EFI_SUCCESS);
   EXPECT_THAT(list.options, ElementsAre(FieldsAre(13, 0x12345678), FieldsAre(14, 5), FieldsAre(16, 7)));

@@ -32,15 +32,42 @@ class ParsedControls : public FormsTest {
 
 TEST_F(ParsedControls, ComeInTheOrderOfTheirOpcodes) {
   Parse(Form()
-            .Open(EFI_IFR_SUBTITLE_OP, uint16_t{9}, uint16_t{0}, uint8_t{0}).Text(10, 11).Ref(1).End()
-            .OneOf({.id = 1, .prompt = 12, .help = 13}).Option(0, 0).Option(0, 1).End()
-            .Checkbox({.id = 2}).End()
-            .Checkbox({.id = 3}).Op(EFI_IFR_GUID_OP, kSwitchGuid).End()
-            .Numeric({.id = 4}).NoSubmitIf().True().End().InconsistentIf().True().End(2)
-            .String({.id = 5}, 0, 4).End().Password({.id = 6}, 0, 4).End().OrderedList({.id = 7}, 2).End()
-            .Date({.id = 8}).End().Time({.id = 9}).End().Action({.id = 10}).End()
+            .Open(EFI_IFR_SUBTITLE_OP, uint16_t{9}, uint16_t{0}, uint8_t{0})
+            .Text(10, 11)
+            .Ref(1)
+            .End()
+            .OneOf({.id = 1, .prompt = 12, .help = 13})
+            .Option(0, 0)
+            .Option(0, 1)
+            .End()
+            .Checkbox({.id = 2})
+            .End()
+            .Checkbox({.id = 3})
+            .Op(EFI_IFR_GUID_OP, kSwitchGuid)
+            .End()
+            .Numeric({.id = 4})
+            .NoSubmitIf()
+            .True()
+            .End()
+            .InconsistentIf()
+            .True()
+            .End(2)
+            .String({.id = 5}, 0, 4)
+            .End()
+            .Password({.id = 6}, 0, 4)
+            .End()
+            .OrderedList({.id = 7}, 2)
+            .End()
+            .Date({.id = 8})
+            .End()
+            .Time({.id = 9})
+            .End()
+            .Action({.id = 10})
+            .End()
             .Op(EFI_IFR_RESET_BUTTON_OP, uint16_t{0}, uint16_t{0}, uint16_t{1})
-            .Open(EFI_IFR_RULE_OP, uint8_t{77}).True().End()
+            .Open(EFI_IFR_RULE_OP, uint8_t{77})
+            .True()
+            .End()
             .Op(EFI_IFR_MODAL_TAG_OP));
   using T = ControlType;
   std::vector<std::pair<ControlType, int>> found;
@@ -50,10 +77,11 @@ TEST_F(ParsedControls, ComeInTheOrderOfTheirOpcodes) {
     EXPECT_EQ(control->targetPageId, control->type == T::Reference ? 1 : kNoPage);
     found.emplace_back(control->type, control->questionId);
   }
-  const decltype(found) expected = {
-      {T::Subtitle, 0}, {T::Text, 0},       {T::Reference, 0},      {T::OneOf, 1},  {T::Checkbox, 2}, {T::Switch, 3},
-      {T::Numeric, 4},  {T::NoSubmitIf, 0}, {T::InconsistentIf, 0}, {T::String, 5}, {T::Password, 6}, {T::OrderedList, 7},
-      {T::Date, 8},     {T::Time, 9},       {T::Action, 10},        {T::ResetButton, 0}, {T::Rule, 77}, {T::None, 0}};
+  const decltype(found) expected = {{T::Subtitle, 0},       {T::Text, 0},   {T::Reference, 0}, {T::OneOf, 1},
+                                    {T::Checkbox, 2},       {T::Switch, 3}, {T::Numeric, 4},   {T::NoSubmitIf, 0},
+                                    {T::InconsistentIf, 0}, {T::String, 5}, {T::Password, 6},  {T::OrderedList, 7},
+                                    {T::Date, 8},           {T::Time, 9},   {T::Action, 10},   {T::ResetButton, 0},
+                                    {T::Rule, 77},          {T::None, 0}};
   ASSERT_EQ(found, expected);
 
   const auto texts = [](int i) { return std::pair<int, int>(Controls()[i]->prompt, Controls()[i]->help); };
@@ -68,10 +96,25 @@ TEST_F(ParsedControls, ComeInTheOrderOfTheirOpcodes) {
 
 TEST_F(ParsedControls, KnowTheOutermostConditionAroundThem) {
   Parse(Form()
-            .GrayOutIf().True().SuppressIf().True().Checkbox({.id = 1}).End(2).Checkbox({.id = 2}).End(2)
-            .Checkbox({.id = 3}).End(2)
-            .Open(EFI_IFR_DISABLE_IF_OP).True().Form(2).SuppressIf().True().Checkbox({.id = 4}).End(4)
-            .Form(3).Checkbox({.id = 5}));
+            .GrayOutIf()
+            .True()
+            .SuppressIf()
+            .True()
+            .Checkbox({.id = 1})
+            .End(2)
+            .Checkbox({.id = 2})
+            .End(2)
+            .Checkbox({.id = 3})
+            .End(2)
+            .Open(EFI_IFR_DISABLE_IF_OP)
+            .True()
+            .Form(2)
+            .SuppressIf()
+            .True()
+            .Checkbox({.id = 4})
+            .End(4)
+            .Form(3)
+            .Checkbox({.id = 5}));
   EXPECT_TRUE(IsOpcode(Question(1).condition, EFI_IFR_GRAY_OUT_IF_OP));
   EXPECT_EQ(Question(2).condition, Question(1).condition);
   EXPECT_EQ(Question(3).condition, nullptr);
@@ -108,7 +151,9 @@ TEST_F(ParsedControls, HaveDefaultsAsWideAsTheirStorage) {
   const auto valueOf = [](Ifr ifr) {
     return ifr.Open(EFI_IFR_DEFAULT_OP, uint16_t{0}, uint8_t{EFI_IFR_TYPE_OTHER}).Open(EFI_IFR_VALUE_OP);
   };
-  const auto typed = [](Ifr ifr, uint8_t type, Bytes value) { return ifr.Op(EFI_IFR_DEFAULT_OP, uint16_t{0}, type, value); };
+  const auto typed = [](Ifr ifr, uint8_t type, Bytes value) {
+    return ifr.Op(EFI_IFR_DEFAULT_OP, uint16_t{0}, type, value);
+  };
   const struct {
     Ifr ifr;
     Bytes standard, manufacturing;
@@ -116,7 +161,9 @@ TEST_F(ParsedControls, HaveDefaultsAsWideAsTheirStorage) {
   } cases[] = {
       {Form().OneOf({}, 2).Option(0, 1, 2), {}, {}},
       {Form().OneOf({}, 2).Default(0, 7), {7, 0}, {0, 0}},
-      {Form().OneOf({}, 1).Option(0, 0x0103, 8, EFI_IFR_OPTION_DEFAULT).Option(0, 4, 8, EFI_IFR_OPTION_DEFAULT_MFG), {3}, {4}},
+      {Form().OneOf({}, 1).Option(0, 0x0103, 8, EFI_IFR_OPTION_DEFAULT).Option(0, 4, 8, EFI_IFR_OPTION_DEFAULT_MFG),
+       {3},
+       {4}},
       {Form().Numeric({}).Default(0, 1).Default(EFI_HII_DEFAULT_CLASS_MANUFACTURING, 2).Default(9, 3), {1}, {2}},
       {Form().Numeric({}).Default(0x20, 2), {0}, {2}},
       {Form().Checkbox({}, EFI_IFR_CHECKBOX_DEFAULT), {1}, {0}},

@@ -19,12 +19,27 @@ class ParsedPages : public FormsTest {
 };
 
 TEST_F(ParsedPages, HangBelowTheLastPageThatRefersToThem) {
-  Parse(Ifr().Formset()
-            .Form(10, 30).Ref(20).Ref(30, {.id = 1}).Ref(0, {.id = 2}).Ref(99, {.id = 3}).End()
-            .Form(20, 31).Ref(30).Ref(10, {.id = 4}).Ref(20).Ask(EFI_IFR_REF_OP, {.id = 5}).End(2)
-            .Form(30).End()
-            .Form(40).Ref(50).End()
-            .Form(50).Ref(40));
+  Parse(Ifr()
+            .Formset()
+            .Form(10, 30)
+            .Ref(20)
+            .Ref(30, {.id = 1})
+            .Ref(0, {.id = 2})
+            .Ref(99, {.id = 3})
+            .End()
+            .Form(20, 31)
+            .Ref(30)
+            .Ref(10, {.id = 4})
+            .Ref(20)
+            .Ask(EFI_IFR_REF_OP, {.id = 5})
+            .End(2)
+            .Form(30)
+            .End()
+            .Form(40)
+            .Ref(50)
+            .End()
+            .Form(50)
+            .Ref(40));
   EXPECT_EQ(Page(10).pageId, 1);
   EXPECT_THAT((std::array{ParentForm(10), ParentForm(20), ParentForm(30), ParentForm(40), ParentForm(50)}),
               ElementsAre(0, 10, 20, 10, 40));
@@ -45,7 +60,8 @@ TEST_F(ParsedPages, ListEachOrdinaryFormsetOnce) {
   std::vector<std::pair<int, uint32_t>> flags;
   for (const PageRecord* page : Pages().subspan(1)) flags.emplace_back(page->formId, page->flags);
   constexpr uint32_t kListed = kPageNotATab | kPageDynamic;
-  const decltype(flags) expected = {{1, kListed}, {2, kPageNotATab}, {3, kPageNotATab}, {4, kPageNotATab}, {6, kListed}};
+  const decltype(flags) expected = {
+      {1, kListed}, {2, kPageNotATab}, {3, kPageNotATab}, {4, kPageNotATab}, {6, kListed}};
   EXPECT_EQ(flags, expected);
   EXPECT_EQ(ParentForm(2), 1);
   EXPECT_EQ(DynamicPageCount(), 2u);

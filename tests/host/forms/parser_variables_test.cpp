@@ -23,8 +23,10 @@ TEST_F(ParsedVariables, AreSharedOnlyWhereStorageIs) {
         .EfiVarstore(2, kTestStoreGuid, "Efi", 4, 3)
         .Varstore(3, kTestStoreGuid, "Routed", 6)
         .Form(1)
-        .Checkbox({.id = first, .store = 1}).End()
-        .Checkbox({.id = uint16_t(first + 1), .store = 2}).End()
+        .Checkbox({.id = first, .store = 1})
+        .End()
+        .Checkbox({.id = uint16_t(first + 1), .store = 2})
+        .End()
         .Checkbox({.id = uint16_t(first + 2), .store = 3});
   };
   const EFI_HII_HANDLE first = Publish(formset(10));
@@ -59,8 +61,10 @@ TEST_F(ParsedVariables, GiveEachNamedValueItsOwn) {
         .Varstore(1, kTestStoreGuid, "Buffer", 8)
         .NameValueStore(2, kTestStoreGuid)
         .Form(1)
-        .Numeric({.id = first, .store = 1, .offset = 4}).End()
-        .Numeric({.id = uint16_t(first + 1), .store = 2, .offset = 10}, 2).End()
+        .Numeric({.id = first, .store = 1, .offset = 4})
+        .End()
+        .Numeric({.id = uint16_t(first + 1), .store = 2, .offset = 10}, 2)
+        .End()
         .String({.id = uint16_t(first + 2), .store = 2, .offset = 11}, 0, 5);
   };
   const EFI_HII_HANDLE first = Publish(formset(10), {{10, u"Speed"}, {11, u"Label"}});
@@ -85,7 +89,8 @@ TEST_F(ParsedVariables, ComeFromShortAndLongDeclarationsAlike) {
             .Op(EFI_IFR_VARSTORE_EFI_OP, uint16_t{1}, kTestStoreGuid, uint32_t{7})
             .Varstore(2, kTestStoreGuid, std::string(90, 'n'), 1)
             .Form(1)
-            .Checkbox({.id = 1, .store = 1, .offset = 10}).End()
+            .Checkbox({.id = 1, .store = 1, .offset = 10})
+            .End()
             .Checkbox({.id = 2, .store = 2}),
         {{10, u"Named"}});
   EXPECT_EQ(NameOf(1), u"Named");
@@ -100,9 +105,13 @@ TEST_F(ParsedVariables, KeepQuestionsWithoutStorageOutOfSetup) {
             .Formset()
             .EfiVarstore(1, setup_.guid, "Setup", setup_.size)
             .Form(1)
-            .OneOf({.id = 1, .store = 0, .offset = 0}).Default(0, 1).End()
-            .Numeric({.id = 2, .store = 0, .offset = 0xFFFF}, 2).End()
-            .Checkbox({.id = 3, .store = 9, .offset = 3}, EFI_IFR_CHECKBOX_DEFAULT).End()
+            .OneOf({.id = 1, .store = 0, .offset = 0})
+            .Default(0, 1)
+            .End()
+            .Numeric({.id = 2, .store = 0, .offset = 0xFFFF}, 2)
+            .End()
+            .Checkbox({.id = 3, .store = 9, .offset = 3}, EFI_IFR_CHECKBOX_DEFAULT)
+            .End()
             .Ask(EFI_IFR_REF_OP, {.id = 4, .store = 0})
             .Op(EFI_IFR_DEFAULT_OP, uint16_t{0}, uint8_t{EFI_IFR_TYPE_REF}, EFI_HII_REF{}));
   ASSERT_EQ(LoadDefaultSets(), EFI_SUCCESS);

@@ -21,15 +21,39 @@ class Precompiled : public FormsTest {
         .Varstore(1, content_.variables[VARIDX_SETUP].guid, "Setup", 441)
         .Varstore(2, kDynamicPageCountGuid, "DynamicPageCount", 8)
         .EfiVarstore(3, kTestStoreGuid, "Extra", 4)
-        .Form(kTop, 30).Ref(kStart).Ref(kTuning).End()
+        .Form(kTop, 30)
+        .Ref(kStart)
+        .Ref(kTuning)
+        .End()
         .Form(kStart, 31)
         .Subtitle(32)
-        .OneOf({.id = 1, .offset = 7, .help = 33}, 2).Option(34, 1, 2).Default(0, 1).Default(1, 2).End()
-        .SuppressIf().EqIdVal(1, 1)
-        .Numeric({.id = 2, .store = 3}).InconsistentIf().True().End().Op(EFI_IFR_REFRESH_ID_OP, kTestStoreGuid).End(2)
-        .Checkbox({.id = 3, .store = 0}, EFI_IFR_CHECKBOX_DEFAULT).End(2)
-        .Form(kTuning).Checkbox({.id = 4}).End().GrayOutIf().True().Checkbox({.id = 5}).End(2).Ref(kStart + 0x100).End()
-        .Form(kHelpers).Numeric({.id = 6, .store = 2}).End();
+        .OneOf({.id = 1, .offset = 7, .help = 33}, 2)
+        .Option(34, 1, 2)
+        .Default(0, 1)
+        .Default(1, 2)
+        .End()
+        .SuppressIf()
+        .EqIdVal(1, 1)
+        .Numeric({.id = 2, .store = 3})
+        .InconsistentIf()
+        .True()
+        .End()
+        .Op(EFI_IFR_REFRESH_ID_OP, kTestStoreGuid)
+        .End(2)
+        .Checkbox({.id = 3, .store = 0}, EFI_IFR_CHECKBOX_DEFAULT)
+        .End(2)
+        .Form(kTuning)
+        .Checkbox({.id = 4})
+        .End()
+        .GrayOutIf()
+        .True()
+        .Checkbox({.id = 5})
+        .End(2)
+        .Ref(kStart + 0x100)
+        .End()
+        .Form(kHelpers)
+        .Numeric({.id = 6, .store = 2})
+        .End();
   }
 
   void Precompile(const Ifr& ifr) {
@@ -99,7 +123,8 @@ TEST_F(Precompiled, RootControlsShowTheFormsetsOfTopPages) {
   Precompile(BoardForms());
   constexpr uint64_t kFirstSlot = 27;
   content_.pages[kRootPage].controls = {
-      {.head = {.type = ControlType::Reference, .targetPageId = 1, .flags = kControlVisible}, .opcodeOffset = kFirstSlot}};
+      {.head = {.type = ControlType::Reference, .targetPageId = 1, .flags = kControlVisible},
+       .opcodeOffset = kFirstSlot}};
   setup_data::Install(content_);
   const EFI_HII_HANDLE board = Parse(BoardForms());
   const ControlRecord& link = *PageControls(*Pages()[kRootPage])[0];
@@ -142,7 +167,8 @@ TEST_F(Precompiled, PagesAreDroppedWhenTheOpcodesMovedWithinTheSameLength) {
 TEST_F(Precompiled, TablesAreFreedWholeAfterAnyFailedAllocation) {
   Precompile(BoardForms());
   Publish(BoardForms());
-  Publish(Ifr().Formset().NameValueStore(1, kTestStoreGuid).Form(1).Numeric({.offset = 10}).Default(0, 1), {{10, u"N"}});
+  Publish(Ifr().Formset().NameValueStore(1, kTestStoreGuid).Form(1).Numeric({.offset = 10}).Default(0, 1),
+          {{10, u"N"}});
   ASSERT_EQ(ParseAllForms(), EFI_SUCCESS);
   FreeFormsData();
   FreeVariableCache();
