@@ -1,0 +1,165 @@
+// Attributes: the numbered settings by which the screens configure a control.
+#pragma once
+
+#include <span>
+#include <type_traits>
+
+#include "gfx/color.h"
+#include "platform/efi/base.h"
+
+// The control base applies those of the first groups; a class reads its own from the same list.
+enum class Attr : uint32_t {
+  End = 0,
+
+  // Place and size, in pixels of the screen
+  X = 301,
+  Y = 302,
+  Width = 303,
+  Height = 304,
+  MarginX = 322,
+  MarginY = 323,
+  AutoHeight = 330,
+  AutoWidth = 331,
+  AutoSize = 332,
+
+  // Text
+  FontFile = 309,
+  FontSize = 310,
+  TextAlign = 312,  // horizontal, except in the edit box, the option box and the text input
+  TextVAlign = 328,
+  TextX = 333,
+  TextRightMargin = 334,
+
+  // Colours by look. A colour of 0 keeps the present one.
+  TextColor = 305,
+  TextColorFocused = 314,
+  TextColorDisabled = 315,
+  TextColorHover = 316,
+  TextColorHoverFocused = 317,
+  FillColor = 306,
+  FillColorFocused = 336,
+  FillColorHover = 337,
+  FillColorHoverFocused = 338,
+  FillColorDisabled = 339,
+  FrameColor = 1000,
+  FrameColorFocused = 1001,
+  FrameColorDisabled = 1002,
+  FrameColorHover = 1003,
+  FrameColorHoverFocused = 1004,
+  FaceColor = 1005,
+  FaceColorFocused = 1006,
+  FaceColorDisabled = 1007,
+  FaceColorHover = 1008,
+  FaceColorHoverFocused = 1009,
+  ExtraColor = 1024,
+  Alpha = 329,
+  DrawFace = 393,
+  DrawFrame = 394,
+  DrawGlow = 395,
+
+  // Pictures by look: a whole file, or a picture of a set (the interface's own set unless another is named)
+  ImageFile = 313,
+  ImageFileFocused = 324,
+  ImageFileHover = 326,
+  ImageFileHoverFocused = 327,
+  ImageSet = 367,
+  ImageSetFocused = 368,
+  ImageSetHover = 370,
+  ImageSetHoverFocused = 371,
+  Image = 372,
+  ImageFocused = 373,
+  ImageHover = 375,
+  ImageHoverFocused = 376,
+  IconSet = 377,
+  IconSetFocused = 378,
+  IconSetHover = 379,
+  IconSetHoverFocused = 380,
+  IconSetDisabled = 381,
+  Icon = 382,
+  IconFocused = 383,
+  IconHover = 384,
+  IconHoverFocused = 385,
+  IconDisabled = 386,
+
+  // Focus
+  Focusable = 335,
+  HighlightFollowsFocus = 366,
+  ForwardKeys = 409,
+
+  // Containers. These lengths are unscaled; the container scales them.
+  ListDirection = 340,
+  ListExtraSize = 341,
+  LayoutLeft = 342,
+  LayoutTop = 343,
+  LayoutColumnGap = 344,
+  LayoutRowGap = 345,
+  ListStart = 346,
+  ListSpacing = 347,
+
+  // Label
+  FixedHeight = 402,
+
+  // Buttons
+
+  // Switch
+
+  // Dial
+
+  // Image with text
+
+  // Option box and list box
+
+  // Edit box
+
+  // Date and time pickers
+
+  // Gauge and fan curve graph
+
+  // Pages, dialogs and groups
+
+  // Horizontal list
+
+  // Tree node
+};
+
+// {Attr::Width, 130}, {Attr::TextColor, theme::kText}, {Attr::TextAlign, TextHAlign::Centre}, {Attr::ImageFile, guid}
+class ATTRIBUTE_RECORD {
+ public:
+  template <class Number>
+  requires std::is_integral_v<Number> || std::is_enum_v<Number>
+  constexpr ATTRIBUTE_RECORD(Attr id, Number value)
+      : id(id), kind_(Kind::Number), number_(static_cast<int32_t>(value)) {}
+  constexpr ATTRIBUTE_RECORD(Attr id, const EFI_GUID& value) : id(id), kind_(Kind::Guid), guid_(value) {}
+  // For a record too large to stand in a list. The control copies it.
+  constexpr ATTRIBUTE_RECORD(Attr id, const void* value) : id(id), kind_(Kind::Pointer), pointer_(value) {}
+
+  // A value of another kind reads as zero.
+  constexpr int32_t Int() const { return kind_ == Kind::Number ? number_ : 0; }
+  constexpr bool Flag() const { return Int() != 0; }
+  constexpr uint16_t Index() const { return Int(); }
+  constexpr gfx::Color Color() const { return Int(); }
+  template <class Enum>
+  constexpr Enum As() const {
+    return static_cast<Enum>(Int());
+  }
+  constexpr EFI_GUID Guid() const { return kind_ == Kind::Guid ? guid_ : EFI_GUID{}; }
+  template <class Record>
+  const Record* Pointer() const {
+    return kind_ == Kind::Pointer ? static_cast<const Record*>(pointer_) : nullptr;
+  }
+
+  Attr id;
+
+ private:
+  enum class Kind : uint8_t { Number, Guid, Pointer };
+
+  Kind kind_;
+  union {
+    int32_t number_;
+    EFI_GUID guid_;
+    const void* pointer_;
+  };
+};
+
+// Applied in order, so of two records with one id the later stays. A control does not keep the list.
+using AttributeList = std::span<const ATTRIBUTE_RECORD>;
