@@ -16,8 +16,14 @@ set(STRING_PACKAGES ${GENERATED}/strings.bin)  # the driver's HII package list
 run_tool(strings OUTPUT ${STRING_PACKAGES} ${GENERATED}/string_ids.h DEPENDS ${STRING_FILES}
          ARGS assets/strings --packages ${STRING_PACKAGES} --header ${GENERATED}/string_ids.h)
 
+file(GLOB_RECURSE BOARD_STRING_FILES CONFIGURE_DEPENDS virtual-board/forms/source/*)
+set(BOARD_FORMS ${GENERATED}/board_forms.bin)  # the board's HII package list
+run_tool(forms OUTPUT ${BOARD_FORMS} ${GENERATED}/board_forms.h DEPENDS ${BOARD_STRING_FILES} ${STRING_FILES} tools/kova/strings.py
+         ARGS virtual-board/forms/source/board.form --driver-strings assets/strings --packages ${BOARD_FORMS}
+              --header ${GENERATED}/board_forms.h --namespace vboard::forms)
+set(PRECOMPILED_FORMS ${BOARD_FORMS})
+
 # The fonts must cover the board's strings too.
-file(GLOB_RECURSE BOARD_STRING_FILES CONFIGURE_DEPENDS virtual-board/*.txt virtual-board/*.form)
 set(uncommon ${GENERATED}/uncommon_characters.txt)
 run_tool(fonts OUTPUT ${uncommon} DEPENDS ${STRING_FILES} ${BOARD_STRING_FILES}
          ARGS check ${uncommon} ${STRING_FILES} ${BOARD_STRING_FILES})
@@ -29,7 +35,8 @@ set(IMAGE_SET ${GENERATED}/image_set.bin)
 run_tool(pictures OUTPUT ${IMAGE_SET} ${GENERATED}/image_ids.h DEPENDS ${PICTURE_FILES}
          ARGS assets/images/index.txt --set ${IMAGE_SET} --header ${GENERATED}/image_ids.h)
 
-add_custom_target(generated-headers DEPENDS ${GENERATED}/string_ids.h ${GENERATED}/built_in_font.h ${GENERATED}/image_ids.h)
+add_custom_target(generated-headers DEPENDS ${GENERATED}/board_forms.h
+                  ${GENERATED}/string_ids.h ${GENERATED}/built_in_font.h ${GENERATED}/image_ids.h)
 
 # Where the host tests find all that.
 set_source_files_properties(tests/host/support/project_files.cpp PROPERTIES

@@ -10,6 +10,13 @@ function(add_flash_section file kind path)
   set_property(GLOBAL APPEND PROPERTY FLASH_INPUTS ${path})
 endfunction()
 
+# The board's forms start first: the setup driver reads their variables as it starts.
+sources(FORMS_DRIVER_SOURCES virtual-board/forms)
+list(REMOVE_ITEM BOARD_SOURCES ${FORMS_DRIVER_SOURCES})
+add_uefi_image(board-forms ENTRY BoardFormsEntryPoint SOURCES ${FORMS_DRIVER_SOURCES} HII ${BOARD_FORMS})
+target_include_directories(board-forms.elf PRIVATE ${CMAKE_SOURCE_DIR})
+add_flash_section(D4A81F63-27C9-4E05-B7D2-9F3C60E5184A driver ${FIRMWARE}/board-forms.efi)
+
 add_flash_section(${SETUP_DRIVER_FILE} driver ${FIRMWARE}/kova-setup.efi)
 add_flash_section(${SETUP_DRIVER_FILE} FE612B72-203C-47B1-8560-A66D946EB371 ${SETUP_DATA})
 add_flash_section(10131007-9EDD-469F-A07A-6D875C1FF85F raw ${GENERATED}/latin.ttf)

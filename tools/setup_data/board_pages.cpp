@@ -2,15 +2,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "board_forms.h"
 #include "tools/setup_data/board.h"
 
 namespace setup_data {
 namespace {
 
-// The screens take the children of page 1 for the tabs.
-constexpr EFI_FORM_ID kTopForm = 10001;
-// Holds the hidden questions that list templates test.
-constexpr EFI_FORM_ID kHelperForm = 10005;
+using namespace vboard::forms;
 
 // Every setting of the form that no condition encloses. The access bits overrule conditions, so the others are left to
 // a condition on "SystemAccess".
@@ -24,8 +22,22 @@ struct AccessRule {
 
 // Search and favourites lead past a page's link, so a rule protects the controls themselves. A later rule wins.
 constexpr AccessRule kAccessRules[] = {
-    {10009, kEverySetting, ControlAccess::GreyedForUser},  // tuning
-    {10010, kEverySetting, ControlAccess::GreyedForUser},  // advanced
+    {kSecurityForm, kAdminPasswordQuestion, ControlAccess::GreyedForUser},
+    {kTuningForm, kEverySetting, ControlAccess::GreyedForUser},
+    {kTimingsForm, kEverySetting, ControlAccess::GreyedForUser},
+    {kAdvancedForm, kEverySetting, ControlAccess::GreyedForUser},
+    {kProcessorForm, kEverySetting, ControlAccess::GreyedForUser},
+    {kStorageForm, kEverySetting, ControlAccess::GreyedForUser},
+    {kUsbForm, kEverySetting, ControlAccess::GreyedForUser},
+    {kPciForm, kEverySetting, ControlAccess::GreyedForUser},
+    {kDevicesForm, kEverySetting, ControlAccess::GreyedForUser},
+    {kPowerForm, kEverySetting, ControlAccess::GreyedForUser},
+    {kNetworkForm, kEverySetting, ControlAccess::GreyedForUser},
+    {kCpuFanForm, kEverySetting, ControlAccess::GreyedForUser},
+    {kChassisFanForm, kEverySetting, ControlAccess::GreyedForUser},
+    {kCsmForm, kEverySetting, ControlAccess::GreyedForUser},
+    {kSecureBootForm, kEverySetting, ControlAccess::GreyedForUser},
+    {kServiceForm, kEverySetting, ControlAccess::GreyedForUser},
 };
 
 bool IsSetting(const Control& control) {
@@ -64,12 +76,13 @@ void Apply(const AccessRule& rule, Page& page) {
 }  // namespace
 
 void ApplyBoardRules(Content& content) {
+  // The screens take the children of page 1 for the tabs.
   if (content.pages.size() > 1 && content.pages[1].record.formId != kTopForm) {
     throw std::runtime_error("the first form must be " + std::to_string(kTopForm));
   }
   for (Page& page : content.pages) {
     if (content.formsets[page.record.formsetIndex].record.guid != kBoardFormsetGuid) continue;
-    if (page.record.formId == kHelperForm) page.record.flags |= kPageNotATab;
+    if (page.record.formId == kHelpersForm) page.record.flags |= kPageNotATab;
     for (const AccessRule& rule : kAccessRules) {
       if (rule.form == page.record.formId) Apply(rule, page);
     }

@@ -19,6 +19,7 @@ constexpr EFI_GUID kBootNowCount = "052E6EB0-F240-42C5-8309-45874545C6B4"_guid;
 constexpr EFI_GUID kHddSecurity = "3DD0DE67-02D7-4129-914A-9F377CC34B0D"_guid;
 constexpr EFI_GUID kSystemAccess = "E770BB69-BCB4-4D04-9E97-23FF9456FEAC"_guid;
 constexpr EFI_GUID kHealthControllers = "58279C2D-FB19-466E-B42E-CD437016DC25"_guid;
+constexpr EFI_GUID kBoardStatus = "5E0C7B34-A1D8-4F62-9B47-E3268C5D01FA"_guid;
 constexpr EFI_GUID kShellFile = "C57AD6B7-0515-40A8-9D21-551652854E37"_guid;
 // For the variables that only setup itself uses. A special variable is known by its GUID alone, so each has its own.
 constexpr EFI_GUID kInternal = "A47C19E2-5B38-4D70-86F1-0E9D3C72B5A4"_guid;
@@ -85,6 +86,13 @@ constexpr FixedVariable kFixedVariables[] = {
     {27,                          u"ExitAction",        kExitActions,          2,        kVolatile, kScratch},
     {28,                          u"LaunchShell",       kShellFile,            2,        kVolatile, kScratch},
     {29,                          u"LaunchShellFile",   kShellPaths,           2,        kVolatile, kScratch},
+    {30,                          u"BoardStatus",       kBoardStatus,          4,        kVolatile, kReadOnly},
+    {31,                          u"SecureVarPresent",  kBoardFormsetGuid,     6,        kVolatile, kReadOnly},
+    {32,                          u"SetupMode",         kGlobalVariableGuid,   1,        kVolatile, kReadOnly},
+    {33,                          u"SecureBoot",        kGlobalVariableGuid,   1,        kVolatile, kReadOnly},
+    {34,                          u"VendorKeys",        kGlobalVariableGuid,   1,        kVolatile, kReadOnly},
+    {35,                          u"AuditMode",         kGlobalVariableGuid,   1,        kVolatile, kReadOnly},
+    {36,                          u"DeployedMode",      kGlobalVariableGuid,   1,        kVolatile, kReadOnly},
 };
 
 constexpr SpecialVariableRecord kSpecialVariables[] = {

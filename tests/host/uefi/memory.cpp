@@ -68,6 +68,12 @@ EFI_STATUS FreePool(void* buffer) {
   return EFI_SUCCESS;
 }
 
+// One range of 512 MB.
+EFI_STATUS GetMemoryMap(UINTN* size, EFI_MEMORY_DESCRIPTOR* map, UINTN*, UINTN* descriptorSize, uint32_t*) {
+  *descriptorSize = sizeof(*map);
+  return CopyOut(ToBytes(EFI_MEMORY_DESCRIPTOR{EfiConventionalMemory, 0, 0, EFI_SIZE_TO_PAGES(512 << 20)}), size, map);
+}
+
 EFI_STATUS FreePages(EFI_PHYSICAL_ADDRESS memory, UINTN pages) {
   void* start = reinterpret_cast<void*>(memory);
   const auto block = gBlocks.extract(KeyOf(start));
@@ -134,6 +140,7 @@ void StartMemory() {
   Implement<FreePool>(gBS->FreePool);
   Implement<AllocatePages>(gBS->AllocatePages);
   Implement<FreePages>(gBS->FreePages);
+  Implement<GetMemoryMap>(gBS->GetMemoryMap);
 }
 
 }  // namespace host

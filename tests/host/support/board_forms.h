@@ -1,0 +1,8 @@
+// The virtual board's forms and the setup data made from them, as the build left them.
+#pragma once
+
+#include "tests/host/uefi/data.h"
+
+host::Bytes BoardSetupData();
+// Starts the board's forms driver.
+void InstallBoardForms();

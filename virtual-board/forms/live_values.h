@@ -1,0 +1,16 @@
+// What the forms show that is not a setting: facts about the machine, and readings that move.
+#pragma once
+
+#include "platform/efi/hii.h"
+
+namespace vboard {
+
+// Writes the facts into the forms' strings, and starts the clock that moves the readings.
+void StartLiveValues(EFI_HII_HANDLE strings);
+
+uint32_t UptimeSeconds();
+
+// Rewrites the reading that the question shows, if it shows one.
+void RefreshReading(EFI_QUESTION_ID question);
+
+}  // namespace vboard
