@@ -5,6 +5,7 @@ import pytest
 from programs import bootable
 
 from kova import flash
+from kova.vm.load_options import LoadOption, utf16
 from kova.vm.variables import GLOBAL
 from kova.volume import SectionType
 
@@ -33,6 +34,16 @@ def test_fresh_board_starts_the_default_loader(board, bus, node):
     board.wait_for_log(rf"loader: file=\\EFI\\BOOT\\BOOTX64.EFI device=\S*/{node}\(\S* BootCurrent=0000")
 
 
+def test_reset_starts_the_same_option_again(board):
+    board.flash.set_numbers("Timeout", 0)
+    board.flash.add_boot_option(5, LoadOption("waits", board.add_sata_drive(bootable()).device_path(), optional_data=utf16("stay")))
+    board.start()
+    board.wait_for_log("loader: .* BootCurrent=0005 .* options=stay")
+    board.reset()
+    board.wait_for_log("loader: .* BootCurrent=0005")
+    assert board.log.count("boot option 0000 added") == 1
+
+
 def test_fast_boot_is_followed_by_a_full_one_when_the_loader_returns(board):
     board.switches["boot-flow"] = 7
     board.flash.set_numbers("Timeout", 0)
@@ -50,6 +61,7 @@ def test_linux_finds_the_platform_it_expects(board):
     shell = linux.Shell(board)
     assert {"FACP", "APIC", "MCFG", "BGRT"} <= set(shell.run("ls -1 /sys/firmware/acpi/tables | cat").split())
     assert shell.run("head -c2 /sys/firmware/acpi/bgrt/image") == "BM"
+    assert shell.run("dmesg | grep 'efi: EFI v'").endswith("by KOVA")
     assert shell.run("cat /sys/class/dmi/id/sys_vendor") == "QEMU"
     assert shell.run("od -An -tu1 -j60 -N1 /sys/bus/pci/devices/0000:00:1f.2/config") == "10"
     assert shell.run("until [ -b /dev/sda1 ]; do sleep 0.1; done; cat /sys/block/sda/device/model") == "QEMU HARDDISK"

@@ -21,6 +21,16 @@ namespace {
   for (;;) asm volatile("hlt");
 }
 
+// In memory that stays, since an operating system reads it too. InstallConsole renews the table's checksum.
+void NameFirmware() {
+  constexpr CHAR16 kVendor[] = u"KOVA";
+  constexpr uint32_t kRevision = 0x10000;  // 1.0
+  void* vendor;
+  if (EFI_ERROR(gBS->AllocatePool(EfiRuntimeServicesData, sizeof(kVendor), &vendor))) return;
+  gST->FirmwareVendor = static_cast<CHAR16*>(memcpy(vendor, kVendor, sizeof(kVendor)));
+  gST->FirmwareRevision = kRevision;
+}
+
 void BringUpHardware() {
   PreparePlatform();
   ConnectDisplayAdapters();
@@ -35,6 +45,7 @@ EFIAPI void RunBoard(EFI_BDS_ARCH_PROTOCOL*) {
   gBS->SetWatchdogTimer(0, 0, 0, nullptr);
   ReadSwitches();
   StartImageLog();
+  NameFirmware();
   BringUpHardware();
 
   if (EFI_ERROR(PublishBoardVolume())) Halt(u"The firmware volume is damaged.");

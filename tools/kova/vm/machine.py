@@ -201,7 +201,7 @@ class Machine:
 
     def wait_for_boot(self):
         """The next start of the firmware, as after a reset by the guest."""
-        self.wait_for_log("^board started$")
+        self.wait_for_log("board started$")  # the reset may have cut the line before it short
 
     def wait_for_signal(self, name):
         """By name or GUID: see virtual-board/log/signal_listener.cpp."""
