@@ -37,6 +37,7 @@ firmware: build/build.ninja
 	@$(NINJA) firmware
 
 run: firmware
+	$(if $(DISPLAY)$(WAYLAND_DISPLAY),@tools/install-packages qemu-system-gui)
 	tools/vm
 
 test: check-format all host-test tools-test vm-test

@@ -36,7 +36,9 @@ def test_fresh_board_starts_the_default_loader(board, bus, node):
 
 def test_reset_starts_the_same_option_again(board):
     board.flash.set_numbers("Timeout", 0)
-    board.flash.add_boot_option(5, LoadOption("waits", board.add_sata_drive(bootable()).device_path(), optional_data=utf16("stay")))
+    board.flash.add_boot_option(
+        5, LoadOption("waits", board.add_sata_drive(bootable()).device_path(), optional_data=utf16("stay"))
+    )
     board.start()
     board.wait_for_log("loader: .* BootCurrent=0005 .* options=stay")
     board.reset()
