@@ -27,9 +27,7 @@ add_executable(host-tests ${HOST_TEST_SOURCES})
 target_link_libraries(host-tests host-program gmock gtest jpeg)
 
 # The tests' helpers, for fuzz targets and benchmarks.
-set(HOST_TEST_DEFINITIONS $<TARGET_PROPERTY:host-tests,COMPILE_DEFINITIONS>)
 sources(HOST_SUPPORT_SOURCES tests/host/support)
 add_library(host-support STATIC EXCLUDE_FROM_ALL ${HOST_SUPPORT_SOURCES})
 add_dependencies(host-support setup-data)
-target_compile_definitions(host-support PUBLIC ${HOST_TEST_DEFINITIONS})
 target_link_libraries(host-support host-program gmock gtest)

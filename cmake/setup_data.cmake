@@ -15,4 +15,3 @@ add_custom_command(OUTPUT ${SETUP_DATA} COMMAND write-setup-data ${SETUP_DATA} $
 add_custom_target(setup-data ALL DEPENDS ${SETUP_DATA})
 
 add_dependencies(host-tests setup-data)
-target_compile_definitions(host-tests PRIVATE SETUP_DATA_FILE="${SETUP_DATA}")

@@ -3,6 +3,7 @@
 #include "engine/variables/variable_index.h"
 #include "forms/config/varstore_access.h"
 #include "forms/records/table_store.h"
+#include "tests/host/support/board_forms.h"
 #include "tests/host/support/forms_test.h"
 #include "tests/host/uefi/firmware_volume.h"
 
@@ -78,7 +79,7 @@ TEST_F(SetupData, ThatPointsNowhereIsRefused) {
 }
 
 TEST_F(SetupData, OfTheBuildKeepsOtherDriversOffTheFixedIndices) {
-  ASSERT_EQ(Index(host::ReadHostFile(SETUP_DATA_FILE)), EFI_SUCCESS);
+  ASSERT_EQ(Index(BoardSetupData()), EFI_SUCCESS);
   EXPECT_EQ(std::u16string(Variables()[VARIDX_DRIVER_ORDER].name), u"DriverOrder");
   for (uint32_t index = Variables().size(); index < 300; ++index) EXPECT_FALSE(UsesVariableServices(index, {}));
 
