@@ -1,6 +1,8 @@
 // The variables that the program knows by index, and those that turn controls into lists and actions.
 #include <string>
 
+#include "engine/boot/boot_entries.h"
+#include "engine/boot/option_kinds.h"
 #include "engine/lib/text.h"
 #include "engine/passwords/passwords.h"
 #include "engine/variables/variable_index.h"
@@ -12,10 +14,6 @@ namespace setup_data {
 namespace {
 
 constexpr EFI_GUID kRootFormset = "3F1D8B26-70A4-4C59-B3E7-92C05A6D41F8"_guid;
-constexpr EFI_GUID kSetup = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"_guid;
-constexpr EFI_GUID kBootManager = "B4909CF3-7B93-4751-9BD8-5BA8220B9BB2"_guid;
-constexpr EFI_GUID kDriverManager = "C0B4FB05-15E5-4588-9FE9-B3D39C067715"_guid;
-constexpr EFI_GUID kBootNowCount = "052E6EB0-F240-42C5-8309-45874545C6B4"_guid;
 constexpr EFI_GUID kHddSecurity = "3DD0DE67-02D7-4129-914A-9F377CC34B0D"_guid;
 constexpr EFI_GUID kSystemAccess = "E770BB69-BCB4-4D04-9E97-23FF9456FEAC"_guid;
 constexpr EFI_GUID kHealthControllers = "58279C2D-FB19-466E-B42E-CD437016DC25"_guid;
@@ -58,7 +56,7 @@ struct FixedVariable {
 // 17-20, 22 or 24-30 does not count as a change of the settings.
 // clang-format off
 constexpr FixedVariable kFixedVariables[] = {
-    {VARIDX_SETUP,                u"Setup",             kSetup,                441,      kPublic,   kSaved},
+    {VARIDX_SETUP,                u"Setup",             kSetupVariableGuid,    441,      kPublic,   kSaved},
     {VARIDX_LANGUAGE,             u"PlatformLang",      kGlobalVariableGuid,   kAnySize, kPublic,   kSaved},
     {VARIDX_TIMEOUT,              u"Timeout",           kGlobalVariableGuid,   2,        kPublic,   kSaved},
     {VARIDX_USER_DEFAULTS,        u"UserDefaults",      kInternal,             kAnySize, kStored,   kSaved},
@@ -69,8 +67,8 @@ constexpr FixedVariable kFixedVariables[] = {
     {VARIDX_LEGACY_DEV_ORDER,     u"LegacyDevOrder",    kLegacyDevOrderGuid,   kAnySize, kPublic,   kSaved},
     {VARIDX_DELETE_BOOT_OPTION,   u"DelBootOption",     kInternal,             2,        kVolatile, kScratch},
     {VARIDX_ADD_BOOT_OPTION,      u"AddBootOption",     kInternal,             2,        kVolatile, kScratch},
-    {VARIDX_BOOT_OPTION_COUNT,    u"BootManager",       kBootManager,          2,        kVolatile, kReadOnly},
-    {VARIDX_BOOT_ENTRY_COUNT,     u"BootNowCount",      kBootNowCount,         2,        kVolatile, kReadOnly},
+    {VARIDX_BOOT_OPTION_COUNT,    u"BootManager",       kBootManagerGuid,      2,        kVolatile, kReadOnly},
+    {VARIDX_BOOT_ENTRY_COUNT,     u"BootNowCount",      kBootNowCountGuid,     2,        kVolatile, kReadOnly},
     {VARIDX_LEGACY_GROUP_COUNT,   u"LegacyDev",         kLegacyDevOrderGuid,   2,        kVolatile, kReadOnly},
     {VARIDX_BOOT_NOW,             u"LegacyGroup",       kLegacyDevOrderGuid,   2,        kVolatile, kReadOnly},
     {16,                          u"SystemAccess",      kSystemAccess,         1,        kVolatile, kEfi | kReadOnly},
@@ -78,7 +76,7 @@ constexpr FixedVariable kFixedVariables[] = {
     {VARIDX_DYNAMIC_PAGES,        u"DynamicPageCount",  kDynamicPageCountGuid, 8,        kVolatile, kEfi | kReadOnly},
     {19,                          u"DrvHealthCtrlCnt",  kHealthControllers,    8,        kVolatile, kEfi | kReadOnly},
     {20,                          u"PlatformLangCodes", kGlobalVariableGuid,   kAnySize, kVolatile, kEfi | kReadOnly},
-    {VARIDX_DRIVER_OPTION_COUNT,  u"DriverManager",     kDriverManager,        2,        kVolatile, kReadOnly},
+    {VARIDX_DRIVER_OPTION_COUNT,  u"DriverManager",     kDriverManagerGuid,    2,        kVolatile, kReadOnly},
     {VARIDX_DRIVER_ORDER,         u"DriverOrder",       kGlobalVariableGuid,   kAnySize, kPublic,   kSaved},
     {VARIDX_ADD_DRIVER_OPTION,    u"AddDriverOption",   kInternal,             2,        kVolatile, kScratch},
     {VARIDX_DELETE_DRIVER_OPTION, u"DelDriverOption",   kInternal,             2,        kVolatile, kScratch},
@@ -97,9 +95,9 @@ constexpr FixedVariable kFixedVariables[] = {
 
 constexpr SpecialVariableRecord kSpecialVariables[] = {
     {kGlobalVariableGuid,   u"PlatformLangCodes", 0,                  SpecialListKind::Languages},
-    {kBootManager,          u"BootManager",       0,                  SpecialListKind::BootEntries},
-    {kBootNowCount,         u"BootNowCount",      kSpecialListAction, SpecialListKind::BootEntries},
-    {kDriverManager,        u"DriverManager",     0,                  SpecialListKind::DriverOptions},
+    {kBootManagerGuid,      u"BootManager",       0,                  SpecialListKind::BootEntries},
+    {kBootNowCountGuid,     u"BootNowCount",      kSpecialListAction, SpecialListKind::BootEntries},
+    {kDriverManagerGuid,    u"DriverManager",     0,                  SpecialListKind::DriverOptions},
     {kLegacyDevOrderGuid,   u"LegacyDev",         kSpecialListAction, SpecialListKind::LegacyGroups},
     {kHddSecurity,          u"IDESecDev",         kSpecialListAction, SpecialListKind::HddSecurity},
     {kLinkTable,            u"LinkTable",         kSpecialListAction, SpecialListKind::LinkTable},
