@@ -52,14 +52,18 @@ size_t ParseAndEvaluate() {
   return shown;
 }
 
+// A small formset is repeated, so that every sample is as long, and as likely to be interrupted.
 double Seconds(int count, int perForm) {
   host::StoreVariable(u"Values", kTestFormsetGuid, host::Bytes(count));
   const EFI_HII_HANDLE handle = host::PackageList(kTestFormsetGuid).Forms(Formset(count, perForm).Opcodes()).Register();
+  const int repeats = kManyQuestions / count;
   const double seconds = bench::Seconds([&] {
-    if (ParseAndEvaluate() != 2u * count) host::Fail("not every option is shown");
+    for (int i = 0; i < repeats; ++i) {
+      if (ParseAndEvaluate() != 2u * count) host::Fail("not every option is shown");
+    }
   });
   host::RemovePackageList(handle);
-  return seconds;
+  return seconds / repeats;
 }
 
 // The two sizes take turns, so that a busy machine slows both alike.
