@@ -27,7 +27,7 @@ EFI_STATUS AddOption(const OptionKind& kind, const CHAR16* name) {
   if (!number || kind.Find(*number)) return EFI_SUCCESS;
   const VariableData variable = ReadVariableAlloc(name, kGlobalVariableGuid);
   const auto option = ParseLoadOption(variable.Bytes());
-  if (!option) return EFI_SUCCESS;
+  if (!option) return variable.outOfMemory ? EFI_OUT_OF_RESOURCES : EFI_SUCCESS;
 
   BootOptionRecord record;
   record.number = *number;
@@ -51,10 +51,11 @@ EFI_STATUS AddVariable(EFI_UNICODE_COLLATION2_PROTOCOL& collation, const CHAR16*
 }
 
 EFI_STATUS AddAllVariables(EFI_UNICODE_COLLATION2_PROTOCOL& collation) {
-  for (VariableNameScan scan; scan.Next();) {
+  VariableNameScan scan;
+  while (scan.Next()) {
     if (const EFI_STATUS status = AddVariable(collation, scan.Name()); EFI_ERROR(status)) return status;
   }
-  return EFI_SUCCESS;
+  return scan.IsComplete() ? EFI_SUCCESS : EFI_ABORTED;
 }
 
 // A fast boot has no time for the others.
@@ -78,11 +79,11 @@ void ChooseDisabledNumber(const OptionKind& kind) {
 
 // Every option once: the active ones in their stored order, then new active ones, the inactive and the hidden.
 bool NormaliseOrder(const OptionKind& kind) {
+  const VariableData stored = kind.ReadStoredOrder();
   Vector<uint16_t> order;
-  if (!order.Reserve(kind.list->size())) return false;
+  if (stored.outOfMemory || !order.Reserve(kind.list->size())) return false;
   const auto add = [&order](uint16_t number) { return order.Contains(number) || order.Append(number); };
 
-  const VariableData stored = kind.ReadStoredOrder();
   for (const uint16_t number : OptionNumbers(stored.Bytes())) {
     if (const BootOptionRecord* option = kind.Find(number); option && option->IsActive()) add(number);
   }
@@ -121,6 +122,7 @@ EFI_STATUS EnumerateBootOptions() {
   const EFI_STATUS status = fastBoot ? AddFirstBootOption() : AddAllVariables(*collation);
   ChooseDisabledNumber(kBootOptions);
   ChooseDisabledNumber(kDriverOptions);
+  // An order made from an incomplete list would lose the options that are missing.
   if (!fastBoot && !EFI_ERROR(status)) NormaliseOrders();
   return status;
 }

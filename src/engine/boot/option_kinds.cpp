@@ -1,11 +1,13 @@
 #include "engine/boot/option_kinds.h"
 
 #include "engine/boot/boot_entries.h"
+#include "engine/variables/variable_cache.h"
 
 namespace {
 
-void PublishCount(const CHAR16* name, const EFI_GUID& guid, uint16_t count) {
+void PublishCount(VariableIndex index, const CHAR16* name, const EFI_GUID& guid, uint16_t count) {
   WriteVariable(name, guid, kVolatileBootVariable, BytesOf(count));
+  RefreshCacheEntry(*VariableCache, index);
 }
 
 }  // namespace
@@ -33,7 +35,10 @@ void OptionKind::MoveHiddenOptionsBack(std::span<uint16_t> order) const {
 }
 
 void OptionKind::PublishCounts() const {
-  if (this == &kDriverOptions) return PublishCount(u"DriverManager", kDriverManagerGuid, DriverOptionCount());
-  PublishCount(u"BootManager", kBootManagerGuid, BootOptionCount());
-  PublishCount(u"BootNowCount", kBootNowCountGuid, GetBootEntryCount());
+  if (this == &kDriverOptions) {
+    PublishCount(VARIDX_DRIVER_OPTION_COUNT, u"DriverManager", kDriverManagerGuid, DriverOptionCount());
+  } else {
+    PublishCount(VARIDX_BOOT_OPTION_COUNT, u"BootManager", kBootManagerGuid, BootOptionCount());
+    PublishCount(VARIDX_BOOT_ENTRY_COUNT, u"BootNowCount", kBootNowCountGuid, GetBootEntryCount());
+  }
 }

@@ -18,6 +18,7 @@ bool VariableNameScan::Next() {
   if (status == EFI_BUFFER_TOO_SMALL && name_.Resize(size / sizeof(CHAR16) + 1)) {
     status = gRT->GetNextVariableName(&size, name_.data(), &vendor_);
   }
+  complete_ = status == EFI_NOT_FOUND;
   return !EFI_ERROR(status);
 }
 

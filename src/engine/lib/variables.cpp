@@ -4,7 +4,8 @@ VariableData ReadVariableAlloc(const CHAR16* name, const EFI_GUID& guid) {
   VariableData data;
   if (gRT->GetVariable(name, &guid, nullptr, &data.size, nullptr) != EFI_BUFFER_TOO_SMALL) return {};
   data.buffer = PoolArray<uint8_t>(data.size + 1);
-  if (!data || EFI_ERROR(gRT->GetVariable(name, &guid, &data.attributes, &data.size, data.buffer.get()))) return {};
+  if (!data) return {.outOfMemory = true};
+  if (EFI_ERROR(gRT->GetVariable(name, &guid, &data.attributes, &data.size, data.buffer.get()))) return {};
   return data;
 }
 

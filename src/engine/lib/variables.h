@@ -11,6 +11,7 @@ struct VariableData {
   PoolPtr<uint8_t[]> buffer;  // a zero byte follows the data, so ASCII text is terminated
   UINTN size = 0;
   uint32_t attributes = 0;
+  bool outOfMemory = false;  // there is no data, but not because the variable is absent
 
   explicit operator bool() const { return buffer != nullptr; }
   MutableBytes Bytes() const { return {buffer.get(), size}; }
