@@ -19,6 +19,7 @@ inline constexpr int32_t kBodySize = 14;
 // Buttons
 inline constexpr int32_t kButtonWidth = 130;
 inline constexpr int32_t kButtonHeight = 35;
+inline constexpr uint8_t kHighlightAlpha = 0x14;  // of the focused fill, on the button that the focus has left
 
 // What a control shows when its attributes say nothing.
 namespace unstyled {

@@ -1,5 +1,7 @@
 #include "gui/widget/text_widget.h"
 
+#include <algorithm>
+
 #include "engine/lib/text.h"
 #include "gui/app/gui_fonts.h"
 
@@ -17,6 +19,11 @@ void CTextWidget::SetText(const CHAR16* text) {
   if (wasEmpty && length_ == 0) return;
   FitElementToText();
   GetElement().Invalidate();
+}
+
+void CTextWidget::AlignElement(int32_t room) {
+  const int32_t spare = std::max(room - GetElement().GetHeight(), 0);
+  GetElement().SetY(verticalAlign == TextVAlign::Top ? 0 : verticalAlign == TextVAlign::Bottom ? spare : spare / 2);
 }
 
 gfx::Paint CTextWidget::GetPaint() const {

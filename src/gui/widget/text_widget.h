@@ -19,6 +19,9 @@ class CTextWidget : public CWidget {
   void SetText(const CHAR16* text);
   std::u16string_view GetText() const { return {text_.get(), length_}; }
 
+  // For an element that is as high as its text: moves it to the top, middle or bottom of `room`, as verticalAlign says.
+  void AlignElement(int32_t room);
+
   // For measuring with a layout of one's own: the widget's font, in the element's colour.
   gfx::Paint GetPaint() const;
   WrapMode GetWrapMode() const;

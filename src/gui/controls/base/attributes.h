@@ -100,6 +100,16 @@ enum class Attr : uint32_t {
   FixedHeight = 402,
 
   // Buttons
+  FaceAutoSize = 349,  // the button is as wide as its label and icon
+  IconSize = 350,
+  LabelWidth = 351,  // also the button's own
+  IconLayout = 352,
+  ActivateOnFocus = 392,
+  LabelFill = 396,
+  LabelFillFocused = 397,
+  ClickableUnfocusable = 399,
+  ReportHover = 401,
+  MultiLineLabel = 406,  // the label keeps its width, whatever the value: it wraps, and TextAlign moves its text
 
   // Switch
 

@@ -16,3 +16,21 @@ bool ImageReference::ShowOn(CElement& element) const {
   element.SetImageByFileGuid(file.value_or(set), file ? 0 : index);
   return true;
 }
+
+bool ShowPicture(CElement& element, const ImageReference& picture) {
+  if (!picture.ShowOn(element)) return false;
+  element.SetDrawImage(true);
+  return true;
+}
+
+void HidePicture(CElement& element) {
+  if (element.GetDrawImage()) element.SetDrawImage(false);
+}
+
+void ShowTextColor(CElement& element, gfx::Color color) {
+  if (color != 0 && color != element.GetColor()) element.SetColor(color);
+}
+
+void ShowFillColor(CElement& element, gfx::Color color) {
+  if (color != element.GetFillColor()) element.SetFillColor(color);
+}

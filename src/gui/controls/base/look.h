@@ -45,3 +45,11 @@ struct ImageReference {
   // False, with the element left as it is, when there is no picture.
   bool ShowOn(CElement& element) const;
 };
+
+// Also switches the element's picture on. False, with the element left as it is, when there is no picture.
+bool ShowPicture(CElement& element, const ImageReference& picture);
+void HidePicture(CElement& element);
+
+// These repaint the element only for a change. A text colour of 0 keeps the present one.
+void ShowTextColor(CElement& element, gfx::Color color);
+void ShowFillColor(CElement& element, gfx::Color color);

@@ -65,44 +65,16 @@ void CLabel::FitToText() {
   if (text.GetAutoWidth()) GetElement().SetWidth(empty ? 0 : text.GetWidth() + 2 * contentOffsetX_);
 }
 
-void CLabel::SetState(ControlState state) {
-  CControl::SetState(state);
-  if (state != ControlState::Hidden) UpdateStateColors();
-}
-
 void CLabel::UpdateStateColors() {
   const Look look = GetLook();
-  const gfx::Color text = textColors_[look], fill = fillColors_[look];
-  if (text != 0 && text != TextElement().GetColor()) TextElement().SetColor(text);
-  if ((fill != 0 || look == Look::Normal) && fill != GetElement().GetFillColor()) GetElement().SetFillColor(fill);
+  ShowTextColor(TextElement(), textColors_[look]);
+  if (fillColors_[look] != 0 || look == Look::Normal) ShowFillColor(GetElement(), fillColors_[look]);
 }
 
 void CLabel::OnClick(const PointerEvent&) {
   if (!IsEnabled()) return;
   UpdateStateColors();
   Raise(ItemEvent::Clicked);
-}
-
-void CLabel::OnHoverEnter(const PointerEvent& event) {
-  if (!IsEnabled() || hovered_) return;
-  CControl::OnHoverEnter(event);
-  UpdateStateColors();
-}
-
-void CLabel::OnHoverLeave(const PointerEvent& event) {
-  if (!IsEnabled()) return;
-  CControl::OnHoverLeave(event);
-  UpdateStateColors();
-}
-
-void CLabel::OnFocusIn() {
-  CControl::OnFocusIn();
-  UpdateStateColors();
-}
-
-void CLabel::OnFocusOut() {
-  CControl::OnFocusOut();
-  UpdateStateColors();
 }
 
 void CLabel::OnWidthChanged() {

@@ -1,24 +1,19 @@
 #pragma once
 
-#include "gui/controls/base/control.h"
+#include "gui/controls/base/responsive_control.h"
 #include "gui/widget/text_widget.h"
 
 // A text, on one line or wrapped, that can size itself. Raises Clicked.
-class CLabel : public CControl {
+class CLabel : public CResponsiveControl {
  public:
   CTextWidget& GetTextWidget() const { return *textWidget_; }
 
   void ApplyAttributes(AttributeList attributes) override;
   void SetText(ItemData text) override;
-  void SetState(ControlState state) override;
   CElement* GetChildHost() override { return &TextElement(); }
   void UpdateStateColors() override;
 
   void OnClick(const PointerEvent& event) override;
-  void OnHoverEnter(const PointerEvent& event) override;
-  void OnHoverLeave(const PointerEvent& event) override;
-  void OnFocusIn() override;
-  void OnFocusOut() override;
   void OnWidthChanged() override;
   void OnHeightChanged() override;
 
