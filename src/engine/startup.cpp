@@ -18,7 +18,6 @@
 #include "forms/records/setup_data.h"
 #include "forms/strings/hii_protocols.h"
 #include "forms/strings/string_width.h"
-#include "platform/efi/console.h"
 #include "platform/protocol.h"
 #include "platform/scope_exit.h"
 #include "string_ids.h"
@@ -104,12 +103,7 @@ EFI_STATUS SetupEngineCleanup(EFI_STATUS status) {
   FreeVariableCache();
   FreeFormsData();
   FreeGlyphWidthCache();
-  if (auto* console = gST->ConOut) {
-    console->Reset(console, false);
-    console->ClearScreen(console);
-    console->EnableCursor(console, false);
-    ForgetShadowScreen();
-  }
+  ResetConsole();
   return status;
 }
 

@@ -15,7 +15,11 @@ bool PutGlyph(UINTN column, UINTN row, CHAR16 character, uint8_t attribute) {
   const UINTN width = GetGlyphColumns(character);
   if (!ActiveScreen || row >= TextRows || column >= TextColumns || width > TextColumns - column) return false;
   const UINTN cell = row * TextColumns + column;
-  if (width) ActiveScreen->characters[cell] = character;
+  if (width == 0) return true;
+  // Half a glyph cannot stay, and what a wide one covers must not come back when that is overwritten.
+  if (column > 0 && IsWideGlyph(ActiveScreen->characters[cell - 1])) ActiveScreen->characters[cell - 1] = u' ';
+  ActiveScreen->characters[cell + width - 1] = u' ';
+  ActiveScreen->characters[cell] = character;
   if (attribute != kKeepAttributes) std::fill_n(ActiveScreen->attributes.begin() + cell, width, attribute);
   return true;
 }
@@ -88,7 +92,6 @@ void FillTextArea(UINTN column, UINTN row, UINTN width, UINTN height, uint8_t at
   if (!ActiveScreen || width == 0) return;
   for (UINTN line = row; line < row + height; ++line) {
     const UINTN cell = line * TextColumns + column;
-    // Half a glyph cannot stay.
     if (column > 0 && IsWideGlyph(ShadowScreen->characters[cell - 1])) ActiveScreen->characters[cell - 1] = u' ';
     ActiveScreen->BlankCells(cell, width, attribute);
   }

@@ -70,14 +70,28 @@ void ResetTextScreen() {
   ActiveScreen->BlankCells(0, ScreenBuffer::kCells);
 }
 
+void ClearConsole() {
+  auto* console = gST->ConOut;
+  if (!console) return;
+  console->EnableCursor(console, false);
+  console->SetAttribute(console, kDefaultTextAttribute);
+  console->ClearScreen(console);
+  BlankShadowScreen();
+}
+
+void ResetConsole() {
+  auto* console = gST->ConOut;
+  if (!console) return;
+  // Most consoles fall back to mode 0, where the text screen would no longer fit.
+  const int32_t mode = console->Mode->Mode;
+  console->Reset(console, false);
+  if (console->Mode->Mode != mode) console->SetMode(console, mode);
+  ClearConsole();
+}
+
 void ClearTextScreen() {
   ResetTextScreen();
-  if (auto* console = gST->ConOut) {
-    console->Reset(console, false);
-    console->SetAttribute(console, kDefaultTextAttribute);
-    console->ClearScreen(console);
-    BlankShadowScreen();
-  }
+  ResetConsole();
   MarkAllRowsDirty();
 }
 

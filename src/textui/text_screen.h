@@ -59,6 +59,9 @@ EFI_STATUS AllocateTextScreens();
 void FreeTextScreens();
 // Blanks ActiveScreen.
 void ResetTextScreen();
+// These two blank the console, hide its cursor and keep its mode. ActiveScreen stays as it is.
+void ClearConsole();
+void ResetConsole();
 // Blanks ActiveScreen and the console.
 void ClearTextScreen();
 // Call after anything else wrote to the display: the next flush then rewrites every dirty row whole.

@@ -13,7 +13,6 @@
 #include "engine/post/post_messages.h"
 #include "engine/post/sign_on.h"
 #include "forms/strings/languages.h"
-#include "platform/efi/console.h"
 #include "platform/events.h"
 #include "platform/global.h"
 #include "platform/protocol.h"
@@ -51,13 +50,6 @@ void DrawLogoScreen() {
   HookDrawPostLogo();
   PostProgressBar.visible = true;
   if (PostProgressBar.started) SetProgressBarPosition();
-}
-
-void ClearConsole(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL& console) {
-  console.EnableCursor(&console, false);
-  console.SetAttribute(&console, kDefaultTextAttribute);
-  console.ClearScreen(&console);
-  BlankShadowScreen();
 }
 
 // In the top left corner of the text grid, which the console centres on the display. Gives the rows that it covers.
@@ -114,7 +106,7 @@ void RedrawPostScreen() {
   SetConsoleScreenMode(ConsoleScreenMode::Text);
   ShrinkTextScreenToConsole();
   ShrinkConsoleToTextScreen();
-  ClearConsole(*gST->ConOut);
+  ClearConsole();
   if (pastPost) return InvalidateBootLogo();
   InitPostMessageArea(DrawTextScreenLogo());
   HookPostTextScreenDrawn();

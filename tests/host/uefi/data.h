@@ -35,6 +35,9 @@ inline void Append(Bytes& to, const Bytes& more) { to.insert(to.end(), more.begi
 // The usual answer to a caller's buffer: *size becomes the size needed, and the data is copied if it fits.
 EFI_STATUS CopyOut(const Bytes& data, UINTN* size, void* buffer);
 
+// From here on, the font and the text console give a character two columns.
+inline constexpr CHAR16 kFirstWideCharacter = 0x2E80;
+
 std::string ToUtf8(std::u16string_view text);
 // Changes ASCII letters only.
 std::u16string ToUpper(std::u16string text);

@@ -98,7 +98,7 @@ EFI_STATUS TextConsole::OnOutput(const CHAR16* text) {
       case NARROW_CHAR: wide_ = *text == WIDE_CHAR; break;
       default:
         Put(*text);
-        if (wide_) Put(0);
+        if (wide_ || *text >= kFirstWideCharacter) Put(0);
     }
   }
   return EFI_SUCCESS;

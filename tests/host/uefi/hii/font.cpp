@@ -11,7 +11,6 @@ namespace {
 using Self = const EFI_HII_FONT_PROTOCOL;
 using Pixel = EFI_GRAPHICS_OUTPUT_BLT_PIXEL;
 
-constexpr CHAR16 kFirstWideCharacter = 0x2E80;
 constexpr uint16_t kDefaultWidth = 800;
 constexpr uint16_t kDefaultHeight = 600;
 constexpr EFI_FONT_DISPLAY_INFO kSystemDisplay{{0x98, 0x98, 0x98, 0}, {}, 0, {}};
