@@ -23,8 +23,8 @@ Cells WritableCellsOf(UINTN row) {
   return {row * TextColumns, std::min((row + 1) * TextColumns, TextRows * TextColumns - 1)};
 }
 
-UINTN CellAfter(const ScreenBuffer& screen, UINTN cell) {
-  return cell + (IsWideGlyph(screen.characters[cell]) ? 2 : 1);
+UINTN CellAfter(UINTN cell) {
+  return cell + (IsWideGlyph(ActiveScreen->characters[cell]) ? 2 : 1);
 }
 
 template <class Array>
@@ -40,17 +40,21 @@ bool SameCharacters(Cells cells) { return MatchesShadow(&ScreenBuffer::character
 Cells RunFrom(UINTN first, UINTN rowEnd) {
   const auto& attributes = ActiveScreen->attributes;
   UINTN cell = first;
-  while (cell < rowEnd && attributes[cell] == attributes[first]) cell = CellAfter(*ActiveScreen, cell);
+  while (cell < rowEnd && attributes[cell] == attributes[first]) cell = CellAfter(cell);
   return {first, std::min(cell, rowEnd)};
 }
 
-// From the first changed glyph to the last, and on over what would be left of a wide glyph under that one.
+// A glyph is also out of date where the console shows the right half of a wide one.
+bool GlyphChanged(UINTN cell) {
+  const auto& shown = ShadowScreen->characters;
+  return ActiveScreen->characters[cell] != shown[cell] || (cell > 0 && IsWideGlyph(shown[cell - 1]));
+}
+
+// From the first changed glyph to the last.
 std::optional<Cells> ChangesIn(Cells run) {
   std::optional<Cells> changes;
-  for (UINTN cell = run.begin; cell < run.end; cell = CellAfter(*ActiveScreen, cell)) {
-    if (ActiveScreen->characters[cell] == ShadowScreen->characters[cell]) continue;
-    const UINTN lastCovered = std::min(CellAfter(*ActiveScreen, cell), run.end) - 1;
-    changes = Cells{changes ? changes->begin : cell, std::min(CellAfter(*ShadowScreen, lastCovered), run.end)};
+  for (UINTN cell = run.begin; cell < run.end; cell = CellAfter(cell)) {
+    if (GlyphChanged(cell)) changes = Cells{changes ? changes->begin : cell, std::min(CellAfter(cell), run.end)};
   }
   return changes;
 }
@@ -100,7 +104,7 @@ class ConsoleWriter {
     CHAR16* out = line_;
     UINTN cell = part.begin;
     while (cell < part.end) {
-      const UINTN next = CellAfter(*ActiveScreen, cell);
+      const UINTN next = CellAfter(cell);
       *out++ = next <= rowEnd_ ? ActiveScreen->characters[cell] : u' ';
       cell = next;
     }
