@@ -4,6 +4,7 @@
 #include "engine/boot/launch.h"
 #include "engine/lib/services.h"
 #include "engine/lib/variables.h"
+#include "engine/logo/decoders.h"
 #include "engine/logo/logo.h"
 #include "engine/passwords/passwords.h"
 #include "engine/post/boot_flow_message.h"
@@ -53,9 +54,9 @@ EFI_STATUS ShowProtocolLogo(const BootFlowRecord&) {
   if (!provider) return EFI_NOT_FOUND;
   INTN x = 0, y = 0;
   const uint8_t* image = nullptr;
-  if (!EFI_ERROR(provider->GetLogo(provider, &x, &y, &image))) {
-    if (const ByteView bmp = ViewBmpFile(image); !bmp.empty()) DrawLogoImage(bmp, Placement::Custom, x, y, false);
-  }
+  const bool given = !EFI_ERROR(provider->GetLogo(provider, &x, &y, &image));
+  PixelImage logo;
+  if (given && !EFI_ERROR(DecodeBmp(ViewBmpFile(image), logo))) PlaceImage(logo, Placement::Custom, x, y);
   return provider->Continue(provider);
 }
 
