@@ -8,6 +8,10 @@ set(SETUP_DRIVER_FILE 6B1F4D0A-93C7-4E58-A2D6-0C5E87B3F914)  # tools/kova/flash.
 function(add_flash_section file kind path)
   set_property(GLOBAL APPEND PROPERTY FLASH_ARGUMENTS --section ${file} ${kind} ${path})
   set_property(GLOBAL APPEND PROPERTY FLASH_INPUTS ${path})
+  if(NOT kind MATCHES "^(driver|application)$")
+    set_property(GLOBAL APPEND_STRING PROPERTY FLASH_DATA_LIST "${file} ${kind} ${path}\n")
+    set_property(GLOBAL APPEND PROPERTY FLASH_DATA ${path})
+  endif()
 endfunction()
 
 # The board's forms start first: the setup driver reads their variables as it starts.
@@ -27,6 +31,18 @@ add_flash_section(CC5840D2-D8EA-459E-BAF4-349AC710EBBE raw ${IMAGE_SET})
 add_flash_section(7BB28B99-61BB-11D5-9A5D-0090273FC14D raw ${GENERATED}/logo-main.bmp)
 add_flash_section(88EAB212-C64F-4DE0-B83C-0DBE614EEACC raw ${GENERATED}/logo-uhd.bmp)
 add_flash_section(63819805-67BB-46EF-AA8D-1524A19A01E4 raw ${GENERATED}/logo-text-screen.bmp)
+
+run_tool(sign_on OUTPUT ${GENERATED}/sign_on.bin ARGS assets/sign-on.txt ${GENERATED}/sign_on.bin DEPENDS assets/sign-on.txt)
+add_flash_section(A59A0056-3341-44B5-9C9C-6D76F7673817 2EBE0275-6458-4AF9-91ED-D3F4EDB100AA ${GENERATED}/sign_on.bin)
+
+# The host tests of the whole program get the same volume, without its code.
+get_property(list GLOBAL PROPERTY FLASH_DATA_LIST)
+get_property(data GLOBAL PROPERTY FLASH_DATA)
+file(GENERATE OUTPUT ${GENERATED}/flash_data.txt CONTENT "${list}")
+add_custom_target(flash-data DEPENDS ${data})
+add_dependencies(host-tests flash-data)
+set_source_files_properties(tests/host/support/machine_test.cpp PROPERTIES
+                            COMPILE_DEFINITIONS FLASH_DATA_LIST="${GENERATED}/flash_data.txt")
 
 get_property(sections GLOBAL PROPERTY FLASH_ARGUMENTS)
 get_property(inputs GLOBAL PROPERTY FLASH_INPUTS)

@@ -49,16 +49,16 @@ MachineTest::MachineTest(Consoles consoles) {
   EXPECT_EQ(vboard::InstallConsoleControl(), EFI_SUCCESS);
 }
 
-// The list has a line for each section: file GUID, kind, path. The first is the driver's own code.
+// The list has a line for each section: file GUID, kind, path. The first belongs to the driver's own file.
 void MachineTest::FillVolume() {
-  std::ifstream list(FLASH_SECTIONS_FILE);
+  std::ifstream list(FLASH_DATA_LIST);
   std::optional<EFI_GUID> driver;
   for (std::string name, kind, path; list >> name >> kind >> std::ws && std::getline(list, path);) {
     const EFI_GUID file = ParseGuid(name);
     if (!driver) driver = file;
     if (kind == "raw") {
       volume.AddSection(file, EFI_SECTION_RAW, host::ReadHostFile(path));
-    } else if (kind != "driver" && kind != "application") {
+    } else {
       volume.AddSubtypeSection(file, ParseGuid(kind), host::ReadHostFile(path));
     }
   }
