@@ -31,7 +31,7 @@ FastBootProtocol gFastBoot{Launch};
 EFI_STATUS RequestBootFlow() {
   const auto number = SwitchNumber("boot-flow");
   if (!number) return EFI_INVALID_PARAMETER;
-  const EFI_STATUS status = WriteVariable(u"BootFlow", kBootFlowGuid, kVolatileBootVariable, BytesOf(*number));
+  const EFI_STATUS status = WriteVariable(kBootFlowName, kBootFlowGuid, kVolatileBootVariable, BytesOf(*number));
   return !EFI_ERROR(status) && BootFlow{*number} == BootFlow::FastBoot ? InstallProtocol(&gFastBoot) : status;
 }
 

@@ -7,6 +7,7 @@
 
 // Of the variable "BootFlow", in which other drivers ask for a flow.
 inline constexpr EFI_GUID kBootFlowGuid = "EF152FB4-7B2F-427D-BDB4-7E0A05826E64"_guid;
+inline constexpr CHAR16 kBootFlowName[] = u"BootFlow";
 
 struct BootFlowRecord;
 using BootFlowCallback = EFI_STATUS (*)(const BootFlowRecord& record);
