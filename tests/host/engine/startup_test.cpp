@@ -126,6 +126,7 @@ TEST_F(Startup, InputHandleMovesOnlyToAnOutputHandleThatHasInput) {
   });
   Boot([&] {
     host::Install(gST->ConIn, console->Handle());
+    gST->Hdr.HeaderSize = sizeof(*gST);
     ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
     EXPECT_EQ(gST->ConsoleInHandle, console->Handle());
     const uint32_t stated = std::exchange(gST->Hdr.CRC32, 0);

@@ -215,7 +215,7 @@ TEST_F(Handshake, TheNoBootFlowWaitsForTheSetupKey) {
   WriteBootFlowVariable(BootFlow::NoBoot);
   host::After(5s, [&] { keyboard->Press(u'x'); });
   host::After(6s, [&] {
-    EXPECT_EQ(console->Text().find("No option") != console->Text().rfind("No option"), true) << console->Text();
+    EXPECT_THAT(console->Text(), testing::ContainsRegex("No option to boot to.*No option to boot to"));
     EXPECT_THAT(events, ElementsAre());
     keyboard->Press(SCAN_DELETE);
   });

@@ -58,6 +58,7 @@ TEST_F(Gates, WithoutTheRightPasswordNoKeyLeadsAnywhere) {
 
 TEST_F(Gates, AKeyboardThatComesLateDoesNotSkipThePassword) {
   SetPasswords(u"abc", u"");
+  SetTimeout(0);
   keyboard.reset();
   RunPost();
   EXPECT_THAT(events, ElementsAre("boot prompt", "os"));
