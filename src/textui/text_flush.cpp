@@ -23,9 +23,7 @@ Cells WritableCellsOf(UINTN row) {
   return {row * TextColumns, std::min((row + 1) * TextColumns, TextRows * TextColumns - 1)};
 }
 
-UINTN CellAfter(UINTN cell) {
-  return cell + (IsWideGlyph(ActiveScreen->characters[cell]) ? 2 : 1);
-}
+UINTN CellAfter(UINTN cell) { return cell + (IsWideGlyph(ActiveScreen->characters[cell]) ? 2 : 1); }
 
 template <class Array>
 bool MatchesShadow(Array ScreenBuffer::*array, Cells cells) {

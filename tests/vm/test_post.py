@@ -30,7 +30,7 @@ def add_hot_key(board, number, scan_code):
 
 def start_and_wait_for_keys(board):
     board.flash.set_numbers("Timeout", WAIT_FOREVER)
-    board.flash.add_driver(guest("post_observer"), before_setup=True)
+    board.flash.add_driver(guest("post_observer_driver"), before_setup=True)
     board.start()
     board.wait_for_log("wait begins")
 

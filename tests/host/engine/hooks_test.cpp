@@ -64,7 +64,8 @@ TEST(Hooks, KeysBecomeActions) {
       {{SCAN_LEFT, 0}, ACTION_LEFT},
       {{SCAN_LEFT, u'4'}, ACTION_DIGIT},
   };
-  for (const auto& [key, action] : cases) EXPECT_EQ(MapKeyToAction(key), action) << key.scanCode << " " << +key.unicodeChar;
+  for (const auto& [key, action] : cases)
+    EXPECT_EQ(MapKeyToAction(key), action) << key.scanCode << " " << +key.unicodeChar;
 
   const TextPointerEvent rightClick{.kind = TextPointerKind::RightClick};
   EXPECT_EQ(MapPointerToAction(&rightClick), ACTION_ESCAPE);

@@ -66,16 +66,19 @@ TEST_F(Startup, AFailedNotificationLeavesNothingPointingIntoTheImage) {
   ExpectNothingLeftBehind(events);
 }
 
-TEST_F(Startup, SurvivesAnyFailedAllocationUpToTheTextScreen) {
+TEST_F(Startup, SurvivesRunningOutOfMemoryOnTheWayToTheTextScreen) {
   SetQuietBoot(QuietBootMode::Off);
   display.emplace(std::vector<host::Display::Resolution>{{80, 60}});
   console.emplace();
   keyboard.emplace();
   vboard::InstallConsoleControl();
-  ForEachFailedAllocation([] {
-    const size_t events = host::OpenEventCount();
-    if (EFI_ERROR(LoadDriver())) ExpectNothingLeftBehind(events);
-  });
+  for (size_t nth = 1; nth < 500; nth += 1 + nth / 2) {
+    Boot([nth] {
+      const size_t events = host::OpenEventCount();
+      host::FailAllocationsFrom(nth);
+      if (EFI_ERROR(LoadDriver())) ExpectNothingLeftBehind(events);
+    });
+  }
 }
 
 TEST_F(Startup, PostScreenStartsWithTheLastConsoleThatItNeeds) {

@@ -106,7 +106,8 @@ void MachineTest::AddBootOption(uint16_t number, const std::string& name, std::o
 
 void MachineTest::OnSignal(const EFI_GUID& signal, std::function<void()> action) {
   static std::list<std::function<void()>> actions;
-  const EFI_EVENT_NOTIFY run = [](EFI_EVENT, void* context) EFIAPI { (*static_cast<std::function<void()>*>(context))(); };
+  const EFI_EVENT_NOTIFY run = [](EFI_EVENT, void* context)
+                                   EFIAPI { (*static_cast<std::function<void()>*>(context))(); };
   Event watch;
   ASSERT_EQ(watch.WatchProtocol(signal, run, &actions.emplace_back(std::move(action))), EFI_SUCCESS);
   watch.release();

@@ -8,13 +8,13 @@
 #pragma once
 
 #include "engine/passwords/passwords.h"
+#include "platform/partners/post_manager.h"
 #include "tests/host/support/boot_options.h"
 #include "tests/host/support/firmware_test.h"
 #include "tests/host/uefi/display.h"
 #include "tests/host/uefi/firmware_volume.h"
 #include "tests/host/uefi/keyboard.h"
 #include "tests/host/uefi/text_console.h"
-#include "platform/partners/post_manager.h"
 
 class MachineTest : public FirmwareTest {
  protected:

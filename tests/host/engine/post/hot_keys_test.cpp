@@ -15,7 +15,8 @@ class PostKeys : public MachineTest {
   PostKeys() {
     SetQuietBoot(QuietBootMode::Off);
     AddBootOption(1, "os");
-    OnSignal(kSetupExitSignal, [this] { events.push_back(PostState == PostPhase::BootMenuRequested ? "menu" : "setup"); });
+    OnSignal(kSetupExitSignal,
+             [this] { events.push_back(PostState == PostPhase::BootMenuRequested ? "menu" : "setup"); });
   }
 
   static host::Bytes KeyOption(uint16_t option, uint32_t modifiers, const std::vector<EFI_INPUT_KEY>& keys) {

@@ -34,8 +34,10 @@ TEST_F(Gates, EachPasswordGuardsItsOwnDoorAndIsAskedForOnce) {
     const CHAR16 *user, *administrator;
     std::vector<std::string> prompts;
   };
-  const Case cases[] = {
-      {u"", u"", {}}, {u"abc", u"", {"boot prompt"}}, {u"", u"xyz", {"setup prompt"}}, {u"abc", u"xyz", {"boot prompt"}}};
+  const Case cases[] = {{u"", u"", {}},
+                        {u"abc", u"", {"boot prompt"}},
+                        {u"", u"xyz", {"setup prompt"}},
+                        {u"abc", u"xyz", {"boot prompt"}}};
   for (const Case& test : cases) {
     SetPasswords(test.user, test.administrator);
     Boot([&] {
