@@ -32,8 +32,8 @@ run_tool(fonts OUTPUT ${FONT_FILES} ${GENERATED}/built_in_font.h DEPENDS ${uncom
 
 file(GLOB_RECURSE PICTURE_FILES CONFIGURE_DEPENDS assets/images/*)
 set(IMAGE_SET ${GENERATED}/image_set.bin)
-run_tool(pictures OUTPUT ${IMAGE_SET} ${GENERATED}/image_ids.h DEPENDS ${PICTURE_FILES}
-         ARGS assets/images/index.txt --set ${IMAGE_SET} --header ${GENERATED}/image_ids.h)
+run_tool(pictures OUTPUT ${IMAGE_SET} ${GENERATED}/image_ids.h DEPENDS ${PICTURE_FILES} src/gui/theme.h
+         ARGS assets/images/index.txt --theme src/gui/theme.h --set ${IMAGE_SET} --header ${GENERATED}/image_ids.h)
 
 add_custom_target(generated-headers DEPENDS ${GENERATED}/board_forms.h
                   ${GENERATED}/string_ids.h ${GENERATED}/built_in_font.h ${GENERATED}/image_ids.h)

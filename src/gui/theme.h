@@ -7,14 +7,45 @@ namespace theme {
 
 // The palette
 inline constexpr gfx::Color kAccent = 0xFF1CECFE;
-inline constexpr gfx::Color kPanel = 0xFF2B2C2D;
-inline constexpr gfx::Color kText = gfx::kWhite;
+inline constexpr gfx::Color kWarning = 0xFFFFB547;
+
+// Surfaces, from the back to the front
+inline constexpr gfx::Color kBar = 0xFF0D0F11;  // at the top and the bottom of the screen
+inline constexpr gfx::Color kBackground = 0xFF14161A;
+inline constexpr gfx::Color kSurface = 0xFF1C1F23;  // pages and side panels
+inline constexpr gfx::Color kPanel = 0xFF2B2C2D;    // dialogs
+inline constexpr gfx::Color kField = 0xFF111316;    // what can be edited or chosen
+inline constexpr gfx::Color kControl = 0xFF383C41;  // a button's face
+inline constexpr gfx::Color kLine = 0xFF41464D;
+inline constexpr gfx::Color kHoverFill = 0xFF30353B;
+inline constexpr gfx::Color kFocusFill = 0xFF15444B;
+
+// Text and icons
+inline constexpr gfx::Color kText = 0xFFFFFFFF;
+inline constexpr gfx::Color kTextMuted = 0xFFA0A8B0;
+inline constexpr gfx::Color kTextDisabled = 0xFF666D75;
+inline constexpr gfx::Color kTextOnAccent = 0xFF05181B;
+
+// Over the page, behind a dialog
 inline constexpr gfx::Color kDimmer = gfx::kBlack;
 inline constexpr uint8_t kDimmerAlpha = 70;
 
-// Text
+// Font sizes
 inline constexpr int32_t kTitleSize = 18;
 inline constexpr int32_t kBodySize = 14;
+inline constexpr int32_t kSmallSize = 12;
+
+// Spacing
+inline constexpr int32_t kSmallGap = 4;
+inline constexpr int32_t kGap = 8;
+inline constexpr int32_t kMargin = 16;
+
+// The rows of a settings page
+inline constexpr int32_t kRowHeight = 34;
+inline constexpr int32_t kFieldWidth = 220;
+inline constexpr int32_t kFieldHeight = 26;
+inline constexpr int32_t kSwitchWidth = 104;
+inline constexpr int32_t kIconSize = 18;
 
 // Buttons
 inline constexpr int32_t kButtonWidth = 130;
