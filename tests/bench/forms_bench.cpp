@@ -40,7 +40,7 @@ Ifr Formset(int count, int perForm) {
 size_t ParseAndEvaluate() {
   if (EFI_ERROR(ParseAllForms()) || EFI_ERROR(LoadVariableCache())) host::Fail("the forms do not parse");
   size_t shown = 0;
-  OptionList list;
+  QuestionOptions list;
   for (const PageRecord* page : Pages()) {
     for (const ControlRecord* control : PageControls(*page)) {
       if (EvaluateControlCondition(*control) != ConditionCode::None) continue;

@@ -32,7 +32,7 @@ inline void EvaluateControl(const ControlRecord& control) {
   GetEnclosingEqIdValue(control.condition, control.opcode);
   GetQuestionMaximum(control.opcode);
   GetQuestionStep(control.opcode);
-  OptionList options;
+  QuestionOptions options;
   GetOptionList(control, options);
   if (control.type == ControlType::ResetButton) LoadPageDefaults(control, EFI_HII_DEFAULT_CLASS_STANDARD);
 }

@@ -11,7 +11,7 @@ struct QuestionOption {
   uint64_t value;
 };
 
-struct OptionList {
+struct QuestionOptions {
   EFI_HII_HANDLE handle = nullptr;  // the package list that holds the texts
   Vector<QuestionOption> options;
   bool interactive = false;
@@ -19,7 +19,7 @@ struct OptionList {
 };
 
 // Replaces `list`. A check box always gives "Disabled" (0) and "Enabled" (1), from the program's own strings.
-EFI_STATUS GetOptionList(const ControlRecord& control, OptionList& list);
+EFI_STATUS GetOptionList(const ControlRecord& control, QuestionOptions& list);
 
 struct OptionValueWidth {
   uint8_t type;  // EFI_IFR_TYPE_NUM_SIZE_8 to _64

@@ -90,7 +90,7 @@ EFI_STATUS RefreshControlValue(const ControlRecord& control) {
   if (!HasStoredValue(control)) return EFI_UNSUPPORTED;
   if (IsClockQuestion(control)) return EFI_SUCCESS;
 
-  OptionList list;
+  QuestionOptions list;
   EFI_STATUS status = control.type == ControlType::OrderedList ? GetOptionList(control, list) : EFI_SUCCESS;
   const StoredField field = GetStoredField(control, list.options.size());
   Vector<uint8_t> stored;

@@ -91,7 +91,7 @@ TEST_F(Conditions, AccessBitsReplaceThem) {
 
 TEST_F(Conditions, HideSingleOptions) {
   Open(DriverForm({1}).OneOf({.id = 1}).Option(5, 0).SuppressIf().EqIdVal(1, 1).Option(6, 1).End().Option(7, 2));
-  OptionList list;
+  QuestionOptions list;
   ASSERT_EQ(GetOptionList(Question(1), list), EFI_SUCCESS);
   ASSERT_EQ(list.options.size(), 2);
   EXPECT_EQ(list.options[1].value, 2);

@@ -88,7 +88,7 @@ TEST_F(Options, LeaveOutThoseThatTheirConditionHides) {
             .End()
             .OneOf({.id = 2})
             .Option(17, 8));
-  OptionList list;
+  QuestionOptions list;
   ASSERT_EQ(GetOptionList(Question(1), list), EFI_SUCCESS);
   EXPECT_THAT(list.options, ElementsAre(FieldsAre(13, 0x12345678), FieldsAre(14, 5), FieldsAre(16, 7)));
   EXPECT_TRUE(list.interactive);
@@ -98,7 +98,7 @@ TEST_F(Options, LeaveOutThoseThatTheirConditionHides) {
 
 TEST_F(Options, OfACheckBoxAreTheProgramsOwn) {
   const EFI_HII_HANDLE handle = Parse(Form().Checkbox({.id = 1}).Option(10, 7));
-  OptionList list;
+  QuestionOptions list;
   ASSERT_EQ(GetOptionList(Question(1), list), EFI_SUCCESS);
   EXPECT_THAT(list.options, ElementsAre(FieldsAre(STR_DISABLED, 0), FieldsAre(STR_ENABLED, 1)));
   EXPECT_NE(list.handle, handle);

@@ -104,7 +104,7 @@ TEST_F(QuestionHelpers, ACopiedQuestionKeepsItsConditionsAndTakesNewOptions) {
       next[0] = EFI_IFR_ONE_OF_OPTION_OP;
       next[1] = kGeneratedOptionSize;
     }
-    OptionList list;
+    QuestionOptions list;
     ASSERT_EQ(GetOptionList(control, list), EFI_SUCCESS);
     EXPECT_EQ(list.options.size(), count);
     EXPECT_EQ(EvaluateControlCondition(control), ConditionCode::GrayedOut);

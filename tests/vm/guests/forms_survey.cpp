@@ -41,7 +41,7 @@ EFI_STATUS EnterForms() {
 
 size_t ShownControls(const PageRecord& page) {
   size_t shown = 0;
-  OptionList options;
+  QuestionOptions options;
   for (const ControlRecord* control : PageControls(page)) {
     shown += EvaluateControlCondition(*control) != ConditionCode::Suppressed;
     GetOptionList(*control, options);
