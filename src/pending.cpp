@@ -21,55 +21,6 @@ EFI_STATUS SetDriverHealthControllerCount(uint32_t) { return EFI_UNSUPPORTED; }
 void ProcessDriverHealthController(const ControlRecord&, uint32_t) {}
 EFI_STATUS RepairBootDeviceHealth(const EFI_DEVICE_PATH_PROTOCOL*) { return EFI_UNSUPPORTED; }
 
-// The engine's fixed messages
-#include "textui/message_descriptors.h"
-
-const MessageDescriptor& GetEngineMessage(EngineMessage) {
-  static constexpr MessageDescriptor kNone{};
-  return kNone;
-}
-uint8_t ShowMessageBoxFromDescriptor(const MessageDescriptor&, uint8_t) { return kNoAnswer; }
-
-// The text boxes
-#include "textui/boxes/boxes.h"
-
-EFI_STATUS ShowMessageBox(const CHAR16*, const CHAR16*, uint8_t, uint8_t*) { return EFI_UNSUPPORTED; }
-EFI_STATUS ShowMessageBoxEx(const CHAR16*, const CHAR16*, const CHAR16*, uint32_t, uint8_t, const EFI_STRING_ID*,
-                            uint16_t, const BoxHotKey*, uint16_t, uint8_t*, BoxHotKey*) {
-  return EFI_UNSUPPORTED;
-}
-EFI_STATUS ShowProgressBox(ProgressBoxAction, const CHAR16*, const CHAR16*, const CHAR16*, UINTN, void**, BoxHotKey*) {
-  return EFI_UNSUPPORTED;
-}
-EFI_STATUS ShowTimedInfoBox(const CHAR16*, const CHAR16*, uint32_t, EFI_EVENT*) { return EFI_UNSUPPORTED; }
-EFI_STATUS ShowTextEntryBox(EFI_HII_HANDLE, EFI_STRING_ID, TextBoxItem*, uint16_t, TextBoxFilterFunction) {
-  return EFI_UNSUPPORTED;
-}
-EFI_STATUS ShowSelectionMenu(EFI_HII_HANDLE, EFI_STRING_ID, EFI_STRING_ID, PostMenuItem*, uint16_t, uint16_t*) {
-  return EFI_UNSUPPORTED;
-}
-
-// The boot flow's message box
-#include "engine/post/boot_flow.h"
-#include "engine/post/boot_flow_message.h"
-
-void ShowBootFlowMessage(EFI_STRING_ID, uint16_t) {}
-void CloseBootTimerEvent() {}
-
-// The password prompt
-#include "engine/passwords/passwords.h"
-
-Access PromptPostPassword(UINTN&) { return Access::None; }
-
-// The text boot menu
-#include "engine/boot/boot_menu.h"
-
-EFI_STATUS PrepareBootMenu() { return EFI_UNSUPPORTED; }
-EFI_STATUS ChooseBootMenuEntry(PostMenuFunction) { return EFI_UNSUPPORTED; }
-void ShowBbsMenu() {}
-EFI_STATUS ShowBootMenuWithSetupEntry() { return EFI_UNSUPPORTED; }
-void BootSelectedMenuEntry() {}
-
 // The setup screens, as the graphical runtime calls them
 #include "gui/app/application.h"
 #include "gui/app/main_window.h"
@@ -131,7 +82,6 @@ void RemoveOtherFormBrowser() {}
 // The text-mode setup program
 #include "textui/application.h"
 
-void InitTextModeLayout() {}
 void EndTextModeApplication() {}
 void InstallRefreshOnlyControls() {}
 

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "platform/efi/hii.h"
+#include "platform/efi/ifr.h"
 
 struct MessageDescriptor {
-  EFI_STRING_ID title;  // of the program's own strings; 0 for none, kNoString for a blank one
-  EFI_HII_HANDLE handle;
-  EFI_STRING_ID message;
+  EFI_IFR_OP_HEADER header = {};  // lets a message box's record point here as if to an opcode
+  EFI_STRING_ID title = 0;  // of the program's own strings; 0 for none, kNoString for a blank one
+  EFI_HII_HANDLE handle = nullptr;
+  EFI_STRING_ID message = 0;
 };
 
 enum class EngineMessage {

@@ -24,14 +24,6 @@ bool PutGlyph(UINTN column, UINTN row, CHAR16 character, uint8_t attribute) {
   return true;
 }
 
-void DrawBorderRow(UINTN column, UINTN row, UINTN width, CHAR16 left, CHAR16 between, CHAR16 right) {
-  PutGlyph(column, row, left, kKeepAttributes);
-  for (UINTN offset = 1; between && offset + 1 < width; ++offset) {
-    if (!PutGlyph(column + offset, row, between, kKeepAttributes)) break;
-  }
-  PutGlyph(column + width - 1, row, right, kKeepAttributes);
-}
-
 // How much of `length` from `start` on lies before `limit`.
 UINTN ClipLength(UINTN start, UINTN length, UINTN limit) { return start < limit ? std::min(length, limit - start) : 0; }
 
@@ -55,6 +47,8 @@ UINTN DrawTextAt(UINTN column, UINTN row, std::u16string_view text, uint8_t attr
 void DrawTextAt(UINTN column, UINTN row, const CHAR16* text, uint8_t attribute) {
   if (text) DrawTextAt(column, row, std::u16string_view(text), attribute);
 }
+
+void DrawTextAt(UINTN column, UINTN row, CHAR16 character, uint8_t attribute) { PutGlyph(column, row, character, attribute); }
 
 void DrawAlignedText(UINTN left, UINTN right, UINTN row, TextAlignment alignment, const CHAR16* text,
                      uint8_t attribute) {
@@ -95,6 +89,14 @@ void FillTextArea(UINTN column, UINTN row, UINTN width, UINTN height, uint8_t at
     if (column > 0 && IsWideGlyph(ShadowScreen->characters[cell - 1])) ActiveScreen->characters[cell - 1] = u' ';
     ActiveScreen->BlankCells(cell, width, attribute);
   }
+}
+
+void DrawBorderRow(UINTN column, UINTN row, UINTN width, CHAR16 left, CHAR16 between, CHAR16 right) {
+  PutGlyph(column, row, left, kKeepAttributes);
+  for (UINTN offset = 1; between && offset + 1 < width; ++offset) {
+    if (!PutGlyph(column + offset, row, between, kKeepAttributes)) break;
+  }
+  PutGlyph(column + width - 1, row, right, kKeepAttributes);
 }
 
 void DrawBoxBorder(UINTN column, UINTN row, UINTN width, UINTN height) {

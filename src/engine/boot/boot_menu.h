@@ -1,7 +1,17 @@
 // The boot menu that F8 asks for, as far as it is not graphical.
 #pragma once
 
+#include <optional>
+
+#include "platform/global.h"
 #include "platform/partners/post_manager.h"
+#include "platform/vector.h"
+
+// The names of the unordered boot entries, which the boot options own; null for a hidden one.
+inline constinit Global<Vector<const CHAR16*>> BootMenuList;
+inline size_t BootMenuCount() { return BootMenuList->size(); }
+// Nothing when the user left the menu and no option is enabled.
+inline constinit std::optional<uint16_t> BootMenuSelection;
 
 // Lists the boot entries. Runs once before each menu.
 EFI_STATUS PrepareBootMenu();

@@ -69,6 +69,12 @@ PoolPtr<CHAR16> StrFromBytes(ByteView utf16) {
   return text;
 }
 
+void UpperCaseAscii(CHAR16* text, size_t count) {
+  for (CHAR16& character : std::span(text, count)) {
+    if (character >= u'a' && character <= u'z') character -= u'a' - u'A';
+  }
+}
+
 void WipeBytes(void* data, size_t size) { std::fill_n(static_cast<volatile uint8_t*>(data), size, 0); }
 
 void WipeAndFreeString(CHAR16** slot) {

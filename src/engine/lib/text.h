@@ -37,6 +37,9 @@ PoolPtr<CHAR16> AsciiToUnicodeDuplicate(const CHAR8* text);
 // Keeps the low byte of each character.
 PoolPtr<CHAR8> UnicodeToAsciiDuplicate(const CHAR16* text);
 
+// Visits exactly `count` characters, whatever they hold, and changes only a to z.
+void UpperCaseAscii(CHAR16* text, size_t count);
+
 // For secrets: the compiler may not drop these writes.
 void WipeBytes(void* data, size_t size);
 void WipeAndFreeString(CHAR16** slot);

@@ -4,6 +4,9 @@
 #include <optional>
 
 #include "engine/state.h"
+#include "platform/pool.h"
+
+struct ControlRecord;
 
 inline constexpr EFI_GUID kEngineSettingsGuid = "C811FA38-42C8-4579-A9BB-60E94EDDFB34"_guid;
 inline constexpr CHAR16 kEngineSettingsName[] = u"OXAZULSetup";
@@ -29,7 +32,12 @@ inline constexpr uint32_t kUserPasswordSet = 1;
 inline constexpr uint32_t kAdminPasswordSet = 2;
 uint32_t GetPasswordMask();
 
+// The stored form of a password, as a new field of `sizeInBytes`: all zero for an empty one. Null when out of memory.
+PoolPtr<CHAR16> EncodePassword(const CHAR16* password, UINTN sizeInBytes);
 void EncodePasswordDefault(CHAR16* password, UINTN sizeInBytes);
+
+// Whether a password question holds a value.
+bool IsPasswordControlSet(const ControlRecord& control);
 
 // Asks until a password is right, which sets AccessLevel, or until `attempts` wrong ones were given.
 Access PromptPostPassword(UINTN& attempts);

@@ -17,6 +17,7 @@
 #include "platform/global.h"
 #include "platform/protocol.h"
 #include "textui/graphics_screen.h"
+#include "textui/objects/input_action.h"
 
 namespace {
 
@@ -27,6 +28,11 @@ constinit bool gStarted = false;
 constinit Global<Event> gKeyTimer;
 
 bool HasDisplay() { return ConsoleReadyBits & kGraphicsOutputSeen; }
+
+// What is typed while a box waits for the user is meant for that box.
+void EFIAPI OnKeyTimer(EFI_EVENT event, void* context) {
+  if (!CurrentAction) HookPollPostKeys(event, context);
+}
 
 void ShrinkTextScreenToConsole() {
   if (!gST->ConOut) return;
@@ -94,7 +100,7 @@ void StartPostScreen() {
   LoadBootOptionHotKeys();
   SavedGopScreen saved = HasDisplay() ? SaveGopScreen() : SavedGopScreen{};
   if (HookCheckPostPasswords()) RestoreGopScreen(std::move(saved));
-  if (!EFI_ERROR(gKeyTimer->StartTimer(TimerPeriodic, kKeyPollPeriod, HookPollPostKeys))) gKeyTimer->Signal();
+  if (!EFI_ERROR(gKeyTimer->StartTimer(TimerPeriodic, kKeyPollPeriod, OnKeyTimer))) gKeyTimer->Signal();
 }
 
 void EFIAPI StopPostKeyTimer() { gKeyTimer->Close(); }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+
+#include "textui/boxes/pixel_backup.h"
+#include "textui/objects/message_box.h"
+
+// A message without buttons, which stays while the program goes on.
+class TimedBox {
+ public:
+  enum class Screen { Leave, Restore };
+
+  // Closes the message shown before. With 0 seconds there is no timer.
+  EFI_STATUS Open(const MessageDescriptor& message, uint32_t seconds, Screen afterwards);
+  void Close();
+
+  EFI_EVENT Timer() const { return timer_.get(); }
+
+ private:
+  static void EFIAPI OnTimeout(EFI_EVENT, void* self) { static_cast<TimedBox*>(self)->Close(); }
+
+  std::optional<PixelBackup> pixels_;
+  ObjectPtr<MessageBox> box_;
+  Event timer_;
+};

@@ -1,0 +1,157 @@
+// The objects of the text-mode interface. A class is a writable table of functions, so that a board can replace single
+// methods while the program runs. A slot that a class inherits goes through its base's table at each call, and so
+// follows such a replacement too.
+//
+//   struct Label : ControlBase {
+//     using Base = ControlBase;
+//     static Methods Class;
+//   };
+//
+//   constinit Label::Methods Label::Class = [] {
+//     auto methods = InheritMethods<Label>();
+//     methods.Draw = Method<LabelDraw>;  // EFI_STATUS LabelDraw(Label& label)
+//     return methods;
+//   }();
+#pragma once
+
+#include <memory>
+
+#include "forms/records/records.h"
+#include "textui/objects/input_action.h"
+
+enum class CallbackKind : uint32_t {
+  OpenPage = 1,
+  ValueChanged = 2,
+  MessageBoxResult = 3,
+  PasswordEntered = 7,
+  PageChosen = 8,
+  EntryChosen = 9,
+};
+
+// What an object reports to its owner. The kind says which fields it fills.
+struct CallbackData {
+  CallbackKind kind;
+  uint16_t index = 0;  // of a page, a button or a list entry
+  uint32_t variableIndex = 0;
+  uint32_t offset = 0;
+  uint32_t width = 0;
+  const void* value = nullptr;
+};
+
+struct RootObject : PoolObject {
+  // Null data means that the user cancelled.
+  using Callback = EFI_STATUS (*)(void* context, RootObject& object, const CallbackData* data);
+
+  struct Methods {
+    // Allocates the object unless one is given. What a failure leaves in `object` is the caller's to destroy.
+    EFI_STATUS (*Create)(RootObject*& object);
+    // Takes the object off the screen; its buffers go when it is freed. Null is allowed.
+    EFI_STATUS (*Destroy)(RootObject* object, bool free);
+    EFI_STATUS (*Initialize)(RootObject& object, const ControlRecord& record);
+    EFI_STATUS (*Draw)(RootObject& object);
+    // EFI_UNSUPPORTED declines the input, so that the caller offers it to the next object.
+    EFI_STATUS (*HandleInput)(RootObject& object, InputAction& action);
+    EFI_STATUS (*SetCallback)(RootObject& object, void* context, Callback callback, CallbackData* data);
+
+    template <class Base>
+    constexpr void ForwardTo();
+  };
+  static Methods Class;
+
+  EFI_STATUS Initialize(const ControlRecord& record) { return methods->Initialize(*this, record); }
+  EFI_STATUS Draw() { return methods->Draw(*this); }
+  EFI_STATUS HandleInput(InputAction& action) { return methods->HandleInput(*this, action); }
+  EFI_STATUS SetCallback(void* context, Callback function, CallbackData* data) {
+    return methods->SetCallback(*this, context, function, data);
+  }
+
+  // Does nothing without a callback.
+  void Report(const CallbackData* data) {
+    if (callback) callback(callbackContext, *this, data);
+  }
+
+  Methods* methods = nullptr;
+  Callback callback = nullptr;
+  void* callbackContext = nullptr;
+  CallbackData* callbackData = nullptr;  // the owner's
+};
+
+// Making and owning objects
+
+struct ObjectDeleter {
+  void operator()(RootObject* object) const { object->methods->Destroy(object, true); }
+};
+template <class T>
+using ObjectPtr = std::unique_ptr<T, ObjectDeleter>;
+
+// Null when memory runs out.
+template <class T>
+ObjectPtr<T> MakeObject() {
+  RootObject* created = nullptr;
+  const EFI_STATUS status = T::Class.Create(created);
+  ObjectPtr<T> object{static_cast<T*>(created)};
+  return EFI_ERROR(status) ? nullptr : std::move(object);
+}
+
+// What to fill slots with. Each takes its arguments from the slot that it is assigned to.
+
+template <class... Arguments>
+EFI_STATUS Decline(Arguments...) {
+  return EFI_UNSUPPORTED;
+}
+
+template <class... Arguments>
+EFI_STATUS DoNothing(Arguments...) {
+  return EFI_SUCCESS;
+}
+
+template <class Base, auto slot, class... Arguments>
+EFI_STATUS Forward(Arguments... arguments) {
+  return (Base::Class.*slot)(arguments...);
+}
+
+template <class T, class... Arguments>
+T& ReceiverOf(EFI_STATUS (*)(T&, Arguments...));
+
+// For a function that takes the object as its own class.
+template <auto function, class Object, class... Arguments>
+EFI_STATUS Method(Object& object, Arguments... arguments) {
+  return function(static_cast<decltype(ReceiverOf(function))>(object), arguments...);
+}
+
+template <class T>
+EFI_STATUS CreateObject(RootObject*& object) {
+  if (!object) object = new T();
+  if (!object) return EFI_OUT_OF_RESOURCES;
+  const EFI_STATUS status = T::Base::Class.Create(object);
+  object->methods = &T::Class;
+  return status;
+}
+
+// `cleanUp` takes the object as a T&.
+template <class T, auto cleanUp = DoNothing<T&>>
+EFI_STATUS DestroyObject(RootObject* object, bool free) {
+  if (!object) return EFI_SUCCESS;
+  cleanUp(*static_cast<T*>(object));
+  T::Base::Class.Destroy(object, false);
+  if (free) delete static_cast<T*>(object);
+  return EFI_SUCCESS;
+}
+
+template <class Base>
+constexpr void RootObject::Methods::ForwardTo() {
+  Initialize = Forward<Base, &Methods::Initialize>;
+  Draw = Forward<Base, &Methods::Draw>;
+  HandleInput = Forward<Base, &Methods::HandleInput>;
+  SetCallback = Forward<Base, &Methods::SetCallback>;
+}
+
+// The table of a class that overrides nothing yet. The slots that its base lacks are empty.
+template <class T>
+constexpr typename T::Methods InheritMethods() {
+  typename T::Methods methods{};
+  static_cast<typename T::Base::Methods&>(methods).template ForwardTo<typename T::Base>();
+  methods.Create = CreateObject<T>;
+  methods.Destroy = DestroyObject<T>;
+  return methods;
+}
