@@ -6,7 +6,7 @@
 
 struct MessageDescriptor {
   EFI_IFR_OP_HEADER header = {};  // lets a message box's record point here as if to an opcode
-  EFI_STRING_ID title = 0;  // of the program's own strings; 0 for none, kNoString for a blank one
+  EFI_STRING_ID title = 0;        // of the program's own strings; 0 for none, kNoString for a blank one
   EFI_HII_HANDLE handle = nullptr;
   EFI_STRING_ID message = 0;
 };

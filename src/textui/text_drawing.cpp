@@ -48,7 +48,9 @@ void DrawTextAt(UINTN column, UINTN row, const CHAR16* text, uint8_t attribute) 
   if (text) DrawTextAt(column, row, std::u16string_view(text), attribute);
 }
 
-void DrawTextAt(UINTN column, UINTN row, CHAR16 character, uint8_t attribute) { PutGlyph(column, row, character, attribute); }
+void DrawTextAt(UINTN column, UINTN row, CHAR16 character, uint8_t attribute) {
+  PutGlyph(column, row, character, attribute);
+}
 
 void DrawAlignedText(UINTN left, UINTN right, UINTN row, TextAlignment alignment, const CHAR16* text,
                      uint8_t attribute) {

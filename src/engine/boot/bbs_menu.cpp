@@ -51,7 +51,8 @@ void DrawArrows(Move last) {
   const bool moreAbove = gHighlighted >= (down ? kMostRows : 1);
   const bool moreBelow = gHighlighted < BootMenuCount() - (down ? 1 : kMostRows);
   if (moreAbove) DrawTextAt(kArrowColumn, kFirstEntryRow, GEOMETRICSHAPE_UP_TRIANGLE, kKeepAttributes);
-  if (moreBelow) DrawTextAt(kArrowColumn, kFirstEntryRow + kMostRows - 1, GEOMETRICSHAPE_DOWN_TRIANGLE, kKeepAttributes);
+  if (moreBelow)
+    DrawTextAt(kArrowColumn, kFirstEntryRow + kMostRows - 1, GEOMETRICSHAPE_DOWN_TRIANGLE, kKeepAttributes);
 }
 
 void DrawMenu(Move last) {

@@ -13,7 +13,8 @@ static_assert(kPasswordMultiplier % 2 == 1 && kPasswordMultiplier > UINT8_MAX);
 void EncodePasswordDefault(CHAR16* password, UINTN sizeInBytes) {
   const UINTN length = sizeInBytes / sizeof(CHAR16);
   UpperCaseAscii(password, length);
-  for (UINTN index = 0; index < length; ++index) password[index] ^= static_cast<CHAR16>((index + 1) * kPasswordMultiplier);
+  for (UINTN index = 0; index < length; ++index)
+    password[index] ^= static_cast<CHAR16>((index + 1) * kPasswordMultiplier);
 }
 
 PoolPtr<CHAR16> EncodePassword(const CHAR16* password, UINTN sizeInBytes) {

@@ -32,7 +32,8 @@ uint32_t MatchPassword(TypedPassword& typed, uint32_t installed) {
   HookEncodePassword(encoded.data(), kStoredSize);
   UpperCaseAscii(typed.data(), kMaxPasswordLength);
   const auto matches = [&](const void* stored) {
-    return CompareBytes(stored, typed.data(), kStoredSize) == 0 || CompareBytes(stored, encoded.data(), kStoredSize) == 0;
+    return CompareBytes(stored, typed.data(), kStoredSize) == 0 ||
+           CompareBytes(stored, encoded.data(), kStoredSize) == 0;
   };
   if (matches(settings->adminPassword)) return installed & kAdminPasswordSet;
   return matches(settings->userPassword) ? installed & kUserPasswordSet : 0;

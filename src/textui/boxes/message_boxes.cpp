@@ -40,7 +40,8 @@ uint8_t RunUntilButtonOrKey(MessageBox& box, ActionObject& action, std::span<con
     if (!DrawAndGetAction(box, action) || !action.IsKey()) continue;
     const KeyCodeData key = action.key;
     box.HandleInput(action);
-    const auto listed = std::find_if(keys.begin(), keys.end(), [&](const BoxHotKey& one) { return IsPressed(one, key); });
+    const auto listed =
+        std::find_if(keys.begin(), keys.end(), [&](const BoxHotKey& one) { return IsPressed(one, key); });
     if (listed != keys.end() && pressedKey) *pressedKey = *listed;
     closed = listed != keys.end() || (keys.empty() && box.ButtonKind() == kBoxNoButtons);
   }

@@ -14,7 +14,8 @@ bool IsShown(const PostMenuItem& item) {
   return KindOf(item) != PostMenuKind::Hidden && KindOf(item) != PostMenuKind::Key;
 }
 
-// An "item" is an index into the caller's array. An "entry" is one into the list's copy, which has the shown ones first.
+// An "item" is an index into the caller's array. An "entry" is one into the list's copy, which has the shown ones
+// first.
 class SelectionMenu {
  public:
   SelectionMenu(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID legend, std::span<PostMenuItem> items,

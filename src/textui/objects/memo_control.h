@@ -1,4 +1,5 @@
-// A text of several lines: the prompt of the record's SUBTITLE opcode, wrapped to the width. It scrolls in a help frame.
+// A text of several lines: the prompt of the record's SUBTITLE opcode, wrapped to the width. It scrolls in a help
+// frame.
 #pragma once
 
 #include "textui/objects/control_base.h"
