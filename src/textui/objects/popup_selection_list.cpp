@@ -50,7 +50,7 @@ void Prepare(PopupSelectionList& list, EFI_STRING_ID title, EFI_STRING_ID help) 
 
 EFI_STATUS PopupSelectionListInitialize(PopupSelectionList& list, const ControlRecord& record) {
   if (const EFI_STATUS status = PopupWindow::Class.Initialize(list, record); EFI_ERROR(status)) return status;
-  OptionList options;
+  QuestionOptions options;
   if (const EFI_STATUS status = GetOptionList(record, options); EFI_ERROR(status)) return status;
   if (!list.items.Resize(options.options.size())) return EFI_OUT_OF_RESOURCES;
   std::transform(options.options.begin(), options.options.end(), list.items.begin(),
