@@ -26,11 +26,11 @@ const CHAR16* FormatTwoDigits(uint32_t number, std::array<CHAR16, 10>& buffer) {
   return buffer.data();
 }
 
-uint64_t TextToNumber(const CHAR16* text, NumberBase base) {
+uint64_t TextToNumber(const CHAR16* text, NumberNotation base) {
   switch (base) {
-    case NumberBase::Decimal: return ReadDigits(text, 10);
-    case NumberBase::Hexadecimal: return ReadDigits(text, 16);
-    case NumberBase::SignedDecimal: return *text == u'-' ? -ReadDigits(text + 1, 10) : ReadDigits(text, 10);
+    case NumberNotation::Decimal: return ReadDigits(text, 10);
+    case NumberNotation::Hexadecimal: return ReadDigits(text, 16);
+    case NumberNotation::SignedDecimal: return *text == u'-' ? -ReadDigits(text + 1, 10) : ReadDigits(text, 10);
   }
   return 0;
 }

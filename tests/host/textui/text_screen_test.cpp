@@ -196,11 +196,11 @@ TEST_F(TextScreen, Numbers) {
   std::array<CHAR16, 10> buffer;
   EXPECT_EQ(std::u16string(FormatTwoDigits(7, buffer)), u"07");
   EXPECT_EQ(std::u16string(FormatTwoDigits(2018, buffer)), u"2018");
-  EXPECT_EQ(TextToNumber(u"12a", NumberBase::Decimal), 12u);
-  EXPECT_EQ(TextToNumber(u"-12", NumberBase::Decimal), 0u);
-  EXPECT_EQ(TextToNumber(u"1aFg", NumberBase::Hexadecimal), 0x1AFu);
-  EXPECT_EQ(TextToNumber(u"-12", NumberBase::SignedDecimal), static_cast<uint64_t>(-12));
-  EXPECT_EQ(TextToNumber(u"12", NumberBase{8}), 0u);
+  EXPECT_EQ(TextToNumber(u"12a", NumberNotation::Decimal), 12u);
+  EXPECT_EQ(TextToNumber(u"-12", NumberNotation::Decimal), 0u);
+  EXPECT_EQ(TextToNumber(u"1aFg", NumberNotation::Hexadecimal), 0x1AFu);
+  EXPECT_EQ(TextToNumber(u"-12", NumberNotation::SignedDecimal), static_cast<uint64_t>(-12));
+  EXPECT_EQ(TextToNumber(u"12", NumberNotation{8}), 0u);
 }
 
 }  // namespace
