@@ -29,9 +29,9 @@ void AddQuestion(Ifr& ifr, uint16_t id, int count) {
 Ifr Formset(int count, int perForm) {
   Ifr ifr = Ifr().Formset().EfiVarstore(1, kTestFormsetGuid, "Values", count);
   for (int first = 0, form = 1; first < count; first += perForm, ++form) {
-    ifr.Form(form).Ref(form + 1);
+    ifr.Form(form).Ref(form + 1).GrayOutIf().False();  // the way from here to a question can be long
     for (int i = first; i < std::min(first + perForm, count); ++i) AddQuestion(ifr, i + 1, count);
-    ifr.End();
+    ifr.End(2);
   }
   return ifr;
 }
