@@ -52,6 +52,24 @@ inline constexpr int32_t kButtonWidth = 130;
 inline constexpr int32_t kButtonHeight = 35;
 inline constexpr uint8_t kHighlightAlpha = 0x14;  // of the focused fill, on the button that the focus has left
 
+// Lists
+inline constexpr int32_t kRowBandInset = 3;  // of a row's highlight, from its top and bottom
+
+namespace thumb {
+inline constexpr gfx::Color kColor = gfx::kWhite;
+inline constexpr int32_t kWidth = 3;
+inline constexpr int32_t kInset = 10;       // of its left side, from the right edge
+inline constexpr int32_t kStubLength = 10;  // when it would fill its track
+}  // namespace thumb
+
+namespace tree {
+inline constexpr gfx::Color kFocusBar = 0x55FFFFFF;
+inline constexpr gfx::Color kHoverBar = 0x33FFFFFF;
+inline constexpr int32_t kHeaderHeight = 23;
+inline constexpr int32_t kIndent = 20;
+inline constexpr int32_t kIconMargin = 5;
+}  // namespace tree
+
 // What a control shows when its attributes say nothing.
 namespace unstyled {
 inline constexpr gfx::Color kText = 0xFF404040;

@@ -91,6 +91,8 @@ class CElement : public RefCounted {
   void SetHeight(int32_t height);
   void SetPosition(int32_t x, int32_t y);  // redraws less than SetX and SetY
   void SetSize(int32_t width, int32_t height);
+  // For layouts: does nothing unless the position differs, and leaves it to the caller to refit the parent.
+  void PlaceAt(int32_t x, int32_t y);
 
   CElement* GetAnchor() const { return anchor_; }
   void SetAnchor(CElement* anchor);
@@ -263,6 +265,8 @@ class CElement : public RefCounted {
   // The descendant on the way to the focus. It is forgotten when it is removed.
   CElement* GetCurrentChild() const { return currentChild_; }
   void SetCurrentChild(CElement* child) { currentChild_ = child; }
+  // Follows the current children as far as they lead; the element itself when it has none.
+  const CElement& GetFocusPathEnd() const;
   // The first visible, enabled and focusable widget's element in `start` and its later (earlier) siblings.
   static CElement* FindNextFocusable(CElement* start);
   static CElement* FindPrevFocusable(CElement* start);

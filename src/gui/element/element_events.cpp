@@ -79,6 +79,11 @@ CElement* CElement::CurrentDescendant() const {
   return currentChild_ && currentChild_ != this && currentChild_->IsInside(*this) ? currentChild_.get() : nullptr;
 }
 
+const CElement& CElement::GetFocusPathEnd() const {
+  const CElement* next = CurrentDescendant();
+  return next ? next->GetFocusPathEnd() : *this;
+}
+
 void CElement::UpdateHighlight() {
   if (!highlightFollowsFocus_) return;
   const Ref keepAlive(this);

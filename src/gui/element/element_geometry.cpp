@@ -39,6 +39,12 @@ void CElement::SetPosition(int32_t x, int32_t y) {
   AnnounceGeometry(ChangeMask::X | ChangeMask::Y, differs);
 }
 
+void CElement::PlaceAt(int32_t x, int32_t y) {
+  if (x == x_.offset && y == y_.offset) return;
+  MoveTo(x, y);
+  AnnounceGeometry(ChangeMask::X | ChangeMask::Y, false);
+}
+
 void CElement::MoveTo(int32_t x, int32_t y) {
   x_.offset = x;
   y_.offset = y;

@@ -126,10 +126,22 @@ enum class Attr : uint32_t {
   // Gauge and fan curve graph
 
   // Pages, dialogs and groups
+  Navigation = 353,    // a NavigationMode
+  RefreshTicks = 354,  // of 100 ms
+  ClipChildren = 405,  // whatever the value
+  Grouping = 407,      // a GroupMode
 
   // Horizontal list
+  ActivateOnMove = 388,
+  StopAtEnds = 400,
 
   // Tree node
+  Expandable = 348,
+  ArrowExpanded = 599,
+  ArrowCollapsed = 600,
+  NodeSpareImage = 601,  // never drawn
+  NodeIcon = 602,
+  NodeIconHover = 603,
 };
 
 // {Attr::Width, 130}, {Attr::TextColor, theme::kText}, {Attr::TextAlign, TextHAlign::Centre}, {Attr::ImageFile, guid}

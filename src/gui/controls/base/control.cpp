@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr uint32_t kSlideMilliseconds = 100;
 constexpr int32_t kFrameInset = 3;
 
 constexpr std::pair<ActionCode, Notification> kNavigationKeys[] = {
@@ -95,6 +94,13 @@ bool CControl::OnKey(ActionCode action) {
     return true;
   }
   return false;
+}
+
+ActionCode CControl::KeyOf(Notification code) {
+  for (const auto& [key, notification] : kNavigationKeys) {
+    if (notification == code) return key;
+  }
+  return ACTION_NONE;
 }
 
 void CControl::OnFocusIn() {

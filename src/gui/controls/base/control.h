@@ -72,6 +72,8 @@ class CControl : public CPanelWidget, protected CAnimationClient {
  protected:
   enum class Edge { Near = 1, Far = 2 };  // top or left, bottom or right
 
+  static constexpr uint32_t kSlideMilliseconds = 100;
+
   // The attributes that containers share. Unscaled.
   struct ContainerParameters {
     Orientation direction = Orientation::None;
@@ -96,6 +98,8 @@ class CControl : public CPanelWidget, protected CAnimationClient {
   // Gives a text widget the font file, and the font size if one was set.
   void ApplyFont(CTextWidget& text) const;
 
+  // The key that a child reports with this notification; ACTION_NONE for any other.
+  static ActionCode KeyOf(Notification code);
   // The key that is being handled.
   static CHAR16 GetKeyChar();
   static uint16_t GetKeyScanCode();

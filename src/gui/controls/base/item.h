@@ -61,6 +61,9 @@ enum class ItemEvent : int32_t {
   Clicked = 32,
 };
 
+// The data of RowFocused, where it has any.
+inline constexpr int32_t kRowFocusArgument = 3;
+
 constexpr ItemEvent KeyEvent(ActionCode action) { return static_cast<ItemEvent>(action); }
 
 // What `data` (may be null) points to depends on the control and the event. It lasts only for the call.

@@ -4,14 +4,14 @@
 #include "platform/scope_exit.h"
 
 void CBoxLayout::LayOut(CElement& host) {
-  if (placing_) return;  // every child that moves asks for a new layout
+  if (placing_) return;  // a host that changes size asks for a new layout
   const ScopedValue placing(placing_, true);
   const bool vertical = orientation_ == Orientation::Vertical;
   int32_t place = start_;
   for (CElement& child : host.Children()) {
     if (!child.IsVisible() || child.GetExcludeFromLayout()) continue;
-    if (vertical && child.GetY() != place) child.SetY(place);
-    if (!vertical && child.GetX() != place) child.SetX(place);
+    child.PlaceAt(vertical ? child.GetX() : place, vertical ? place : child.GetY());
     place += (vertical ? child.GetHeight() : child.GetWidth()) + spacing_;
   }
+  host.FitToChildren();
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "gui/controls/containers/focus_path.h"
+#include "gui/controls/containers/list_container.h"
+
+// For OnKey of a vertical list: scrolls to its end as End does, but leaves the focus where it is.
+inline constexpr ActionCode kActionShowLastItem{25};
+
+// A column that scrolls. Up, Down, the page keys, Home and End move the focus through it and never out of it; Left,
+// Right and Tab go to the enclosing container. Raises no events.
+class CVerticalListContainer final : public CListContainer {
+ public:
+  static constexpr WidgetClass kClass{u"CVerticalListContainer"};
+
+  CVerticalListContainer() : CListContainer(Orientation::Vertical) { SetClassName(&kClass); }
+
+  bool OnKey(ActionCode action) override;
+  void Notify(Notification code) override;
+
+ private:
+  void StepFocus(FocusStep step);
+  void GoToEnd(FocusStep end);
+  void ShowLastItem();
+  void TurnPage(FocusStep step);
+  int32_t PageLength(FocusStep step) const;
+  CElement* FindFocusableInView(FocusStep step) const;
+
+  bool showingLastItem_ = false;
+};
