@@ -1,0 +1,80 @@
+#include "engine/boot/boot_menu.h"
+
+#include "engine/boot/boot_options.h"
+#include "engine/post/post_screen.h"
+#include "tests/host/support/machine_test.h"
+
+namespace {
+
+using host::kEnter;
+using testing::ElementsAre;
+using Steps = std::vector<host::Keyboard::Step>;
+
+class BootMenu : public MachineTest {
+ protected:
+  void AddOptions() {
+    AddBootOption(0, "off", EFI_SUCCESS, 0);
+    AddBootOption(1, "second", EFI_SUCCESS);
+    AddBootOption(2, "first", EFI_SUCCESS);
+    StoreOrder({2, 1, 0});
+  }
+
+  void Choose(const std::function<void()>& menu, const Steps& keys) {
+    ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
+    StopPostKeyTimer();
+    EnumerateBootOptions();
+    PostState = PostPhase::BootMenuRequested;
+    ASSERT_EQ(PrepareBootMenu(), EFI_SUCCESS);
+    keyboard->Script(keys);
+    menu();
+    EXPECT_TRUE(keyboard->Done());
+    BootSelectedMenuEntry();
+  }
+
+  host::Keyboard::Step Expect(const std::u16string& text, bool shown = true) {
+    return std::function<void()>([=, this] { EXPECT_EQ(console->Shows(text), shown) << console->Text(); });
+  }
+};
+
+TEST_F(BootMenu, BootsTheChoiceAndThenTheOtherEnabledEntries) {
+  AddOptions();
+  const struct {
+    Steps keys;
+    std::vector<std::string> booted;
+  } cases[] = {
+      {{Expect(u"Please select boot device:"), Expect(u"│ off", false), kEnter}, {"second", "first"}},
+      {{SCAN_DOWN, kEnter}, {"first", "second"}},
+      {{SCAN_ESC}, {"first", "second"}},
+      {{SCAN_UP, kEnter}, {}},
+  };
+  for (const auto& test : cases) {
+    Boot([&] {
+      Choose(ShowBootMenuWithSetupEntry, test.keys);
+      EXPECT_EQ(events, test.booted);
+      EXPECT_EQ(EnterSetupRequested, test.booted.empty());
+    });
+  }
+}
+
+TEST_F(BootMenu, EscBootsNothingThatIsSwitchedOff) {
+  AddBootOption(0, "off", EFI_SUCCESS, 0);
+  Choose(ShowBbsMenu, {SCAN_ESC});
+  EXPECT_THAT(events, ElementsAre());
+}
+
+TEST_F(BootMenu, PlainMenuWithoutEntriesIgnoresEnter) { Choose(ShowBbsMenu, {kEnter, SCAN_DOWN, SCAN_ESC}); }
+
+TEST_F(BootMenu, PlainMenuScrollsAndShortensCopies) {
+  const std::string longName(40, 'n');
+  AddBootOption(0, longName, EFI_SUCCESS);
+  AddBootOption(1, "hidden", EFI_SUCCESS, LOAD_OPTION_ACTIVE | LOAD_OPTION_HIDDEN);
+  for (uint16_t number = 2; number < 12; ++number) AddBootOption(number, "disk" + std::to_string(number), EFI_SUCCESS);
+  Steps keys{Expect(u"│  " + std::u16string(25, u'n') + u"...   │"), Expect(u"▼"), Expect(u"▲", false)};
+  keys.insert(keys.end(), 8, SCAN_DOWN);
+  keys.insert(keys.end(), {Expect(u"▲"), Expect(u"nnn", false), Expect(u"disk8"), Expect(u"disk9", false), kEnter});
+  Choose(ShowBbsMenu, keys);
+  EXPECT_EQ(events.at(0), "disk8");
+  EXPECT_EQ(std::u16string((*BootMenuList)[0]).size(), longName.size());
+}
+
+}  // namespace
