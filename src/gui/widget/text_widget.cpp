@@ -106,13 +106,15 @@ void CTextWidget::AlignVertically(CTextLayout& layout) const {
   if (verticalAlign == TextVAlign::Bottom) layout.rect.top += spare;
 }
 
-// A text too long for one line starts at the left edge, so that none of it is lost.
+// A text is never pushed over the right edge of its area, where it would wrap. One too long for a line is not moved.
 void CTextWidget::AlignHorizontally(CTextLayout& layout) const {
   const int32_t width = GetElement().GetWidth();
   const auto textWidth = static_cast<float>(layout.GetTextWidth());
-  if (textWidth > static_cast<float>(width)) return;
-  if (horizontalAlign == TextHAlign::Centre) layout.rect.left = static_cast<float>(width / 2) - textWidth / 2;
-  if (horizontalAlign == TextHAlign::Right) layout.rect.left = static_cast<float>(width) - textWidth;
+  const float furthest = std::min(static_cast<float>(width), layout.rect.right) - textWidth;
+  if (furthest < 0) return;
+  const float centred = static_cast<float>(width / 2) - textWidth / 2;
+  if (horizontalAlign == TextHAlign::Centre) layout.rect.left = std::min(centred, furthest);
+  if (horizontalAlign == TextHAlign::Right) layout.rect.left = furthest;
 }
 
 void CTextWidget::PaintGlow(gfx::Canvas& canvas) const {

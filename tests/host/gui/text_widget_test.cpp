@@ -67,6 +67,20 @@ TEST_F(TextWidgetTest, AlignsWrapsGlowsAndShowsItsCaret) {
   EXPECT_EQ(badge.GetTextWidget().GetElement().GetBounds(), badge.GetElement().GetBounds().Grown(-3));
 }
 
+TEST_F(TextWidgetTest, AligningNeverWrapsATextThatFits) {
+  OpenGui();
+  const IntRect place = IntRect::FromSize(100, 60);
+  CTextWidget& text = AddText(place);
+  text.horizontalPadding = 5;
+  text.rightTrim = 20;
+  for (const TextHAlign alignment : {TextHAlign::Centre, TextHAlign::Right}) {
+    text.horizontalAlign = alignment;
+    text.SetText(u"one two");
+    EXPECT_NEAR(Ink(place).right, 100 - 5 - 20, 2);
+    EXPECT_EQ(text.GetTextLayout().Lines().size(), 1u);
+  }
+}
+
 TEST_F(TextWidgetTest, AnAutomaticSizeFitsTheText) {
   OpenGui();
   CTextWidget& text = AddText({});
