@@ -57,6 +57,7 @@ void CElement::PaintLayer() {
     dirty_ = false;
     return;
   }
+  const bool showedSomething = layer_ != nullptr;
   if (layer_ && !keepLayer_) layer_->GetBitmap().Erase();
   if (!EnsureLayer()) return;
 
@@ -66,6 +67,7 @@ void CElement::PaintLayer() {
   layer->GetBitmap().SetOpaque(opaque_ || layer->IsSolid());
   dirty_ = layer->GetBitmap().Bounds() != gfx::IntRect::FromSize(x_.size, y_.size);
   if (!dirty_ && (keepLayer_ || !layer->IsBlank())) layer_ = std::move(layer);
+  if (!layer_ && !showedSomething) return;  // a container that draws nothing may be as large as the screen
   DropCaches();
   InvalidateBounds();
 }

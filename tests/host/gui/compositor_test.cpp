@@ -61,6 +61,20 @@ TEST_F(CompositorTest, AnIdleScreenCopiesNothingAndAPointerMoveOnlyTheCursor) {
   EXPECT_EQ(host::AllocationCount(), allocations);
 }
 
+TEST_F(CompositorTest, AWidgetThatDrawsNothingCostsNoComposition) {
+  CElement& page = CreateWidget<CWidget>(Content())->GetElement();
+  page.SetSize(kScreen.Width(), kScreen.Height());
+  page.SetFillColor(kRed);
+  EXPECT_EQ(PixelAt(10, 10), kRed);
+  page.SetFillColor(gfx::kTransparent);
+  EXPECT_EQ(PixelAt(10, 10), gfx::kBlack);
+
+  TakeBlits();
+  page.Invalidate();
+  Settle();
+  EXPECT_THAT(TakeBlits(), ElementsAre());
+}
+
 TEST_F(CompositorTest, AlphaMultipliesDownTheTree) {
   CElement& parent = AddBox(Content(), IntRect::FromSize(50, 50));
   CElement& child = AddBox(parent, IntRect::FromSize(50, 50), gfx::kWhite);
