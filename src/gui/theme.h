@@ -70,6 +70,31 @@ inline constexpr int32_t kIndent = 20;
 inline constexpr int32_t kIconMargin = 5;
 }  // namespace tree
 
+// Small parts
+inline constexpr int32_t kSeparatorThickness = 2;
+inline constexpr int32_t kCaptionSize = 9;  // of a text on a picture
+
+namespace bar {
+inline constexpr gfx::Color kTrack = gfx::kWhite;
+inline constexpr gfx::Color kFill = 0xFFF08040;
+}  // namespace bar
+
+namespace graph {
+inline constexpr gfx::Color kCurve = kAccent;
+inline constexpr gfx::Color kStoredCurve = 0xFFCCCCCC;
+inline constexpr gfx::Color kEditedCurve = 0xFFFF0000;
+inline constexpr gfx::Color kHistory = 0x77FFFFFF;
+inline constexpr float kCurveWidth = 2;
+}  // namespace graph
+
+namespace dial {
+inline constexpr gfx::Color kMajorTick = 0xFFD06515;
+inline constexpr gfx::Color kMinorTick = 0xFF404040;
+inline constexpr gfx::Color kText = 0xFF404040;
+inline constexpr int32_t kLabelSize = 10;
+inline constexpr int32_t kNumberSize = 18;
+}  // namespace dial
+
 // What a control shows when its attributes say nothing.
 namespace unstyled {
 inline constexpr gfx::Color kText = 0xFF404040;

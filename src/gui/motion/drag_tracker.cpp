@@ -26,6 +26,7 @@ void CDragTracker::Begin(double gain) {
   if (!element) return;
   Capture();
   startPosition_ = {element->GetAbsoluteX(), element->GetAbsoluteY()};
+  startOffset_ = {element->GetX(), element->GetY()};
   gain_ = gain;
   lastPointer_ = GetStartPointer();
   lastTsc_ = ReadTsc();

@@ -20,6 +20,9 @@ class CDragTracker final : public CPointerTracker {
   // Of the last five moves before End; 0 when there were fewer, or when the pointer ended near where it began.
   Velocity GetVelocity() const { return velocity_; }
 
+  // Where the element stood in its parent at Begin.
+  ScreenPoint GetStartPosition() const { return startOffset_; }
+
   void OnPointerMove(ScreenPoint pointer) override;
 
  private:
@@ -27,7 +30,8 @@ class CDragTracker final : public CPointerTracker {
 
   void Sample(ScreenPoint pointer);
 
-  ScreenPoint startPosition_;  // of the element
+  ScreenPoint startPosition_;  // of the element, on the screen
+  ScreenPoint startOffset_;
   double gain_ = 1;
   ScreenPoint lastPointer_;
   uint64_t lastTsc_ = 0;

@@ -114,8 +114,25 @@ enum class Attr : uint32_t {
   // Switch
 
   // Dial
+  DialFile = 514,
+  NeedleFile = 515,
+  SecondNeedleFile = 516,
+  StartAngle = 517,
+  EndAngle = 518,
+  DialImageSet = 559,
+  NeedleImageSet = 560,
+  SecondNeedleImageSet = 561,
+  DialImage = 562,
+  NeedleImage = 563,
+  SecondNeedleImage = 564,
 
   // Image with text
+  CaptionX = 403,
+  CaptionY = 404,
+
+  // Icon button. It has an indicator when both are given.
+  IndicatorImage = 604,
+  IndicatorImageHover = 605,
 
   // Option box and list box
 
@@ -124,6 +141,11 @@ enum class Attr : uint32_t {
   // Date and time pickers
 
   // Gauge and fan curve graph
+  CurveTable = 361,  // points to a FanCurveTable whose curves are in pixels
+  PlotOffsetX = 364,
+  PlotOffsetY = 365,
+  GaugeSetup = 387,  // points to one
+  CurveColor = 389,
 
   // Pages, dialogs and groups
   Navigation = 353,    // a NavigationMode

@@ -1,7 +1,5 @@
 #include "gui/controls/base/typed_value.h"
 
-#include <algorithm>
-
 #include "engine/lib/config_hex.h"
 #include "engine/lib/format.h"
 #include "engine/lib/text.h"
@@ -27,14 +25,6 @@ size_t SizeOfNumber(ValueKind kind) {
 
 bool IsTypedText(ValueKind kind) {
   return kind == ValueKind::Text || kind == ValueKind::OptionText || kind == ValueKind::Password;
-}
-
-// From at most `size` bytes, and zeros behind them.
-template <class T>
-T ReadPadded(ByteView bytes, size_t size = sizeof(T)) {
-  T value{};
-  std::copy_n(bytes.begin(), std::min(bytes.size(), size), MutableBytesOf(value).begin());
-  return value;
 }
 
 // Returns the length.

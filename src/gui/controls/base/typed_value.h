@@ -1,6 +1,7 @@
 // The values that controls show and edit, and their texts. A text is null when memory is short.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -27,6 +28,7 @@ enum class ValueKind : int32_t {
   ReadOnlyText = 115,
   ShortTime = 116,  // without the seconds
   LiveText = 117,   // a reading shown beside a setting
+  IdList = 202,     // uint16_t after uint16_t
 };
 
 enum class NumberBase : uint8_t { Signed = 0, Unsigned = 0x10, Hex = 0x20 };
@@ -40,6 +42,14 @@ ItemData TextData(const CHAR16* text);
 template <class T>
 ItemData ValueData(const T& value) {
   return CopyItemData(BytesOf(value));
+}
+
+// From at most `size` bytes, and zeros behind them.
+template <class T>
+T ReadPadded(ByteView bytes, size_t size = sizeof(T)) {
+  T value{};
+  std::copy_n(bytes.begin(), std::min(bytes.size(), size), MutableBytesOf(value).begin());
+  return value;
 }
 
 // What a control may be set to.

@@ -4,7 +4,7 @@
 #include "gui/controls/containers/scroll_viewport.h"
 #include "gui/controls/layouts/box_layout.h"
 
-// What the vertical and the horizontal list share: items one after the other, in a viewport.
+// What the scrolling lists share: items one after the other, in a viewport.
 class CListContainer : public CControl {
  public:
   void ApplyAttributes(AttributeList attributes) override;
@@ -28,6 +28,9 @@ class CListContainer : public CControl {
   // To a position of the items along the axis, or as near to it as the range allows.
   void ScrollTo(int32_t position, Pace pace);
 
+  bool IsVertical() const { return axis_ == Orientation::Vertical; }
+
+  Orientation axis_;
   CElement* items_ = nullptr;
 
  private:
@@ -37,13 +40,11 @@ class CListContainer : public CControl {
     int32_t Length() const { return far - near; }
   };
 
-  bool IsVertical() const { return axis_ == Orientation::Vertical; }
   Extent Along(const gfx::IntRect& area) const;
   Extent Window() const { return Along(viewport_->GetElement().GetBounds()); }
   int32_t Position() const { return IsVertical() ? items_->GetY() : items_->GetX(); }
   int32_t PositionShowing(const gfx::IntRect& area, int32_t margin) const;
 
-  Orientation axis_;
   CScrollViewport* viewport_ = nullptr;
   Ref<CBoxLayout> layout_;
   uint64_t slideEnds_ = 0;  // by the clock, in milliseconds
