@@ -12,6 +12,8 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
+constexpr Point PointAt(int x, int y) { return {static_cast<float>(x), static_cast<float>(y)}; }
+
 // Right and bottom are exclusive.
 template <class T>
 struct BasicRect {

@@ -31,6 +31,7 @@ class CButton : public CResponsiveControl {
 
  protected:
   bool Build() override;
+  virtual void ApplyOwn(const ATTRIBUTE_RECORD& attribute);
   void OnHoverChanged(const PointerEvent& event) override;
 
  private:
@@ -38,7 +39,6 @@ class CButton : public CResponsiveControl {
   bool HasIcon() const;
   bool IconIsBeside() const { return iconLayout_ == IconLayout::Left || iconLayout_ == IconLayout::Right; }
 
-  void ApplyOwn(const ATTRIBUTE_RECORD& attribute);
   void Activate();
 
   void LayOut(const CHAR16* text);

@@ -6,8 +6,8 @@
 
 // A column or a row, as Attr::ListDirection says, whose entries the pointer can drag into another order.
 //
-// An entry is known by the id of its element. A text of the kind IdList holds a uint16_t for each entry, in the order in
-// which the entries were made; an entry keeps the first id that it is given.
+// An entry is known by the id of its element. A text of the kind IdList holds a uint16_t for each entry, in the order
+// in which the entries were made; an entry keeps the first id that it is given.
 //
 // Raises Activated after a drop. The data is a std::span<const uint16_t>: the ids in their order on the screen.
 class CReorderListContainer final : public CListContainer {

@@ -113,8 +113,13 @@ TEST_F(ReorderingTest, KeysScrollAListToTheFocus) {
   auto& list = AddList(Orientation::Vertical, 11, 120);
   const auto focusIsInView = [&] { return list.GetElement().GetBounds().Contains(entries[Focused()]->GetBounds()); };
   App().FocusFirst();
-  for (const auto& [key, focused] : {std::pair(SCAN_DOWN, 1), {SCAN_DOWN, 2}, {SCAN_END, 10}, {SCAN_DOWN, 10},
-                                     {SCAN_UP, 9}, {SCAN_HOME, 0}, {SCAN_END, 10}}) {
+  for (const auto& [key, focused] : {std::pair(SCAN_DOWN, 1),
+                                     {SCAN_DOWN, 2},
+                                     {SCAN_END, 10},
+                                     {SCAN_DOWN, 10},
+                                     {SCAN_UP, 9},
+                                     {SCAN_HOME, 0},
+                                     {SCAN_END, 10}}) {
     Press(key);
     ASSERT_EQ(Focused(), focused);
     EXPECT_TRUE(focusIsInView()) << focused;
