@@ -95,12 +95,21 @@ inline constexpr int32_t kLabelSize = 10;
 inline constexpr int32_t kNumberSize = 18;
 }  // namespace dial
 
+// Lists and option boxes
+inline constexpr int32_t kListTextInset = 10;
+inline constexpr gfx::Color kStatusRed = 0xFFFF0037;
+
+// The clock
+inline constexpr int32_t kClockTimeSize = 32;
+inline constexpr int32_t kClockDaySize = 12;
+
 // What a control shows when its attributes say nothing.
 namespace unstyled {
 inline constexpr gfx::Color kText = 0xFF404040;
 inline constexpr gfx::Color kFrame = gfx::kWhite;
 inline constexpr gfx::Color kFace = 0x33FFFFFF;
 inline constexpr gfx::Color kDisabledFace = 0x0CFFFFFF;
+inline constexpr gfx::Color kListFace = gfx::kBlack;
 inline constexpr gfx::Color kPanelFace = 0x80FFFFFF;
 inline constexpr gfx::Color kPanelFrame = 0xFF404040;
 inline constexpr int32_t kTextSize = 20;

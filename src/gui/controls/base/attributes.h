@@ -112,6 +112,38 @@ enum class Attr : uint32_t {
   MultiLineLabel = 406,  // the label keeps its width, whatever the value: it wraps, and TextAlign moves its text
 
   // Switch
+  Legends = 398,
+  // A face for each position and look: a whole file, or a picture of a set
+  SwitchOnFile = 501,
+  SwitchOffFile = 502,
+  SwitchOnFileDisabled = 503,
+  SwitchOffFileDisabled = 504,
+  SwitchOnFileHover = 505,
+  SwitchOffFileHover = 506,
+  SwitchOnFileFocused = 507,
+  SwitchOffFileFocused = 508,
+  SwitchOnFileHoverFocused = 509,
+  SwitchOffFileHoverFocused = 510,
+  SwitchOnSet = 539,
+  SwitchOffSet = 540,
+  SwitchOnSetDisabled = 541,
+  SwitchOffSetDisabled = 542,
+  SwitchOnSetHover = 543,
+  SwitchOffSetHover = 544,
+  SwitchOnSetHoverFocused = 545,
+  SwitchOffSetHoverFocused = 546,
+  SwitchOnSetFocused = 547,
+  SwitchOffSetFocused = 548,
+  SwitchOn = 549,
+  SwitchOff = 550,
+  SwitchOnDisabled = 551,
+  SwitchOffDisabled = 552,
+  SwitchOnHoverFocused = 553,
+  SwitchOffHoverFocused = 554,
+  SwitchOnHover = 555,
+  SwitchOffHover = 556,
+  SwitchOnFocused = 557,
+  SwitchOffFocused = 558,
 
   // Dial
   DialFile = 514,
@@ -135,6 +167,26 @@ enum class Attr : uint32_t {
   IndicatorImageHover = 605,
 
   // Option box and list box
+  FitRows = 390,  // on by default: the list box is as high as its first ten entries
+  MayOpenUpward = 391,
+  CancelOnClickElsewhere = 408,
+  DropButtonHeight = 512,
+  DropButtonWidth = 513,
+  // The colours of the entries. Those named Entry go before those named List.
+  ListTextColor = 1010,
+  ListFillColor = 1011,
+  ListTextColorFocused = 1012,
+  ListFillColorFocused = 1013,
+  ListTextColorHover = 1014,
+  ListFillColorHover = 1015,
+  EntryTextColor = 1016,
+  EntryFillColor = 1017,
+  EntryTextColorFocused = 1018,
+  EntryFillColorFocused = 1019,
+  EntryTextColorHover = 1020,
+  EntryFillColorHover = 1021,
+  EntryTextColorHoverFocused = 1022,
+  EntryFillColorHoverFocused = 1023,
 
   // Edit box
 

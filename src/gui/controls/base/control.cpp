@@ -65,14 +65,16 @@ Look CControl::GetLook() const {
   return focused_ ? Look::Focused : Look::Normal;
 }
 
-void CControl::UpdateStateColors() {
+void CControl::UpdateStateColors() { ShowPanelColors(GetLook()); }
+
+void CControl::ShowPanelColors(Look look) {
   const auto update = [this](gfx::Color& shown, gfx::Color wanted) {
     if (wanted == 0 || wanted == shown) return;
     shown = wanted;
     GetElement().Invalidate();
   };
-  update(frameColor, frameColors_[GetLook()]);
-  update(faceColor, faceColors_[GetLook()]);
+  update(frameColor, frameColors_[look]);
+  update(faceColor, faceColors_[look]);
 }
 
 void CControl::OnHoverEnter(const PointerEvent&) {

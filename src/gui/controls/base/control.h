@@ -52,6 +52,7 @@ class CControl : public CPanelWidget, protected CAnimationClient {
   void SetImage(const EFI_GUID& file, uint16_t index) { images_.normal.Assign(file, index); }
   void SetHoverImage(const EFI_GUID& file, uint16_t index) { images_.hover.Assign(file, index); }
   void SetFocusImage(const EFI_GUID& file, uint16_t index) { images_.focused.Assign(file, index); }
+  void SetImages(const ByLook<ImageReference>& images) { images_ = images; }
   void SetFontName(const EFI_GUID& fontFile) { fontFile_ = fontFile; }
   // The disabled look on a control that still works. Buttons and switches honour it.
   void SetGreyedLook(bool on) { greyedLook_ = on; }
@@ -90,6 +91,8 @@ class CControl : public CPanelWidget, protected CAnimationClient {
   bool IsInteractive() const { return callback_ && IsBound() && GetElement().IsFocusable(); }
   // Disabled comes first; a hidden control has one of the other four.
   Look GetLook() const;
+  // Frame and face take the colours of a look.
+  void ShowPanelColors(Look look);
 
   // Calls the callback, if there is one. The callback may take the control out of the tree. An event handler may go on
   // afterwards, as its element holds it; any other caller that goes on holds `const Ref keepAlive(this)`.
