@@ -3,6 +3,7 @@
 bool CListBoxItem::Build() {
   if (!CLabel::Build()) return false;
   CTextWidget& text = GetTextWidget();
+  text.verticalAlign = TextVAlign::Lowered;
   text.breakAtWords = false;
   text.rightTrim = theme::kListTextInset;
   text.GetElement().SetColor(theme::kText);

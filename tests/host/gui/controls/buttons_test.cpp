@@ -16,7 +16,7 @@ using Attributes = std::vector<ATTRIBUTE_RECORD>;
 
 constexpr ScreenPoint kElsewhere{900, 700};
 // Any two pictures will do.
-constexpr uint16_t kFirst = kImagePointer, kSecond = kImagePointerHand;
+constexpr uint16_t kFirst = kImageSwitchOn, kSecond = kImageSwitchOff;
 
 EFI_STATUS EFIAPI FailToGetTime(EFI_TIME*, void*) { return EFI_DEVICE_ERROR; }
 
