@@ -16,6 +16,7 @@ inline constexpr gfx::Color kSurface = 0xFF1C1F23;  // pages and side panels
 inline constexpr gfx::Color kPanel = 0xFF2B2C2D;    // dialogs
 inline constexpr gfx::Color kField = 0xFF111316;    // what can be edited or chosen
 inline constexpr gfx::Color kControl = 0xFF383C41;  // a button's face
+inline constexpr gfx::Color kControlHover = 0xFF4A5058;
 inline constexpr gfx::Color kLine = 0xFF41464D;
 inline constexpr gfx::Color kHoverFill = 0xFF30353B;
 inline constexpr gfx::Color kFocusFill = 0xFF15444B;
@@ -44,6 +45,9 @@ inline constexpr int32_t kMargin = 16;
 inline constexpr int32_t kRowHeight = 34;
 inline constexpr int32_t kFieldWidth = 220;
 inline constexpr int32_t kFieldHeight = 26;
+inline constexpr int32_t kFramedFieldHeight = 32;
+inline constexpr int32_t kFieldTextInset = 12;
+inline constexpr int32_t kDropButtonSize = 26;
 inline constexpr int32_t kSwitchWidth = 104;
 inline constexpr int32_t kIconSize = 18;
 

@@ -1,0 +1,27 @@
+// Finding out what has changed in the engine, and raising the dirty levels for it. A null node does nothing.
+#pragma once
+
+#include "screens/core/item_tree.h"
+
+// Marks every text and value of the subtree.
+void RefreshItemTexts(ITEM_NODE* node);
+// Mark the values of the subtree's one-ofs; of its numerics and strings, and their rows.
+void MarkOptionItemsDirty(ITEM_NODE* node);
+void MarkNumericItemsDirty(ITEM_NODE* node);
+
+// Evaluates an engine row's conditions, and reads its value again.
+void RefreshRowConditions(ITEM_NODE* row, bool withPrompt);
+// The same for all rows of an engine page, or of a page body.
+void RefreshPageConditions(ITEM_NODE* node);
+
+// After a change in the engine: refreshes and syncs the current page.
+void RefreshCurrentPage();
+
+// One tick of the page timer for the polled values of a subtree. True when a sync is due.
+bool TickItemRefresh(ITEM_NODE* node);
+
+// The screens define these two.
+// Marks the texts of the front page, the boot pages and the confirm dialog, after a change of language.
+void RefreshFixedPages();
+// The node itself when it is a page body, else the first such descendant that is not hidden.
+ITEM_NODE* FindPageBodyNode(ITEM_NODE* node);
