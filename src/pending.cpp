@@ -60,12 +60,6 @@ void StartGraphicalSetup() {
   CCompositor::GetInstance().keyTarget = &page->GetElement();
 }
 
-// The on-screen keyboard
-#include "gui/input/on_screen_keyboard_link.h"
-
-bool IsPointerOnKeyboard(int32_t, int32_t) { return false; }
-void ReleaseOnScreenKeyboard() {}
-
 // Drive passwords
 #include "engine/passwords/hdd_security.h"
 

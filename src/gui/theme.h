@@ -107,6 +107,15 @@ inline constexpr gfx::Color kStatusRed = 0xFFFF0037;
 inline constexpr int32_t kClockTimeSize = 32;
 inline constexpr int32_t kClockDaySize = 12;
 
+// The window of the on-screen keyboard
+namespace keyboard {
+inline constexpr gfx::Color kFrame = 0xFFF08040;
+inline constexpr gfx::Color kBlank = 0xFFEFEFEF;  // until the keyboard has drawn
+inline constexpr gfx::Color kGrip = 0x99000000;
+inline constexpr int32_t kGripWidth = 56;
+inline constexpr int32_t kGripHeight = 4;
+}  // namespace keyboard
+
 // What a control shows when its attributes say nothing.
 namespace unstyled {
 inline constexpr gfx::Color kText = 0xFF404040;

@@ -189,6 +189,7 @@ enum class Attr : uint32_t {
   EntryFillColorHoverFocused = 1023,
 
   // Edit box
+  CommitOnLeave = 355,
 
   // Date and time pickers
 
