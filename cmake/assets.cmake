@@ -35,7 +35,9 @@ set(IMAGE_SET ${GENERATED}/image_set.bin)
 run_tool(pictures OUTPUT ${IMAGE_SET} ${GENERATED}/image_ids.h DEPENDS ${PICTURE_FILES} src/gui/theme.h
          ARGS assets/images/index.txt --theme src/gui/theme.h --set ${IMAGE_SET} --header ${GENERATED}/image_ids.h)
 
-add_custom_target(generated-headers DEPENDS ${GENERATED}/board_forms.h
+run_tool(key_caps OUTPUT ${GENERATED}/key_caps.h ARGS ${GENERATED}/key_caps.h)
+
+add_custom_target(generated-headers DEPENDS ${GENERATED}/board_forms.h ${GENERATED}/key_caps.h
                   ${GENERATED}/string_ids.h ${GENERATED}/built_in_font.h ${GENERATED}/image_ids.h)
 
 # Where the host tests find all that.

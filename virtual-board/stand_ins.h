@@ -13,6 +13,8 @@ void StartStandIns();
 EFI_STATUS CreateFactoryVariables();
 // The image protocol. One set can be open at a time; opening it again nests.
 EFI_STATUS InstallImageStore();
+// A US keyboard and a number pad, whose keys arrive at the board's console. It does nothing until it is started.
+EFI_STATUS InstallOnScreenKeyboard();
 // A BBS table of the machine's drives. Booting from it only logs the priorities.
 EFI_STATUS InstallLegacyBios();
 // Asks for the boot flow that the switch names. A fast boot gets its protocol too.

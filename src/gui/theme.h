@@ -107,11 +107,18 @@ inline constexpr gfx::Color kStatusRed = 0xFFFF0037;
 inline constexpr int32_t kClockTimeSize = 32;
 inline constexpr int32_t kClockDaySize = 12;
 
+// Each of the nine cells in the editor of a date or a time
+namespace picker {
+inline constexpr int32_t kFieldWidth = 54;
+inline constexpr int32_t kFieldHeight = 26;
+}  // namespace picker
+
 // The window of the on-screen keyboard
 namespace keyboard {
 inline constexpr gfx::Color kFrame = 0xFFF08040;
 inline constexpr gfx::Color kBlank = 0xFFEFEFEF;  // until the keyboard has drawn
-inline constexpr gfx::Color kGrip = 0x99000000;
+inline constexpr gfx::Color kTitle = kPanel;
+inline constexpr gfx::Color kGrip = 0x66FFFFFF;
 inline constexpr int32_t kGripWidth = 56;
 inline constexpr int32_t kGripHeight = 4;
 }  // namespace keyboard

@@ -11,6 +11,8 @@ void InstallConsole(EFI_GRAPHICS_OUTPUT_PROTOCOL* display);
 
 // Passes on the keys of the system table's present console, which merges all keyboards.
 EFI_STATUS InstallKeyboard(EFI_HANDLE& console);
+// The key is read before those of the real keyboards. It is lost when many are waiting.
+void InjectKey(const EFI_KEY_DATA& key);
 // The EFI_KEY of the key that gives this stroke on a US keyboard; 0 when there is none.
 uint32_t KeyPosition(const EFI_INPUT_KEY& key);
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/partners/key_code.h"
 #include "platform/protocol.h"
 #include "virtual-board/console/console.h"
@@ -12,6 +14,16 @@ using InputEx = EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL;
 Input* gSource;
 InputEx* gSourceEx;
 
+EFI_KEY_DATA gInjected[16];
+size_t gInjectedCount;
+
+bool TakeInjected(EFI_KEY_DATA& key) {
+  if (gInjectedCount == 0) return false;
+  key = gInjected[0];
+  std::copy(gInjected + 1, gInjected + gInjectedCount--, gInjected);
+  return true;
+}
+
 // Scripts send the next key when they see this line. It does not say which key: that may be part of a password.
 EFI_STATUS NoteTaken(EFI_STATUS status, const EFI_INPUT_KEY* key) {
   if (!EFI_ERROR(status) && *key != EFI_INPUT_KEY{}) Log(u"key taken");
@@ -19,11 +31,15 @@ EFI_STATUS NoteTaken(EFI_STATUS status, const EFI_INPUT_KEY* key) {
 }
 
 EFIAPI EFI_STATUS ReadKeyStroke(Input*, EFI_INPUT_KEY* key) {
-  return NoteTaken(gSource->ReadKeyStroke(gSource, key), key);
+  EFI_KEY_DATA injected;
+  if (!key || !TakeInjected(injected)) return NoteTaken(gSource->ReadKeyStroke(gSource, key), key);
+  *key = injected.Key;
+  return EFI_SUCCESS;
 }
 
 EFIAPI EFI_STATUS ReadKeyStrokeEx(InputEx*, EFI_KEY_DATA* data) {
-  return data ? NoteTaken(gSourceEx->ReadKeyStrokeEx(gSourceEx, data), &data->Key) : EFI_INVALID_PARAMETER;
+  if (!data) return EFI_INVALID_PARAMETER;
+  return TakeInjected(*data) ? EFI_SUCCESS : NoteTaken(gSourceEx->ReadKeyStrokeEx(gSourceEx, data), &data->Key);
 }
 
 EFIAPI EFI_STATUS ReadKeyCode(KeyCodeProtocol*, KeyCodeData* key) {
@@ -56,6 +72,10 @@ InputEx gInputEx{ResetEx, ReadKeyStrokeEx, nullptr, SetState, RegisterKeyNotify,
 KeyCodeProtocol gKeyCode{nullptr, ReadKeyCode, nullptr};
 
 }  // namespace
+
+void InjectKey(const EFI_KEY_DATA& key) {
+  if (gInjectedCount < std::size(gInjected)) gInjected[gInjectedCount++] = key;
+}
 
 EFI_STATUS InstallKeyboard(EFI_HANDLE& console) {
   gSource = HandleProtocol<Input>(gST->ConsoleInHandle);

@@ -61,9 +61,11 @@ void CKeyboardWindow::ShowPixels(ByteView pixels) {
   picture_->SetImagePixels(pixels, OnScreenKeyboardProtocol::kGuid);
 }
 
-// The grip, in the middle of the title strip.
+// The title strip, inside the frame, with a grip in its middle.
 void CKeyboardWindow::Paint(gfx::Canvas& canvas) {
   using namespace theme::keyboard;
+  const gfx::IntRect title{kFrameWidth, kFrameWidth, GetElement().GetWidth() - kFrameWidth, titleHeight_};
+  canvas.DrawRect(gfx::ToRect(title), {.color = kTitle});
   const auto grip = gfx::IntRect::At((GetElement().GetWidth() - kGripWidth) / 2, (titleHeight_ - kGripHeight) / 2,
                                      kGripWidth, kGripHeight);
   canvas.DrawRoundRect(gfx::ToRect(grip), kGripHeight / 2, {.color = kGrip, .antiAlias = true});

@@ -30,7 +30,8 @@ EFIAPI EFI_STATUS KeyboardSetMode(Display*, uint32_t mode) { return gRealDisplay
 
 // Empty for one that no screen could hold.
 gfx::IntRect TransferAt(UINTN x, UINTN y, UINTN width, UINTN height) {
-  return std::max({x, y, width, height}) > gfx::Bitmap::kMaxSide ? gfx::IntRect{} : gfx::IntRect::At(x, y, width, height);
+  return std::max({x, y, width, height}) > gfx::Bitmap::kMaxSide ? gfx::IntRect{}
+                                                                 : gfx::IntRect::At(x, y, width, height);
 }
 
 EFIAPI EFI_STATUS KeyboardBlt(Display*, EFI_GRAPHICS_OUTPUT_BLT_PIXEL* buffer,
@@ -161,7 +162,8 @@ EFI_STATUS ToggleOnScreenKeyboard() {
 EFI_STATUS ShowOnScreenKeyboard(KeyboardRequest request) {
   if (const EFI_STATUS status = EnsureOnScreenKeyboard(); EFI_ERROR(status)) return status;
   if (request != KeyboardRequest::AsItIs)
-    gKeyboard->SetLayout(gKeyboard, request == KeyboardRequest::Digits ? KeyboardLayout::Numeric : KeyboardLayout::Full);
+    gKeyboard->SetLayout(gKeyboard,
+                         request == KeyboardRequest::Digits ? KeyboardLayout::Numeric : KeyboardLayout::Full);
   gShownOnRequest = !gShownByToggle;
   gKeyboard->Shown ? RaiseOnScreenKeyboard() : ShowKeyboardWindow();
   return EFI_SUCCESS;

@@ -126,6 +126,7 @@ void CTextWidget::PaintGlow(gfx::Canvas& canvas) const {
   Prepare(layout, paint, TextArea().Moved(static_cast<float>(radius), static_cast<float>(radius)));
   layout.wrapMode = multiLine ? WrapMode::LinesAtWords : WrapMode::OneLineAtWords;
   AlignVertically(layout);
+  AlignHorizontally(layout);
   layout.Draw(canvas);
 }
 

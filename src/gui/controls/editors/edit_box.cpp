@@ -7,12 +7,10 @@
 #include "gui/controls/editors/number_entry.h"
 #include "gui/keyboard/on_screen_keyboard.h"
 #include "platform/scope_exit.h"
-#include "string_ids.h"
 
 namespace {
 
 constexpr CHAR16 kMask = u'*';
-constexpr MessageDescriptor kRangeError{STR_ERROR, nullptr, STR_INVALID_INPUT_RANGE};
 
 }  // namespace
 
@@ -60,10 +58,10 @@ void CEditBox::ShowBuffer() {
   CentreLabel();
 }
 
-// A lowered text ends at the padding, which this makes equal above and below it.
+// A lowered text ends at the padding, so the padding can centre it. Its last line ends in spacing.
 void CEditBox::CentreLabel() {
   if (label_->verticalAlign != TextVAlign::Lowered || LabelElement().GetAutoHeight()) return;
-  const auto textHeight = static_cast<int32_t>(label_->GetTextLayout().GetTextHeight());
+  const auto textHeight = static_cast<int32_t>(label_->GetTextLayout().GetTextHeight() + label_->extraSpacing);
   label_->verticalPadding = std::max(LabelElement().GetHeight() - textHeight, 0) / 2;
 }
 
@@ -247,7 +245,7 @@ void CEditBox::EnterNumber(const NumberRange& range) {
   const NumberEntry entry(range, valueKind_);
   const std::optional<uint64_t> typed = entry.Parse(buffer_.Data());
   if (!typed || buffer_.Length() < limits_.minimumLength || !entry.IsInRange(*typed)) {
-    if (gEditorHost) gEditorHost->RunEntryError(kRangeError, id_);
+    if (gEditorHost) gEditorHost->RunEntryError(GetEngineMessage(EngineMessage::InvalidInputRange), id_);
     return RestoreCommitted();
   }
   uint64_t number = entry.Snap(*typed);

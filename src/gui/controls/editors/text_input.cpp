@@ -13,7 +13,7 @@ constexpr float kExtraLineSpacing = 26;
 constexpr int32_t kClickOffsetX = 15;
 constexpr int32_t kClickOffsetY = 5;
 
-constexpr MessageDescriptor kLineLimit{STR_LINE_LIMIT_TITLE, nullptr, STR_LINE_LIMIT};
+constexpr MessageDescriptor kLineLimit{.title = STR_LINE_LIMIT_TITLE, .message = STR_LINE_LIMIT};
 
 }  // namespace
 
