@@ -76,7 +76,7 @@ bool ActivateListEntry(const ControlRecord& control, SpecialListKind kind, uint1
   switch (kind) {
     case SpecialListKind::BootEntries: BootNow(n); return true;
     case SpecialListKind::ExitActions: RunExitAction(n); return true;
-    default: SelectSpecialListEntry(control, kind, n); return false;
+    default: return SelectSpecialListEntry(control, kind, n);
   }
 }
 
@@ -92,15 +92,16 @@ bool ActivateSpecialControl(const ControlRecord& control) {
   return true;
 }
 
-void SelectSpecialListEntry(const ControlRecord& control, SpecialListKind kind, uint16_t n) {
+bool SelectSpecialListEntry(const ControlRecord& control, SpecialListKind kind, uint16_t n) {
   switch (kind) {
     case SpecialListKind::LinkTable: SendChangedCallback(control.handle, control.questionId, n); break;
     case SpecialListKind::LegacyGroups: SelectLegacyGroup(n); break;
     case SpecialListKind::HddSecurity: SelectDrive(n); break;
     case SpecialListKind::DriverHealthDrivers: SetDriverHealthControllerCount(n); break;
     case SpecialListKind::DriverHealthControllers: ProcessDriverHealthController(control, n); break;
-    default: break;
+    default: return false;
   }
+  return true;
 }
 
 EFI_STATUS LaunchSpecialFile(const SpecialVariableRecord& variable) {

@@ -3,11 +3,11 @@
 
 #include "forms/records/records.h"
 
-// For the text-mode interface. True when the row is dealt with; one that only prepares a page still has to open it.
+// For the text-mode interface. False for a row that has no action.
 bool ActivateSpecialControl(const ControlRecord& control);
 
-// For the kinds of list whose rows lead to a page: makes entry `n` the one that the page shows.
-void SelectSpecialListEntry(const ControlRecord& control, SpecialListKind kind, uint16_t n);
+// For the kinds of list whose rows lead to a page: makes entry `n` the one that the page shows. False for the others.
+bool SelectSpecialListEntry(const ControlRecord& control, SpecialListKind kind, uint16_t n);
 
 // Launches the firmware file or the paths that the variable names, by its flags, until one starts.
 EFI_STATUS LaunchSpecialFile(const SpecialVariableRecord& variable);
