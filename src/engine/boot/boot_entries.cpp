@@ -1,8 +1,8 @@
 #include "engine/boot/boot_entries.h"
 
 #include "engine/boot/boot_order.h"
+#include "engine/boot/cached_orders.h"
 #include "engine/boot/legacy_groups.h"
-#include "engine/boot/option_kinds.h"
 #include "engine/variables/variable_cache.h"
 
 namespace {
@@ -16,18 +16,10 @@ bool Covers(const BootOptionRecord& option, uint16_t& entry) {
   return false;
 }
 
-// Gives the rows from the first "Disabled" on to the options that the order does not name.
-void NameDisabledRows(std::span<uint16_t> order) {
-  auto row = std::find(order.begin(), order.end(), BootDisabledNumber);
-  for (const BootOptionRecord& option : *BootOptionList) {
-    if (row != order.end() && !HoldsNumber(order, option.number)) *row++ = option.number;
-  }
-}
-
 std::optional<BootEntry> FindOrderedEntry(uint16_t entry) {
   VarCacheEntry copy = GetCachedVariableCopy(VARIDX_BOOT_ORDER);
   const std::span<uint16_t> order = MutableOptionNumbers(copy);
-  NameDisabledRows(order);
+  NameDisabledRows(kBootOptions, order);
   for (const uint16_t number : order.first(std::min(order.size(), BootOptionCount()))) {
     const BootOptionRecord* option = FindBootOption(number);
     if (!option) break;

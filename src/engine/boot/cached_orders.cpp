@@ -37,21 +37,9 @@ EFI_STATUS ActivateNamedOptions(const OptionKind& kind, std::span<const uint16_t
   return status;
 }
 
-// Gives the "Disabled" rows to the options that the order leaves out, in list order.
-void NameDisabledRows(const OptionKind& kind, std::span<uint16_t> order, std::span<const uint16_t> storedOrder) {
-  for (const BootOptionRecord& option : *kind.list) {
-    // A legacy option that was dropped for want of a group never had a row.
-    const bool dropped = option.IsLegacy() && !option.HasLegacyGroup() && !HoldsNumber(storedOrder, option.number);
-    if (option.IsHidden() || dropped || HoldsNumber(order, option.number)) continue;
-    const auto row = std::find(order.begin(), order.end(), kind.disabledNumber);
-    if (row != order.end()) *row = option.number;
-  }
-}
-
 EFI_STATUS StoreOrder(const OptionKind& kind, std::span<uint16_t> order) {
-  const VariableData stored = kind.ReadStoredOrder();
-  NameDisabledRows(kind, order, OptionNumbers(stored.Bytes()));
-  if (SameBytes(ViewBytes(order.data(), order.size_bytes()), stored.Bytes())) return EFI_SUCCESS;
+  NameDisabledRows(kind, order);
+  if (SameBytes(ViewBytes(order.data(), order.size_bytes()), kind.ReadStoredOrder().Bytes())) return EFI_SUCCESS;
   if (&kind == &kBootOptions) SignalProtocolEvent(kBootOrderChangedSignal);
   return kind.WriteStoredOrder(order);
 }
@@ -72,10 +60,24 @@ EFI_STATUS DeleteRemovedOptions(const OptionKind& kind) {
 
 }  // namespace
 
-void MarkDisabledInCachedOrders() {
-  MarkDisabledOptions(kBootOptions);
-  MarkDisabledOptions(kDriverOptions);
-  MarkDisabledLegacyDevices(VariableCache->Bytes(VARIDX_LEGACY_DEV_ORDER));
+void MarkDisabledInCachedOrder(uint32_t index) {
+  switch (index) {
+    case VARIDX_BOOT_ORDER: return MarkDisabledOptions(kBootOptions);
+    case VARIDX_DRIVER_ORDER: return MarkDisabledOptions(kDriverOptions);
+    case VARIDX_LEGACY_DEV_ORDER: return MarkDisabledLegacyDevices(VariableCache->Bytes(index));
+  }
+}
+
+void NameDisabledRows(const OptionKind& kind, std::span<uint16_t> order) {
+  const VariableData stored = kind.ReadStoredOrder();
+  for (const BootOptionRecord& option : *kind.list) {
+    // A legacy option that was dropped for want of a group never had a row.
+    const bool dropped =
+        option.IsLegacy() && !option.HasLegacyGroup() && !HoldsNumber(OptionNumbers(stored.Bytes()), option.number);
+    if (option.IsHidden() || dropped || HoldsNumber(order, option.number)) continue;
+    const auto row = std::find(order.begin(), order.end(), kind.disabledNumber);
+    if (row != order.end()) *row = option.number;
+  }
 }
 
 void LoadDefaultOrder(const OptionKind& kind, ByteView defaults) {

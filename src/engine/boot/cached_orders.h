@@ -4,8 +4,11 @@
 
 #include "engine/boot/option_kinds.h"
 
-// Turns the three orders of a freshly loaded cache into their cached form.
-void MarkDisabledInCachedOrders();
+// Turns an order that has just come from storage into its cached form. Any other variable stays as it is.
+void MarkDisabledInCachedOrder(uint32_t index);
+
+// Gives the "Disabled" rows in a copy of the cached order to the options that it leaves out, in list order.
+void NameDisabledRows(const OptionKind& kind, std::span<uint16_t> order);
 
 // Makes a default order the cached one, without the options that no longer exist.
 void LoadDefaultOrder(const OptionKind& kind, ByteView defaults);

@@ -75,7 +75,7 @@ EFI_STATUS LoadVariableCache(const VarCacheArray* fallback) {
   if (const EFI_STATUS status = ReadAllVariables(*VariableCache); EFI_ERROR(status)) return status;
 
   const EFI_STATUS status = fallback ? FillFromFallback(*fallback) : EFI_SUCCESS;
-  MarkDisabledInCachedOrders();
+  for (uint32_t index = 0; index < VariableCache->size(); ++index) MarkDisabledInCachedOrder(index);
   return status;
 }
 
@@ -87,6 +87,7 @@ void FreeVariableCache() {
 void RefreshCachedVariable(uint32_t index) {
   if (!*VariableCache) LoadVariableCache();
   RefreshCacheEntry(*VariableCache, index);
+  MarkDisabledInCachedOrder(index);
 }
 
 EFI_STATUS GetVariableValue(uint32_t index, uint32_t offset, UINTN width, void* out, bool fromStdDefaults) {

@@ -83,6 +83,35 @@ TEST_F(BootOrder, ADisabledOptionIsStoredLastAndInactiveUntilItIsEnabledAgain) {
   EXPECT_TRUE(IsStoredActive(u"Boot000A"));
 }
 
+TEST_F(BootOrder, AnOrderThatIsStoredAtOnceLeavesItsInactiveOptionsOff) {
+  StoreBootOption(C, {.description = u"C", .attributes = 0});
+  StoreDriverOption(1, {.description = u"Driver", .attributes = 0});
+  EnterSetup();
+  Choose(0, 1, VARIDX_DRIVER_ORDER);
+  EXPECT_EQ(WriteVariableByIndex(VARIDX_BOOT_ORDER, BytesOfNumbers({B, A, C})), EFI_SUCCESS);
+  EXPECT_THAT(Cached(), ElementsAre(B, A, kOff));
+
+  EXPECT_TRUE(SaveAllVariables());
+  EXPECT_FALSE(IsStoredActive(u"Boot000C"));
+  EXPECT_TRUE(IsStoredActive(u"Driver0001"));
+}
+
+TEST_F(BootOrder, DriversHaveTheirOwnChoicesAndDisabledNumber) {
+  constexpr uint16_t kHighest = 0xFFFF, kDriverOff = 0xFFFE;
+  StoreDriverOption(1, {u"RAID"});
+  StoreDriverOption(kHighest, {u"Network"});
+  EnterSetup();
+  ControlRecord row = Question(VARIDX_DRIVER_ORDER);
+  BuildDriverOptionOneOfList(row, 0);
+  EXPECT_THAT(Choices(row),
+              ElementsAre(Choice{u"*RAID", 1}, Choice{u"Network", kHighest}, Choice{u"Disabled", kDriverOff}));
+
+  Choose(0, kDriverOff, VARIDX_DRIVER_ORDER);
+  EXPECT_TRUE(SaveAllVariables());
+  EXPECT_EQ(host::StoredVariable(u"DriverOrder"), BytesOfNumbers({kHighest, 1}));
+  EXPECT_FALSE(IsStoredActive(u"Driver0001"));
+}
+
 TEST_F(BootOrder, AFailedWriteIsReportedAndCanBeTriedAgain) {
   EnterSetup();
   Choose(0, kOff);

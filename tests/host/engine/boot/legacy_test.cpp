@@ -2,6 +2,7 @@
 #include "engine/boot/boot_order.h"
 #include "engine/boot/legacy_binding.h"
 #include "engine/boot/legacy_names.h"
+#include "engine/boot/legacy_order.h"
 #include "engine/boot/option_choices.h"
 #include "engine/boot/option_kinds.h"
 #include "engine/variables/default_sets.h"
@@ -65,6 +66,13 @@ TEST_F(Legacy, GroupsFollowTheBootOrderAndStraysAreDropped) {
   Choose(1, kOff);
   EXPECT_TRUE(SaveAllVariables());
   EXPECT_THAT(StoredOrder(), ElementsAre(kDisks, kCds, kUefi));
+}
+
+TEST_F(Legacy, ADroppedOptionDoesNotTakeTheRowOfADisabledOne) {
+  StoreLegacyOrder({{BBS_HARDDISK, {0}}});
+  Enumerate();
+  Choose(1, kOff);
+  EXPECT_THAT(EntryNames(EntryOrder::Ordered, DisabledTest::ByMembership), ElementsAre(u"Disk0", u"[UEFI]"));
 }
 
 TEST_F(Legacy, ASecondPathTellsGroupsOfOneTypeApart) {
@@ -173,6 +181,13 @@ TEST_F(Legacy, DefaultsRestoreTheDevicesInTheCurrentSequenceOfGroups) {
   LoadDefaultValues(*StdDefaultsCache, nullptr);
   EXPECT_TRUE(SaveAllVariables());
   EXPECT_EQ(StoredLegacyOrder(), LegacyOrderBytes({{BBS_HARDDISK, {2, 1, 0}}, {BBS_CDROM, {3}}}));
+}
+
+TEST_F(Legacy, UsbDisksHaveADefaultGroupOfTheirOwn) {
+  const uint16_t stick = bios.AddDevice(BBS_HARDDISK, "Stick", host::DevicePath().Pci(5).Usb(1));
+  StoreLegacyOrder({{BBS_HARDDISK, {stick}}, {BBS_HARDDISK, {1, 0}}});
+  EXPECT_THAT(MatchDefaultLegacyOrder(LegacyOrderBytes({{BBS_HARDDISK, {0, 1}}, {BBS_HARDDISK, {stick}}})),
+              testing::ElementsAreArray(LegacyOrderBytes({{BBS_HARDDISK, {stick}}, {BBS_HARDDISK, {0, 1}}})));
 }
 
 TEST_F(Legacy, ARowAddressesItsGroupAndKnowsItsNeighbours) {
