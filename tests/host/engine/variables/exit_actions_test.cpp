@@ -4,12 +4,17 @@
 #include "engine/lib/services.h"
 #include "engine/passwords/passwords.h"
 #include "engine/signal_guids.h"
+#include "engine/state.h"
 #include "engine/variables/default_sets.h"
 #include "forms/strings/languages.h"
 #include "platform/events.h"
 #include "platform/partners/factory_defaults.h"
 #include "tests/host/support/form_driver_test.h"
 #include "tests/host/support/nvar_builder.h"
+#include "tests/host/uefi/keyboard.h"
+#include "tests/host/uefi/text_console.h"
+#include "textui/message_descriptors.h"
+#include "textui/text_screen.h"
 
 namespace {
 
@@ -253,6 +258,60 @@ TEST_F(Settings, UserDefaultsThatAreCutShortAreRestoredUpToTheCut) {
   VariableCache->Replace(VARIDX_USER_DEFAULTS, CopyOfBytes(ByteView(set).first(set.size() - 1)));
   RestoreUserDefaults();
   EXPECT_EQ(Values(), std::pair(51, 20));
+}
+
+// Both settings are changed, and the user is at the text console.
+class Confirmation : public Settings {
+ protected:
+  Confirmation() {
+    EXPECT_EQ(AllocateTextScreens(), EFI_SUCCESS);
+    PostState = PostPhase::SetupRunning;
+    EnterSetup();
+    ChangeBoth();
+  }
+
+  void Answer(std::u16string question, host::Keyboard::Step key) {
+    keyboard.Script({[=, this] { EXPECT_TRUE(console.Shows(question)) << console.Text(); }, key});
+  }
+
+  host::TextConsole console{host::TextConsole::kMode100x31};
+  host::Keyboard keyboard;
+};
+
+TEST_F(Confirmation, ADeclinedActionChangesNothing) {
+  Answer(u"Save configuration and reset?", SCAN_ESC);
+  EXPECT_TRUE(SaveChangesAndReset().Refused());
+  Answer(u"Quit without saving?", SCAN_ESC);
+  EXPECT_FALSE(DiscardChangesAndExit());
+  Answer(u"Load Previous Values?", SCAN_ESC);
+  EXPECT_EQ(LoadPreviousValues(true), 1u) << "the second button";
+  keyboard.Script({SCAN_ESC});
+  LoadDefaultValues(*StdDefaultsCache, &GetEngineMessage(EngineMessage::LoadPreviousValues));
+
+  EXPECT_TRUE(keyboard.Done());
+  EXPECT_EQ(Values(), std::pair(51, 52));
+  EXPECT_THAT(host::VariableWrites(), IsEmpty());
+  EXPECT_FALSE(ResetOnExit || SavedSinceEntry);
+}
+
+TEST_F(Confirmation, OnlyASaveThatWorkedAsksForAResetAndADiscardKeepsIt) {
+  host::FailWritesOf(u"Efi");
+  keyboard.Script({host::kEnter});
+  EXPECT_FALSE(SaveChangesAndReset());
+  EXPECT_FALSE(ResetOnExit);
+
+  host::FailWritesOf(u"Efi", EFI_SUCCESS);
+  keyboard.Script({host::kEnter});
+  EXPECT_TRUE(SaveChangesAndReset());
+  EXPECT_THAT(StoredEfi(), ElementsAre(52, 21));
+
+  for (const bool stillResets : {true, false}) {
+    SetCached(kEfiValue, 53);
+    keyboard.Script({host::kEnter});
+    EXPECT_TRUE(DiscardChangesAndExit());
+    EXPECT_EQ(Values(), std::pair(51, 52));
+    EXPECT_EQ(ResetOnExit, stillResets);
+  }
 }
 
 }  // namespace
