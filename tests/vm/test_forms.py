@@ -5,9 +5,12 @@ import struct
 
 from programs import DEFAULT_LOADER, bootable, guest
 
+from kova.vm.load_options import LoadOption
+
 SETUP = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
 OVMF_PLATFORM = "7235C51C-0C80-4CAB-87AC-3B084A6304B1"
 BOOT_COUNTER = "MTC"
+POWER_LIMIT = 106  # its offset in "Setup"
 
 
 def settings_after_a_boot(board, drive, last_words):
@@ -40,3 +43,19 @@ def test_firmware_forms_survive_a_save(board):
         "Secure Boot Configuration",
         "iSCSI Configuration",
     }
+
+
+def test_saved_change_holds_after_a_reset(board):
+    before = bytes(range(1, 148)) * 3
+    board.flash.set_variable("Setup", before, SETUP)
+    board.flash.set_numbers("Timeout", 0)
+    path = board.add_sata_drive({"survey.efi": guest("forms_survey")}).device_path("survey.efi")
+    board.flash.add_boot_option(0, LoadOption("survey", path, optional_data=struct.pack("<HH", POWER_LIMIT, 300)))
+    board.start()
+    board.wait_for_log("survey: done, EFI_SUCCESS")
+    board.stop()
+
+    (old,) = struct.unpack_from("<H", before, POWER_LIMIT)
+    assert re.findall("survey: value=(.*) routed=1", board.log) == [str(old), "300"]
+    after = before[:POWER_LIMIT] + struct.pack("<H", 300) + before[POWER_LIMIT + 2 :]
+    assert board.flash.variable("Setup", SETUP) == after

@@ -1,8 +1,9 @@
-// Takes the firmware's own forms through a visit to setup that changes nothing, with a copy of the forms engine and
-// without screens, and says what it made of them.
+// Takes the firmware's own forms through a visit to setup, with a copy of the forms engine and without screens, and
+// says what it made of them. It changes nothing, unless its load options are a SetupChange.
 #include "engine/state.h"
 #include "engine/variables/default_sets.h"
 #include "engine/variables/exit_actions.h"
+#include "forms/config/varstore_access.h"
 #include "forms/ifr/option_list.h"
 #include "forms/packages/all_forms.h"
 #include "forms/packages/package_lists.h"
@@ -13,12 +14,18 @@
 #include "forms/records/setup_data.h"
 #include "forms/strings/hii_strings.h"
 #include "platform/efi/firmware_volume.h"
+#include "platform/efi/image.h"
 #include "platform/protocol.h"
 #include "tests/vm/guest.h"
 
 namespace {
 
 constexpr EFI_GUID kSetupDriverFile = "6B1F4D0A-93C7-4E58-A2D6-0C5E87B3F914"_guid;
+
+struct SetupChange {
+  uint16_t offset;
+  uint16_t value;
+};
 
 EFI_STATUS LoadSetupData() {
   for (const EFI_HANDLE handle : HandlesWith<EFI_FIRMWARE_VOLUME2_PROTOCOL>()) {
@@ -66,9 +73,21 @@ EFI_STATUS DescribeFormsets() {
   return EFI_SUCCESS;
 }
 
+EFI_STATUS MakeChange() {
+  const auto& image = *HandleProtocol<EFI_LOADED_IMAGE_PROTOCOL>(gImageHandle);
+  const auto change = ReadAt<SetupChange>(ViewBytes(image.LoadOptions, image.LoadOptionsSize), 0);
+  if (!change) return EFI_SUCCESS;
+  uint16_t value;
+  GetVariableValue(VARIDX_SETUP, change->offset, sizeof(value), &value);
+  Log(u"survey: value=%d routed=%d", value, !UsesVariableServices(VARIDX_SETUP, Variables()[VARIDX_SETUP]));
+  ResetOnExit = value != change->value;
+  return SetVariableValue(VARIDX_SETUP, change->offset, sizeof(change->value), &change->value);
+}
+
 EFI_STATUS SaveAndLeave() {
   const EFI_STATUS status = SaveAllVariables().status;
   CallAllInteractiveControls(CallbackKind::FormClose);
+  if (ResetOnExit && !EFI_ERROR(status)) gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);
   return status;
 }
 
@@ -76,7 +95,7 @@ EFI_STATUS SaveAndLeave() {
 
 EFI_STATUS GuestMain() {
   EFI_STATUS status = EFI_SUCCESS;
-  for (const auto step : {LoadSetupData, EnterForms, DescribeFormsets, SaveAndLeave}) {
+  for (const auto step : {LoadSetupData, EnterForms, DescribeFormsets, MakeChange, SaveAndLeave}) {
     if (!EFI_ERROR(status)) status = step();
   }
   FreeFormsData();
