@@ -99,11 +99,8 @@ EFI_STATUS SaveVariable(uint32_t index) {
   const VarCacheEntry value = GetCachedVariableCopy(index);
   if (value.empty()) return EFI_OUT_OF_RESOURCES;
 
-  // Some drivers act on being handed their store, or rewrite it, even when nothing in it has changed.
   const bool routed = !UsesVariableServices(index, Variables()[index]);
   const VarCacheEntry stored = ReadVariableByIndex(index);
-  if (routed && SameBytes(value, stored)) return EFI_SUCCESS;
-
   const EFI_STATUS status = WriteVariableByIndex(index, value);
   // A driver that neither reads nor writes its store keeps the values only while its form is open.
   if (routed && stored.empty() && (status == EFI_NOT_FOUND || status == EFI_UNSUPPORTED)) return EFI_SUCCESS;

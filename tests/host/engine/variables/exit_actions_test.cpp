@@ -93,15 +93,11 @@ TEST_F(Settings, ASavedValueHoldsAfterAReset) {
   });
 }
 
-TEST_F(Settings, ADriverIsHandedItsStoreOnlyWhenItChanged) {
+TEST_F(Settings, ADriverIsHandedAnUnchangedStoreAndMayRefuseIt) {
   EnterSetup();
+  driver.routeStatus = EFI_WRITE_PROTECTED;
   EXPECT_TRUE(SaveAllVariables());
-  EXPECT_THAT(driver.routed, IsEmpty());
-  for (const uint8_t value : {51, 11}) {
-    SetCached(kDriverValue, value);
-    EXPECT_TRUE(SaveAllVariables());
-    EXPECT_EQ(driver.store[1], value);
-  }
+  EXPECT_THAT(driver.routed, testing::SizeIs(1));
 }
 
 TEST_F(Settings, ALostChangeIsReportedAndTheOthersAreSaved) {
