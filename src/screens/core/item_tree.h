@@ -62,6 +62,7 @@ struct ITEM_RECORD : RefCounted {
 
   // Engine items. The forms engine owns the page, and the control unless it is a template's copy.
   ControlRecord* control = nullptr;
+  Ref<RefCounted> controlOwner;  // of such a copy
   PageRecord* page = nullptr;
   QuestionOptions options;       // of a one-of's value, as its control shows them
   uint8_t refreshCountdown = 0;  // page ticks until the value is read again; 0: never

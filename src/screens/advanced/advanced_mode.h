@@ -1,0 +1,60 @@
+// Advanced mode: a fixed frame with a strip of tabs, in which the engine's pages are shown one at a time.
+#pragma once
+
+#include "screens/core/item_tree.h"
+
+enum FrameKey : ItemKey {
+  kAdvancedFrame = 30720,
+  kFrameBackground = 30721,
+  kFrameBackdrop = 30722,
+  kFramePageSurface = 30723,
+  kFrameWordmark = 30724,
+  kFrameTitle = 30725,
+  kFrameVersionLine = 30726,
+
+  kTopBar = 30727,
+  kFrameClockPanel = 30728,
+  kFrameClock = 30729,
+  kTopBarRule = 30730,
+  kTabRule = 30731,
+  kMenuBar = 30732,
+  kHotKeysButton = 30733,
+  kSearchButton = 30734,
+  kFavouritesButton = 30735,
+  kLanguageButton = 30738,
+  kFanControlButton = 30739,
+
+  kSetupArea = 30743,
+  kTabStrip = 30744,
+  kTab = 30745,
+  kPageArea = 30747,
+  kHelpIcon = 30752,
+  kHelpLine = 30753,
+
+  kMonitorPanel = 30754,
+  kMonitorGroups = 30755,
+  kMonitorHeading = 30756,
+  kMonitorIcon = 30757,
+  kMonitorTitle = 30758,
+
+  kBottomBar = 30767,
+  kLastModifiedButton = 30770,
+  kBottomBarRule = 30771,
+  kSimpleModeButton = 30772,
+  kFaqButton = 30773,
+};
+
+// Builds the frame, its tabs and their pages. gScreens->advancedFrame stays null when memory is short.
+void CreateAdvancedMode();
+
+// Null without a frame.
+ITEM_NODE* FindFrameItem(FrameKey key);
+
+// Makes the frame the current page and shows it on the start tab; without that one, on the first. False without tabs.
+bool ShowStartPage();
+
+// Gives the tab the focus, and shows its page without a slide.
+void FocusTabByKey(EFI_FORM_ID pageKey);
+
+// A row's rowFocus handler: fills and empties the help line.
+void OnRowFocus(ITEM_RECORD& row, void* leaving);

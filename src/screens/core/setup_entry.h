@@ -1,0 +1,15 @@
+// What StartGraphicalSetup notes down for the screens.
+#pragma once
+
+#include "engine/variables/cache_array.h"
+#include "forms/strings/hii_strings.h"
+#include "platform/global.h"
+
+// The board wants its own item left out of the screens that have one.
+inline constinit bool gBoardItemLeftOut = false;
+
+// CurrentLanguage at the first entry of this boot; empty before it.
+inline constinit CHAR8 EntryLanguage[sizeof CurrentLanguage] = {};
+
+// The variable cache as setup found it, for the change list.
+inline constinit Global<VarCacheArray> gEntrySnapshot;

@@ -1,0 +1,62 @@
+// The rows in which the controls of the forms engine are shown.
+#pragma once
+
+#include "screens/core/style_table.h"
+
+// The keys of an engine page's items, in whichever screen they stand.
+enum RowKey : ItemKey {
+  kEnginePage = 30748,
+  kEnginePageBackdrop = 30749,
+  kEnginePageBody = 30750,
+
+  kSettingRow = 0x10000,
+  kTextRow = 0x10020,  // also a subtitle's
+  kClockRow = 0x10021,
+  kLinkRow = 0x10022,
+  kBackRow = 0x10011,
+
+  kLinkArrow = 30790,
+  kBackArrow = 30791,
+  kBackButton = 30746,
+  kRowSeparator = 30789,
+
+  kPlainPrompt = 0x10001,
+  kButtonPrompt = 0x10002,  // also the value of an action
+  kSubtitlePrompt = 0x10005,
+  kTextPrompt = 0x10006,
+  kCheckboxPrompt = 0x10009,
+  kOneOfPrompt = 0x1000B,
+  kEngineSubtitlePrompt = 0x1000D,
+  kPlainPromptBesideReadings = 0x10013,  // and the four after it
+  kOneOfPromptBesideReadings = 0x10018,  // likewise
+
+  kCheckboxValue = 0x10004,
+  kTextValue = 0x10007,
+  kOneOfValue = 0x1000A,
+  kPasswordValue = 0x1000C,
+  kDateValue = 0x1000F,
+  kTimeValue = 0x10010,
+  kEditValue = 0x10012,
+
+  // The page that lists the memory modules' data.
+  kTableSubtitle = 0x1001D,
+  kTablePrompt = 0x1001E,
+  kTableValue = 0x1001F,
+
+  kFirstReading = 30783,  // and the three after it
+  kOnlyReading = 30787,
+  kVoltageReading = 30788,
+};
+
+// For ApplyStyleTable.
+StyleTable EngineRowStyles();
+
+// Appends the control's row, without styles, and gives it; null when memory is short. For a control that is a
+// template's copy, `owner` is what keeps the copy alive: every record of the row holds it.
+ITEM_NODE* CreateControlRow(ITEM_NODE& body, ControlRecord& control, Ref<RefCounted> owner = nullptr);
+
+// Appends the rows of all the page's controls, without styles.
+void CreatePageRows(ITEM_NODE& body, const PageRecord& page);
+
+// Expands the page's templates anew. The next sync shows the result.
+void SyncPageRows(ITEM_NODE& pageNode);

@@ -1,0 +1,38 @@
+// Moving between the engine's pages. ShowEnginePage and NavigateBack are in forms/screen_calls.h.
+#pragma once
+
+#include <optional>
+
+#include "forms/screen_calls.h"
+#include "screens/core/item_tree.h"
+
+// Search results open below the favourites tab, and going back ends there.
+struct SearchTrail {
+  bool active = false;
+  uint32_t depth = 0;  // pages opened since the results
+  bool goingBack = false;
+};
+
+inline constinit SearchTrail gSearchTrail;
+
+// Names a control on its page from one boot to the next.
+struct ControlIdentity {
+  uint16_t scopeOpcodesBefore;
+  uint16_t position;
+
+  static ControlIdentity Of(const ControlRecord& control) { return {control.scopeOpcodesBefore, control.position}; }
+  bool operator==(const ControlIdentity&) const = default;
+};
+
+// The next page that is shown opens on this control.
+inline constinit std::optional<ControlIdentity> gRequestedRow;
+
+// Puts advanced mode on the screen with this page, its templates expanded anew. The second is for a page id.
+void OpenEnginePage(ITEM_NODE* pageNode);
+void OpenEnginePageByKey(uint32_t pageId);
+
+// What Esc and the back row do: shows the parent page, or the search results. False on a tab's own page.
+bool ShowParentPage();
+
+// Before the front page replaces the setup pages.
+void LeaveSetupPages();
