@@ -9,7 +9,8 @@ inline constinit uint16_t DynamicPageParentId = 0;
 
 // A package list was parsed again, so pages have come, gone or changed their controls.
 void RebindEnginePages();
-// Builds the items of the pages from `first` up to, but without, `last`.
+// Builds the items of the pages from `first` up to, but without, `last`. A page whose node was retired comes back here
+// under the same id and at the same address, but with other controls, so it needs a new node.
 void BuildEnginePages(uint32_t first, uint32_t last);
 // The page's package list is being removed. When FindEnginePageNode has a node for this form id and handle, the screens
 // put it on the list of removed page nodes. The page's controls are about to lose their handles and opcodes.

@@ -69,10 +69,7 @@ void ShowFormAgain(EFI_HII_HANDLE handle, EFI_FORM_ID formId) {
 }
 
 void MakeRemovedPagesAbsent() {
-  ForEachPageOf(kRemovedPackage, [](PageRecord& page) {
-    page.handle = nullptr;
-    page.controlCount = 0;
-  });
+  ForEachPageOf(kRemovedPackage, [](PageRecord& page) { page.handle = nullptr; });
   ResolveRefTargets();
 }
 

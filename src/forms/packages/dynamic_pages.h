@@ -4,7 +4,8 @@
 #include "platform/efi/hii.h"
 
 // Parses the handle's forms, in place of any it had, and gives the screens their pages; gives the parser's status. A
-// form that has as many controls as before keeps its page id, also right after the handle's removal.
+// form keeps its page id whatever became of its controls, also right after the handle's removal. So the screens are
+// told to retire the nodes of all the handle's pages, and to build them anew.
 EFI_STATUS AddDynamicPackageList(EFI_HII_HANDLE handle);
 
 EFI_STATUS RemoveDynamicPackageList(EFI_HII_HANDLE handle);

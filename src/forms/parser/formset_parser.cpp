@@ -31,7 +31,6 @@ bool IsForm(const IfrOpcode* opcode) {
 PageRecord* ReuseRemovedPage(const ParsedForm& form) {
   for (PageRecord* page : Pages()) {
     if (page->handle != kRemovedPackage || page->formId != form.page.formId) continue;
-    if (page->controlCount != form.controls.size()) continue;
     const uint16_t pageId = page->pageId;
     *page = form.page;
     page->pageId = pageId;

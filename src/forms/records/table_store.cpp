@@ -25,10 +25,8 @@ bool TableStore::AppendControl(PageRecord& page, ControlRecord* control) {
 
 ControlRecord* TableStore::AddControlRecord(const ControlRecord& head, bool reuse) {
   ControlRecord* record = reuse ? TakeFreeControl(head.Size()) : nullptr;
-  if (!record) {
-    record = static_cast<ControlRecord*>(PoolAllocate(head.Size()));
-    if (!record || !controls_.Append(PoolPtr<ControlRecord>{record})) return nullptr;
-  }
+  if (!record) record = TakeControlRoom(head.Size());
+  if (!record) return nullptr;
   *record = head;
   std::fill_n(record->Values(), head.Size() - sizeof(head), 0);
   return record;
@@ -36,12 +34,23 @@ ControlRecord* TableStore::AddControlRecord(const ControlRecord& head, bool reus
 
 void TableStore::FreeControls(PageRecord& page) {
   const ControlList controls = std::move(storedPages_[page.pageId]->controls);
+  page.controlCount = 0;
   for (ControlRecord* control : controls) {
     control->handle = nullptr;
     control->opcode = control->condition = nullptr;
   }
   // Without room on this list the records are merely not used again.
   (void)freeControls_.AppendAll(controls);
+}
+
+ControlRecord* TableStore::TakeControlRoom(size_t size) {
+  if (size > controlRoom_.size()) {
+    const size_t blockSize = std::max(size, kControlBlockSize);
+    auto* block = static_cast<uint8_t*>(PoolAllocate(blockSize));
+    if (!block || !controlBlocks_.Append(PoolPtr<uint8_t>{block})) return nullptr;
+    controlRoom_ = {block, blockSize};
+  }
+  return reinterpret_cast<ControlRecord*>(std::exchange(controlRoom_, controlRoom_.subspan(size)).data());
 }
 
 ControlRecord* TableStore::TakeFreeControl(size_t size) {

@@ -23,7 +23,7 @@ class TableStore {
   // A copy of `head` with zero-filled values behind it, or null. With `reuse`, it takes the place of a freed record of
   // the same size.
   ControlRecord* AddControlRecord(const ControlRecord& head, bool reuse = false);
-  // Takes the page's controls from it, but not their count. The records stay readable, as screens may still hold them.
+  // Takes the page's controls from it. The records stay readable, as screens may still hold them.
   void FreeControls(PageRecord& page);
 
   [[nodiscard]] bool AddFormsetGuidRecord(const FormsetGuidRecord& record) { return formsets_.Append(record); }
@@ -36,11 +36,16 @@ class TableStore {
     ControlList controls;
   };
 
+  // Control records are many and small, and are only freed all together, so they share pool blocks.
+  static constexpr size_t kControlBlockSize = 4096;
+
+  ControlRecord* TakeControlRoom(size_t size);
   ControlRecord* TakeFreeControl(size_t size);
 
   Vector<std::unique_ptr<StoredPage>> storedPages_;
   Vector<PageRecord*> pages_;
-  Vector<PoolPtr<ControlRecord>> controls_;
+  Vector<PoolPtr<uint8_t>> controlBlocks_;
+  std::span<uint8_t> controlRoom_;  // what is left of the last block
   ControlList freeControls_;
   VariableTable variables_;
   Vector<FormsetGuidRecord> formsets_;

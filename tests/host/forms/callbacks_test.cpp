@@ -191,11 +191,11 @@ TEST_F(Callbacks, AFormThatCannotBeAppliedIsReportedAndKeepsItsValues) {
   EXPECT_EQ(CachedStore(1), Bytes{2});
 }
 
-// The form that grew is a new page, and links follow it there.
-TEST_F(Callbacks, TheCallingPageKeepsItsIdWhenTheDriverAddsARowToASubpage) {
+TEST_F(Callbacks, PagesKeepTheirIdsWhenTheDriverAddsARow) {
   Ifr forms = DriverForm({0, 6});
   Open(forms.Checkbox(Interactive(1)).End().Ref(2, {.id = 3, .store = 0}).End().Form(2).Text());
   const uint16_t page = Question(1).pageId;
+  const uint16_t growingPage = Page(2).pageId;
   forms.SuppressIf().EqIdVal(2, 6).Numeric({.id = 2, .offset = 1});
   driver.onCallback = [&](const Call& call, auto&...) {
     if (call.action == kChanging) driver.ReplaceForms(forms);
@@ -206,7 +206,8 @@ TEST_F(Callbacks, TheCallingPageKeepsItsIdWhenTheDriverAddsARowToASubpage) {
   EXPECT_EQ(Change(1, 1), EFI_SUCCESS);
   DrainPackageNotifyQueue();
   EXPECT_EQ(Question(1).pageId, page);
-  EXPECT_EQ(Question(3).targetPageId, Question(2).pageId);
+  EXPECT_EQ(Question(2).pageId, growingPage);
+  EXPECT_EQ(Question(3).targetPageId, growingPage);
   EXPECT_EQ(CachedStore(2), (Bytes{1, 6}));
   EXPECT_EQ(EvaluateControlCondition(Question(2)), ConditionCode::Suppressed);
 }

@@ -90,14 +90,21 @@ TEST_F(DynamicPages, KeepTheirIdsAndUnsavedValuesThroughAnUpdate) {
   EXPECT_EQ(DynamicPageCount(), 2u);
 }
 
-TEST_F(DynamicPages, WithAnotherRowCountAreLinkedInUnderANewId) {
+TEST_F(DynamicPages, KeepTheirIdsWhenRowsAndFormsComeAndGo) {
   Update(driver_, Forms().Text());
   DrainPackageNotifyQueue();
-  EXPECT_THAT(PresentForms(), ElementsAre(1, 0, 2));
-  EXPECT_EQ(Pages()[2]->handle, nullptr);
-  EXPECT_EQ(Question(1).targetPageId, 3);
-  EXPECT_EQ(Question(3).pageId, 3);
+  EXPECT_THAT(PresentForms(), ElementsAre(1, 2));
+  EXPECT_EQ(Page(2).controlCount, 2u);
   EXPECT_EQ(Page(2).parentPageId, 1);
+  EXPECT_EQ(Question(1).targetPageId, 2);
+  EXPECT_EQ(Question(3).pageId, 2);
+
+  Update(driver_, Ifr().Formset().Form(9).Ref(2, {.id = 1}).End().Form(2));
+  DrainPackageNotifyQueue();
+  EXPECT_THAT(PresentForms(), ElementsAre(0, 2, 9));
+  EXPECT_EQ(Page(2).controlCount, 0u);
+  EXPECT_EQ(Page(2).parentPageId, 3);
+  EXPECT_EQ(Question(1).targetPageId, 2);
 }
 
 TEST_F(DynamicPages, OfARemovedPackageListBecomeAbsent) {
