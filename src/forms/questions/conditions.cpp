@@ -1,5 +1,6 @@
 #include "forms/questions/conditions.h"
 
+#include "engine/lib/text.h"
 #include "engine/state.h"
 #include "forms/expression/condition_chain.h"
 #include "forms/expression/evaluator.h"
@@ -8,6 +9,7 @@
 #include "forms/questions/form_error.h"
 #include "forms/questions/question_helpers.h"
 #include "forms/records/form_tables.h"
+#include "forms/strings/hii_strings.h"
 #include "platform/bytes.h"
 #include "string_ids.h"
 
@@ -77,6 +79,15 @@ bool ReportFailingCheck(const PageRecord& page, ControlType type, ConditionCode 
   return false;
 }
 
+// A string question stores the text, and not its id.
+uint16_t CopyText(EFI_HII_HANDLE handle, EFI_STRING_ID id, MutableBytes field) {
+  const auto text = GetHiiString(handle, id);
+  if (!text) return 0;
+  std::fill(field.begin(), field.end(), 0);
+  CopyIfrValue(EFI_IFR_TYPE_BUFFER, ViewBytes(text.get(), StrLength(text.get()) * sizeof(CHAR16)), field);
+  return field.size();
+}
+
 }  // namespace
 
 ConditionCode EvaluateControlCondition(const ControlRecord& control) {
@@ -111,10 +122,11 @@ uint16_t GetExpressionDefault(const ControlRecord& control, std::span<uint8_t> b
     if (!expression) continue;
     const IfrValue value = ValueBehind(expression, InnerHead(control));
     if (value.IsUndefined()) return 0;
+    const MutableBytes field = buffer.first(std::min<size_t>(GetControlValueWidth(control), buffer.size()));
+    if (value.IsString() && control.type == ControlType::String) return CopyText(control.handle, value.StringId(), field);
     // A number takes the question's width, whatever its own: a wider one would spill into the next setting.
     const uint8_t type = value.IsNumeric() ? uint8_t{EFI_IFR_TYPE_NUM_SIZE_64} : value.type;
-    const size_t width = std::min<size_t>(GetControlValueWidth(control), buffer.size());
-    return CopyIfrValue(type, BytesOf(value.payload), buffer.first(width));
+    return CopyIfrValue(type, BytesOf(value.payload), field);
   }
   return 0;
 }

@@ -142,6 +142,15 @@ TEST_F(Conditions, ExpressionDefaultsTakeTheWidthOfTheQuestion) {
   EXPECT_EQ(buffer, (Bytes{4, 1, 0xEE, 0xEE}));
 }
 
+TEST_F(Conditions, TheExpressionDefaultOfAStringIsItsText) {
+  Ifr forms = DriverForm(Bytes(6)).String({.id = 1}, 0, 3);
+  forms.Open(EFI_IFR_DEFAULT_OP, uint16_t{0}, uint8_t{EFI_IFR_TYPE_OTHER}).Open(EFI_IFR_VALUE_OP);
+  Open(forms.Op(EFI_IFR_STRING_REF1_OP, uint16_t{5}), {{5, u"ab"}});
+  Bytes buffer(7, 0xEE);
+  EXPECT_EQ(GetExpressionDefault(Question(1), buffer), 6);
+  EXPECT_EQ(buffer, (Bytes{'a', 0, 'b', 0, 0, 0, 0xEE}));
+}
+
 TEST_F(Conditions, ReadAndWriteExpressionsTranslateTheValue) {
   driver.store = {0, 17, 0};
   Ifr forms = Ifr().Formset().Varstore(1, kDriverStoreGuid, "Nv", 3);
