@@ -2,20 +2,20 @@
 #pragma once
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 
 namespace bench {
 
-// The fastest of a few runs, which is the one least disturbed.
+// Processor time, which leaves out the waits on a busy machine. The fastest of a few runs is the least disturbed.
 template <typename Work>
 double Seconds(Work work, int runs = 5) {
   double best = std::numeric_limits<double>::infinity();
   for (; runs > 0; --runs) {
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     work();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    best = std::min(best, static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
   }
   return best;
 }

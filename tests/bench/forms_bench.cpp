@@ -1,4 +1,6 @@
 // Parsing and evaluating must stay linear: ten times the questions may cost at most twelve times as much.
+#include <malloc.h>
+
 #include "engine/variables/variable_cache.h"
 #include "forms/ifr/option_list.h"
 #include "forms/packages/all_forms.h"
@@ -17,6 +19,7 @@ constexpr int kFewQuestions = 1'000;
 constexpr int kManyQuestions = 10'000;
 constexpr double kMaxRatio = 12;
 constexpr int kRounds = 8;
+constexpr int kHeapToKeep = 32 << 20;
 
 // Each question depends on one that lies half the formset away, and on its own value.
 void AddQuestion(Ifr& ifr, uint16_t id, int count) {
@@ -81,6 +84,10 @@ void Measure(const std::string& shape, int perForm) {
 }  // namespace
 
 int main() {
+  // The firmware's pool never gives memory back. The C library would, but only after the large formset, which would
+  // then pay for a thousand page faults in every run.
+  mallopt(M_TRIM_THRESHOLD, kHeapToKeep);
+  mallopt(M_MMAP_THRESHOLD, kHeapToKeep);
   host::PowerOn();
   setup_data::Install(setup_data::BoardContent());
   Measure("20 to a form", 20);
