@@ -11,6 +11,8 @@ SETUP = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
 OVMF_PLATFORM = "7235C51C-0C80-4CAB-87AC-3B084A6304B1"
 BOOT_COUNTER = "MTC"
 POWER_LIMIT = 106  # its offset in "Setup"
+BOARD_FORMSET = "KOVA Setup"  # its pages are the tabs
+ODD_SETTINGS = bytes([2]) * 441  # none is a default, and no check of the board objects to them
 
 
 def settings_after_a_boot(board, drive, last_words):
@@ -24,17 +26,19 @@ def settings_after_a_boot(board, drive, last_words):
 def test_firmware_forms_survive_a_save(board):
     board.arguments += ["-device", "virtio-net-pci,romfile="]  # without a cable; it brings the network's forms
     board.flash.set_numbers("Timeout", 0)
-    board.flash.set_variable("Setup", bytes([1]) * 441, SETUP)
+    board.flash.set_variable("Setup", ODD_SETTINGS, SETUP)
     board.flash.set_variable("PlatformConfig", struct.pack("<II", 1024, 768), OVMF_PLATFORM)
     before = settings_after_a_boot(board, bootable(), "loader: ")
     after = settings_after_a_boot(board, {DEFAULT_LOADER: guest("forms_survey")}, "survey: done")
+    assert set(re.findall(r"survey: a check in '.*' (\w+)", board.log)) == {"passes"}
     assert "survey: done, EFI_SUCCESS" in board.log
     assert after == before
+    assert board.flash.variable("Setup", SETUP) == ODD_SETTINGS
 
     formsets = re.findall(r"survey: formset '(.*)' pages=(\d+) listed=(\d+)", board.log)
     assert {title for title, pages, _ in formsets if pages == "0"} == {"File Explorer"}
     listed_once = {title for title, _, listed in formsets if listed == "1"}
-    assert listed_once == {title for title, pages, _ in formsets if pages != "0"}
+    assert listed_once == {title for title, pages, _ in formsets if pages != "0"} - {BOARD_FORMSET}
     assert listed_once >= {
         "Driver Health Manager",
         "IPv4 Network Configuration",

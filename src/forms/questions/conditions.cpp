@@ -123,7 +123,8 @@ uint16_t GetExpressionDefault(const ControlRecord& control, std::span<uint8_t> b
     const IfrValue value = ValueBehind(expression, InnerHead(control));
     if (value.IsUndefined()) return 0;
     const MutableBytes field = buffer.first(std::min<size_t>(GetControlValueWidth(control), buffer.size()));
-    if (value.IsString() && control.type == ControlType::String) return CopyText(control.handle, value.StringId(), field);
+    if (value.IsString() && control.type == ControlType::String)
+      return CopyText(control.handle, value.StringId(), field);
     // A number takes the question's width, whatever its own: a wider one would spill into the next setting.
     const uint8_t type = value.IsNumeric() ? uint8_t{EFI_IFR_TYPE_NUM_SIZE_64} : value.type;
     return CopyIfrValue(type, BytesOf(value.payload), field);

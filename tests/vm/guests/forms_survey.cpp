@@ -84,6 +84,18 @@ EFI_STATUS MakeChange() {
   return SetVariableValue(VARIDX_SETUP, change->offset, sizeof(change->value), &change->value);
 }
 
+// One failing check, of whichever driver, would refuse every save.
+EFI_STATUS DescribeChecks() {
+  for (const PageRecord* page : Pages()) {
+    for (const ControlRecord* control : PageControls(*page)) {
+      if (!control->IsCheck()) continue;
+      const bool passes = EvaluateControlCondition(*control) == ConditionCode::None;
+      Log(u"survey: a check in '%s' %s", GetHiiString(page->handle, page->title).get(), passes ? u"passes" : u"fails");
+    }
+  }
+  return EFI_SUCCESS;
+}
+
 EFI_STATUS SaveAndLeave() {
   const EFI_STATUS status = SaveAllVariables().status;
   CallAllInteractiveControls(CallbackKind::FormClose);
@@ -95,7 +107,7 @@ EFI_STATUS SaveAndLeave() {
 
 EFI_STATUS GuestMain() {
   EFI_STATUS status = EFI_SUCCESS;
-  for (const auto step : {LoadSetupData, EnterForms, DescribeFormsets, MakeChange, SaveAndLeave}) {
+  for (const auto step : {LoadSetupData, EnterForms, DescribeFormsets, DescribeChecks, MakeChange, SaveAndLeave}) {
     if (!EFI_ERROR(status)) status = step();
   }
   FreeFormsData();
