@@ -104,3 +104,14 @@ void UpdateSecureVarPresent() {}
 void UpdatePcrBankSetting() {}
 void ClearCmosFlagBeforeReset() {}
 void DisableSataSettingsPreservation() {}
+
+// The screens, as the item tree calls them
+#include "screens/core/item_events.h"
+#include "screens/core/item_refresh.h"
+#include "screens/core/show_page.h"
+
+void OnItemEvent(ItemId, ItemEvent, void*) {}
+void ShowPage(ITEM_NODE*, const ITEM_RECORD*) {}
+void ShowCurrentPage() {}
+void RefreshFixedPages() {}
+ITEM_NODE* FindPageBodyNode(ITEM_NODE*) { return nullptr; }

@@ -1,0 +1,91 @@
+#include "engine/lib/text.h"
+#include "gui/controls/display/label.h"
+#include "gui/display/screen_metrics.h"
+#include "screens/core/item_sync.h"
+#include "screens/core/style_table.h"
+#include "screens/core/styles.h"
+#include "screens/core/widgets.h"
+#include "tests/host/support/gui_test.h"
+
+namespace {
+
+enum Key : ItemKey { kPage = 1, kBox, kInner, kReading, kButton };
+
+int gReads = 0;
+
+ItemData ReadCounter(const ITEM_RECORD&) { return ValueData(uint8_t(++gReads)); }
+
+constexpr ITEM_TABLE_ENTRY kItems[] = {
+    {kPage, 0, ItemType::Page},         {kBox, kPage, ItemType::Group},
+    {kInner, kBox, ItemType::Label},    {kReading, kPage, ItemType::Label, 0, {.text = ReadCounter}, ValueKind::UInt8},
+    {kButton, kPage, ItemType::Button},
+};
+
+const STYLE_ENTRY kStyles[] = {
+    {kPage, {}, {{Attr::Width, kDesignWidth}, {Attr::Height, kDesignHeight}}},
+    {kButton, style::kButton, {{Attr::X, 512}, {Attr::Y, 384}, {Attr::Width, 256}}},
+};
+
+class ItemTreeTest : public GuiTest {
+ protected:
+  ItemTreeTest() { OpenGui(); }
+
+  void Show() {
+    CreateItemWidgets(*root);
+    SyncItemWidgets(root.get());
+  }
+  ITEM_NODE* Node(ItemKey key) const { return FindItemNode(root.get(), key); }
+  std::u16string_view TextOf(ItemKey key) const {
+    return static_cast<CLabel*>(Node(key)->Control())->GetTextWidget().GetText();
+  }
+
+  Ref<ITEM_NODE> root = BuildScreen(kItems, kStyles);
+};
+
+TEST_F(ItemTreeTest, AnEntryThatIsLeftOutTakesItsChildrenWithIt) {
+  const ItemKey leftOut[] = {kBox};
+  root = BuildItemTree(kItems, leftOut);
+  EXPECT_EQ(Node(kInner), nullptr);
+  ASSERT_EQ(root->children.size(), 2u);
+  EXPECT_EQ(root->FirstChild(), Node(kReading));
+}
+
+TEST_F(ItemTreeTest, StylesAreScaledAndOwnAttributesWin) {
+  gScreenWidth = 1920, gScreenHeight = 1080;
+  root = BuildScreen(kItems, kStyles);
+  Show();
+  const CElement& button = *Node(kButton)->element;
+  EXPECT_EQ(button.GetBounds(), (gfx::IntRect{960, 540, 960 + 480, 540 + 49}));
+}
+
+TEST_F(ItemTreeTest, ASyncReadsOnlyWhatIsMarked) {
+  Show();
+  EXPECT_EQ(TextOf(kReading), u"1");
+  Node(kReading)->Raise(DirtyLevel::State);
+  SetItemLabel(Node(kInner), StrDuplicate(u"new"));
+  SyncItemWidgets(root.get());
+  EXPECT_EQ(TextOf(kReading), u"1");
+  EXPECT_EQ(TextOf(kInner), u"new");
+
+  const WeakRef<CElement> oldWidget = Node(kReading)->element;
+  root->Raise(DirtyLevel::Rebuild);
+  SyncItemWidgets(root.get());
+  EXPECT_FALSE(oldWidget);
+  EXPECT_EQ(TextOf(kReading), u"2");
+  EXPECT_EQ(TextOf(kInner), u"new");
+}
+
+TEST_F(ItemTreeTest, ARemovedItemLeavesTheScreenEvenWhileSomebodyHoldsIt) {
+  Show();
+  const Ref box(Node(kBox));
+  const Ref innerWidget(Node(kInner)->Control());
+  RemoveItemNode(*root, *box);
+  EXPECT_FALSE(box->element);
+  EXPECT_EQ(innerWidget->GetId(), kNoItem);
+
+  const WeakRef<CElement> page = root->element;
+  root = nullptr;
+  EXPECT_FALSE(page);
+}
+
+}  // namespace
