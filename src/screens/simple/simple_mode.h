@@ -1,0 +1,14 @@
+// Simple mode: one screen with the state of the machine and a few choices.
+#pragma once
+
+#include "screens/core/item_tree.h"
+
+// Null while it is not built.
+ITEM_NODE* SimpleModeRoot();
+
+// Hand the choices made in simple mode to the engine and the board, before a save.
+void ApplySimpleModeBootOrder();
+void CommitSimpleModeOcMode();
+
+// After defaults were loaded: reads the tuning, the information and the boot priorities anew, and shows the result.
+void ReloadSimpleMode();
