@@ -96,6 +96,10 @@ inline constexpr auto kField = Of({
     {Attr::TextColorHoverFocused, theme::kText},
     {Attr::TextColorDisabled, theme::kTextDisabled},
     {Attr::FaceColor, theme::kField},
+    {Attr::FaceColorHover, theme::kField},
+    {Attr::FaceColorFocused, theme::kField},
+    {Attr::FaceColorHoverFocused, theme::kField},
+    {Attr::FaceColorDisabled, theme::kSurface},
     {Attr::FrameColor, theme::kLine},
     {Attr::FrameColorHover, theme::kTextMuted},
     {Attr::FrameColorFocused, theme::kAccent},
@@ -104,6 +108,11 @@ inline constexpr auto kField = Of({
 });
 
 inline constexpr auto kEditBox = kField;
+
+inline constexpr auto kTextInput = Join(kField, Of({{Attr::TextAlign, TextVAlign::Top},
+                                                    {Attr::MarginY, theme::kGap},
+                                                    {Attr::FillColor, theme::kField},
+                                                    {Attr::FillColorFocused, theme::kFocusFill}}));
 
 inline constexpr auto kListEntries = Of({
     {Attr::FontSize, theme::kBodySize},
@@ -136,7 +145,10 @@ inline constexpr auto kDropButton = Of({
 
 inline constexpr auto kOptionBox = Join(kField, kListEntries, kDropButton);
 
-inline constexpr auto kPickerButtons = Of({
+inline constexpr auto kPicker = Of({
+    {Attr::TextColorFocused, theme::kAccent},
+    {Attr::LayoutColumnGap, theme::kSmallGap},
+    {Attr::LayoutRowGap, theme::kSmallGap},
     {Attr::PickerFieldWidth, theme::picker::kFieldWidth},
     {Attr::PickerFieldHeight, theme::picker::kFieldHeight},
     {Attr::IncrementImage, kImageIncrement},
@@ -145,15 +157,15 @@ inline constexpr auto kPickerButtons = Of({
     {Attr::DecrementImage, kImageDecrement},
     {Attr::DecrementImageHover, kImageDecrementLit},
     {Attr::DecrementImageFocused, kImageDecrementLit},
-    {Attr::ConfirmImage, kImageSet},
-    {Attr::ConfirmImageHover, kImageSetLit},
-    {Attr::ConfirmImageFocused, kImageSetLit},
-    {Attr::CancelImage, kImageCancel},
-    {Attr::CancelImageHover, kImageCancelLit},
-    {Attr::CancelImageFocused, kImageCancelLit},
+    {Attr::ConfirmImage, kImageWideTile},
+    {Attr::ConfirmImageHover, kImageWideTileLit},
+    {Attr::ConfirmImageFocused, kImageWideTileLit},
+    {Attr::CancelImage, kImageWideTile},
+    {Attr::CancelImageHover, kImageWideTileLit},
+    {Attr::CancelImageFocused, kImageWideTileLit},
 });
 
-inline constexpr auto kDatePicker = Join(kField, kPickerButtons);
+inline constexpr auto kDatePicker = Join(kField, kPicker);
 inline constexpr auto kTimePicker = kDatePicker;
 
 // Choices between two
@@ -162,6 +174,11 @@ inline constexpr auto kSwitch = Of({
     {Attr::Width, theme::kSwitchWidth},
     {Attr::Height, theme::kFieldHeight},
     {Attr::FontSize, theme::kSmallSize},
+    {Attr::TextColor, theme::kText},
+    {Attr::TextColorHover, theme::kText},
+    {Attr::TextColorFocused, theme::kText},
+    {Attr::TextColorHoverFocused, theme::kText},
+    {Attr::TextColorDisabled, theme::kTextDisabled},
     {Attr::SwitchOn, kImageSwitchOn},
     {Attr::SwitchOff, kImageSwitchOff},
     {Attr::SwitchOnHover, kImageSwitchOnHover},
@@ -185,7 +202,8 @@ inline constexpr auto kCheckBox = Of({
 
 // Displays
 
-inline constexpr auto kValueBar = Of({{Attr::Width, theme::kFieldWidth}, {Attr::Height, theme::kGap}});
+inline constexpr auto kValueBar =
+    Of({{Attr::Width, theme::kFieldWidth}, {Attr::Height, theme::kGap}, {Attr::FillColor, theme::kField}});
 inline constexpr auto kSeparator = Of({{Attr::Height, theme::kGap}, {Attr::TextColor, theme::kLine}});
 
 inline constexpr auto kClock = Of({
@@ -193,8 +211,6 @@ inline constexpr auto kClock = Of({
     {Attr::TextColorHover, theme::kAccent},
     {Attr::TextColorFocused, theme::kAccent},
     {Attr::Icon, kImageClockSettings},
-    {Attr::IconHover, kImageClockSettingsLit},
-    {Attr::IconFocused, kImageClockSettingsLit},
 });
 
 // Dialogs

@@ -35,8 +35,8 @@ Specimen WithValue(
   return {name, type, [=] { return ControlSetup{attributes, kind, ValueData(value), limits()}; }};
 }
 
-Specimen Field(const CHAR16* name, ItemType type, ValueKind kind, const CHAR16* text) {
-  return {name, type, [=] { return ControlSetup{Styled(style::kEditBox), kind, TextData(text), TextLimits{0, 20}}; }};
+Specimen Field(const CHAR16* name, ItemType type, AttributeList style, ValueKind kind, const CHAR16* text) {
+  return {name, type, [=] { return ControlSetup{Styled(style), kind, TextData(text), TextLimits{0, 20}}; }};
 }
 
 ControlValue Speeds() { return Options({u"Auto", u"Silent", u"Standard", u"Turbo", u"Full Speed"}); }
@@ -67,9 +67,9 @@ const Specimen kInputs[] = {
      [](CControl& box) { static_cast<CCheckBox&>(box).SetTicked(true); }},
     kOptionBox,
     WithValue(u"Number", ItemType::EditBox, Styled(style::kEditBox), ValueKind::UInt8, uint8_t{45}, Percent),
-    Field(u"Text", ItemType::EditBox, ValueKind::Text, u"Workshop"),
-    Field(u"Password", ItemType::EditBox, ValueKind::Password, u"secret"),
-    Field(u"Text input", ItemType::TextInput, ValueKind::Text, u"Notes"),
+    Field(u"Text", ItemType::EditBox, style::kEditBox, ValueKind::Text, u"Workshop"),
+    Field(u"Password", ItemType::EditBox, style::kEditBox, ValueKind::Password, u"secret"),
+    Field(u"Text input", ItemType::TextInput, style::kTextInput, ValueKind::Text, u"Notes"),
     kDate,
     kTime,
 };
@@ -90,9 +90,9 @@ const Specimen kDisplays[] = {
     WithText(u"Picture", ItemType::Image, {{Attr::Width, 104}, {Attr::Height, 104}, {Attr::Image, kImageDownload}},
              u""),
     WithText(u"Picture with text", ItemType::ImageText,
-             {{Attr::Width, 64},
-              {Attr::Height, 64},
-              {Attr::Image, kImageBox},
+             {{Attr::Width, 83},
+              {Attr::Height, 26},
+              {Attr::Image, kImageWideTile},
               {Attr::TextColor, theme::kText},
               {Attr::FontSize, theme::kBodySize}},
              u"P1"),
@@ -105,13 +105,12 @@ const Specimen kDisplays[] = {
      },
      Sample},
     WithValue(u"Dial", ItemType::ScaleSlider,
-              {{Attr::Width, 160},
-               {Attr::Height, 160},
+              {{Attr::Width, 200},
+               {Attr::Height, 200},
                {Attr::StartAngle, 135},
                {Attr::EndAngle, 405},
                {Attr::DialImage, kImageDial},
-               {Attr::NeedleImage, kImageNeedle},
-               {Attr::TextColor, theme::kText}},
+               {Attr::NeedleImage, kImageNeedle}},
               ValueKind::UInt16, uint16_t{500}),
     kListBox,
 };
@@ -176,7 +175,7 @@ TEST_F(Gallery, InputsInEachLook) {
     App().SetFocus(Show(specimen, {left(1), top}).GetElement());
     Keep(cell(1));
     const CElement& hovered = Show(specimen, {left(2), top}).GetElement();
-    MoveTo({left(2) + hovered.GetWidth() - 12, top + 10});
+    MoveTo({left(2) + hovered.GetWidth() * 3 / 4, top + hovered.GetHeight() - 3});
     Keep(cell(2));
     top += kCellHeight;
   }
@@ -197,12 +196,13 @@ TEST_F(Gallery, InputsOpened) {
 }
 
 TEST_F(Gallery, Displays) {
-  constexpr int kColumns = 4, kRowTops[] = {12, 112, 262, 462};
+  constexpr int kColumns = 4, kRowTops[] = {12, 112, 262, 500};
   for (size_t i = 0; i < std::size(kDisplays); ++i) {
     const ScreenPoint place{static_cast<int>(12 + i % kColumns * 250), kRowTops[i / kColumns]};
     Caption(kDisplays[i].name, place);
     Show(kDisplays[i], {place.x, place.y + 24});
   }
+  RunFor(200ms);  // for the clock's first tick
   EXPECT_TRUE(MatchesReference(Sheet(std::end(kRowTops)[-1]), "gallery-displays"));
 }
 
