@@ -3,6 +3,11 @@
 
 #include "screens/core/item_tree.h"
 
+// Once in a run, in this order. The last one prepares the engine's boot menu, which passes the password gate.
+void BuildFrontPage();
+void BuildBootPage();
+void BuildBootMenuListPage();
+
 // Null while they are not built.
 ITEM_NODE* FrontPageRoot();
 ITEM_NODE* BootPageRoot();

@@ -1,4 +1,5 @@
-// The question before saving and resetting, with the list of what has changed.
+// The question before saving and resetting, with the list of what has changed, and that list as it was last saved.
 #pragma once
 
 void OpenSaveResetDialog();
+void OpenLastModifiedDialog();

@@ -1,0 +1,4 @@
+// Sets the real-time clock. Its fields follow the clock until one of them is edited.
+#pragma once
+
+void OpenDateTimeDialog();
