@@ -157,6 +157,7 @@ EFI_STATUS CheckBootToSetupRequest() {
 
   constexpr CHAR16 kName[] = u"OsIndications";
   const VariableData indications = ReadVariableAlloc(kName, kGlobalVariableGuid);
+  if (indications.outOfMemory) return EFI_OUT_OF_RESOURCES;
   if (!indications) return WriteVariable(kName, kGlobalVariableGuid, kStoredRuntimeVariable, BytesOf(uint64_t{0}));
   uint8_t& lowByte = indications.buffer[0];
   if (!(lowByte & EFI_OS_INDICATIONS_BOOT_TO_FW_UI)) return EFI_SUCCESS;

@@ -4,6 +4,7 @@
 
 #include "engine/boot/boot_options.h"
 #include "engine/hooks.h"
+#include "engine/keyboard.h"
 #include "engine/lib/services.h"
 #include "engine/lib/variables.h"
 #include "engine/passwords/passwords.h"
@@ -44,9 +45,15 @@ void CatchKeyInFastBoot() {
   HookPollPostKeys();
 }
 
+bool UserPasswordOutstanding() { return AccessLevel == Access::None && (GetPasswordMask() & kUserPasswordSet); }
+
+// A fast boot may have left the keyboard unconnected, and a prompt would then wait for ever.
+bool NeedsKeyboardOfFullBoot() {
+  return ReadBootFlowVariable() == BootFlow::FastBoot && !(gST->ConIn && FindKeyCodeProtocol()) &&
+         UserPasswordOutstanding();
+}
+
 void PrepareForKeyWait() {
-  if (ReadVariableAs<uint8_t>(kEnterUpdateName, kEnterUpdateGuid) == 1) BootFlowValue = BootFlow::UpdateUtility;
-  HookPostStart();
   InitPostScreen();
   StartPostScreen();
   if (!*VariableCache) LoadVariableCache();
@@ -84,9 +91,6 @@ bool SettleEarlyRequests() {
   return true;
 }
 
-// A fast boot has no keyboard to ask with.
-bool UserPasswordOutstanding() { return AccessLevel == Access::None && (GetPasswordMask() & kUserPasswordSet); }
-
 void WaitForPostKeys(uint16_t ticks) {
   bool done = ticks == 0;
   Event timeout;
@@ -103,6 +107,9 @@ void WaitForPostKeys(uint16_t ticks) {
 
 // False when a fast boot was called off, and the platform has to do a full one.
 bool RunPost() {
+  if (ReadVariableAs<uint8_t>(kEnterUpdateName, kEnterUpdateGuid) == 1) BootFlowValue = BootFlow::UpdateUtility;
+  HookPostStart();
+  if (NeedsKeyboardOfFullBoot()) return false;
   PrepareForKeyWait();
   uint16_t ticks = ReadWaitTicks();
   HookPollPostKeys();

@@ -261,6 +261,23 @@ TEST_F(Handshake, FastBootIsCalledOffByAHeldKeyAPasswordOrBootNext) {
   }
 }
 
+TEST_F(Handshake, FastBootWithoutAKeyboardLeavesThePasswordToTheFullBoot) {
+  PrepareFastBoot();
+  SetPasswords(u"abc", u"");
+  keyboard.reset();
+  EXPECT_EQ(RunPost(), EFI_UNSUPPORTED);
+  EXPECT_THAT(events, ElementsAre());
+  EXPECT_EQ(ReadBootFlowVariable(), BootFlow::Normal);
+}
+
+TEST_F(Handshake, ALackOfMemoryDoesNotWipeTheOperatingSystemsRequests) {
+  host::StoreValue(u"OsIndications", kGlobalVariableGuid, uint64_t{0x40});
+  ForEachFailedAllocation([] {
+    CheckBootToSetupRequest();
+    EXPECT_EQ(host::StoredValue<uint64_t>(u"OsIndications"), 0x40u);
+  });
+}
+
 TEST_F(Handshake, LostSettingsAndFailedTuningArePutToTheUser) {
   constexpr EFI_GUID kFlagGuid = "C89DC9C7-5105-472C-A743-B1621E142B41"_guid;
   struct Case {
