@@ -8,9 +8,12 @@ namespace {
 
 constexpr EFI_GUID kSystemAccessGuid = "E770BB69-BCB4-4D04-9E97-23FF9456FEAC"_guid;
 
-VarCacheEntry ReadSettingsBytes() {
-  VarCacheEntry cached = GetCachedVariableCopy(VARIDX_ENGINE_SETTINGS);
-  return cached.size() == sizeof(EngineSettings) ? std::move(cached) : ReadVariableByIndex(VARIDX_ENGINE_SETTINGS);
+// The cache is read in place: a lack of memory must not look like a lack of passwords.
+ByteView ViewSettings(VarCacheEntry& stored) {
+  const ByteView cached = VariableCache->Bytes(VARIDX_ENGINE_SETTINGS);
+  if (cached.size() == sizeof(EngineSettings)) return cached;
+  stored = ReadVariableByIndex(VARIDX_ENGINE_SETTINGS);
+  return stored;
 }
 
 bool IsSet(ByteView password) {
@@ -20,12 +23,14 @@ bool IsSet(ByteView password) {
 }  // namespace
 
 std::optional<EngineSettings> GetEngineSettings() {
-  const VarCacheEntry bytes = ReadSettingsBytes();
+  VarCacheEntry stored;
+  const ByteView bytes = ViewSettings(stored);
   return bytes.size() == sizeof(EngineSettings) ? ReadAt<EngineSettings>(bytes, 0) : std::nullopt;
 }
 
 QuietBootMode GetQuietBootMode() {
-  return ReadAt<QuietBootMode>(ReadSettingsBytes(), offsetof(EngineSettings, quietBoot)).value_or(QuietBootMode::Off);
+  VarCacheEntry stored;
+  return ReadAt<QuietBootMode>(ViewSettings(stored), offsetof(EngineSettings, quietBoot)).value_or(QuietBootMode::Off);
 }
 
 uint32_t GetPasswordMask() {

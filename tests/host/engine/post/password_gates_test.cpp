@@ -1,5 +1,6 @@
 #include "engine/passwords/password_gates.h"
 
+#include "engine/post/post_manager.h"
 #include "engine/post/security_messages.h"
 #include "engine/startup.h"
 #include "platform/partners/display_override.h"
@@ -64,6 +65,30 @@ TEST_F(Gates, AKeyboardThatComesLateDoesNotSkipThePassword) {
   keyboard.reset();
   RunPost();
   EXPECT_THAT(events, ElementsAre("boot prompt", "os"));
+}
+
+TEST_F(Gates, ALackOfMemoryOpensNoDoor) {
+  SetPasswords(u"", u"xyz");
+  ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
+  host::FailAllocationsFrom(1);
+  SetupPasswordGate();
+  EXPECT_THAT(events, ElementsAre("setup prompt"));
+}
+
+TEST_F(Gates, AnOverrideDrawsThePartsOfTheEnginesOwnPrompt) {
+  SetPasswords(u"", u"xyz");
+  ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
+  host::Implement(boxes.DrawTitledBox, [](uint32_t, UINTN, UINTN* column, UINTN* row) { *column = 7, *row = 9; });
+  host::Implement(boxes.ShowPromptLine, [this](UINTN, uint32_t, UINTN column, UINTN row, BOOLEAN wait) {
+    EXPECT_TRUE(column == 7 && row == 9);
+    events.push_back(wait ? "wrong" : "refused");
+  });
+  host::Implement(boxes.ReadMaskedLine, [this](auto...) { return events.empty() ? EFI_SUCCESS : EFI_TIMEOUT; });
+  BindDisplayOverride();
+  UINTN attempts = 3;
+  EXPECT_EQ(PromptPostPassword(attempts), Access::None);
+  EXPECT_EQ(attempts, 2u);
+  EXPECT_THAT(events, ElementsAre("wrong", "refused"));
 }
 
 TEST_F(Gates, TheBoardCanSpareThePowerOnPassword) {
