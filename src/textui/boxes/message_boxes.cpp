@@ -58,7 +58,7 @@ ObjectPtr<MessageBox> MakeBox(const CHAR16* legend) {
 
 EFI_STATUS OpenProgressBox(const CHAR16* title, const CHAR16* message, const CHAR16* legend, void*& handle) {
   auto box = MakeBox(legend);
-  if (!box) return EFI_OUT_OF_RESOURCES;
+  if (!box) return EFI_UNSUPPORTED;
   const EFI_STATUS status = box->Prepare(StoreTexts(gProgressStrings, title, message), kBoxProgress);
   if (EFI_ERROR(status)) return status;
   box->Draw();

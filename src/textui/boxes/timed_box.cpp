@@ -1,5 +1,11 @@
 #include "textui/boxes/timed_box.h"
 
+namespace {
+
+constexpr uint64_t kRetryPeriod = 100 * kTimerMillisecond;
+
+}  // namespace
+
 EFI_STATUS TimedBox::Open(const MessageDescriptor& message, uint32_t seconds, Screen afterwards) {
   Close();
   auto box = MakeObject<MessageBox>();
@@ -11,7 +17,18 @@ EFI_STATUS TimedBox::Open(const MessageDescriptor& message, uint32_t seconds, Sc
   }
   box_ = std::move(box);
   box_->Draw();
+  actionBelow_ = CurrentAction;
   return seconds ? timer_.StartTimer(TimerRelative, seconds * kTimerSecond, OnTimeout, this) : EFI_SUCCESS;
+}
+
+// A box that has opened on top of this one would be wiped out now, and would bring this one back when it closes.
+void EFIAPI TimedBox::OnTimeout(EFI_EVENT timer, void* context) {
+  auto& self = *static_cast<TimedBox*>(context);
+  if (CurrentAction && CurrentAction != self.actionBelow_) {
+    gBS->SetTimer(timer, TimerRelative, kRetryPeriod);
+  } else {
+    self.Close();
+  }
 }
 
 void TimedBox::Close() {

@@ -17,9 +17,10 @@ class TimedBox {
   EFI_EVENT Timer() const { return timer_.get(); }
 
  private:
-  static void EFIAPI OnTimeout(EFI_EVENT, void* self) { static_cast<TimedBox*>(self)->Close(); }
+  static void EFIAPI OnTimeout(EFI_EVENT timer, void* context);
 
   std::optional<PixelBackup> pixels_;
   ObjectPtr<MessageBox> box_;
   Event timer_;
+  const ActionObject* actionBelow_ = nullptr;  // of the box that was waiting for the user when this one opened
 };

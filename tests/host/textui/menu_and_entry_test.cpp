@@ -141,6 +141,13 @@ TEST_F(TextEntry, ChangesNothingUnlessAccepted) {
   EXPECT_EQ(Run({}), EFI_INVALID_PARAMETER);
 }
 
+TEST_F(TextEntry, OutlastsAnInformationBoxBelowIt) {
+  PostManager.DisplayInfoBox(u"Note", u"Gone in a second", 1, nullptr);
+  EXPECT_EQ(Run({2s, [&] { EXPECT_TRUE(console.Shows(u"Log in")); }, SCAN_ESC}), EFI_ABORTED);
+  host::Advance(1s);
+  EXPECT_EQ(Picture(), "");
+}
+
 TEST_F(TextEntry, SurvivesALackOfMemory) {
   ForEachFailedAllocation([&] { Run({SCAN_ESC}); });
 }

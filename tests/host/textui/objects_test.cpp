@@ -96,6 +96,20 @@ TEST_F(TextObjects, EditBoxEditsWithinItsLimitAndEscTakesItBack) {
   EXPECT_EQ(Picture(), "");
 }
 
+TEST_F(TextObjects, OnlyAClickOutsideCancelsTheEditBox) {
+  const auto question = MakeUpStringQuestion(2, 4);
+  auto box = MakeObject<PopupEditBox>();
+  ASSERT_EQ(box->Initialize(MakeUpRecord(PublishStrings({u"Host name"}), question.opcode.Header)), EFI_SUCCESS);
+  Show(*box, {u'x'});
+  const auto textAfterClickAt = [&](uint32_t column) {
+    InputAction click{.kind = InputKind::Pointer, .pointer = {box->row, column, TextPointerKind::Click}};
+    EXPECT_EQ(box->HandleInput(click), EFI_SUCCESS);
+    return std::u16string(box->Text());
+  };
+  EXPECT_EQ(textAfterClickAt(box->column + box->width - 1), u"x");
+  EXPECT_EQ(textAfterClickAt(box->column + box->width), u"");
+}
+
 TEST_F(TextObjects, ListOfOptionsScrollsAndTurnsPages) {
   Ifr ifr;
   Strings strings;
