@@ -64,7 +64,7 @@ def test_setup_key(board, key):
 def test_operating_system_asks_for_setup(board):
     board.flash.set_variable("OsIndications", struct.pack("<Q", 1))
     start_and_wait_for_keys(board)
-    assert re.search("wait begins: .* stored=4", board.log)
+    board.wait_for_log("wait ends: setup=1 flow=0 stored=4")
     board.stop()
     assert board.flash.variable("OsIndications") == bytes(8)
 

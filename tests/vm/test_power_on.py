@@ -1,5 +1,8 @@
 """From power-on to a loader, and on into Linux."""
 
+import re
+from pathlib import Path
+
 import linux
 import pytest
 from programs import bootable
@@ -32,6 +35,18 @@ def test_fresh_board_starts_the_default_loader(board, bus, node):
     board.start()
     board.wait_for_signal("before-key-wait")
     board.wait_for_log(rf"loader: file=\\EFI\\BOOT\\BOOTX64.EFI device=\S*/{node}\(\S* BootCurrent=0000")
+
+
+def test_the_documented_qemu_line_boots_the_two_files(board):
+    readme = (Path(__file__).parents[2] / "virtual-board/README.md").read_text()
+    line = re.search(r"^qemu-system-x86_64 (.*?)```", readme, re.M | re.S)[1].replace("\\\n", "")
+    files = {"code.fd": board.code, "flash.fd": board.flash.path, "debug.log": board.folder / "debug.log"}
+    arguments = [re.sub("|".join(files), lambda name: str(files[name[0]]), word) for word in line.split()]
+    disk = f"if=virtio,format=raw,file={board.add_sata_drive(bootable()).image}"
+    board.command_line = lambda: [*arguments, "-drive", disk, *board.display]
+    board.start()
+    board.wait_for_signal("before-key-wait")
+    board.wait_for_log("^loader:")
 
 
 def test_reset_starts_the_same_option_again(board):
