@@ -17,6 +17,8 @@ void RunExitAction(uint8_t) {}
 // Driver health
 #include "forms/driver_health.h"
 
+PoolPtr<CHAR16> GetDriverHealthDriverName(uint32_t) { return nullptr; }
+PoolPtr<CHAR16> GetDriverHealthControllerName(uint32_t) { return nullptr; }
 EFI_STATUS SetDriverHealthControllerCount(uint32_t) { return EFI_UNSUPPORTED; }
 void ProcessDriverHealthController(const ControlRecord&, uint32_t) {}
 EFI_STATUS RepairBootDeviceHealth(const EFI_DEVICE_PATH_PROTOCOL*) { return EFI_UNSUPPORTED; }
@@ -64,14 +66,9 @@ void StartGraphicalSetup() {
 #include "engine/passwords/hdd_security.h"
 
 bool WatchHddSecurityProtocol() { return false; }
+uint16_t RefreshHddSecDevVariable(uint32_t) { return 0; }
 void EFIAPI FreezeHddSecurity() {}
 void FillHddSecurityConfig(HddSecurityConfig&, UINTN) {}
-
-// The form browser
-#include "forms/browser/form_browser.h"
-
-constinit EFI_FORM_BROWSER2_PROTOCOL FormBrowser{};
-void RemoveOtherFormBrowser() {}
 
 // The text-mode setup program
 #include "textui/application.h"

@@ -2,8 +2,13 @@
 #pragma once
 
 #include "platform/efi/device_path.h"
+#include "platform/pool.h"
 
 struct ControlRecord;
+
+// The line of the n-th driver that reports health, and of a listed controller. Null when there is none.
+PoolPtr<CHAR16> GetDriverHealthDriverName(uint32_t driver);
+PoolPtr<CHAR16> GetDriverHealthControllerName(uint32_t index);
 
 // Lists the controllers of the n-th driver that reports health, and publishes their number.
 EFI_STATUS SetDriverHealthControllerCount(uint32_t driver);

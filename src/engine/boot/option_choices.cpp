@@ -9,6 +9,7 @@
 #include "forms/questions/special_conditions.h"
 #include "forms/strings/hii_strings.h"
 #include "forms/strings/languages.h"
+#include "forms/strings/shared_strings.h"
 #include "string_ids.h"
 
 namespace {
@@ -87,12 +88,6 @@ class OptionStrings {
 constinit Global<OptionStrings> gBootOptionStrings;
 constinit Global<OptionStrings> gDriverOptionStrings;
 
-// kNoString when there is no such text.
-EFI_STRING_ID CopyString(EFI_HII_HANDLE from, EFI_STRING_ID id, EFI_HII_HANDLE to) {
-  const PoolPtr<CHAR16> text = GetHiiString(from, id);
-  return text ? AddStringAllLanguages(to, text.get()) : kNoString;
-}
-
 void BuildOptionList(const OptionKind& kind, OptionStrings& strings, ControlRecord& control, uint16_t defaultIndex) {
   ChoiceWriter choices(control, kind.list->size() + 1);
   if (!choices) return;
@@ -103,7 +98,7 @@ void BuildOptionList(const OptionKind& kind, OptionStrings& strings, ControlReco
     const EFI_STRING_ID text = strings.IdFor(control.handle, index, name ? name : option.description.get());
     choices.Add(text, option.number, index == defaultIndex);
   }
-  choices.Add(CopyString(kEngineStrings, STR_DISABLED, control.handle), kind.disabledNumber);
+  choices.Add(ShareStringOf(kEngineStrings, STR_DISABLED, control.handle), kind.disabledNumber);
   control.help = GetHelpStringId(control.opcode);
 }
 
@@ -115,6 +110,17 @@ void BuildBootOptionOneOfList(ControlRecord& control, uint16_t defaultIndex) {
 
 void BuildDriverOptionOneOfList(ControlRecord& control, uint16_t defaultIndex) {
   BuildOptionList(kDriverOptions, *gDriverOptionStrings, control, defaultIndex);
+}
+
+void BuildDeletionOneOfList(ControlRecord& control) {
+  const OptionKind& kind = control.variableIndex == VARIDX_DELETE_BOOT_OPTION ? kBootOptions : kDriverOptions;
+  const IfrOpcode* placeholder = FindInScope(control.opcode, EFI_IFR_ONE_OF_OPTION_OP);
+  ChoiceWriter choices(control, kind.list->size() + 1);
+  if (!choices) return;
+  choices.Add(ReadOpcode<EFI_IFR_ONE_OF_OPTION>(placeholder).Option, kind.disabledNumber, true);
+  for (const BootOptionRecord& option : *kind.list) {
+    if (!option.IsLegacy()) choices.Add(ShareString(control.handle, option.description.get()), option.number);
+  }
 }
 
 void BuildLegacyDeviceOneOfList(ControlRecord& control, uint16_t defaultIndex) {
@@ -130,9 +136,9 @@ void BuildLegacyDeviceOneOfList(ControlRecord& control, uint16_t defaultIndex) {
   }
   for (size_t position = 0; position < group->devices.size(); ++position) {
     const LegacyDeviceEntry& device = group->devices[position];
-    choices.Add(AddStringAllLanguages(control.handle, device.name), device.bbsIndex, position == defaultIndex);
+    choices.Add(ShareString(control.handle, device.name), device.bbsIndex, position == defaultIndex);
   }
-  choices.Add(CopyString(kEngineStrings, STR_DISABLED, control.handle), BootDisabledNumber);
+  choices.Add(ShareStringOf(kEngineStrings, STR_DISABLED, control.handle), BootDisabledNumber);
 }
 
 void BuildLanguageOneOfList(ControlRecord& control) {
@@ -146,8 +152,8 @@ void BuildLanguageOneOfList(ControlRecord& control) {
   }
 
   EFI_IFR_QUESTION_HEADER header = GetQuestionHeader(control.opcode);
-  header.Header.Prompt = control.prompt = CopyString(control.handle, header.Header.Prompt, kEngineStrings);
-  header.Header.Help = control.help = CopyString(control.handle, control.help, kEngineStrings);
+  header.Header.Prompt = control.prompt = ShareStringOf(control.handle, header.Header.Prompt, kEngineStrings);
+  header.Header.Help = control.help = ShareStringOf(control.handle, control.help, kEngineStrings);
   if (IsQuestion(control.opcode)) choices.SetQuestionHeader(header);
   control.handle = kEngineStrings;
 }

@@ -11,6 +11,9 @@ struct EFI_IFR_OP_HEADER;
 void BuildBootOptionOneOfList(ControlRecord& control, uint16_t defaultIndex);
 void BuildDriverOptionOneOfList(ControlRecord& control, uint16_t defaultIndex);
 
+// The question's own first option, which stands for no choice, and every boot or driver option that can be deleted.
+void BuildDeletionOneOfList(ControlRecord& control);
+
 // The devices of CurrentLegacyGroup, and "Disabled". The question's offset becomes relative to that group's entries.
 void BuildLegacyDeviceOneOfList(ControlRecord& control, uint16_t defaultIndex);
 

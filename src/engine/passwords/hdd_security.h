@@ -22,6 +22,9 @@ static_assert(sizeof(HddSecurityConfig) == 146);
 // Makes the drive the current one, and fills in its state.
 void FillHddSecurityConfig(HddSecurityConfig& config, UINTN driveIndex);
 
+// Stores the drive's state in "IDESecDev". Gives its title as a string of the program's own; 0 without that drive.
+uint16_t RefreshHddSecDevVariable(uint32_t driveIndex);
+
 // Asks for the passwords of locked drives, now and whenever more appear. Always false: it repairs the screen itself.
 bool WatchHddSecurityProtocol();
 

@@ -16,19 +16,6 @@ void LoadOptionList(ITEM_RECORD& record);
 ValueKind NumericKindOf(const ControlRecord& control);
 NumberBase NumberBaseOf(const ControlRecord& control);
 
-// The keys of an engine row's value node, by which the row's style table knows it.
-enum ValueKey : ItemKey {
-  kEntryValueKey = 0x10001,
-  kLinkValueKey = 0x10002,
-  kSwitchValueKey = 0x10004,
-  kTextValueKey = 0x10007,
-  kOptionValueKey = 0x1000A,
-  kPasswordValueKey = 0x1000C,
-  kDateValueKey = 0x1000F,
-  kTimeValueKey = 0x10010,
-  kEditValueKey = 0x10012,
-};
-
 // Gives a row's value node the type, kind, style and key that suit the control. False, with the node unchanged, for a
 // control that shows no value. The node's record must already point at the control.
 bool SetValueItemKind(ITEM_NODE& node, const ControlRecord& control);
