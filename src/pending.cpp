@@ -14,6 +14,36 @@ void ConfirmExitWithoutSaving() {}
 void ConfirmResetWithoutSaving() {}
 void RunExitAction(uint8_t) {}
 
+// The function keys of favourites, simple mode, search, screenshots and fan control
+#include "screens/events/screen_keys.h"
+
+void OnFavoritesKey() {}
+void OnModeToggleKey() {}
+void OnSearchKey() {}
+void OnScreenshotKey() {}
+void OnFanControlKey() {}
+
+// The screens, as the item events call them
+#include "screens/dialogs/confirm_dialog.h"
+#include "screens/dialogs/dialog_frame.h"
+#include "screens/dialogs/exit_actions.h"
+#include "screens/dialogs/password_dialog.h"
+#include "screens/engine_pages/navigation.h"
+#include "screens/engine_pages/page_lookup.h"
+#include "screens/front/boot_menu_popup.h"
+
+void OnBootMenuKey() {}
+void OnDefaultsKey() {}
+void OnEscapeKey() {}
+void OnHelpKey() {}
+void OnPreviousValuesKey() {}
+void OnSaveKey() {}
+void CloseDialog(ITEM_RECORD&, void*) {}
+void ShowPasswordDialog(ITEM_RECORD&) {}
+void ShowConfirmDialog(EngineMessage, CONFIRM_ACTION) {}
+void OpenEnginePage(ITEM_NODE*) {}
+PageRecord* FindPageByKey(EFI_FORM_ID) { return nullptr; }
+
 // Driver health
 #include "forms/driver_health.h"
 
@@ -103,11 +133,9 @@ void ClearCmosFlagBeforeReset() {}
 void DisableSataSettingsPreservation() {}
 
 // The screens, as the item tree calls them
-#include "screens/core/item_events.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/show_page.h"
 
-void OnItemEvent(ItemId, ItemEvent, void*) {}
 void ShowPage(ITEM_NODE*, const ITEM_RECORD*) {}
 void ShowCurrentPage() {}
 void RefreshFixedPages() {}

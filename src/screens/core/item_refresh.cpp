@@ -152,6 +152,10 @@ void RefreshPageConditions(ITEM_NODE* node) {
   for (const Ref<ITEM_NODE>& row : node->children) RefreshRowConditions(row.get(), true);
 }
 
+void SyncCurrentPage() {
+  if (!gScreens->IsCovered()) SyncItemWidgets(gScreens->currentPage);
+}
+
 void RefreshCurrentPage() {
   if (std::exchange(gScreens->fixedPagesChanged, false)) {
     RefreshFixedPages();
@@ -160,7 +164,7 @@ void RefreshCurrentPage() {
   } else if (gScreens->currentPage) {
     RefreshPageConditions(gScreens->currentPage->FirstChild());
   }
-  SyncItemWidgets(gScreens->currentPage);
+  SyncCurrentPage();
 }
 
 bool TickItemRefresh(ITEM_NODE* root) {

@@ -14,6 +14,8 @@ void RefreshRowConditions(ITEM_NODE* row, bool withPrompt);
 // The same for all rows of an engine page, or of a page body.
 void RefreshPageConditions(ITEM_NODE* node);
 
+// Unless a dialog covers it, to which its rows must not lend their focus. Showing it again syncs it then.
+void SyncCurrentPage();
 // After a change in the engine: refreshes and syncs the current page.
 void RefreshCurrentPage();
 

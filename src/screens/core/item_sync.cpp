@@ -25,7 +25,7 @@ bool IsFocusable(const ITEM_NODE& node) {
   if (!record.control || record.control->flags & kControlReadOnly) return false;
   using enum ControlType;
   if (record.kind == RecordKind::Prompt) return IsAnyOf(record.control->type, {Reference, Password, Action});
-  return record.kind == RecordKind::Value && !IsAnyOf(record.control->type, {Text, Date, Time, Subtitle, Action});
+  return record.kind == RecordKind::Value && !IsAnyOf(record.control->type, {Text, Subtitle, Action});
 }
 
 void Rebuild(ITEM_NODE& node) {

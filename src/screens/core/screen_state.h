@@ -21,6 +21,8 @@ struct ScreenState {
   bool writingValue = false;       // keeps the periodic refresh away
 
   bool IsInAdvancedMode() const { return currentPage && currentPage.get() == advancedFrame.get(); }
+  // A dialog lies over the current page.
+  bool IsCovered() const { return pageOnScreen && pageOnScreen.get() != currentPage.get(); }
   // The form id of the engine page; 0 without one.
   EFI_FORM_ID PageKey() const { return enginePage && enginePage->record->page ? enginePage->record->page->formId : 0; }
 };
