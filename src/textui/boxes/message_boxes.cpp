@@ -34,7 +34,7 @@ BoxHotKey ToHotKey(const KeyCodeData& key) { return {key.scanCode, key.unicodeCh
 uint8_t RunUntilButtonOrKey(MessageBox& box, ActionObject& action, std::span<const BoxHotKey> keys,
                             BoxHotKey* pressedKey) {
   uint8_t result = kNoAnswer;
-  CallbackData data{CallbackKind::MessageBoxResult};
+  CallbackData data{ObjectCallbackKind::MessageBoxResult};
   box.SetCallback(&result, MessageBoxResultCallback, &data);
   for (bool closed = false; !closed && result == kNoAnswer;) {
     if (!DrawAndGetAction(box, action) || !action.IsKey()) continue;

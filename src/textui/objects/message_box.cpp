@@ -165,13 +165,13 @@ void MessageBox::SetMessage(EFI_STRING_ID message) {
 }
 
 EFI_STATUS MessageBoxResultCallback(void* context, RootObject&, const CallbackData* data) {
-  if (data && data->kind == CallbackKind::MessageBoxResult) *static_cast<uint8_t*>(context) = data->index;
+  if (data && data->kind == ObjectCallbackKind::MessageBoxResult) *static_cast<uint8_t*>(context) = data->index;
   return EFI_SUCCESS;
 }
 
 uint8_t RunMessageBoxLoop(MessageBox& box) {
   uint8_t result = kNoAnswer;
-  CallbackData data{CallbackKind::MessageBoxResult};
+  CallbackData data{ObjectCallbackKind::MessageBoxResult};
   box.SetCallback(&result, MessageBoxResultCallback, &data);
   while (result == kNoAnswer) {
     if (DrawAndGetAction(box, *CurrentAction)) box.HandleInput(*CurrentAction);

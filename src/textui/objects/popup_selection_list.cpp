@@ -127,7 +127,7 @@ EFI_STATUS PopupSelectionListDraw(PopupSelectionList& list) {
 }
 
 void ReportEntry(PopupSelectionList& list, uint16_t index) {
-  const CallbackData data{.kind = CallbackKind::EntryChosen, .index = index};
+  const CallbackData data{.kind = ObjectCallbackKind::EntryChosen, .index = index};
   list.Report(&data);
 }
 

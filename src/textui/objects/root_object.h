@@ -19,7 +19,7 @@
 #include "forms/records/records.h"
 #include "textui/objects/input_action.h"
 
-enum class CallbackKind : uint32_t {
+enum class ObjectCallbackKind : uint32_t {
   OpenPage = 1,
   ValueChanged = 2,
   MessageBoxResult = 3,
@@ -30,7 +30,7 @@ enum class CallbackKind : uint32_t {
 
 // What an object reports to its owner. The kind says which fields it fills.
 struct CallbackData {
-  CallbackKind kind;
+  ObjectCallbackKind kind;
   uint16_t index = 0;  // of a page, a button or a list entry
   uint32_t variableIndex = 0;
   uint32_t offset = 0;

@@ -70,7 +70,7 @@ TEST_F(TextObjects, EditBoxEditsWithinItsLimitAndEscTakesItBack) {
   box->SetText(u"too long");
   ASSERT_EQ(box->Initialize(MakeUpRecord(PublishStrings({u"Host name"}), question.opcode.Header)), EFI_SUCCESS);
   std::vector<std::u16string> reports;
-  CallbackData data{CallbackKind::ValueChanged};
+  CallbackData data{ObjectCallbackKind::ValueChanged};
   const auto record = [](void* context, RootObject&, const CallbackData* data) {
     static_cast<decltype(reports)*>(context)->push_back(data ? static_cast<const CHAR16*>(data->value) : u"cancelled");
     return EFI_SUCCESS;
