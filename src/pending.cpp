@@ -9,10 +9,6 @@ void BuildEnginePages(uint32_t, uint32_t) {}
 void RetireEnginePageNode(const PageRecord&) {}
 void ShowEnginePage(uint32_t) {}
 EFI_STATUS NavigateBack() { return EFI_UNSUPPORTED; }
-void ConfirmSaveAndExit() {}
-void ConfirmExitWithoutSaving() {}
-void ConfirmResetWithoutSaving() {}
-void RunExitAction(uint8_t) {}
 
 // The function keys of favourites, simple mode, search, screenshots and fan control
 #include "screens/events/screen_keys.h"
@@ -24,23 +20,11 @@ void OnScreenshotKey() {}
 void OnFanControlKey() {}
 
 // The screens, as the item events call them
-#include "screens/dialogs/confirm_dialog.h"
-#include "screens/dialogs/dialog_frame.h"
-#include "screens/dialogs/exit_actions.h"
-#include "screens/dialogs/password_dialog.h"
 #include "screens/engine_pages/navigation.h"
 #include "screens/engine_pages/page_lookup.h"
 #include "screens/front/boot_menu_popup.h"
 
 void OnBootMenuKey() {}
-void OnDefaultsKey() {}
-void OnEscapeKey() {}
-void OnHelpKey() {}
-void OnPreviousValuesKey() {}
-void OnSaveKey() {}
-void CloseDialog(ITEM_RECORD&, void*) {}
-void ShowPasswordDialog(ITEM_RECORD&) {}
-void ShowConfirmDialog(EngineMessage, CONFIRM_ACTION) {}
 void OpenEnginePage(ITEM_NODE*) {}
 PageRecord* FindPageByKey(EFI_FORM_ID) { return nullptr; }
 
@@ -64,14 +48,6 @@ void ReleaseScreens() {}
 void ShowBlankPage() {}
 void RunVxFlash() { StartGraphicalSetup(); }
 void ServeDeferredPageSwitch() {}
-EFI_STATUS EFIAPI ShowMessageTexts(const CHAR16*, const CHAR16*, uint8_t, uint8_t*) { return EFI_UNSUPPORTED; }
-EFI_STATUS EFIAPI GuiSelectionMenu(EFI_HII_HANDLE, EFI_STRING_ID, EFI_STRING_ID, PostMenuItem*, uint16_t, uint16_t*) {
-  return EFI_UNSUPPORTED;
-}
-EFI_STATUS EFIAPI GuiProgressBox(ProgressBoxAction, const CHAR16*, const CHAR16*, const CHAR16*, UINTN, void**,
-                                 BoxHotKey*) {
-  return EFI_UNSUPPORTED;
-}
 
 // An empty page, so that setup can be seen and left.
 void StartGraphicalSetup() {
@@ -99,6 +75,43 @@ bool WatchHddSecurityProtocol() { return false; }
 uint16_t RefreshHddSecDevVariable(uint32_t) { return 0; }
 void EFIAPI FreezeHddSecurity() {}
 void FillHddSecurityConfig(HddSecurityConfig&, UINTN) {}
+void RefreshHddSecurityConfig() {}
+EFI_STATUS HddPasswordControlCheck(const EFI_IFR_OP_HEADER*, const CHAR16*, bool) { return EFI_UNSUPPORTED; }
+EFI_STATUS HddPasswordControlSet(const ControlRecord&, const CHAR16*) { return EFI_UNSUPPORTED; }
+
+// The pages, as the dialogs call them
+#include "screens/core/item_refresh.h"
+#include "screens/core/screen_store.h"
+#include "screens/core/show_page.h"
+#include "screens/engine_pages/navigation.h"
+#include "screens/front/front_page.h"
+#include "screens/front/save_reset_dialog.h"
+
+ITEM_NODE* KeepScreen(Ref<ITEM_NODE>, KeyboardRule) { return nullptr; }
+void DropScreen(ITEM_NODE*) {}
+void LeaveSetupPages() {}
+ITEM_NODE* FrontPageRoot() { return nullptr; }
+ITEM_NODE* BootPageRoot() { return nullptr; }
+ITEM_NODE* BootOptionMenuRoot() { return nullptr; }
+void ShowFrontPage() {}
+void SaveFrontPageLayout() {}
+void OpenSaveResetDialog() {}
+
+// Simple mode, the fan page, the favourites page, the tuning presets and the update utility
+#include "board/info/oc_mode.h"
+#include "screens/fan/fan_page.h"
+#include "screens/favourites/favourites_page.h"
+#include "screens/simple/simple_mode.h"
+#include "update/update_utility.h"
+
+ITEM_NODE* SimpleModeRoot() { return nullptr; }
+void ApplySimpleModeBootOrder() {}
+void CommitSimpleModeOcMode() {}
+void ReloadSimpleMode() {}
+ITEM_NODE* FanPageRoot() { return nullptr; }
+ITEM_NODE* FavouritesPageRoot() { return nullptr; }
+void CacheOcmrState() {}
+void EnterVxFlashAction() {}
 
 // The text-mode setup program
 #include "textui/application.h"

@@ -3,6 +3,7 @@
 
 #include "engine/lib/device_path.h"
 
+inline constexpr EFI_GUID kShellFile = "C57AD6B7-0515-40A8-9D21-551652854E37"_guid;
 inline constexpr CHAR16 kRemovableMediaLoader[] = u"\\EFI\\BOOT\\BOOTX64.EFI";
 
 // Loads an image as a boot loader. A failure leaves nothing loaded. A null path is one that could not be allocated.

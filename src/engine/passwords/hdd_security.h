@@ -3,6 +3,9 @@
 
 #include "platform/efi/base.h"
 
+struct ControlRecord;
+struct EFI_IFR_OP_HEADER;
+
 // The variable "IDESecDev": what the drive-security forms show of the current drive.
 struct HddSecurityConfig {
   uint16_t driveCount;
@@ -24,6 +27,15 @@ void FillHddSecurityConfig(HddSecurityConfig& config, UINTN driveIndex);
 
 // Stores the drive's state in "IDESecDev". Gives its title as a string of the program's own; 0 without that drive.
 uint16_t RefreshHddSecDevVariable(uint32_t driveIndex);
+
+// The same for the cached variable and the current drive.
+void RefreshHddSecurityConfig();
+
+// For a question of that variable. EFI_SUCCESS when the current drive has the password that the question stands for
+// and, with `verify`, it is this one.
+EFI_STATUS HddPasswordControlCheck(const EFI_IFR_OP_HEADER* question, const CHAR16* password, bool verify);
+// An empty password removes it. EFI_UNSUPPORTED for a question of any other variable.
+EFI_STATUS HddPasswordControlSet(const ControlRecord& question, const CHAR16* password);
 
 // Asks for the passwords of locked drives, now and whenever more appear. Always false: it repairs the screen itself.
 bool WatchHddSecurityProtocol();

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr EFI_GUID kTpmBootFlowGuid = "B6460A49-0AC1-484F-AE58-F16EB239DB3D"_guid;
-constexpr EFI_GUID kShellFile = "C57AD6B7-0515-40A8-9D21-551652854E37"_guid;
 
 constexpr uint64_t EFI_OS_INDICATIONS_BOOT_TO_FW_UI = 0x1;
 

@@ -11,3 +11,5 @@ void RunCancelledAction(CONFIRM_ACTION action);
 
 // Marks the texts of advanced mode, simple mode, the fan page and the favourites page.
 void RefreshModePageTexts();
+// Evaluates the conditions of the current page's rows, for the next showing.
+void RefreshShownConditions();

@@ -20,7 +20,7 @@ enum DialogKey : ItemKey {
 // The room between the title and the buttons. A taller body makes the band grow around its middle.
 inline constexpr int32_t kDialogBodyWidth = 565;
 inline constexpr int32_t kDialogBodyHeight = 236;
-inline constexpr int32_t kMaxDialogBodyHeight = 620;
+inline constexpr int32_t kMaxDialogBodyHeight = 600;
 
 struct DialogButton {
   EFI_STRING_ID text = 0;  // 0: there is no such button

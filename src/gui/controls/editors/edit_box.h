@@ -20,6 +20,9 @@ class CEditBox : public CTextEditor {
  public:
   ~CEditBox() override { WipeBytes(text_.data(), text_.size()); }
 
+  // What the box holds now, entered or not. Never null; it lasts until the next key or text.
+  const CHAR16* GetTypedText() const { return buffer_ ? buffer_.Data() : u""; }
+
   void ApplyAttributes(AttributeList attributes) override;
   void SetText(ItemData text) override;
   void UpdateStateColors() override;
