@@ -4,12 +4,6 @@
 #include "engine/setup_program.h"
 #include "forms/screen_calls.h"
 
-void RebindEnginePages() {}
-void BuildEnginePages(uint32_t, uint32_t) {}
-void RetireEnginePageNode(const PageRecord&) {}
-void ShowEnginePage(uint32_t) {}
-EFI_STATUS NavigateBack() { return EFI_UNSUPPORTED; }
-
 // The function keys of favourites, simple mode, search, screenshots and fan control
 #include "screens/events/screen_keys.h"
 
@@ -25,8 +19,6 @@ void OnFanControlKey() {}
 #include "screens/front/boot_menu_popup.h"
 
 void OnBootMenuKey() {}
-void OpenEnginePage(ITEM_NODE*) {}
-PageRecord* FindPageByKey(EFI_FORM_ID) { return nullptr; }
 
 // Driver health
 #include "forms/driver_health.h"
@@ -38,35 +30,33 @@ void ProcessDriverHealthController(const ControlRecord&, uint32_t) {}
 EFI_STATUS RepairBootDeviceHealth(const EFI_DEVICE_PATH_PROTOCOL*) { return EFI_UNSUPPORTED; }
 
 // The setup screens, as the graphical runtime calls them
-#include "gui/app/application.h"
-#include "gui/app/main_window.h"
 #include "gui/app/screen_calls.h"
-#include "gui/display/compositor.h"
 
-void BuildFixedScreens() {}
-void ReleaseScreens() {}
-void ShowBlankPage() {}
 void RunVxFlash() { StartGraphicalSetup(); }
-void ServeDeferredPageSwitch() {}
-
-// An empty page, so that setup can be seen and left.
-void StartGraphicalSetup() {
-  struct EmptyPage final : CTextWidget {
-    bool OnKey(ActionCode action) override {
-      if (action == ACTION_ESCAPE) CApplication::GetInstance().Quit();
-      return true;
-    }
-  };
-  CMainWindow& window = CMainWindow::GetInstance();
-  EmptyPage* page = CreateWidget<EmptyPage>(window.GetElement());
-  if (!page) return;
-  page->GetElement().SetSize(window.GetWidth(), window.GetHeight());
-  page->GetElement().SetFillColor(0xFF2B2C2D);
-  page->GetElement().SetColor(gfx::kWhite);
-  page->horizontalPadding = page->verticalPadding = 24;
-  page->SetText(u"Esc: leave setup");
-  CCompositor::GetInstance().keyTarget = &page->GetElement();
+EFI_STATUS EFIAPI GuiSelectionMenu(EFI_HII_HANDLE, EFI_STRING_ID, EFI_STRING_ID, PostMenuItem*, uint16_t, uint16_t*) {
+  return EFI_UNSUPPORTED;
 }
+EFI_STATUS EFIAPI GuiProgressBox(ProgressBoxAction, const CHAR16*, const CHAR16*, const CHAR16*, UINTN, void**,
+                                 BoxHotKey*) {
+  return EFI_UNSUPPORTED;
+}
+
+// What advanced mode shows of the board, and the screens beside it
+#include "board/info/board_info.h"
+#include "screens/advanced/language_popup.h"
+#include "screens/advanced/monitor_panel.h"
+#include "screens/favourites/favourites.h"
+#include "screens/simple/simple_mode.h"
+
+void InitBoardInfo() {}
+bool IsDramTimingItem(EFI_STRING_ID, uint8_t&) { return false; }
+PoolPtr<CHAR16> FormatDramTimingText(EFI_STRING_ID, uint8_t) { return nullptr; }
+void OnLanguageButton(ITEM_RECORD&, void*) {}
+void BuildHwMonitorPanel() {}
+void RefreshHwMonitorStep(ITEM_RECORD&, void*) {}
+void LoadFavorites() {}
+void CreateSimpleMode() {}
+void ShowSimpleMode() {}
 
 // Drive passwords
 #include "engine/passwords/hdd_security.h"
@@ -87,9 +77,6 @@ EFI_STATUS HddPasswordControlSet(const ControlRecord&, const CHAR16*) { return E
 #include "screens/front/front_page.h"
 #include "screens/front/save_reset_dialog.h"
 
-ITEM_NODE* KeepScreen(Ref<ITEM_NODE>, KeyboardRule) { return nullptr; }
-void DropScreen(ITEM_NODE*) {}
-void LeaveSetupPages() {}
 ITEM_NODE* FrontPageRoot() { return nullptr; }
 ITEM_NODE* BootPageRoot() { return nullptr; }
 ITEM_NODE* BootOptionMenuRoot() { return nullptr; }
@@ -147,9 +134,17 @@ void DisableSataSettingsPreservation() {}
 
 // The screens, as the item tree calls them
 #include "screens/core/item_refresh.h"
-#include "screens/core/show_page.h"
 
-void ShowPage(ITEM_NODE*, const ITEM_RECORD*) {}
-void ShowCurrentPage() {}
 void RefreshFixedPages() {}
-ITEM_NODE* FindPageBodyNode(ITEM_NODE*) { return nullptr; }
+
+// The screens, as advanced mode calls them
+#include "screens/dialogs/editor_messages.h"
+#include "screens/front/date_time_dialog.h"
+#include "screens/front/front_page.h"
+#include "screens/front/save_reset_dialog.h"
+
+void BuildBootMenuListPage() {}
+void BuildBootPage() {}
+void BuildFrontPage() {}
+void OpenDateTimeDialog() {}
+void OpenLastModifiedDialog() {}

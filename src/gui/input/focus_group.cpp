@@ -11,6 +11,9 @@ bool IsAmong(const CElement* element, std::span<CElement* const> elements) {
   return std::find(elements.begin(), elements.end(), element) != elements.end();
 }
 
+// The controls of a hidden page keep their entries.
+bool IsShown(const CElement* element) { return !element || (element->IsVisible() && IsShown(element->GetParent())); }
+
 }  // namespace
 
 void CFocusGroup::OnKey(ActionCode action) {
@@ -127,7 +130,7 @@ CElement* CFocusGroup::ElementAt(ptrdiff_t index) const {
 }
 
 CElement* CFocusGroup::FirstEnabledFrom(ptrdiff_t index, ptrdiff_t step) const {
-  while (ElementAt(index) && !entries_[index].enabled) index += step;
+  while (ElementAt(index) && !(entries_[index].enabled && IsShown(ElementAt(index)))) index += step;
   return ElementAt(index);
 }
 

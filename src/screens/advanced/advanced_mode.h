@@ -1,13 +1,13 @@
 // Advanced mode: a fixed frame with a strip of tabs, in which the engine's pages are shown one at a time.
 #pragma once
 
-#include "screens/core/item_tree.h"
+#include "screens/core/style_table.h"
 
 enum FrameKey : ItemKey {
   kAdvancedFrame = 30720,
   kFrameBackground = 30721,
-  kFrameBackdrop = 30722,
-  kFramePageSurface = 30723,
+  kFrameFooter = 30722,
+  kHelpRule = 30723,
   kFrameWordmark = 30724,
   kFrameTitle = 30725,
   kFrameVersionLine = 30726,
@@ -47,14 +47,10 @@ enum FrameKey : ItemKey {
 // Builds the frame, its tabs and their pages. gScreens->advancedFrame stays null when memory is short.
 void CreateAdvancedMode();
 
+StyleTable AdvancedFrameStyles();
+
 // Null without a frame.
 ITEM_NODE* FindFrameItem(FrameKey key);
-
-// Makes the frame the current page and shows it on the start tab; without that one, on the first. False without tabs.
-bool ShowStartPage();
-
-// Gives the tab the focus, and shows its page without a slide.
-void FocusTabByKey(EFI_FORM_ID pageKey);
 
 // A row's rowFocus handler: fills and empties the help line.
 void OnRowFocus(ITEM_RECORD& row, void* leaving);

@@ -38,16 +38,6 @@ void RereadText(ITEM_NODE& node) {
 
 // The periodic refresh
 
-uint8_t NextCountdown(const ITEM_RECORD& record) {
-  const uint8_t interval = record.control->RefreshInterval();
-  switch (record.control->type) {
-    case ControlType::Date:
-    case ControlType::Time: return interval / kClockDivisor;
-    case ControlType::Action: return interval;
-    default: return record.refreshReload ? record.refreshReload : interval / kValueDivisor;
-  }
-}
-
 ITEM_NODE* RowAbove(const ITEM_NODE* row) {
   if (!row || !row->parent) return nullptr;
   const auto& rows = row->parent->children;
@@ -165,6 +155,16 @@ void RefreshCurrentPage() {
     RefreshPageConditions(gScreens->currentPage->FirstChild());
   }
   SyncCurrentPage();
+}
+
+uint8_t NextCountdown(const ITEM_RECORD& record) {
+  const uint8_t interval = record.control->RefreshInterval();
+  switch (record.control->type) {
+    case ControlType::Date:
+    case ControlType::Time: return interval / kClockDivisor;
+    case ControlType::Action: return interval;
+    default: return record.refreshReload ? record.refreshReload : interval / kValueDivisor;
+  }
 }
 
 bool TickItemRefresh(ITEM_NODE* root) {

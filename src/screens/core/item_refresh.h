@@ -19,6 +19,8 @@ void SyncCurrentPage();
 // After a change in the engine: refreshes and syncs the current page.
 void RefreshCurrentPage();
 
+// The ticks until an engine value is read again; 0: never.
+uint8_t NextCountdown(const ITEM_RECORD& record);
 // One tick of the page timer for the polled values of a subtree. True when a sync is due.
 bool TickItemRefresh(ITEM_NODE* node);
 

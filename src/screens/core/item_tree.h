@@ -41,7 +41,8 @@ enum class RecordKind : uint32_t {
   Prompt,
   Help,
   Value,
-  LiveValue,  // a reading beside a control's value; its behaviour gives the text
+  LiveValue,   // a reading beside a control's value; its behaviour gives the text
+  Decoration,  // a picture that shows and hides with its control
   Page,
   PageBody,
   SettingRow,
@@ -62,7 +63,6 @@ struct ITEM_RECORD : RefCounted {
 
   // Engine items. The forms engine owns the page, and the control unless it is a template's copy.
   ControlRecord* control = nullptr;
-  Ref<RefCounted> controlOwner;  // of such a copy
   PageRecord* page = nullptr;
   QuestionOptions options;       // of a one-of's value, as its control shows them
   uint8_t refreshCountdown = 0;  // page ticks until the value is read again; 0: never

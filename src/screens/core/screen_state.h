@@ -1,6 +1,7 @@
 // Where the user is. Each of these becomes null when its item is destroyed.
 #pragma once
 
+#include "gui/timing/timer_service.h"
 #include "screens/core/item_tree.h"
 
 struct ScreenState {
@@ -15,6 +16,9 @@ struct ScreenState {
   WeakRef<ITEM_NODE> enginePage;
   WeakRef<ITEM_RECORD> advancedFocus;
 
+  TimerId pageTimer = kNoTimer;  // ticks on the page on screen
+
+  bool keyboardParked = false;     // the on-screen keyboard comes back with the next screen that allows it
   bool reregister = false;         // the focus groups were cleared, so a sync puts clean items back too
   bool fixedPagesChanged = false;  // the language changed
   bool polling = true;             // false while a date or time picker is open

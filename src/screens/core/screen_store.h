@@ -12,4 +12,7 @@ ITEM_NODE* KeepScreen(Ref<ITEM_NODE> root, KeyboardRule rule = KeyboardRule::Sta
 void DropScreen(ITEM_NODE* root);
 void DropAllScreens();
 
+// Takes the blank page from behind a screen that covers it. Showing it brings it back.
+void HideBlankPage();
+
 bool ParksKeyboard(const ITEM_NODE& root);

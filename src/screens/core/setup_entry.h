@@ -11,5 +11,5 @@ inline constinit bool gBoardItemLeftOut = false;
 // CurrentLanguage at the first entry of this boot; empty before it.
 inline constinit CHAR8 EntryLanguage[sizeof CurrentLanguage] = {};
 
-// The variable cache as setup found it, for the change list.
+// The variable cache as this run of setup found it, for the change list.
 inline constinit Global<VarCacheArray> gEntrySnapshot;

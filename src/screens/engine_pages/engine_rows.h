@@ -21,7 +21,7 @@ enum RowKey : ItemKey {
   kRowSeparator = 30789,
 
   kPlainPrompt = 0x10001,
-  kButtonPrompt = 0x10002,  // also the value of an action
+  kButtonPrompt = 0x10002,
   kSubtitlePrompt = 0x10005,
   kTextPrompt = 0x10006,
   kCheckboxPrompt = 0x10009,
@@ -31,6 +31,7 @@ enum RowKey : ItemKey {
   kOneOfPromptBesideReadings = 0x10018,  // likewise
 
   kCheckboxValue = 0x10004,
+  kActionValue = 0x10003,  // shows nothing, but carries the action's refresh
   kTextValue = 0x10007,
   kOneOfValue = 0x1000A,
   kPasswordValue = 0x1000C,
@@ -51,12 +52,9 @@ enum RowKey : ItemKey {
 // For ApplyStyleTable.
 StyleTable EngineRowStyles();
 
-// Appends the control's row, without styles, and gives it; null when memory is short. For a control that is a
-// template's copy, `owner` is what keeps the copy alive: every record of the row holds it.
-ITEM_NODE* CreateControlRow(ITEM_NODE& body, ControlRecord& control, Ref<RefCounted> owner = nullptr);
+// Appends the control's row, without styles, and gives it; null when memory is short.
+ITEM_NODE* CreateControlRow(ITEM_NODE& body, ControlRecord& control);
 
-// Appends the rows of all the page's controls, without styles.
-void CreatePageRows(ITEM_NODE& body, const PageRecord& page);
-
-// Expands the page's templates anew. The next sync shows the result.
+// Expands the page's templates anew, and gives its body one styled row for each control. Rows that are still right
+// stay as they are; otherwise the body loses its widgets.
 void SyncPageRows(ITEM_NODE& pageNode);

@@ -27,12 +27,23 @@ struct ControlIdentity {
 // The next page that is shown opens on this control.
 inline constinit std::optional<ControlIdentity> gRequestedRow;
 
+// Makes the page the one in the frame, building it if need be, and gives its items; null when it cannot be shown.
+ITEM_NODE* SwitchEnginePage(uint32_t pageId);
+// Slides the frame's page in over the one that it replaced.
+void SlideEnginePages();
+void FinishPageSlides();
+// All but the current one.
+void HideEnginePages();
+
 // Puts advanced mode on the screen with this page, its templates expanded anew. The second is for a page id.
 void OpenEnginePage(ITEM_NODE* pageNode);
 void OpenEnginePageByKey(uint32_t pageId);
 
 // What Esc and the back row do: shows the parent page, or the search results. False on a tab's own page.
 bool ShowParentPage();
+
+// Asks whether to quit without saving, unless there is a page to go back to.
+void OnFrameCancel(ITEM_RECORD& frame, void*);
 
 // Before the front page replaces the setup pages.
 void LeaveSetupPages();

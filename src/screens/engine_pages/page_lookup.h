@@ -11,5 +11,7 @@ PageRecord* FindPageByKeyAndGuid(EFI_FORM_ID formId, const EFI_GUID& formset);
 ITEM_NODE* FindEnginePageNode(uint32_t pageId);
 ITEM_NODE* FindEnginePageNodeByKey(EFI_FORM_ID formId);
 
+// False for the pages that only organise the others, and for the recovery page unless the boot flow asks for a page.
+bool IsShowablePage(const PageRecord& page);
 // Whether the page hangs directly under the board's top page, or under none.
 bool IsTopLevelPage(const PageRecord& page);

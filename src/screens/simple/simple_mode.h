@@ -3,6 +3,9 @@
 
 #include "screens/core/item_tree.h"
 
+void CreateSimpleMode();
+void ShowSimpleMode();
+
 // Null while it is not built.
 ITEM_NODE* SimpleModeRoot();
 

@@ -53,7 +53,6 @@ TEST_F(PostToSetupTest, SetupGetsItsDisplayAndPointerBackWhenNothingBoots) {
     EXPECT_EQ(display->Size(), (Resolution{1024, 768}));
     EXPECT_NE(LitArea(), host::Display::Rectangle{});
     EXPECT_TRUE(pointer.Running());
-    EXPECT_TRUE(EnterSetupRequested);
     host::Stop();
   });
   EXPECT_THAT(events, ElementsAre("loader", "setup"));

@@ -144,6 +144,10 @@ void CPageContainer::Navigate(Notification code) {
 }
 
 bool CPageContainer::StepFocus(FocusStep step, AtEnd atEnd) {
+  for (CElement& child : GetElement().Children()) {
+    auto* page = WidgetOf<CPageContainer>(&child);
+    if (page && page->fadeOut_) page->FinishSlide();  // it is still visible, and would take the focus
+  }
   return GiveFocusAndReveal(FindFocusableBeside(GetElement(), GetElement().GetCurrentChild(), step, atEnd));
 }
 

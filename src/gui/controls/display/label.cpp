@@ -60,6 +60,7 @@ void CLabel::FitToText() {
   const bool empty = textWidget_->GetText().empty();
   if (text.GetAutoHeight()) {
     const int32_t height = text.GetHeight() > fixedHeight_ ? text.GetHeight() + 2 * contentOffsetY_ : fixedHeight_;
+    if (fixedHeight_ != 0) textWidget_->AlignElement(fixedHeight_);
     GetElement().SetHeight(empty ? 0 : height);
   }
   if (text.GetAutoWidth()) GetElement().SetWidth(empty ? 0 : text.GetWidth() + 2 * contentOffsetX_);

@@ -1,0 +1,126 @@
+#include "screens/advanced/advanced_mode.h"
+
+#include "engine/lib/text.h"
+#include "forms/ifr/opcode_fields.h"
+#include "forms/questions/special_conditions.h"
+#include "forms/records/form_tables.h"
+#include "screens/advanced/faq_popup.h"
+#include "screens/advanced/language_popup.h"
+#include "screens/advanced/monitor_panel.h"
+#include "screens/advanced/tabs.h"
+#include "screens/core/item_sync.h"
+#include "screens/core/screen_state.h"
+#include "screens/core/screen_store.h"
+#include "screens/core/setup_entry.h"
+#include "screens/dialogs/exit_actions.h"
+#include "screens/engine_pages/navigation.h"
+#include "screens/events/screen_keys.h"
+#include "screens/front/date_time_dialog.h"
+#include "screens/front/save_reset_dialog.h"
+#include "string_ids.h"
+
+namespace {
+
+using enum ItemType;
+
+// For a button that does what a function key does.
+template <void (*Action)()>
+void Run(ITEM_RECORD&, void*) {
+  Action();
+}
+
+constexpr ItemBehaviour kFaqBehaviour = {.activate = ShowFaqPopup, .hoverIn = ShowFaqPopup, .hoverOut = HideFaqPopup};
+
+// Tab goes round the parts that have something to focus, in this order.
+constexpr ITEM_TABLE_ENTRY kItems[] = {
+    {kAdvancedFrame, 0, Page, 0, {.cancel = OnFrameCancel}},
+    {kFrameBackground, kAdvancedFrame, Page},
+    {kFrameFooter, kFrameBackground, Image},
+    {kHelpRule, kFrameBackground, Image},
+    {kTabRule, kFrameBackground, Image},
+    {kFrameVersionLine, kAdvancedFrame, Label, STR_VERSION_LINE},
+
+    {kSetupArea, kAdvancedFrame, SetupPage},
+    {kTabStrip, kSetupArea, HorizontalList},
+    {kPageArea, kSetupArea, Page},
+    {kHelpIcon, kSetupArea, Image},
+    {kHelpLine, kSetupArea, Label},
+
+    {kTopBar, kAdvancedFrame, Page},
+    {kFrameWordmark, kTopBar, Image},
+    {kFrameTitle, kTopBar, Image},
+    {kTopBarRule, kTopBar, Image},
+    {kFrameClockPanel, kTopBar, Page},
+    {kFrameClock, kFrameClockPanel, Clock, 0, {.activate = Run<OpenDateTimeDialog>}},
+    {kMenuBar, kTopBar, HorizontalList},
+    {kLanguageButton, kMenuBar, Button, STR_LANGUAGE_BUTTON, {.activate = OnLanguageButton}},
+    {kFavouritesButton, kMenuBar, Button, STR_FAVOURITES_BUTTON, {.activate = Run<OnFavoritesKey>}},
+    {kFanControlButton, kMenuBar, Button, STR_FAN_CONTROL_BUTTON, {.activate = Run<OnFanControlKey>}},
+    {kHotKeysButton, kMenuBar, Button, STR_HOT_KEYS_BUTTON, {.activate = Run<OnHelpKey>}},
+    {kSearchButton, kMenuBar, Button, STR_SEARCH_BUTTON, {.activate = Run<OnSearchKey>}},
+
+    {kBottomBar, kAdvancedFrame, Group},
+    {kLastModifiedButton, kBottomBar, Button, STR_LAST_MODIFIED_BUTTON, {.activate = Run<OpenLastModifiedDialog>}},
+    {kBottomBarRule, kBottomBar, Image},
+    {kSimpleModeButton, kBottomBar, Button, STR_SIMPLE_MODE_BUTTON, {.activate = Run<OnModeToggleKey>}},
+    {kBottomBarRule, kBottomBar, Image},
+    {kFaqButton, kBottomBar, Button, STR_FAQ_BUTTON, kFaqBehaviour},
+
+    {kMonitorPanel, kAdvancedFrame, Page, 0, {.tick = RefreshHwMonitorStep}},
+    {kMonitorGroups, kMonitorPanel, Group},
+    {kMonitorHeading, kMonitorGroups, Group},
+    {kMonitorIcon, kMonitorHeading, Image},
+    {kMonitorTitle, kMonitorHeading, Label, STR_HARDWARE_MONITOR},
+};
+
+void BuildAdvancedFrame() {
+  constexpr ItemKey kBoardItem[] = {kFrameWordmark};
+  const Ref<ITEM_NODE> root = BuildItemTree(kItems, std::span(kBoardItem).first(gBoardItemLeftOut ? 1 : 0));
+  if (!root) return;
+  FindItemNode(root.get(), kSetupArea)->activatable = true;  // it reports which item has the focus
+  BuildAdvancedTabs(*FindItemNode(root.get(), kTabStrip));
+  ApplyStyleTable(*root, AdvancedFrameStyles());
+  gScreens->advancedFrame = KeepScreen(root);
+}
+
+bool ListsDynamicPages(const PageRecord& page) {
+  const auto controls = PageControls(page);
+  return std::any_of(controls.begin(), controls.end(), [](const ControlRecord* control) {
+    const SpecialVariableRecord* list = nullptr;
+    return control->condition && GetConditionCompareValue(*control, &list) == kTemplateCompareValue && list &&
+           list->kind == SpecialListKind::DynamicPages;
+  });
+}
+
+// Other drivers' top pages hang under the page that lists them.
+void AdoptDynamicPages() {
+  const auto pages = Pages();
+  const auto host = std::find_if(pages.begin(), pages.end(), [](PageRecord* page) { return ListsDynamicPages(*page); });
+  if (host == pages.end()) return;
+  DynamicPageParentId = (*host)->pageId;
+  for (PageRecord* page : pages) {
+    if ((page->flags & kPageDynamic) && page->parentPageId == kRootPage) SetPageParent(*page, DynamicPageParentId);
+  }
+}
+
+}  // namespace
+
+// A page gets its items and widgets when it is first shown, which keeps entering setup quick.
+void CreateAdvancedMode() {
+  AdoptDynamicPages();
+  BuildAdvancedFrame();
+  BuildAdvancedFaqPopup();
+  BuildHwMonitorPanel();
+}
+
+ITEM_NODE* FindFrameItem(FrameKey key) { return FindItemNode(gScreens->advancedFrame, key); }
+
+void OnRowFocus(ITEM_RECORD& row, void* leaving) {
+  ITEM_NODE* line = FindFrameItem(kHelpLine);
+  if (!line || !row.control) return;
+  const ControlRecord& control = *row.control;
+  const EFI_STRING_ID id = leaving || !control.handle ? kNoString : GetHelpStringId(control.opcode);
+  PoolPtr<CHAR16> help = id == kNoString || id == 0 ? nullptr : GetHiiString(control.handle, id);
+  SetItemLabel(line, help ? std::move(help) : StrDuplicate(u""));
+  SyncItemWidgets(line);
+}

@@ -1,0 +1,9 @@
+// The note that shows above "Search on FAQ" while that button is pointed at, or after it was pressed.
+#pragma once
+
+#include "screens/core/item_tree.h"
+
+void BuildAdvancedFaqPopup();
+
+void ShowFaqPopup(ITEM_RECORD& button, void*);
+void HideFaqPopup(ITEM_RECORD& button, void*);

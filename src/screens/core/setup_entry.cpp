@@ -1,0 +1,114 @@
+#include "screens/core/setup_entry.h"
+
+#include "board/info/board_info.h"
+#include "board/info/setup_choices.h"
+#include "engine/hooks.h"
+#include "engine/lib/variables.h"
+#include "engine/setup_program.h"
+#include "engine/startup.h"
+#include "engine/state.h"
+#include "engine/variables/default_sets.h"
+#include "engine/variables/variable_cache.h"
+#include "forms/packages/all_forms.h"
+#include "forms/questions/callbacks.h"
+#include "forms/records/form_tables.h"
+#include "gui/app/screen_calls.h"
+#include "screens/advanced/advanced_mode.h"
+#include "screens/advanced/tabs.h"
+#include "screens/core/screen_state.h"
+#include "screens/core/screen_store.h"
+#include "screens/core/show_page.h"
+#include "screens/core/templates.h"
+#include "screens/dialogs/editor_messages.h"
+#include "screens/engine_pages/navigation.h"
+#include "screens/favourites/favourites.h"
+#include "screens/front/front_page.h"
+#include "screens/simple/simple_mode.h"
+
+namespace {
+
+constexpr EFI_GUID kBoardItemControlGuid = "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid;
+
+struct BoardItemControl {
+  uint8_t others[9];
+  uint8_t leaveItemOut;
+  uint8_t rest[19];
+};
+static_assert(sizeof(BoardItemControl) == 29);
+
+void ReadBoardItemControl() {
+  const auto control = ReadVariableAs<BoardItemControl>(u"SIBoardItemControl", kBoardItemControlGuid);
+  if (control) gBoardItemLeftOut = control->leaveItemOut != 0;
+}
+
+EFI_STATUS LoadFormsAndValues() {
+  DynamicPageParentId = kRootPage;  // an earlier run's page ids mean nothing now
+  if (const EFI_STATUS status = ParseAllForms(); EFI_ERROR(status)) return status;
+  CallAllInteractiveControls(CallbackKind::FormOpen);
+  EFI_STATUS status = LoadDefaultSets();
+  if (!EFI_ERROR(status)) status = LoadVariableCache(&*StdDefaultsCache);
+  if (!EFI_ERROR(status)) CallAllInteractiveControls(CallbackKind::Retrieve);
+  FreeVariableSnapshot();
+  return status;
+}
+
+void ClearPendingReset() {
+  uint32_t index = 0;
+  const uint16_t none = 0;
+  if (FindVariableByStoreId(&index)) SetVariableValue(index, 0, sizeof none, &none);
+}
+
+// Without memory the change list has nothing to compare with.
+void TakeEntrySnapshot() {
+  if (!gEntrySnapshot->Reset()) return;
+  for (uint32_t index = 0; index < Variables().size(); ++index) {
+    gEntrySnapshot->Replace(index, CopyOfBytes(VariableCache->Bytes(index)));
+  }
+}
+
+bool BuildSetup() {
+  EnterSetupRequested = false;
+  NotifySetupEnter();
+  if (EFI_ERROR(LoadFormsAndValues())) return false;
+  if (!EntryLanguage[0]) std::copy_n(CurrentLanguage, sizeof EntryLanguage, EntryLanguage);
+  HookSetupUiPrepare();
+  HookSetupPlatformInit();
+  ClearPendingReset();
+  TakeEntrySnapshot();
+
+  InitBoardInfo();
+  CreateSimpleMode();
+  CreateAdvancedMode();
+  if (!ReadVariableAs<uint8_t>(kFavouritesDeletedName, kFavouritesGuid).value_or(0)) BuildDefaultFavorites();
+  LoadFavorites();
+  return true;
+}
+
+}  // namespace
+
+void StartGraphicalSetup() {
+  ReadBoardItemControl();
+  ShowBlankPage();
+  if (!gFormsParsed) gFormsParsed = BuildSetup();
+  if (!gFormsParsed || !ShowStartPage()) return ShowFrontPage();
+  HideBlankPage();
+  gScreens->advancedFocus = gScreens->focusedItem;
+  if (SendFormHandleList.empty() && StartsInSimpleMode()) ShowSimpleMode();
+}
+
+void BuildFixedScreens() {
+  InstallEditorHost();
+  BuildFrontPage();
+  BuildBootPage();
+  BuildBootMenuListPage();
+}
+
+void ReleaseScreens() {
+  DropAllScreens();
+  FreeTemplateCopies();
+  gEntrySnapshot->Clear();
+  *gScreens = {};
+  gSearchTrail = {};
+  gRequestedRow.reset();
+  gPageSwitchDeferred = false;
+}

@@ -1,0 +1,22 @@
+// The settings that the user keeps at hand.
+#pragma once
+
+#include "screens/engine_pages/navigation.h"
+
+inline constexpr EFI_GUID kFavouritesGuid = "4034591C-48EA-4CDC-864F-E7CB61CFD0F2"_guid;
+inline constexpr CHAR16 kFavouritesName[] = u"MyFav";
+// One byte; not 0 once the user has deleted them all, so that the default ones do not come back.
+inline constexpr CHAR16 kFavouritesDeletedName[] = u"CheckFavDelAll";
+
+// The unit of the variable "MyFav".
+struct FAVORITE_RECORD {
+  ControlIdentity control;
+  EFI_FORM_ID pageKey;
+};
+static_assert(sizeof(FAVORITE_RECORD) == 6);
+
+inline constinit Global<Vector<FAVORITE_RECORD>> gFavourites;
+
+// Makes the board's choice the favourites, unless the user has stored some and this is no restore.
+void BuildDefaultFavorites(bool restore = false);
+void LoadFavorites();
