@@ -1,9 +1,5 @@
 // Do-nothing bodies of functions that are declared and called, but not built yet. This file only shrinks.
 
-// The setup screens, as the forms engine calls them
-#include "engine/setup_program.h"
-#include "forms/screen_calls.h"
-
 // The function keys of favourites, simple mode, search, screenshots and fan control
 #include "screens/events/screen_keys.h"
 
@@ -33,13 +29,6 @@ EFI_STATUS RepairBootDeviceHealth(const EFI_DEVICE_PATH_PROTOCOL*) { return EFI_
 #include "gui/app/screen_calls.h"
 
 void RunVxFlash() { StartGraphicalSetup(); }
-EFI_STATUS EFIAPI GuiSelectionMenu(EFI_HII_HANDLE, EFI_STRING_ID, EFI_STRING_ID, PostMenuItem*, uint16_t, uint16_t*) {
-  return EFI_UNSUPPORTED;
-}
-EFI_STATUS EFIAPI GuiProgressBox(ProgressBoxAction, const CHAR16*, const CHAR16*, const CHAR16*, UINTN, void**,
-                                 BoxHotKey*) {
-  return EFI_UNSUPPORTED;
-}
 
 // What advanced mode shows of the board, and the screens beside it
 #include "board/info/board_info.h"
