@@ -8,12 +8,6 @@
 #include "gui/keyboard/on_screen_keyboard.h"
 #include "platform/scope_exit.h"
 
-namespace {
-
-constexpr CHAR16 kMask = u'*';
-
-}  // namespace
-
 bool CEditBox::Build() {
   if (!CTextEditor::Build()) return false;
   faceColor = theme::unstyled::kFace;
@@ -38,23 +32,16 @@ const NumberRange* CEditBox::GetRange() const {
 // What is shown
 
 void CEditBox::SetText(ItemData text) {
-  WipeBytes(text_.data(), text_.size());
-  CControl::SetText(std::move(text));
+  ReplaceText(std::move(text));
   editing_ = commitPending_ = false;
   committed_ = LoadBuffer();
-  if (IsPassword()) {
-    ShowBuffer();
-  } else {
-    label_->SetText(committed_.get());
-    CentreLabel();
-  }
+  ShowText(IsPassword() ? buffer_.Data() : committed_.get());
+  CentreLabel();
   FitToLabel();
 }
 
 void CEditBox::ShowBuffer() {
-  const PoolPtr<CHAR16> mask = IsPassword() ? PoolString(buffer_.Length()) : nullptr;
-  if (mask) std::fill_n(mask.get(), buffer_.Length(), kMask);
-  label_->SetText(IsPassword() ? mask.get() : buffer_.Data());
+  ShowText(buffer_.Data());
   CentreLabel();
 }
 

@@ -18,8 +18,6 @@ inline constexpr CHAR16 kPasswordCharRefused = 0x2000;
 // the callback refuses by overwriting it with kPasswordCharRefused or 0; and Activated only if gEditorHost says so.
 class CEditBox : public CTextEditor {
  public:
-  ~CEditBox() override { WipeBytes(text_.data(), text_.size()); }
-
   // What the box holds now, entered or not. Never null; it lasts until the next key or text.
   const CHAR16* GetTypedText() const { return buffer_ ? buffer_.Data() : u""; }
 
@@ -37,7 +35,6 @@ class CEditBox : public CTextEditor {
   bool Build() override;
 
  private:
-  bool IsPassword() const { return valueKind_ == ValueKind::Password; }
   bool IsText() const { return valueKind_ == ValueKind::Text; }
   const NumberRange* GetRange() const;  // null unless this is a number field
   bool Accepts(CHAR16 character) const;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string_view>
-
 #include "engine/lib/text.h"
 
 // A text that is being typed, in room of a fixed size. It may be a password, so nothing of it stays behind: all beyond
@@ -13,7 +11,6 @@ class CEditBuffer {
   explicit operator bool() const { return text_ != nullptr; }
 
   CHAR16* Data() const { return text_.get(); }
-  std::u16string_view View() const { return {text_.get(), length_}; }
   size_t Length() const { return length_; }
   bool IsFull() const { return length_ == capacity_; }
 

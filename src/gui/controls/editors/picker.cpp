@@ -101,11 +101,7 @@ std::array<CElement*, CPicker::kFields + 2> CPicker::FocusElements() const {
 
 // The value
 
-EFI_TIME CPicker::GetTime() const {
-  EFI_TIME time{};
-  std::copy_n(text_.begin(), std::min(text_.size(), sizeof(time)), MutableBytesOf(time).begin());
-  return time;
-}
+EFI_TIME CPicker::GetTime() const { return ReadPadded<EFI_TIME>(text_); }
 
 void CPicker::SetText(ItemData text) {
   CControl::SetText(std::move(text));
@@ -160,9 +156,14 @@ bool CPicker::Unfold() {
   foldedHeight_ = GetElement().GetHeight();
   ShowEditor(true);
   LayOutEditor();
-  InsertFocusElements(GetElement(), FocusElements());
-  CApplication::GetInstance().SetFocus(fields_[0]->GetElement());
+  FocusField(0);
   return true;
+}
+
+// A dialog in between empties the focus groups, so the parts join them every time.
+void CPicker::FocusField(size_t field) {
+  InsertFocusElements(GetElement(), FocusElements());
+  CApplication::GetInstance().SetFocus(fields_[field]->GetElement());
 }
 
 void CPicker::Fold() {
@@ -208,6 +209,17 @@ bool CPicker::OnEditorKey(ActionCode action) {
     case ACTION_DOWN: at < kFields ? Step(at, action == ACTION_UP) : focus(otherButton); return true;
     case ACTION_ENTER: OnPart(Part::Set, 0); return true;
     case ACTION_ESCAPE: Fold(); return true;
+    case ACTION_TAB:
+      if (at + 1 < elements.size()) {
+        focus(at + 1);
+        return true;
+      }
+      [[fallthrough]];
+    // These take the focus away, and an editor left open would keep every live value of the screens frozen.
+    case ACTION_PAGE_UP:
+    case ACTION_PAGE_DOWN:
+    case ACTION_HOME:
+    case ACTION_END: Fold(); return false;
     default: return false;
   }
 }
@@ -221,7 +233,7 @@ void CPicker::OnPointerCancel(const PointerEvent& event) {
 void CPicker::OnFocusIn() {
   CControl::OnFocusIn();
   UpdateStateColors();
-  if (open_) CApplication::GetInstance().SetFocus(fields_[currentField_]->GetElement());
+  if (open_) FocusField(currentField_);
 }
 
 void CPicker::OnFocusOut() {

@@ -72,6 +72,7 @@ class CPicker : public CControl {
   std::array<CElement*, kFields + 2> FocusElements() const;
 
   bool Unfold();
+  void FocusField(size_t field);
   void Fold();
   bool OnEditorKey(ActionCode action);
   void OnPart(Part part, size_t field);

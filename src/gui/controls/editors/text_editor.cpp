@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr CHAR16 kMask = u'*';
+
 // Below zero the limit with the longer text is the minimum, and shorter texts lie between the two.
 TextLimits LengthsOf(const NumberRange& range, ValueKind kind) {
   const uint16_t first = CountValueDigits(range.minimum, range.base);
@@ -47,6 +49,18 @@ void CTextEditor::SetValueKind(ValueKind kind) {
   }
   const auto* lengths = std::get_if<TextLimits>(&value_);
   if (lengths && (kind == ValueKind::Text || kind == ValueKind::Password)) limits_ = *lengths;
+}
+
+void CTextEditor::ReplaceText(ItemData text) {
+  WipeBytes(text_.data(), text_.size());
+  CControl::SetText(std::move(text));
+}
+
+void CTextEditor::ShowText(const CHAR16* text) {
+  if (!text || !IsPassword()) return label_->SetText(text);
+  const PoolPtr<CHAR16> mask = PoolString(StrLength(text));
+  if (mask) std::fill_n(mask.get(), StrLength(text), kMask);
+  label_->SetText(mask.get());
 }
 
 SecretString CTextEditor::LoadBuffer() {

@@ -8,6 +8,8 @@
 // come from the control's value (TextLimits or NumberRange), so that must be set before the kind.
 class CTextEditor : public CResponsiveControl {
  public:
+  ~CTextEditor() override { WipeBytes(text_.data(), text_.size()); }
+
   CTextWidget& GetTextWidget() const { return *label_; }
 
   void ApplyAttributes(AttributeList attributes) override;
@@ -21,6 +23,11 @@ class CTextEditor : public CResponsiveControl {
   bool Build() override;
 
   CElement& LabelElement() const { return label_->GetElement(); }
+  bool IsPassword() const { return valueKind_ == ValueKind::Password; }
+  // The old text may be a password, and is wiped.
+  void ReplaceText(ItemData text);
+  // A password is shown as a mask of the same length.
+  void ShowText(const CHAR16* text);
   // Fills a new buffer from the control's text, and answers that text uncut. Null, with no buffer, when it has none.
   SecretString LoadBuffer();
   // The control takes the size of a label that sizes itself.

@@ -33,10 +33,10 @@ void CTextInput::ApplyAttributes(AttributeList attributes) {
 }
 
 void CTextInput::SetText(ItemData text) {
-  CControl::SetText(std::move(text));
+  ReplaceText(std::move(text));
   const SecretString shown = LoadBuffer();
   label_->caretPosition = caret_ = std::min(caret_, buffer_.Length());
-  label_->SetText(shown.get());
+  ShowText(shown.get());
   FitToLabel();
 }
 
@@ -47,7 +47,7 @@ void CTextInput::UpdateStateColors() {
 void CTextInput::ShowBuffer() {
   if (!buffer_) return;
   label_->caretPosition = caret_ = std::min(caret_, buffer_.Length());
-  label_->SetText(buffer_.Data());
+  ShowText(buffer_.Data());
 }
 
 void CTextInput::ShowCaret(bool shown) {
@@ -89,16 +89,16 @@ bool CTextInput::Insert() {
   return true;
 }
 
-int CTextInput::CountLines() const { return label_->GetTextLayout().CountLines() + buffer_.View().ends_with(u'\n'); }
+int CTextInput::CountLines() const { return label_->GetTextLayout().CountLines() + label_->GetText().ends_with(u'\n'); }
 
 void CTextInput::MoveToLine(CaretMove direction) {
   const CTextLayout& layout = label_->GetTextLayout();
   const std::span lines = layout.Lines();
   const auto line = std::find_if(lines.begin(), lines.end(), [this](const auto& each) { return each.end >= caret_; });
-  if (line == lines.end() || line->start > buffer_.Length()) return;
+  if (line == lines.end() || line->start > label_->GetText().size()) return;
   const size_t target = line - lines.begin() + (direction == CaretMove::Up ? -1 : 1);
   if (target >= lines.size()) return;
-  const std::u16string_view before = buffer_.View().substr(line->start, std::max(caret_, line->start) - line->start);
+  const std::u16string_view before = label_->GetText().substr(line->start, std::max(caret_, line->start) - line->start);
   caret_ = layout.PositionForX(direction, target, CTextLayout::MeasureRun(before, layout.GetPaint()));
 }
 
@@ -140,5 +140,5 @@ void CTextInput::OnFocusOut() {
 void CTextInput::WriteBack() {
   if (!buffer_ || (IsNumericKind(valueKind_) && buffer_.Length() == 0)) return;
   ItemData value = TextToValue(buffer_.Data(), valueKind_, base_);
-  if (!value.empty()) text_ = std::move(value);
+  if (!value.empty()) ReplaceText(std::move(value));
 }

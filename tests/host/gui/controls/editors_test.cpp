@@ -95,11 +95,13 @@ TEST_F(EditBox, SnapsToTheStepAndRefusesWhatIsOutOfRange) {
 TEST_F(EditBox, TakesNegativeHexadecimalAndWideNumbers) {
   AddNumber(ValueKind::Int8, 0, Between(-128, 127), false);
   Type(u"-00\r\b\b\b\b7\r");
+  AddNumber(ValueKind::Int8, 0, Between(-128, 127));
+  Type(u"-\b100\r");  // the step commits, and Backspace leaves its sign
   AddNumber(ValueKind::UInt16, 0, Between(0, 0xFFF, 1, NumberBase::Hex));
   Type(u"aGF\r");
   AddNumber(ValueKind::UInt64, 0, Between(0, -1, 1, NumberBase::Unsigned));
   Type(u"18446744073709551615\r18446744073709551617\r");
-  EXPECT_THAT(numbers, ElementsAre(-100, 7, 0xAF, -1));
+  EXPECT_THAT(numbers, ElementsAre(-100, 7, -1, -100, 0xAF, -1));
   EXPECT_EQ(messages.size(), 1u);
 }
 
@@ -235,6 +237,15 @@ TEST_F(TextInput, StoresANumberAsANumber) {
   EXPECT_EQ(ReadNumericValue(input.GetText(), ValueKind::Int8), uint64_t(-100));
 }
 
+TEST_F(TextInput, NeverShowsAPassword) {
+  auto& input = AddEditor<CTextInput>(ValueKind::Password, TextData(u"old"), TextLimits{0, 8});
+  EXPECT_EQ(Shown(input), u"***");
+  Type(u"b");
+  App().ClearFocusGroups();
+  EXPECT_EQ(Shown(input), u"****");
+  EXPECT_EQ(std::u16string(StrFromBytes(input.GetText()).get()), u"bold");
+}
+
 class Picker : public ControlsTest {
  protected:
   Picker() {
@@ -332,6 +343,29 @@ TEST_F(Picker, FoldsWithoutAChange) {
   EXPECT_EQ(picker.GetTextWidget().GetText(), u"03:04:05");
   picker.SetState(ControlState::Disabled);
   EXPECT_FALSE(picker.OnKey(ACTION_ENTER));
+}
+
+TEST_F(Picker, IsNotLeftOpenByAKeyThatMovesTheFocus) {
+  CTimePicker& picker = AddPicker<CTimePicker>({2026, 1, 2, 3, 4, 5});
+  Press(kEnter);
+  Type(u"\t\t\t\t");
+  EXPECT_TRUE(picker.GetButton(CPicker::Part::Cancel).IsFocused());
+  Type(u"\t");
+  Press(kEnter);
+  Press(SCAN_PAGE_DOWN);
+  EXPECT_THAT(log, ElementsAre("3001", "3002", "3001", "3002"));
+}
+
+TEST_F(Picker, TakesKeysAgainAfterADialog) {
+  CTimePicker& picker = AddPicker<CTimePicker>({2026, 1, 2, 3, 4, 5});
+  Press(kEnter);
+  Keys(">");
+  App().ClearFocusGroups();
+  picker.RegisterFocus();
+  App().FocusFirst();
+  Keys("^");
+  Press(kEnter);
+  EXPECT_THAT(log, ElementsAre("3001", Describe({2026, 1, 2, 3, 5, 5}), "3002"));
 }
 
 TEST_F(Picker, SurvivesACallbackThatDestroysIt) {
