@@ -1,8 +1,10 @@
 #include "screens/core/widgets.h"
 
 #include "gui/app/main_window.h"
+#include "gui/controls/editors/picker.h"
 #include "screens/core/item_events.h"
 #include "screens/core/item_sync.h"
+#include "screens/core/screen_state.h"
 
 namespace {
 
@@ -30,7 +32,13 @@ void CreateMissingWidgets(ITEM_NODE& root, Vector<ITEM_NODE*>& created) {
   });
 }
 
+bool IsOpenPicker(const ITEM_NODE& node) {
+  const bool isPicker = node.type == ItemType::DatePicker || node.type == ItemType::TimePicker;
+  return isPicker && node.Control() && static_cast<const CPicker*>(node.Control())->IsOpen();
+}
+
 void ForgetWidgets(ITEM_NODE& node) {
+  if (IsOpenPicker(node)) gScreens->polling = true;  // it will never report that it folded
   if (CControl* control = node.Control()) {
     control->SetId(kNoItem);
     control->SetCallback(nullptr);

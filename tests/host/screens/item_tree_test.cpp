@@ -2,6 +2,7 @@
 #include "gui/controls/display/label.h"
 #include "gui/display/screen_metrics.h"
 #include "screens/core/item_sync.h"
+#include "screens/core/screen_state.h"
 #include "screens/core/style_table.h"
 #include "screens/core/styles.h"
 #include "screens/core/widgets.h"
@@ -73,6 +74,16 @@ TEST_F(ItemTreeTest, ASyncReadsOnlyWhatIsMarked) {
   EXPECT_FALSE(oldWidget);
   EXPECT_EQ(TextOf(kReading), u"2");
   EXPECT_EQ(TextOf(kInner), u"new");
+}
+
+TEST_F(ItemTreeTest, PollingResumesWhenAnOpenPickerIsDestroyed) {
+  static constexpr ITEM_TABLE_ENTRY kPickerPage[] = {{kPage, 0, ItemType::Page}, {kInner, kPage, ItemType::TimePicker}};
+  root = BuildScreen(kPickerPage, kStyles);
+  Show();
+  ASSERT_TRUE(Node(kInner)->Control()->OnKey(ACTION_ENTER));
+  gScreens->polling = false;
+  root = nullptr;
+  EXPECT_TRUE(gScreens->polling);
 }
 
 TEST_F(ItemTreeTest, ARemovedItemLeavesTheScreenEvenWhileSomebodyHoldsIt) {
