@@ -105,7 +105,7 @@ constexpr STYLE_ENTRY kStyles[] = {
     {kActionValue, style::kBodyText, {{Attr::Width, 0}}},
     {kCheckboxValue, style::kSwitch, {{Attr::MarginX, kFrameInset}, {Attr::MarginY, kFrameInset}}},
     {kOneOfValue, style::kOptionBox, {{Attr::Width, kValueWidth}, {Attr::MayOpenUpward, true}}},
-    {kEditValue, style::kEditBox, {{Attr::Width, kValueWidth}}},
+    {kEditValue, style::kEditBox, {{Attr::Width, kValueWidth}, {Attr::CommitOnLeave, true}}},
     {kPasswordValue, style::kEditBox, {{Attr::Width, kValueWidth}}},
     {kDateValue, style::kDatePicker, {{Attr::Width, kValueWidth}}},
     {kTimeValue, style::kTimePicker, {{Attr::Width, kValueWidth}}},

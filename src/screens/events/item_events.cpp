@@ -71,6 +71,13 @@ bool RootWillGetKey(const ITEM_RECORD& record) {
   return node && node->parent && gScreens->pageOnScreen->activatable;
 }
 
+// A number that is typed but not yet entered belongs to what F10 saves. A field commits as it loses the focus.
+void CommitTyping() {
+  const ITEM_NODE* node = ShownNodeOf(gScreens->focusedItem);
+  if (node && node->type == ItemType::EditBox && node->Control() && node->Control()->IsFocused())
+    GiveFocus(node->element);
+}
+
 void OnKey(ITEM_RECORD& record, void* data) {
   const KeyCodeData key = CApplication::GetInstance().GetKeyRecord();
   const bool worksEverywhere = key.scanCode == SCAN_F12;
@@ -78,6 +85,7 @@ void OnKey(ITEM_RECORD& record, void* data) {
   if (!worksEverywhere && (record.on.key || gModalDialogActive)) return;
   if (key.scanCode < SCAN_F1 || RootWillGetKey(record)) return;
   MarkKeyUsed(data);
+  if (!worksEverywhere) CommitTyping();
   HandleFunctionKey(key);
 }
 

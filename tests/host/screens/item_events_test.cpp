@@ -35,7 +35,6 @@ class ItemEventsTest : public SetupTest {
   }
   void Enter(std::u16string_view prompt, std::u16string_view text) {
     FocusRow(prompt);
-    for (size_t i = ValueOf(prompt).size(); i > 0; --i) Press(CHAR_BACKSPACE);
     Type(text);
     Press(kEnter);
   }
@@ -61,9 +60,17 @@ class DriverRowsTest : public ItemEventsTest {
     ifr.Date({5, 1, kDayAt, 0, kDay}).End();
     ifr.Ref(2, {6, 0, 0, kCalls, kMore}).End();
     ifr.Form(2, kSecond).Checkbox({7, 1, kOnAt, 0, kOn});
-    driver.Publish(ifr, {{Ifr::kFormsetTitle, u"Gadget"}, {Ifr::kFormsetHelp, u"The gadget's settings"},
-                         {kSpeed, u"Speed"}, {kSlow, u"Slow"}, {kFast, u"Fast"}, {kOn, u"On"}, {kLevel, u"Level"},
-                         {kName, u"Name"}, {kDay, u"Day"}, {kMore, u"More"}, {kSecond, u"Second"}});
+    driver.Publish(ifr, {{Ifr::kFormsetTitle, u"Gadget"},
+                         {Ifr::kFormsetHelp, u"The gadget's settings"},
+                         {kSpeed, u"Speed"},
+                         {kSlow, u"Slow"},
+                         {kFast, u"Fast"},
+                         {kOn, u"On"},
+                         {kLevel, u"Level"},
+                         {kName, u"Name"},
+                         {kDay, u"Day"},
+                         {kMore, u"More"},
+                         {kSecond, u"Second"}});
   }
 
   void OpenGadget() {
@@ -102,6 +109,31 @@ TEST_F(DriverRowsTest, EachKindOfQuestionWritesItsWholeField) {
   EXPECT_FALSE(Shows(u"Level"));
   EXPECT_TRUE(driver.routed.empty());
   EXPECT_TRUE(MatchesFullRepaint());
+}
+
+TEST_F(DriverRowsTest, WhatIsTypedCountsWithoutEnter) {
+  OpenGadget();
+  FocusRow(u"Name");
+  Type(u"x-y");
+  Press(SCAN_UP);
+  EXPECT_EQ(Cached(kNameAt, 8), (Bytes{'x', 0, '-', 0, 'y', 0, 0, 0}));
+  Type(u"42");
+  Press(SCAN_F10);
+  EXPECT_EQ(Cached(kLevelAt, 2), (Bytes{42, 0}));
+}
+
+TEST_F(DriverRowsTest, AFormThatTheDriverReplacesDuringAChangeIsShownAnew) {
+  OpenGadget();
+  driver.onCallback = [this](const FakeFormDriver::Call& call, auto&, auto&) {
+    if (call.action != EFI_BROWSER_ACTION_CHANGED) return EFI_SUCCESS;
+    driver.ReplaceForms(Ifr().Formset().Varstore(1, kStore, "Nv", kSize).Form(1).Checkbox({2, 1, kOnAt, 0, kSecond}));
+    return EFI_SUCCESS;
+  };
+  Enter(u"Level", u"5");
+  EXPECT_FALSE(Shows(u"Level"));
+  OpenRow(u"Second");
+  Press(SCAN_ESC);
+  EXPECT_EQ(std::ranges::count(Texts(), u"Gadget"), 1);
 }
 
 TEST_F(DriverRowsTest, ADateWithItsOwnStoreLeavesTheClockAlone) {
@@ -250,6 +282,20 @@ TEST_F(ItemEventsTest, AShellThatCannotStartGetsAWarning) {
   OpenTab(u"Tools");
   OpenRow(u"UEFI Shell from a Drive");
   EXPECT_TRUE(Shows(u"WARNING"));
+}
+
+TEST_F(ItemEventsTest, TheTimeRowSetsTheClock) {
+  EnterSetup();
+  EFI_TIME before, after;
+  gRT->GetTime(&before, nullptr);
+  OpenRow(u"System Time");
+  Press(SCAN_UP);
+  Press(kEnter);
+  gRT->GetTime(&after, nullptr);
+  EXPECT_EQ(std::pair(after.Day, int{after.Hour}), std::pair(before.Day, before.Hour + 1));
+  const std::u16string shown = ValueOf(u"System Time");
+  RunFor(3s);
+  EXPECT_NE(ValueOf(u"System Time"), shown);
 }
 
 TEST_F(ItemEventsTest, ChoosingALanguageMakesItCurrent) {

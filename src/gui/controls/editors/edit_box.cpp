@@ -173,7 +173,7 @@ bool CEditBox::Step(ActionCode action) {
   if (IsPassword()) return TypeCharacter(action);
   if (const NumberRange* range = GetRange(); range && committed_) {
     StepNumber(NumberRange(*range), action == ACTION_PLUS);
-  } else if (IsText() && commitOnLeave_) {
+  } else if (IsText() && commitOnLeave_ && !editing_) {
     const ScopedValue flags(gEditKeyFlags, action == ACTION_PLUS ? EditKeyFlags::Plus : EditKeyFlags::Minus);
     Enter();
   } else if (IsText()) {

@@ -2,7 +2,8 @@
 
 #include "gui/controls/editors/text_editor.h"
 
-// '+' and '-' commit a text field that has Attr::CommitOnLeave. During that callback this tells which of them it was.
+// '+' and '-' commit a text field that has Attr::CommitOnLeave, unless the user is in the middle of typing it. During
+// that callback this tells which of them it was.
 enum class EditKeyFlags : uint64_t { None = 0, Plus = 1, Minus = 2 };
 inline constinit EditKeyFlags gEditKeyFlags = EditKeyFlags::None;
 
