@@ -1,22 +1,14 @@
 """Power-on to the loader with time-out 0, against stock OVMF in the same machine."""
 
-import shutil
 import tempfile
 import time
 from pathlib import Path
 
-from kova import bench, flash, volume
+from kova import bench
 from kova.vm.machine import BUILD, Machine
+from stock import stock_machine
 
-OVMF = Path("/usr/share/OVMF")
 ROUNDS = 4  # the first also stores the boot options
-
-
-def stock_firmware(folder):
-    folder.mkdir()
-    shutil.copy(OVMF / "OVMF_CODE_4M.fd", folder / "code.fd")
-    (folder / "flash.fd").write_bytes(volume.ERASED * flash.VOLUME_SIZE + (OVMF / "OVMF_VARS_4M.fd").read_bytes())
-    return folder
 
 
 def seconds_to_loader(machine):
@@ -30,7 +22,7 @@ def seconds_to_loader(machine):
 
 
 def main(folder):
-    machines = Machine(folder / "ours"), Machine(folder / "stock", stock_firmware(folder / "ovmf"))
+    machines = Machine(folder / "ours"), stock_machine(folder / "stock")
     for machine in machines:
         machine.flash.set_numbers("Timeout", 0)
         machine.add_sata_drive({"EFI/BOOT/BOOTX64.EFI": BUILD / "guests/loader.efi"})
