@@ -9,13 +9,6 @@ void OnSearchKey() {}
 void OnScreenshotKey() {}
 void OnFanControlKey() {}
 
-// The screens, as the item events call them
-#include "screens/engine_pages/navigation.h"
-#include "screens/engine_pages/page_lookup.h"
-#include "screens/front/boot_menu_popup.h"
-
-void OnBootMenuKey() {}
-
 // Driver health
 #include "forms/driver_health.h"
 
@@ -57,21 +50,6 @@ void FillHddSecurityConfig(HddSecurityConfig&, UINTN) {}
 void RefreshHddSecurityConfig() {}
 EFI_STATUS HddPasswordControlCheck(const EFI_IFR_OP_HEADER*, const CHAR16*, bool) { return EFI_UNSUPPORTED; }
 EFI_STATUS HddPasswordControlSet(const ControlRecord&, const CHAR16*) { return EFI_UNSUPPORTED; }
-
-// The pages, as the dialogs call them
-#include "screens/core/item_refresh.h"
-#include "screens/core/screen_store.h"
-#include "screens/core/show_page.h"
-#include "screens/engine_pages/navigation.h"
-#include "screens/front/front_page.h"
-#include "screens/front/save_reset_dialog.h"
-
-ITEM_NODE* FrontPageRoot() { return nullptr; }
-ITEM_NODE* BootPageRoot() { return nullptr; }
-ITEM_NODE* BootOptionMenuRoot() { return nullptr; }
-void ShowFrontPage() {}
-void SaveFrontPageLayout() {}
-void OpenSaveResetDialog() {}
 
 // Simple mode, the fan page, the favourites page, the tuning presets and the update utility
 #include "board/info/oc_mode.h"
@@ -120,20 +98,3 @@ void UpdateSecureVarPresent() {}
 void UpdatePcrBankSetting() {}
 void ClearCmosFlagBeforeReset() {}
 void DisableSataSettingsPreservation() {}
-
-// The screens, as the item tree calls them
-#include "screens/core/item_refresh.h"
-
-void RefreshFixedPages() {}
-
-// The screens, as advanced mode calls them
-#include "screens/dialogs/editor_messages.h"
-#include "screens/front/date_time_dialog.h"
-#include "screens/front/front_page.h"
-#include "screens/front/save_reset_dialog.h"
-
-void BuildBootMenuListPage() {}
-void BuildBootPage() {}
-void BuildFrontPage() {}
-void OpenDateTimeDialog() {}
-void OpenLastModifiedDialog() {}

@@ -15,6 +15,7 @@
 #include "gui/app/screen_calls.h"
 #include "screens/advanced/advanced_mode.h"
 #include "screens/advanced/tabs.h"
+#include "screens/core/board_item_control.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/screen_store.h"
 #include "screens/core/show_page.h"
@@ -27,17 +28,8 @@
 
 namespace {
 
-constexpr EFI_GUID kBoardItemControlGuid = "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid;
-
-struct BoardItemControl {
-  uint8_t others[9];
-  uint8_t leaveItemOut;
-  uint8_t rest[19];
-};
-static_assert(sizeof(BoardItemControl) == 29);
-
-void ReadBoardItemControl() {
-  const auto control = ReadVariableAs<BoardItemControl>(u"SIBoardItemControl", kBoardItemControlGuid);
+void NoteBoardItemControl() {
+  const auto control = ReadBoardItemControl();
   if (control) gBoardItemLeftOut = control->leaveItemOut != 0;
 }
 
@@ -87,7 +79,7 @@ bool BuildSetup() {
 }  // namespace
 
 void StartGraphicalSetup() {
-  ReadBoardItemControl();
+  NoteBoardItemControl();
   ShowBlankPage();
   if (!gFormsParsed) gFormsParsed = BuildSetup();
   if (!gFormsParsed || !ShowStartPage()) return ShowFrontPage();

@@ -213,6 +213,11 @@ inline constexpr auto kClock = Of({
     {Attr::Icon, kImageClockSettings},
 });
 
+// Pages of their own
+
+inline constexpr auto kFullScreen = Of({{Attr::Width, kDesignWidth}, {Attr::Height, kDesignHeight}});
+inline constexpr auto kPageTitle = Text(50, theme::kText);
+
 // Dialogs
 
 inline constexpr auto kDimmer = Of({

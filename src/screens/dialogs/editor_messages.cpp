@@ -5,6 +5,7 @@
 #include "screens/core/screen_state.h"
 #include "screens/core/show_page.h"
 #include "screens/dialogs/confirm_dialog.h"
+#include "screens/dialogs/dialog_frame.h"
 
 namespace {
 
@@ -12,7 +13,10 @@ class ScreensEditorHost final : public CEditorHost {
  public:
   void RunEntryError(const MessageDescriptor& message, ItemId item) override {
     const WeakRef<ITEM_RECORD> field = RecordOf(item);
+    // The message takes the place of a dialog that holds the field, which then comes back.
+    const Ref dialog(FindItemNodeByRecord(field, ShownDialog()) ? ShownDialog() : nullptr);
     RunConfirmDialog(message, kBoxOk);
+    ShowDialog(dialog);
     ShowPage(gScreens->pageOnScreen, field);
   }
 

@@ -1,23 +1,14 @@
-// The front page, and the two boot pages that are reached from it.
+// The front page: five large buttons, which the user can drag into another order.
 #pragma once
 
-#include "screens/core/item_tree.h"
+#include "screens/front/boot_pages.h"
 
-// Once in a run, in this order. The last one prepares the engine's boot menu, which passes the password gate.
 void BuildFrontPage();
-void BuildBootPage();
-void BuildBootMenuListPage();
-
-// Null while they are not built.
+// Null while it is not built.
 ITEM_NODE* FrontPageRoot();
-ITEM_NODE* BootPageRoot();
-ITEM_NODE* BootOptionMenuRoot();
 
 // Makes the front page the current page, with its own record as the focused item, and shows it.
 void ShowFrontPage();
 
-// Stores the order of the front page's buttons, if the user has one.
+// Stores the order of the front page's buttons, unless that was done since it last changed.
 void SaveFrontPageLayout();
-
-// The whole BootOrder as the user has rearranged it; empty while nothing waits to be written.
-inline constinit Global<Vector<uint16_t>> gPendingBootOrder;

@@ -107,12 +107,12 @@ bool CButton::HasIcon() const {
 void CButton::LayOutBesideIcon(const CHAR16* text) {
   CElement &element = GetElement(), &label = LabelElement();
   const bool fitted = face_->GetAutoSize();
-  if (!fitted) face_->SetWidth(element.GetWidth() - icon_->GetWidth() - kSecondPartGap);
-  SetLabel(text, fitted ? labelWidth_ : face_->GetWidth());
+  if (!fitted) face_->SetWidth(element.GetWidth() - 2 * element.GetMarginX() - icon_->GetWidth() - kSecondPartGap);
+  SetLabel(text, fitted ? labelWidth_ : face_->GetWidth() - label.GetX());
   if (!HasIcon()) return element.SetWidth(label.GetWidth());
 
   if (fitted) element.SetWidth(icon_->GetWidth() + label.GetWidth() + kSpareWidth);
-  face_->SetWidth(label.GetWidth());
+  face_->SetWidth(label.GetX() + label.GetWidth());
   const auto [first, second] = iconLayout_ == IconLayout::Left ? std::pair(icon_, face_) : std::pair(face_, icon_);
   first->SetX(kFirstPartX);
   second->SetX(first->GetWidth() + kSecondPartGap);

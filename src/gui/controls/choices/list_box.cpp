@@ -54,6 +54,8 @@ void CListBox::ApplyAttributes(AttributeList attributes) {
   CControl::ApplyAttributes(attributes);
   for (const ATTRIBUTE_RECORD& attribute : attributes) {
     if (attribute.id == Height) frameHeight_ = 0;
+    if (attribute.id == FaceColor) faceColor = attribute.Color();
+    if (attribute.id == FrameColor) frameColor = attribute.Color();
     if (attribute.id == FitRows) fitsRows_ = attribute.Flag();
     if (attribute.id == CancelOnClickElsewhere) cancelsOnClickElsewhere_ = attribute.Flag();
     StoreEntryColor(attribute);

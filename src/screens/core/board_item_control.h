@@ -1,0 +1,19 @@
+// The variable by which the board switches some items of the screens on and off.
+#pragma once
+
+#include "engine/lib/variables.h"
+
+struct BoardItemControl {
+  uint8_t reserved1;
+  uint8_t bootMenuKey;  // F8 opens the boot menu in simple mode
+  uint8_t reserved2[7];
+  uint8_t leaveItemOut;
+  uint8_t reserved3[19];
+};
+static_assert(sizeof(BoardItemControl) == 29 && offsetof(BoardItemControl, leaveItemOut) == 9);
+
+inline constexpr EFI_GUID kBoardItemControlGuid = "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid;
+
+inline std::optional<BoardItemControl> ReadBoardItemControl() {
+  return ReadVariableAs<BoardItemControl>(u"SIBoardItemControl", kBoardItemControlGuid);
+}
