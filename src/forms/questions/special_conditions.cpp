@@ -1,6 +1,6 @@
 #include "forms/questions/special_conditions.h"
 
-#include "forms/expression/evaluator.h"
+#include "forms/expression/condition_chain.h"
 #include "forms/expression/question_index.h"
 #include "forms/records/form_tables.h"
 #include "forms/records/setup_data.h"
@@ -39,12 +39,6 @@ const SpecialVariableRecord* FindSpecialVariable(const EFI_GUID& guid) {
   return nullptr;
 }
 
-// Whatever follows a condition's expression; null when `condition` is none.
-const IfrOpcode* BehindExpression(const IfrOpcode* condition) {
-  const UINTN length = GetConditionSkipLength(condition);
-  return length > 0 ? reinterpret_cast<const IfrOpcode*>(OpcodeAddress(condition) + length) : nullptr;
-}
-
 }  // namespace
 
 uint32_t GetConditionQuestionVariable(const ControlRecord& control) {
@@ -53,8 +47,7 @@ uint32_t GetConditionQuestionVariable(const ControlRecord& control) {
 
 const IfrOpcode* FindConditionEqIdOpcode(const ControlRecord& control, uint32_t& variableIndex,
                                          const SpecialVariableRecord** record) {
-  for (const IfrOpcode* condition = control.condition; condition && condition < control.opcode;
-       condition = BehindExpression(condition)) {
+  for (const IfrOpcode* condition : FindEnclosingConditions(control.condition, control.opcode)) {
     if (condition != control.condition) variableIndex = ComparedVariable(condition, control.pageId);
     const VariableRecord* variable = FindVariable(variableIndex);
     if (!variable) break;
