@@ -5,9 +5,7 @@
 #include "forms/strings/hii_strings.h"
 #include "gui/app/screen_calls.h"
 #include "platform/scope_exit.h"
-#include "screens/core/item_sync.h"
 #include "screens/core/styles.h"
-#include "screens/core/widgets.h"
 #include "screens/dialogs/confirm_actions.h"
 #include "screens/dialogs/dialog_frame.h"
 #include "string_ids.h"
@@ -55,7 +53,8 @@ void SetConfirmMessage(ITEM_NODE& dialog, const Question& question) {
   }
 }
 
-Ref<ITEM_NODE> BuildWithRoom(const Question& question, int32_t bodyHeight) {
+Ref<ITEM_NODE> BuildConfirmDialog(const Question& question) {
+  const int32_t bodyHeight = std::max(MeasureDialogText(question.message), kDialogBodyHeight);
   const bool yesNo = question.kind == kBoxYesNo;
   const DialogButton ok{yesNo ? STR_YES : STR_OK, OnConfirmOk};
   const DialogButton cancel{yesNo ? STR_NO : STR_CANCEL, OnConfirmCancel};
@@ -66,23 +65,6 @@ Ref<ITEM_NODE> BuildWithRoom(const Question& question, int32_t bodyHeight) {
                                              .cancel = question.kind == kBoxOk ? DialogButton() : cancel});
   if (dialog) SetConfirmMessage(*dialog, question);
   return dialog;
-}
-
-// In the lengths of the design.
-int32_t MeasureMessage(ITEM_NODE& dialog) {
-  ITEM_NODE& message = *FindItemNode(&dialog, kMessage);
-  CreateItemWidgets(dialog);
-  UpdateItemText(message);
-  const int32_t height = message.element ? message.element->GetHeight() : 0;
-  DestroyItemWidgets(dialog);
-  return height * kDesignHeight / gScreenHeight;
-}
-
-// Other drivers' messages can be of any length.
-Ref<ITEM_NODE> BuildConfirmDialog(const Question& question) {
-  const Ref<ITEM_NODE> dialog = BuildWithRoom(question, kDialogBodyHeight);
-  const int32_t needed = dialog ? MeasureMessage(*dialog) : 0;
-  return needed > kDialogBodyHeight ? BuildWithRoom(question, needed + theme::kGap) : dialog;
 }
 
 uint32_t Ask(const CHAR16* title, const CHAR16* message, uint8_t kind) {

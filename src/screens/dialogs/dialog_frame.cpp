@@ -1,12 +1,15 @@
 #include "screens/dialogs/dialog_frame.h"
 
+#include "engine/lib/text.h"
 #include "gui/app/application.h"
 #include "gui/controls/choices/list_selection.h"
 #include "platform/scope_exit.h"
+#include "screens/core/item_sync.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/screen_store.h"
 #include "screens/core/show_page.h"
 #include "screens/core/styles.h"
+#include "screens/core/widgets.h"
 
 namespace {
 
@@ -117,6 +120,17 @@ Ref<ITEM_NODE> BuildDialog(const DialogDescription& description) {
   StyleFrame(*root, description, growth - down, down);
   StyleBody(*root, description, growth - down);
   return root;
+}
+
+int32_t MeasureDialogText(const CHAR16* text) {
+  static constexpr ITEM_TABLE_ENTRY kLabel[] = {{kDialogTitle, 0, ItemType::Label}};
+  const STYLE_ENTRY styles[] = {{kDialogTitle, style::kBodyText, {{Attr::Width, kDialogBodyWidth}}}};
+  const Ref<ITEM_NODE> label = BuildScreen(kLabel, styles);
+  if (!label) return 0;
+  SetItemLabel(label.get(), StrDuplicate(text));
+  CreateItemWidgets(*label);
+  UpdateItemText(*label);
+  return label->element ? label->element->GetHeight() * kDesignHeight / gScreenHeight : 0;
 }
 
 void ShowDialog(Ref<ITEM_NODE> dialog, ItemKey focus) {

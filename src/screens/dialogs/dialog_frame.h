@@ -19,7 +19,7 @@ enum DialogKey : ItemKey {
 
 // The room between the title and the buttons. A taller body makes the band grow around its middle.
 inline constexpr int32_t kDialogBodyWidth = 565;
-inline constexpr int32_t kDialogBodyHeight = 236;
+inline constexpr int32_t kDialogBodyHeight = 238;
 inline constexpr int32_t kMaxDialogBodyHeight = 600;
 
 struct DialogButton {
@@ -43,6 +43,9 @@ struct DialogDescription {
 
 // Without widgets yet, so items may be added and texts set. Null when memory is short.
 Ref<ITEM_NODE> BuildDialog(const DialogDescription& description);
+
+// How high a text comes out as a label as wide as the body, in the lengths of the design. 0 for none.
+int32_t MeasureDialogText(const CHAR16* text);
 
 // Shows the dialog in place of the last one shown this way, and returns at once. The focus starts on the item with that
 // key, or else on the first. Null does nothing.

@@ -11,7 +11,6 @@ namespace {
 
 enum ListKey : ItemKey { kList = 0x4000, kMessage = 0x400A };
 
-constexpr int32_t kListY = 28;
 constexpr int32_t kListHeight = 300;
 constexpr int32_t kListRim = 3;  // the frame lies this far inside the list box
 
@@ -39,27 +38,27 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
     {kList, kDialogRoot, ItemType::ListBox, 0, {.cancel = CloseDialog, .value = ListEntries}, ValueKind::OptionText},
 };
 
-constexpr STYLE_ENTRY kStyles[] = {
-    {kMessage, style::kMutedText, {{Attr::Width, kDialogBodyWidth}}},
-    {kList,
-     style::kListBox,
-     {{Attr::X, -kListRim},
-      {Attr::Y, kListY},
-      {Attr::Width, kDialogBodyWidth + 2 * kListRim},
-      {Attr::Height, kListHeight},
-      {Attr::FitRows, false}}},
-};
+constexpr auto kListStyle = style::Join(style::kListBox, style::Of({{Attr::X, -kListRim},
+                                                                    {Attr::Width, kDialogBodyWidth + 2 * kListRim},
+                                                                    {Attr::Height, kListHeight},
+                                                                    {Attr::FitRows, false}}));
 
 // Only activating an entry chooses it, so Ok does no more than Cancel.
 Ref<ITEM_NODE> BuildListSelectDialog(const Entries& entries, const LIST_SELECT_REQUEST& request) {
+  PoolPtr<CHAR16> message = StringOf(entries.strings, request.message);
+  const int32_t listY = MeasureDialogText(message.get()) + theme::kSmallGap;
+  const STYLE_ENTRY styles[] = {
+      {kMessage, style::kMutedText, {{Attr::Width, kDialogBodyWidth}}},
+      {kList, kListStyle, {{Attr::Y, listY}}},
+  };
   const Ref<ITEM_NODE> dialog = BuildDialog({.body = kItems,
-                                             .styles = kStyles,
-                                             .bodyHeight = kListY + kListHeight + theme::kMargin,
+                                             .styles = styles,
+                                             .bodyHeight = listY + kListHeight + theme::kMargin,
                                              .ok = {STR_OK, CloseDialog},
                                              .cancel = {STR_CANCEL, CloseDialog}});
   if (!dialog) return nullptr;
   SetItemLabel(FindItemNode(dialog.get(), kDialogTitle), StringOf(entries.strings, request.title));
-  SetItemLabel(FindItemNode(dialog.get(), kMessage), StringOf(entries.strings, request.message));
+  SetItemLabel(FindItemNode(dialog.get(), kMessage), std::move(message));
   FindItemNode(dialog.get(), kList)->record->data = reinterpret_cast<uintptr_t>(&entries);
   return dialog;
 }
