@@ -58,8 +58,6 @@ void CListBox::ApplyAttributes(AttributeList attributes) {
     if (attribute.id == FrameColor) frameColor = attribute.Color();
     if (attribute.id == FitRows) fitsRows_ = attribute.Flag();
     if (attribute.id == CancelOnClickElsewhere) cancelsOnClickElsewhere_ = attribute.Flag();
-    if (attribute.id == FaceColor) faceColor = attribute.Color();
-    if (attribute.id == FrameColor) frameColor = attribute.Color();
     StoreEntryColor(attribute);
   }
 }
