@@ -27,10 +27,10 @@ CPageContainer* ContainerOf(const ITEM_NODE* page) {
 ITEM_NODE* TakeRequestedRow(ITEM_NODE& page) {
   const auto wanted = std::exchange(gRequestedRow, std::nullopt);
   const ITEM_NODE* body = FindPageBodyNode(&page);
-  if (!wanted || !body) return nullptr;
+  if (!wanted || !body || wanted->pageId != page.record->page->pageId) return nullptr;
   for (const Ref<ITEM_NODE>& row : body->children) {
     const ControlRecord* control = row->record->control;
-    if (control && ControlIdentity::Of(*control) == wanted) return row.get();
+    if (control && ControlIdentity::Of(*control) == wanted->control) return row.get();
   }
   return nullptr;
 }

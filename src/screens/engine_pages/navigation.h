@@ -24,8 +24,13 @@ struct ControlIdentity {
   bool operator==(const ControlIdentity&) const = default;
 };
 
-// The next page that is shown opens on this control.
-inline constinit std::optional<ControlIdentity> gRequestedRow;
+struct RowRequest {
+  uint16_t pageId;
+  ControlIdentity control;
+};
+
+// If the next page that is shown is this one, it opens on that control.
+inline constinit std::optional<RowRequest> gRequestedRow;
 
 // Makes the page the one in the frame, building it if need be, and gives its items; null when it cannot be shown.
 ITEM_NODE* SwitchEnginePage(uint32_t pageId);

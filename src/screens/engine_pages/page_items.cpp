@@ -47,7 +47,9 @@ void RetireEnginePageNode(const PageRecord& page) {
   if (!node) return;
   // A driver that rewrites the form on screen is answering the user, who expects to stay on the row.
   const ITEM_RECORD* focused = gScreens->focusedItem;
-  if (FindItemNodeByRecord(focused, node) && focused->control) gRequestedRow = ControlIdentity::Of(*focused->control);
+  if (FindItemNodeByRecord(focused, node) && focused->control) {
+    gRequestedRow = {page.pageId, ControlIdentity::Of(*focused->control)};
+  }
   RemoveItemNode(*node->parent, *node);
 }
 

@@ -63,6 +63,9 @@ constexpr auto kFact = Join(style::kMutedText, Of({{Attr::Width, kPromptWidth + 
 constexpr auto kFactValue = Join(style::kBodyText, Of({{Attr::Width, kValueWidth - kFrameInset}}));
 constexpr auto kReading = Of({{Attr::Width, kReadingWidth}, {Attr::Height, kPartHeight}, {Attr::FontSize, kBodySize}});
 
+// Folded, it is as high as its text.
+constexpr auto kPicker = Join(style::kDatePicker, Of({{Attr::Width, kValueWidth}, {Attr::MarginY, kTextDrop}, {Attr::TextColorFocused, kAccent}}));
+
 constexpr auto kPage = Of({{Attr::Width, frame::kPageWidth}, {Attr::Height, frame::kPageHeight}});
 
 constexpr STYLE_ENTRY kStyles[] = {
@@ -107,8 +110,8 @@ constexpr STYLE_ENTRY kStyles[] = {
     {kOneOfValue, style::kOptionBox, {{Attr::Width, kValueWidth}, {Attr::MayOpenUpward, true}}},
     {kEditValue, style::kEditBox, {{Attr::Width, kValueWidth}, {Attr::CommitOnLeave, true}}},
     {kPasswordValue, style::kEditBox, {{Attr::Width, kValueWidth}}},
-    {kDateValue, style::kDatePicker, {{Attr::Width, kValueWidth}}},
-    {kTimeValue, style::kTimePicker, {{Attr::Width, kValueWidth}}},
+    {kDateValue, kPicker},
+    {kTimeValue, kPicker},
 
     {kTableSubtitle, kHeading},
     {kTablePrompt, style::kMutedText, {{Attr::Width, kValueWidth}}},

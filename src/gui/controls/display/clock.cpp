@@ -18,7 +18,7 @@ constexpr int32_t kButtonSize = 18;
 
 constexpr const CHAR16* kWeekdays[] = {u"Sunday",   u"Monday", u"Tuesday", u"Wednesday",
                                        u"Thursday", u"Friday", u"Saturday"};
-constexpr const CHAR16* kSampleDate = u"20130101";  // until the first tick
+constexpr const CHAR16* kSampleDate = u"20130101";  // until the clock could be read
 
 constexpr ByLook<Attr> kIconSets{Attr::IconSet, Attr::IconSetFocused, Attr::IconSetDisabled};
 constexpr ByLook<Attr> kIcons{Attr::Icon, Attr::IconFocused, Attr::IconDisabled};
@@ -68,8 +68,8 @@ void CClock::ApplyAttributes(AttributeList attributes) {
     }
   }
   for (CTextWidget* text : {date_, time_, weekday_}) text->fontFile = fontFile_;
-  OnTick();
   date_->SetText(kSampleDate);
+  OnTick();
   PlaceTexts();
 }
 

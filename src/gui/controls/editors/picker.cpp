@@ -224,6 +224,11 @@ bool CPicker::OnEditorKey(ActionCode action) {
   }
 }
 
+void CPicker::OnClick(const PointerEvent&) {
+  const Ref keepAlive(this);
+  if (!open_) Unfold();
+}
+
 void CPicker::OnPointerCancel(const PointerEvent& event) {
   const Ref keepAlive(this);
   if (IsEnabled() && event.target && !event.target->IsInside(GetElement())) Fold();

@@ -10,7 +10,7 @@
 // The data of a picker's Tick event, as an int32_t.
 enum class PickerNotice : int32_t { Unfolded = 3001, Folded = 3002 };
 
-// What the date picker and the time picker share: an EFI_TIME as one line of text, which Enter unfolds into three
+// What the date picker and the time picker share: an EFI_TIME as one line of text, which Enter or a click unfolds into three
 // fields, each between a button to step it up and one to step it down, above Set and Cancel.
 //
 // Raises Tick as it unfolds and folds, and Activated: for Set with the changed EFI_TIME, for Cancel without data.
@@ -31,7 +31,7 @@ class CPicker : public CControl {
   void UpdateStateColors() override;
 
   void OnPointerCancel(const PointerEvent& event) override;
-  void OnClick(const PointerEvent&) override {}
+  void OnClick(const PointerEvent& event) override;
   void OnHoverEnter(const PointerEvent&) override {}
   void OnHoverLeave(const PointerEvent&) override {}
   bool OnKey(ActionCode action) override;

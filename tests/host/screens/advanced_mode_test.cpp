@@ -1,0 +1,307 @@
+// Advanced mode's frame, tabs, rows and navigation, on the board's own forms.
+#include "screens/advanced/advanced_mode.h"
+
+#include "forms/records/form_tables.h"
+#include "gui/controls/containers/page_container.h"
+#include "platform/protocol.h"
+#include "screens/core/item_refresh.h"
+#include "screens/engine_pages/engine_rows.h"
+#include "screens/engine_pages/page_lookup.h"
+#include "screens/favourites/favourites.h"
+#include "screens/front/front_page.h"
+#include "tests/host/support/fake_form_driver.h"
+#include "tests/host/support/setup_test.h"
+
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr CHAR16 kEnter = u'\r';
+constexpr CHAR16 kTabKey = u'\t';
+
+class AdvancedModeTest : public SetupTest {
+ protected:
+  static CElement& Part(FrameKey key) { return *FindFrameItem(key)->element; }
+  static auto LitTab() { return TextsIn(Part(kTabStrip).GetHighlight()); }
+  static auto Help() { return TextsIn(&Part(kHelpLine)); }
+  static ITEM_NODE& Body() { return *FindPageBodyNode(gScreens->enginePage); }
+  static CElement* FocusedElement() { return App().GetKeyListeners().front()->FindEntry(FocusEntry::Current); }
+
+  static bool Holds(const CElement& outer, const CElement& inner) {
+    return outer.GetBounds().Intersection(inner.GetBounds()) == inner.GetBounds();
+  }
+
+  // Down stops at every row that can be used, and brings it into view. No row's parts wrap to a second line.
+  void CheckRowsOfPage() {
+    Press(SCAN_HOME);
+    for (const Ref<ITEM_NODE>& row : Body().children) {
+      if (!row->element->IsVisible()) continue;
+      SCOPED_TRACE(testing::PrintToString(TextsIn(row->element)));
+      for (const Ref<ITEM_NODE>& part : row->children) {
+        EXPECT_EQ(part->element->GetY(), row->FirstChild()->element->GetY());
+        EXPECT_TRUE(part->element->GetBounds().IsEmpty() || Holds(*row->element, *part->element));
+      }
+      if (row->key == kTextRow || row->record->state != ControlState::Normal) continue;
+      ASSERT_TRUE(FocusedElement()->IsInside(*row->element));
+      EXPECT_TRUE(Holds(Part(kPageArea), *row->element));
+      Press(SCAN_DOWN);
+    }
+  }
+
+  // Another driver's formset, with a row for each prompt.
+  static Ifr OtherForms(std::initializer_list<EFI_STRING_ID> prompts) {
+    Ifr forms = Ifr().Formset().Form(1);
+    for (const EFI_STRING_ID prompt : prompts) forms.Checkbox({.id = prompt, .store = 0, .prompt = prompt}).End();
+    return forms.NoSubmitIf().False().End();
+  }
+
+  void PublishOtherForms() {
+    other.Publish(OtherForms({4, 5}), {{Ifr::kFormsetTitle, u"Other"}, {4, u"One"}, {5, u"Two"}, {6, u"Three"}});
+  }
+
+  FakeFormDriver other;
+};
+
+TEST_F(AdvancedModeTest, OpensOnMainWithEightTabsAndTheFirstRowsHelp) {
+  EnterSetup();
+  EXPECT_THAT(TextsIn(&Part(kTabStrip)), ElementsAre(u"My Favorites", u"Main", u"Tuning", u"Advanced", u"Monitor",
+                                                     u"Boot", u"Tools", u"Exit"));
+  EXPECT_THAT(LitTab(), ElementsAre(u"Main"));
+  EXPECT_EQ(Focused(), u"System Language");
+  EXPECT_THAT(Help(), ElementsAre(u"The language of setup and of the firmware's messages."));
+  EXPECT_THAT(TextsIn(&Part(kFrameClock)), Contains(u"03/15/2024"));
+  EXPECT_FALSE(Shows(u":--:"));
+  EXPECT_FALSE(FindItemNode(&Body(), kBackRow));
+}
+
+TEST_F(AdvancedModeTest, RowsLookAsDesigned) {
+  AddBootOption(1, "linux");
+  EnterSetup();
+  OpenTab(u"Boot");
+  EXPECT_TRUE(MatchesReference(CaptureScreen(Part(kPageArea).GetBounds()), "boot-tab"));
+  EXPECT_TRUE(MatchesFullRepaint());
+}
+
+TEST_F(AdvancedModeTest, TheKeysReachEveryRowOfEveryPage) {
+  AddBootOption(1, "linux");
+  EnterSetup();
+  int shown = 0;
+  for (const PageRecord* page : Pages()) {
+    if (!IsShowablePage(*page)) continue;
+    SCOPED_TRACE(page->formId);
+    RunInLoop([page] { ShowEnginePage(page->pageId); });
+    ASSERT_EQ(gScreens->enginePage->record->page, page);
+    CheckRowsOfPage();
+    ++shown;
+  }
+  EXPECT_GT(shown, 20);
+}
+
+TEST_F(AdvancedModeTest, GoingBackReturnsToTheLinkAndATabToItsLastPage) {
+  EnterSetup();
+  OpenTab(u"Advanced");
+  OpenRow(u"USB Configuration");
+  EXPECT_EQ(Focused(), u"Advanced\\USB Configuration");
+  Press(SCAN_RIGHT);
+  Press(SCAN_LEFT);
+  EXPECT_EQ(PageTitle(), u"USB Configuration");
+
+  Press(kEnter);
+  EXPECT_EQ(Focused(), u"USB Configuration");
+  EXPECT_FALSE(Shows(u"Legacy USB Support"));
+  Press(kEnter);
+  Press(SCAN_ESC);
+  EXPECT_EQ(PageTitle(), u"Advanced");
+
+  Press(SCAN_ESC);
+  EXPECT_TRUE(Shows(u"Quit without saving?"));
+  Press(SCAN_ESC);
+  EXPECT_EQ(Focused(), u"USB Configuration");
+}
+
+TEST_F(AdvancedModeTest, AnEmptyPageLeavesTheFocusOnItsTab) {
+  EnterSetup();
+  Press(SCAN_LEFT);
+  EXPECT_EQ(Focused(), u"My Favorites");
+  EXPECT_THAT(Help(), IsEmpty());
+  Press(SCAN_LEFT);
+  EXPECT_EQ(PageTitle(), u"Exit");
+}
+
+TEST_F(AdvancedModeTest, TabsSlideUnlessThatIsOffAndAKeyMeanwhileGoesOn) {
+  EnterSetup();
+  const auto pressAndLook = [this](host::Key key) {
+    keyboard.Press(key);
+    RunFor(100ms);
+    return !gPageSlideDone;
+  };
+  EXPECT_TRUE(pressAndLook(SCAN_LEFT));
+  EXPECT_TRUE(pressAndLook(SCAN_LEFT));
+  Press(SCAN_LEFT);
+  EXPECT_EQ(PageTitle(), u"Tools");
+  EXPECT_TRUE(FocusedElement()->IsInside(*Body().element));
+  EXPECT_TRUE(MatchesFullRepaint());
+
+  Press(SCAN_LEFT);
+  OpenRow(u"Page Animation");
+  Press(SCAN_DOWN);
+  Press(kEnter);
+  EXPECT_FALSE(pressAndLook(SCAN_RIGHT));
+  EXPECT_EQ(PageTitle(), u"Tools");
+}
+
+TEST_F(AdvancedModeTest, TheTabKeyGoesRoundPageAndBars) {
+  EnterSetup();
+  OpenTab(u"Tuning");
+  Press(SCAN_LEFT);
+  FocusRow(u"Security");
+  Press(kTabKey);
+  EXPECT_EQ(FocusedElement(), &Part(kFrameClock));
+  for (const FrameKey key : {kLanguageButton, kFavouritesButton, kFanControlButton, kHotKeysButton, kSearchButton}) {
+    Press(SCAN_RIGHT);
+    EXPECT_EQ(FocusedElement(), &Part(key));
+  }
+  Press(kTabKey);
+  for (const FrameKey key : {kLastModifiedButton, kSimpleModeButton, kFaqButton}) {
+    EXPECT_EQ(FocusedElement(), &Part(key));
+    Press(SCAN_RIGHT);
+  }
+  Press(kTabKey);
+  EXPECT_EQ(Focused(), u"Security");
+
+  Press(kTabKey);
+  Press(SCAN_END);
+  EXPECT_FALSE(FocusedElement()->IsInside(*FindEnginePageNodeByKey(10009)->element)) << "that page is hidden";
+}
+
+TEST_F(AdvancedModeTest, ThePointerReachesTabsLinksPickersAndTheFaqNote) {
+  EnterSetup();
+  Click(ElementOf(u"Advanced"));
+  Click(ElementOf(u"Power Management"));
+  EXPECT_EQ(PageTitle(), u"Power Management");
+  Click(ElementOf(u"Advanced\\Power Management"));
+  EXPECT_EQ(PageTitle(), u"Advanced");
+
+  Click(ElementOf(u"Main"));
+  EXPECT_THAT(LitTab(), ElementsAre(u"Main"));
+  Click(*FindItemNode(FindRow(u"System Date"), kDateValue)->element);
+  EXPECT_TRUE(Shows(u"2024"));
+
+  const auto note = Contains(u"Search for more answers in the FAQ page.");
+  MoveTo(CentreOf(Part(kFaqButton)));
+  EXPECT_THAT(TextsIn(&Content()), note);
+  MoveTo({500, 20});
+  EXPECT_THAT(TextsIn(&Content()), testing::Not(note));
+}
+
+TEST_F(AdvancedModeTest, ARequestedRowIsFocusedInViewAndLightsItsTab) {
+  AddBootOption(1, "linux");
+  EnterSetup();
+  const PageRecord& boot = *FindPageByKey(10015);
+  const auto controls = PageControls(boot);
+  const auto link = std::find_if(controls.begin(), controls.end(), [](const ControlRecord* each) {
+    return each->targetPageId == FindPageByKey(10083)->pageId;
+  });
+  gRequestedRow = {boot.pageId, ControlIdentity::Of(**link)};
+  RunInLoop([&] { ShowEnginePage(boot.pageId); });
+  EXPECT_EQ(Focused(), u"Secure Boot");
+  EXPECT_TRUE(Holds(Part(kPageArea), *FocusedElement()));
+  EXPECT_THAT(LitTab(), ElementsAre(u"Boot"));
+}
+
+TEST_F(AdvancedModeTest, SearchResultsLeadBackToTheFavouritesTab) {
+  EnterSetup();
+  gSearchTrail.active = true;
+  RunInLoop([] { ShowEnginePage(FindPageByKey(10036)->pageId); });
+  RunInLoop([] { ShowEnginePage(FindPageByKey(10037)->pageId); });
+  EXPECT_THAT(LitTab(), ElementsAre(u"My Favorites"));
+  Press(SCAN_ESC);
+  EXPECT_EQ(PageTitle(), u"Driver Health");
+  Press(SCAN_ESC);
+  EXPECT_EQ(PageTitle(), u"My Favorites");
+}
+
+TEST_F(AdvancedModeTest, ADriversBackRequestGoesUpAndThenAsks) {
+  EnterSetup();
+  OpenRow(u"Security");
+  RunInLoop([] { EXPECT_EQ(NavigateBack(), EFI_UNSUPPORTED); });
+  EXPECT_EQ(PageTitle(), u"Main");
+  RunInLoop([] { EXPECT_EQ(NavigateBack(), EFI_SUCCESS); });
+  EXPECT_TRUE(Shows(u"Quit without saving?"));
+}
+
+TEST_F(AdvancedModeTest, AnotherDriversPageComesChangesAndGoesWhileItIsShown) {
+  EnterSetup();
+  OpenTab(u"Advanced");
+  RunInLoop([this] { PublishOtherForms(); });
+  RunFor(100ms);
+  OpenRow(u"Other");
+  EXPECT_TRUE(Shows(u"Advanced\\Other"));
+  EXPECT_EQ(Body().children.size(), 3u) << "a check has no row";
+  FocusRow(u"Two");
+
+  RunInLoop([this] { other.ReplaceForms(OtherForms({4, 5, 6})); });
+  RunFor(100ms);
+  EXPECT_TRUE(Shows(u"Three"));
+  EXPECT_EQ(Focused(), u"Two");
+
+  RunInLoop([this] {
+    auto* database = LocateProtocol<EFI_HII_DATABASE_PROTOCOL>();
+    database->RemovePackageList(database, other.Handle());
+  });
+  RunFor(100ms);
+  EXPECT_EQ(PageTitle(), u"Advanced");
+  EXPECT_FALSE(Shows(u"Other"));
+  EXPECT_EQ(Focused(), u"CPU Configuration");
+}
+
+TEST_F(AdvancedModeTest, AFormsetThatWasThereAtEntryIsNoTabAndLeadsBackToItsList) {
+  PublishOtherForms();
+  EnterSetup();
+  EXPECT_EQ(TextsIn(&Part(kTabStrip)).size(), 8u);
+  OpenTab(u"Advanced");
+  OpenRow(u"Other");
+  Press(SCAN_ESC);
+  EXPECT_EQ(Focused(), u"Other");
+}
+
+TEST_F(AdvancedModeTest, DefaultFavouritesAreCollectedUnlessSomeAreStored) {
+  EnterSetup();
+  EXPECT_EQ(gFavourites->size(), 16u);
+  gFavourites->Clear();
+  host::StoreVariable(kFavouritesName, kFavouritesGuid, {1, 2, 3, 4, 5, 6});
+  BuildDefaultFavorites();
+  EXPECT_TRUE(gFavourites->empty());
+  BuildDefaultFavorites(true);
+  EXPECT_EQ(gFavourites->size(), 16u);
+}
+
+TEST_F(AdvancedModeTest, WithoutAnyFormsTheFrontPageIsShown) {
+  auto* database = LocateProtocol<EFI_HII_DATABASE_PROTOCOL>();
+  EFI_HII_HANDLE board = nullptr;
+  UINTN size = sizeof board;
+  ASSERT_EQ(database->ListPackageLists(database, EFI_HII_PACKAGE_FORMS, nullptr, &size, &board), EFI_SUCCESS);
+  database->RemovePackageList(database, board);
+  EnterSetup();
+  ASSERT_TRUE(FrontPageRoot());
+  EXPECT_EQ(gScreens->pageOnScreen, FrontPageRoot());
+}
+
+TEST_F(AdvancedModeTest, Look) {
+  AddBootOption(1, "linux");
+  EnterSetup();
+  const auto shot = [&](const char* n) { (void)MatchesReference(CaptureScreen(), n); };
+  OpenRow(u"System Date");
+  MoveTo(CentreOf(Part(kFaqButton)));
+  shot("a");
+  Press(SCAN_ESC);
+  MoveTo({500,20});
+  OpenTab(u"Monitor"); RunFor(4s); FocusRow(u"CPU Fan"); shot("b");
+  OpenTab(u"Boot"); OpenRow(u"Page Animation"); shot("c"); Press(SCAN_ESC);
+  OpenTab(u"Tools"); shot("d"); OpenRow(u"Memory Information"); shot("e");
+  OpenTab(u"Advanced"); OpenRow(u"Power Management"); Press(kTabKey); Press(SCAN_RIGHT); shot("f");
+}
+
+}  // namespace
