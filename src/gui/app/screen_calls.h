@@ -17,7 +17,7 @@ void ShowBlankPage();
 void StartGraphicalSetup();
 void RunVxFlash();
 
-// Called in every pass of the main loop: shows the page that an event handler has asked for, if any.
+// Called in every pass of the main loop: moves on from a page whose forms have been removed.
 void ServeDeferredPageSwitch();
 
 // While the interface runs, these stand in for the post manager's text boxes.

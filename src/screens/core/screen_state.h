@@ -18,6 +18,7 @@ struct ScreenState {
 
   TimerId pageTimer = kNoTimer;  // ticks on the page on screen
 
+  bool pagesRetired = false;       // a package list has gone, and has not come back so far
   bool keyboardParked = false;     // the on-screen keyboard comes back with the next screen that allows it
   bool reregister = false;         // the focus groups were cleared, so a sync puts clean items back too
   bool fixedPagesChanged = false;  // the language changed

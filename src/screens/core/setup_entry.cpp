@@ -18,7 +18,6 @@
 #include "screens/core/board_item_control.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/screen_store.h"
-#include "screens/core/show_page.h"
 #include "screens/core/templates.h"
 #include "screens/dialogs/editor_messages.h"
 #include "screens/engine_pages/navigation.h"
@@ -102,5 +101,4 @@ void ReleaseScreens() {
   *gScreens = {};
   gSearchTrail = {};
   gRequestedRow.reset();
-  gPageSwitchDeferred = false;
 }

@@ -1,7 +1,6 @@
 #include "screens/core/show_page.h"
 
 #include "gui/app/application.h"
-#include "gui/app/screen_calls.h"
 #include "gui/controls/containers/focus_path.h"
 #include "gui/display/compositor.h"
 #include "gui/keyboard/on_screen_keyboard.h"
@@ -75,10 +74,6 @@ void ShowPage(ITEM_NODE* root, const ITEM_RECORD* focus) {
 }
 
 void ShowCurrentPage() { ShowPage(gScreens->currentPage, gScreens->focusedItem); }
-
-void ServeDeferredPageSwitch() {
-  if (std::exchange(gPageSwitchDeferred, false)) ShowCurrentPage();
-}
 
 bool FocusItem(const ITEM_NODE* node) {
   if (!node || !node->element) return false;

@@ -8,8 +8,6 @@ void ShowPage(ITEM_NODE* root, const ITEM_RECORD* focus = nullptr);
 
 // Back to the current page and its focused item, as after a dialog.
 void ShowCurrentPage();
-// The same in the next pass of the main loop, when this is set.
-inline constinit bool gPageSwitchDeferred = false;
 
 // Focuses the item's control, or else the one inside it that had the focus last, or the first. False without any.
 bool FocusItem(const ITEM_NODE* node);

@@ -1,5 +1,7 @@
 // The items of the engine's pages, which come and go with their package lists.
+#include "forms/packages/dynamic_pages.h"
 #include "forms/records/form_tables.h"
+#include "gui/app/screen_calls.h"
 #include "screens/advanced/advanced_mode.h"
 #include "screens/core/item_values.h"
 #include "screens/core/screen_state.h"
@@ -43,6 +45,7 @@ void BuildEnginePages(uint32_t first, uint32_t last) {
 }
 
 void RetireEnginePageNode(const PageRecord& page) {
+  gScreens->pagesRetired = true;
   ITEM_NODE* node = FindEnginePageNode(page.pageId);
   if (!node) return;
   // A driver that rewrites the form on screen is answering the user, who expects to stay on the row.
@@ -56,5 +59,13 @@ void RetireEnginePageNode(const PageRecord& page) {
 // Pages and controls keep their addresses, and a reparsed page has lost its items. What can be stale is a list of other
 // drivers' pages, and only the one on screen is not expanded again before it is seen.
 void RebindEnginePages() {
+  gScreens->pagesRetired = false;
   if (gScreens->enginePage) SwitchEnginePage(gScreens->enginePage->record->page->pageId);
+}
+
+// The engine waits for a removed package list until some driver is next called, but an empty frame cannot.
+void ServeDeferredPageSwitch() {
+  if (!gScreens->pagesRetired) return;
+  FinishDynamicReparse();
+  RebindEnginePages();
 }

@@ -17,7 +17,7 @@ constexpr int32_t kLineWidth = kRowWidth - kPromptX - kGap;
 constexpr int32_t kValueWidth = 300;
 constexpr int32_t kPromptWidth = kLineWidth - kValueWidth - kSmallGap;
 constexpr int32_t kReadingWidth = 68;
-constexpr int32_t kFrameInset = 3;  // of a field's frame, with which plain values line up
+constexpr int32_t kFrameInset = 3;  // of a field's frame, with which a switch lines up
 
 // Everything in a row is as high as a field, and keeps its text in the middle.
 constexpr int32_t kPartHeight = kFramedFieldHeight;
@@ -59,12 +59,14 @@ constexpr auto kButtonStyle = Of({
 
 constexpr auto kArrow = Of({{Attr::Width, kIconSize}, {Attr::Height, kIconSize}, {Attr::MarginY, kTextDrop}});
 constexpr auto kHeading = Join(style::kAccentText, Of({{Attr::Width, kLineWidth}}));
-constexpr auto kFact = Join(style::kMutedText, Of({{Attr::Width, kPromptWidth + kFrameInset}}));
-constexpr auto kFactValue = Join(style::kBodyText, Of({{Attr::Width, kValueWidth - kFrameInset}}));
+constexpr auto kFact = Join(style::kMutedText, Of({{Attr::Width, kPromptWidth + kFieldTextInset}}));
+constexpr auto kFactValue = Join(style::kBodyText, Of({{Attr::Width, kValueWidth - kFieldTextInset}}));
 constexpr auto kReading = Of({{Attr::Width, kReadingWidth}, {Attr::Height, kPartHeight}, {Attr::FontSize, kBodySize}});
 
 // Folded, it is as high as its text.
-constexpr auto kPicker = Join(style::kDatePicker, Of({{Attr::Width, kValueWidth}, {Attr::MarginY, kTextDrop}, {Attr::TextColorFocused, kAccent}}));
+constexpr auto kPicker =
+    Join(style::kDatePicker,
+         Of({{Attr::Width, kValueWidth}, {Attr::MarginY, kTextDrop - 2}, {Attr::TextColorFocused, kAccent}}));
 
 constexpr auto kPage = Of({{Attr::Width, frame::kPageWidth}, {Attr::Height, frame::kPageHeight}});
 

@@ -66,8 +66,8 @@ class AdvancedModeTest : public SetupTest {
 
 TEST_F(AdvancedModeTest, OpensOnMainWithEightTabsAndTheFirstRowsHelp) {
   EnterSetup();
-  EXPECT_THAT(TextsIn(&Part(kTabStrip)), ElementsAre(u"My Favorites", u"Main", u"Tuning", u"Advanced", u"Monitor",
-                                                     u"Boot", u"Tools", u"Exit"));
+  EXPECT_THAT(TextsIn(&Part(kTabStrip)),
+              ElementsAre(u"My Favorites", u"Main", u"Tuning", u"Advanced", u"Monitor", u"Boot", u"Tools", u"Exit"));
   EXPECT_THAT(LitTab(), ElementsAre(u"Main"));
   EXPECT_EQ(Focused(), u"System Language");
   EXPECT_THAT(Help(), ElementsAre(u"The language of setup and of the firmware's messages."));
@@ -287,21 +287,6 @@ TEST_F(AdvancedModeTest, WithoutAnyFormsTheFrontPageIsShown) {
   EnterSetup();
   ASSERT_TRUE(FrontPageRoot());
   EXPECT_EQ(gScreens->pageOnScreen, FrontPageRoot());
-}
-
-TEST_F(AdvancedModeTest, Look) {
-  AddBootOption(1, "linux");
-  EnterSetup();
-  const auto shot = [&](const char* n) { (void)MatchesReference(CaptureScreen(), n); };
-  OpenRow(u"System Date");
-  MoveTo(CentreOf(Part(kFaqButton)));
-  shot("a");
-  Press(SCAN_ESC);
-  MoveTo({500,20});
-  OpenTab(u"Monitor"); RunFor(4s); FocusRow(u"CPU Fan"); shot("b");
-  OpenTab(u"Boot"); OpenRow(u"Page Animation"); shot("c"); Press(SCAN_ESC);
-  OpenTab(u"Tools"); shot("d"); OpenRow(u"Memory Information"); shot("e");
-  OpenTab(u"Advanced"); OpenRow(u"Power Management"); Press(kTabKey); Press(SCAN_RIGHT); shot("f");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "gui/widget/text_widget.h"
 #include "screens/advanced/advanced_mode.h"
 #include "screens/core/item_refresh.h"
+#include "screens/engine_pages/navigation.h"
 #include "tests/host/support/board_forms.h"
 #include "virtual-board/console/console.h"
 #include "virtual-board/stand_ins.h"
@@ -55,7 +56,10 @@ void SetupTest::OpenTab(std::u16string_view title) {
   const auto litTab = [] { return TextsIn(FindFrameItem(kTabStrip)->element->GetHighlight()); };
   for (size_t i = 0; i < FindFrameItem(kTabStrip)->children.size(); ++i) {
     if (litTab() == std::vector{std::u16string(title)}) return;
-    Press(SCAN_RIGHT);
+    keyboard.Press(SCAN_RIGHT);
+    while (!keyboard.Done()) RunFor(1ms);
+    FinishPageSlides();  // each costs a second under the sanitizers
+    Settle();
   }
   host::Fail("no tab " + host::ToUtf8(title));
 }

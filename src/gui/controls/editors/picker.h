@@ -10,8 +10,8 @@
 // The data of a picker's Tick event, as an int32_t.
 enum class PickerNotice : int32_t { Unfolded = 3001, Folded = 3002 };
 
-// What the date picker and the time picker share: an EFI_TIME as one line of text, which Enter or a click unfolds into three
-// fields, each between a button to step it up and one to step it down, above Set and Cancel.
+// What the date picker and the time picker share: an EFI_TIME as one line of text, which Enter or a click unfolds into
+// three fields, each between a button to step it up and one to step it down, above Set and Cancel.
 //
 // Raises Tick as it unfolds and folds, and Activated: for Set with the changed EFI_TIME, for Cancel without data.
 class CPicker : public CControl {
