@@ -22,14 +22,15 @@ def view(machine):
 
 
 def seconds_to_settle(machine, key, quiet=0.4):
-    """Until the last change that the key brings. Looking takes a few milliseconds, which both sides are charged."""
+    """Until the first look that finds the last change made. A look takes a few milliseconds, more on a larger screen."""
     shown, changed = view(machine), None
-    start = time.monotonic()
+    start = looked = time.monotonic()
     machine.press(key, wait=False)
-    while changed is None or time.monotonic() < changed + quiet:
+    while changed is None or looked < changed + quiet:
+        looked = time.monotonic()
         if (now := view(machine)) != shown:
-            shown, changed = now, time.monotonic()
-        if time.monotonic() > start + machine.timeout:
+            shown, changed = now, looked
+        if looked > start + machine.timeout:
             raise TimeoutError(f"the screen did not settle after {key!r}")
     return changed - start
 
