@@ -1,6 +1,8 @@
 #include "screens/core/screen_store.h"
 
+#include "gui/app/application.h"
 #include "gui/app/screen_calls.h"
+#include "screens/core/screen_state.h"
 #include "screens/core/show_page.h"
 #include "screens/core/style_table.h"
 #include "screens/core/styles.h"
@@ -31,6 +33,7 @@ ITEM_NODE* KeepScreen(Ref<ITEM_NODE> root, KeyboardRule rule) {
 void DropScreen(ITEM_NODE* root) {
   if (!root) return;
   const Ref keepAlive(root);
+  if (root == gScreens->pageOnScreen) CApplication::GetInstance().ClearHover();  // or the pointer stays a hand
   DestroyItemWidgets(*root);
   gKeptScreens->RemoveIf([root](const KeptScreen& screen) { return screen.root.get() == root; });
 }
