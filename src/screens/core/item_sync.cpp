@@ -2,16 +2,12 @@
 
 #include "forms/questions/conditions.h"
 #include "gui/app/application.h"
+#include "platform/any_of.h"
 #include "screens/core/item_values.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/widgets.h"
 
 namespace {
-
-template <class T>
-bool IsAnyOf(T value, std::initializer_list<T> values) {
-  return std::find(values.begin(), values.end(), value) != values.end();
-}
 
 bool IsFocusable(const ITEM_NODE& node) {
   if (!node.record) return false;

@@ -12,6 +12,7 @@
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
 #include "forms/strings/shared_strings.h"
+#include "platform/any_of.h"
 #include "screens/core/template_entry.h"
 
 namespace {
@@ -36,10 +37,6 @@ TemplateEntry* EntryFor(const ControlRecord& source, uint16_t number) {
   std::unique_ptr<TemplateEntry> entry(new TemplateEntry);
   if (!entry || !gEntries->Append({&source, number, std::move(entry)})) return nullptr;
   return gEntries->back().entry.get();
-}
-
-bool IsAnyOf(uint32_t variable, std::initializer_list<uint32_t> variables) {
-  return std::find(variables.begin(), variables.end(), variable) != variables.end();
 }
 
 class Expansion {
