@@ -52,7 +52,7 @@ bool RunSpecialItemAction(const ControlRecord& control) {
   const uint16_t n = GetConditionCompareValue(control, &variable);
   if (n == kNoCompareValue || !variable) return false;
   if (variable->flags & kSpecialListAction) return RunListAction(control, variable->kind, n);
-  if (!(variable->flags & kSpecialLaunchFile)) return false;
+  if (!(variable->flags & (kSpecialLaunchFile | kSpecialLaunchPaths))) return false;
   Launch([variable] { return !EFI_ERROR(LaunchSpecialFile(*variable)); });
   return true;
 }
