@@ -104,7 +104,8 @@ void RefreshItemTexts(ITEM_NODE* root) {
   if (!root) return;
   ForEachItem(*root, [](ITEM_NODE& node) {
     if (node.valueStyle != ValueStyle::None || node.type == ItemType::Group) node.Raise(DirtyLevel::Value);
-    if (node.type == ItemType::SetupPage) node.Raise(DirtyLevel::State);
+    // A link's arrow and a separator have no text, but show and hide with their control.
+    if (node.type == ItemType::SetupPage || (node.record && node.record->control)) node.Raise(DirtyLevel::State);
     if (node.valueKind == ValueKind::None || !node.record || node.dirty >= DirtyLevel::Text) return;
     if (!GetItemText(*node.record).empty()) node.Raise(DirtyLevel::Text);
   });
@@ -149,6 +150,7 @@ void SyncCurrentPage() {
 void RefreshCurrentPage() {
   if (std::exchange(gScreens->fixedPagesChanged, false)) {
     RefreshFixedPages();
+    RefreshItemTexts(gScreens->currentPage);
   } else if (gScreens->IsInAdvancedMode()) {
     RefreshPageConditions(gScreens->enginePage);
   } else if (gScreens->currentPage) {

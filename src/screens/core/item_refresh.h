@@ -16,7 +16,7 @@ void RefreshPageConditions(ITEM_NODE* node);
 
 // Unless a dialog covers it, to which its rows must not lend their focus. Showing it again syncs it then.
 void SyncCurrentPage();
-// After a change in the engine: refreshes and syncs the current page.
+// After a change in the engine: refreshes and syncs the current page. After one of language, every text of it.
 void RefreshCurrentPage();
 
 // The ticks until an engine value is read again; 0: never.
@@ -25,7 +25,7 @@ uint8_t NextCountdown(const ITEM_RECORD& record);
 bool TickItemRefresh(ITEM_NODE* node);
 
 // The screens define these two.
-// Marks the texts of the front page, the boot pages and the confirm dialog, after a change of language.
+// Marks the texts of the front page and the boot pages, after a change of language.
 void RefreshFixedPages();
 // The node itself when it is a page body, else the first such descendant that is not hidden.
 ITEM_NODE* FindPageBodyNode(ITEM_NODE* node);

@@ -48,7 +48,7 @@ bool StoreNumber(ITEM_RECORD& record, const ControlRecord& control, uint64_t num
 
 // Any other row's value, options and conditions may depend on a choice.
 void ShowChoice() {
-  if (gScreens->fixedPagesChanged) RefreshFixedPages();
+  if (gScreens->fixedPagesChanged) return RefreshCurrentPage();
   RefreshItemTexts(gScreens->IsInAdvancedMode() ? gScreens->enginePage : gScreens->currentPage);
   SyncCurrentPage();
 }

@@ -1,0 +1,112 @@
+// Rows that change without the user's touching them.
+#include "engine/lib/variables.h"
+#include "engine/state.h"
+#include "forms/strings/hii_strings.h"
+#include "platform/protocol.h"
+#include "string_ids.h"
+#include "tests/host/support/fake_form_driver.h"
+#include "tests/host/support/setup_test.h"
+
+namespace {
+
+using host::kEnter;
+
+class ItemRefreshTest : public SetupTest {
+ protected:
+  static std::u16string ValueOf(std::u16string_view prompt) { return TextsIn(FindRow(prompt)->element).at(1); }
+
+  // Looks every second, as a reading may drift back to where it was.
+  bool Moves(std::u16string_view prompt) {
+    const std::u16string before = ValueOf(prompt);
+    for (int second = 0; second < 7 && ValueOf(prompt) == before; ++second) RunFor(1s);
+    return ValueOf(prompt) != before;
+  }
+};
+
+TEST_F(ItemRefreshTest, ReadingsMoveExceptUnderAnOpenListOrADialog) {
+  EnterSetup();
+  OpenTab(u"Monitor");
+  FocusRow(u"Core Voltage");
+  EXPECT_TRUE(Moves(u"CPU Fan Speed"));
+  EXPECT_TRUE(Moves(u"Time Since Power-On (s)"));
+  EXPECT_EQ(Focused(), u"Core Voltage");
+  EXPECT_TRUE(MatchesFullRepaint());
+
+  for (const host::Key opens : {host::Key(kEnter), host::Key(SCAN_F5)}) {
+    Press(opens);
+    EXPECT_FALSE(Moves(u"CPU Fan Speed"));
+    Press(SCAN_ESC);
+    EXPECT_TRUE(Moves(u"CPU Fan Speed"));
+  }
+}
+
+TEST_F(ItemRefreshTest, TheClockRunsExceptWhileAPickerIsOpen) {
+  EnterSetup();
+  EXPECT_TRUE(Moves(u"System Time"));
+  OpenRow(u"System Date");
+  EXPECT_FALSE(Moves(u"System Time"));
+  Press(SCAN_ESC);
+  EXPECT_TRUE(Moves(u"System Time"));
+}
+
+TEST_F(ItemRefreshTest, ANewLanguageReachesTheFrameAndLeavesOtherPagesOutOfTheFocusOrder) {
+  host::StoreVariable(u"PlatformLangCodes", kGlobalVariableGuid, host::ToBytes(std::string("en-US;de-DE")));
+  EnterSetup();
+  OpenTab(u"Monitor");
+  OpenTab(u"Main");
+  const auto* strings = LocateProtocol<EFI_HII_STRING_PROTOCOL>();
+  strings->SetString(strings, EngineHiiHandle, STR_HARDWARE_MONITOR, "en-US", u"Sensoren", nullptr);
+  OpenRow(u"System Language");
+  Press(SCAN_DOWN);
+  Press(kEnter);
+  EXPECT_TRUE(Shows(u"Sensoren"));
+  EXPECT_FALSE(Shows(u"Core Voltage"));
+  Press(SCAN_END);
+  EXPECT_NE(FindRow(Focused()), nullptr);
+}
+
+class DriverRefreshTest : public ItemRefreshTest {
+ protected:
+  enum Text : EFI_STRING_ID { kOn = 4, kMore, kState, kIdle, kPoll };
+  static constexpr uint16_t kPolledActionMark = 11;
+
+  static Ifr Form() {
+    constexpr EFI_GUID kStore = "0A0B0C0D-1112-4314-8516-171819202122"_guid;
+    return Ifr().Formset().Varstore(1, kStore, "Nv", 1).Form(1).Checkbox({1, 1, 0, 0, kOn}).End();
+  }
+
+  void Open(const Ifr& form) {
+    driver.store = {0};
+    driver.Publish(form, {{Ifr::kFormsetTitle, u"Gadget"},
+                          {kOn, u"On"},
+                          {kMore, u"More"},
+                          {kState, u"State"},
+                          {kIdle, u"Idle"},
+                          {kPoll, u"Poll"}});
+    EnterSetup();
+    OpenTab(u"Advanced");
+    OpenRow(u"Gadget");
+  }
+
+  FakeFormDriver driver;
+};
+
+TEST_F(DriverRefreshTest, ALinkThatAppearsBringsItsArrow) {
+  Open(Form().SuppressIf().EqIdVal(1, 0).Ref(1, {2, 0, 0, 0, kMore}));
+  EXPECT_FALSE(Shows(u"More"));
+  OpenRow(u"On");
+  for (const Ref<ITEM_NODE>& part : FindRow(u"More")->children) EXPECT_TRUE(part->element->IsVisible());
+}
+
+TEST_F(DriverRefreshTest, APolledActionFeedsTheRowAboveIt) {
+  Ifr form = Form().Text(kState, 0, kIdle);
+  Open(form.SuppressIf().EqIdVal(1, kPolledActionMark).Action({2, 0, 0, EFI_IFR_FLAG_CALLBACK, kPoll}));
+  driver.onCallback = [this](const auto&, auto&, auto&) {
+    const auto* strings = LocateProtocol<EFI_HII_STRING_PROTOCOL>();
+    return strings->SetString(strings, driver.Handle(), kIdle, "en-US", u"Busy", nullptr);
+  };
+  EXPECT_TRUE(Moves(u"State"));
+  EXPECT_EQ(ValueOf(u"State"), u"Busy");
+}
+
+}  // namespace
