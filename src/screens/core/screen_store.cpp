@@ -1,6 +1,6 @@
 #include "screens/core/screen_store.h"
 
-#include "gui/app/application.h"
+#include "gui/app/main_window.h"
 #include "gui/app/screen_calls.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/show_page.h"
@@ -33,7 +33,10 @@ ITEM_NODE* KeepScreen(Ref<ITEM_NODE> root, KeyboardRule rule) {
 void DropScreen(ITEM_NODE* root) {
   if (!root) return;
   const Ref keepAlive(root);
-  if (root == gScreens->pageOnScreen) CApplication::GetInstance().ClearHover();  // or the pointer stays a hand
+  // A control that is destroyed under the pointer never hears it leave.
+  if (root == gScreens->pageOnScreen && CMainWindow::IsOpen()) {
+    CMainWindow::GetInstance().SetCursorShape(CursorShape::Arrow);
+  }
   DestroyItemWidgets(*root);
   gKeptScreens->RemoveIf([root](const KeptScreen& screen) { return screen.root.get() == root; });
 }
