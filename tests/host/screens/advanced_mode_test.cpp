@@ -196,6 +196,19 @@ TEST_F(AdvancedModeTest, ThePointerReachesTabsLinksPickersAndTheFaqNote) {
   EXPECT_THAT(TextsIn(&Content()), testing::Not(note));
 }
 
+TEST_F(AdvancedModeTest, ATabUnderThePointerLosesItsMarkToTheNextOne) {
+  EnterSetup();
+  const gfx::IntRect tab = ElementOf(u"Tuning").GetBounds();
+  MoveTo({tab.right - 1, tab.top + 2});
+  const gfx::Bitmap unmarked = CaptureScreen(tab);
+  OpenTab(u"Tuning");
+  MoveTo({500, 20});
+  MoveTo({tab.right - 1, tab.top + 2});
+  EXPECT_FALSE(SamePixels(CaptureScreen(tab), unmarked));
+  OpenTab(u"Advanced");
+  EXPECT_TRUE(SamePixels(CaptureScreen(tab), unmarked));
+}
+
 TEST_F(AdvancedModeTest, ARequestedRowIsFocusedInViewAndLightsItsTab) {
   AddBootOption(1, "linux");
   EnterSetup();

@@ -181,7 +181,8 @@ void CButton::UpdateStateColors() {
 
 void CButton::ShowFace(Look look, gfx::Color fill) {
   if (ShowPicture(*face_, images_[look])) return;
-  if (look == Look::Normal) HidePicture(*face_);
+  const bool bareUnderPointer = look == Look::Hover && !highlighted_ && !images_.normal;  // such as a tab that was left
+  if (look == Look::Normal || bareUnderPointer) HidePicture(*face_);
   if (look == Look::Normal || fill != 0) ShowFillColor(GetElement(), fill);
 }
 
