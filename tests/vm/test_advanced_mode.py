@@ -2,14 +2,10 @@
 
 from PIL import ImageChops
 from programs import bootable
+from setup_screen import ACCENT, PAGE, TAB_MARK_Y, focused_row
 
 PLACE = (200, 730, 232, 762)  # as large as the cursor
-ACCENT = (0x1C, 0xEC, 0xFE)
-FOCUS_FILL = (0x15, 0x44, 0x4B)
-TAB_MARK_Y = 102
 MAIN_TAB, ADVANCED_TAB = 170, 318
-BAND_X = 18  # inside a row's band, left of everything on it
-PAGE = (0, 111, 837, 577)
 
 
 def wait_for_tab(board, x):
@@ -18,11 +14,6 @@ def wait_for_tab(board, x):
         lambda image: image.size == (1024, 768) and image.getpixel((x, TAB_MARK_Y)) == ACCENT and focused_row(image),
         "the tab and its page",
     )
-
-
-def focused_row(image):
-    """The top of the band of the row that has the focus, or None."""
-    return next((y for y in range(PAGE[1], PAGE[3]) if image.getpixel((BAND_X, y)) == FOCUS_FILL), None)
 
 
 def check_cursor(board):
