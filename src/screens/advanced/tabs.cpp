@@ -22,7 +22,6 @@ void OnTabActivate(ITEM_RECORD& tab, void*) {
   const TabResponse response = gTabResponse;
   if (response == TabResponse::None) return;
   gSearchTrail = {};
-  gScreens->advancedFocus = &tab;
   const PageRecord* last = FindPage(tab.data);
   const bool shown = SwitchEnginePage(last && last->IsPresent() ? last->pageId : tab.page->pageId);
   if (shown && response == TabResponse::Slide && IsSetupByte439Clear()) SlideEnginePages();
@@ -85,6 +84,7 @@ void UpdateTabPageIndex(const PageRecord& page) {
   const ITEM_NODE* tab = TabAbove(&page);
   if (!tab) return;
   tab->record->data = page.pageId;
+  gScreens->advancedFocus = tab->record.get();
   CElement* strip = tab->parent->element;
   if (!strip || !tab->element || strip->GetHighlight() == tab->element) return;
   strip->SetCurrentChild(tab->element);

@@ -11,7 +11,7 @@ struct ScreenState {
   // What ShowPage last showed: the current page, or a dialog over it.
   WeakRef<ITEM_NODE> pageOnScreen;
 
-  // Advanced mode, the engine page inside it, and the item that it returns to.
+  // Advanced mode, the engine page inside it, and the tab through which it returns to that page.
   WeakRef<ITEM_NODE> advancedFrame;
   WeakRef<ITEM_NODE> enginePage;
   WeakRef<ITEM_RECORD> advancedFocus;

@@ -33,7 +33,7 @@ void NoteBoardItemControl() {
 }
 
 EFI_STATUS LoadFormsAndValues() {
-  DynamicPageParentId = kRootPage;  // an earlier run's page ids mean nothing now
+  CurrentPageIndex = DynamicPageParentId = kRootPage;  // an earlier run's page ids mean nothing now
   if (const EFI_STATUS status = ParseAllForms(); EFI_ERROR(status)) return status;
   CallAllInteractiveControls(CallbackKind::FormOpen);
   EFI_STATUS status = LoadDefaultSets();
@@ -83,7 +83,6 @@ void StartGraphicalSetup() {
   if (!gFormsParsed) gFormsParsed = BuildSetup();
   if (!gFormsParsed || !ShowStartPage()) return ShowFrontPage();
   HideBlankPage();
-  gScreens->advancedFocus = gScreens->focusedItem;
   if (SendFormHandleList.empty() && StartsInSimpleMode()) ShowSimpleMode();
 }
 
