@@ -53,12 +53,12 @@ void FollowSearchTrail() {
 
 const PageRecord* PageBehind(const PageRecord& page) {
   if (gSearchTrail.active && gSearchTrail.depth == 1) return FindPageByKey(kFavouritesPageKey);
-  return IsTopLevelPage(page) ? nullptr : FindPage(page.parentPageId);
+  const PageRecord* parent = IsTopLevelPage(page) ? nullptr : FindPage(page.parentPageId);
+  return parent && IsShowablePage(*parent) ? parent : nullptr;
 }
 
-}  // namespace
-
-ITEM_NODE* SwitchEnginePage(uint32_t pageId) {
+// All of a switch but the values and the focus.
+ITEM_NODE* PlaceEnginePage(uint32_t pageId) {
   FinishPageSlides();
   BuildEnginePages(pageId, pageId + 1);
   const WeakRef<ITEM_NODE> page = FindEnginePageNode(pageId);
@@ -75,8 +75,31 @@ ITEM_NODE* SwitchEnginePage(uint32_t pageId) {
   page->element->SetVisible(true);
   page->element->BringToFront();
   UpdateTabPageIndex(*page->record->page);
-  FillAndFocus(*Ref(page.get()));
   return page;
+}
+
+}  // namespace
+
+std::optional<RowRequest> FocusedRowOf(ITEM_NODE& page) {
+  const ITEM_RECORD* focused = gScreens->focusedItem;
+  if (!FindItemNodeByRecord(focused, &page) || !focused->control) return std::nullopt;
+  return RowRequest{page.record->page->pageId, ControlIdentity::Of(*focused->control)};
+}
+
+ITEM_NODE* SwitchEnginePage(uint32_t pageId) {
+  const WeakRef<ITEM_NODE> page = PlaceEnginePage(pageId);
+  if (page) FillAndFocus(*Ref(page.get()));
+  return page;
+}
+
+void RenewEnginePage() {
+  if (!gScreens->enginePage) return;
+  const auto focusedRow = FocusedRowOf(*gScreens->enginePage);
+  const Ref page(PlaceEnginePage(gScreens->enginePage->record->page->pageId));
+  if (!page) return;
+  if (FindItemNodeByRecord(gScreens->focusedItem, page.get())) return SyncCurrentPage();
+  if (!gRequestedRow) gRequestedRow = focusedRow;
+  FillAndFocus(*page);
 }
 
 void ShowEnginePage(uint32_t pageIndex) {

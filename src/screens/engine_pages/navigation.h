@@ -32,8 +32,13 @@ struct RowRequest {
 // If the next page that is shown is this one, it opens on that control.
 inline constinit std::optional<RowRequest> gRequestedRow;
 
+// The row of the page that has the focus, or that gets it back after a dialog.
+std::optional<RowRequest> FocusedRowOf(ITEM_NODE& page);
+
 // Makes the page the one in the frame, building it if need be, and gives its items; null when it cannot be shown.
 ITEM_NODE* SwitchEnginePage(uint32_t pageId);
+// Brings the rows of the frame's page up to date. The user did not ask for that, so the focus stays where it is.
+void RenewEnginePage();
 // Slides the frame's page in over the one that it replaced.
 void SlideEnginePages();
 void FinishPageSlides();

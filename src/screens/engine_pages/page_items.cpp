@@ -49,10 +49,7 @@ void RetireEnginePageNode(const PageRecord& page) {
   ITEM_NODE* node = FindEnginePageNode(page.pageId);
   if (!node) return;
   // A driver that rewrites the form on screen is answering the user, who expects to stay on the row.
-  const ITEM_RECORD* focused = gScreens->focusedItem;
-  if (FindItemNodeByRecord(focused, node) && focused->control) {
-    gRequestedRow = {page.pageId, ControlIdentity::Of(*focused->control)};
-  }
+  if (const auto row = FocusedRowOf(*node)) gRequestedRow = row;
   RemoveItemNode(*node->parent, *node);
 }
 
@@ -60,7 +57,7 @@ void RetireEnginePageNode(const PageRecord& page) {
 // drivers' pages, and only the one on screen is not expanded again before it is seen.
 void RebindEnginePages() {
   gScreens->pagesRetired = false;
-  if (gScreens->enginePage) SwitchEnginePage(gScreens->enginePage->record->page->pageId);
+  RenewEnginePage();
 }
 
 // The engine waits for a removed package list until some driver is next called, but an empty frame cannot.

@@ -2,6 +2,7 @@
 #include "screens/advanced/advanced_mode.h"
 
 #include "forms/records/form_tables.h"
+#include "gui/app/screen_calls.h"
 #include "gui/controls/containers/page_container.h"
 #include "platform/protocol.h"
 #include "screens/core/item_refresh.h"
@@ -278,6 +279,69 @@ TEST_F(AdvancedModeTest, AFormsetThatWasThereAtEntryIsNoTabAndLeadsBackToItsList
   OpenRow(u"Other");
   Press(SCAN_ESC);
   EXPECT_EQ(Focused(), u"Other");
+}
+
+TEST_F(AdvancedModeTest, AnotherDriversNewFormsLeaveTheFocusWhereItIs) {
+  PublishOtherForms();
+  EnterSetup();
+  OpenTab(u"Advanced");
+  Press(kTabKey);
+  RunInLoop([this] { other.ReplaceForms(OtherForms({4})); });
+  RunFor(100ms);
+  EXPECT_EQ(FocusedElement(), &Part(kFrameClock));
+
+  Click(ElementOf(u"Tuning"));
+  Click(ElementOf(u"Advanced"));
+  FocusRow(u"USB Configuration");
+  FakeFormDriver third;
+  RunInLoop([&] { third.Publish(OtherForms({4}), {{Ifr::kFormsetTitle, u"Third"}, {4, u"One"}}); });
+  RunFor(100ms);
+  EXPECT_TRUE(Shows(u"Third"));
+  EXPECT_EQ(Focused(), u"USB Configuration") << "although the rows were made anew";
+}
+
+TEST_F(AdvancedModeTest, LoadingPreviousValuesReturnsThroughTheLitTabAndShowsThem) {
+  EnterSetup();
+  ASSERT_EQ(gScreens->advancedFocus, FindFrameItem(kTabStrip)->children[1]->record.get());
+
+  // A favourite or a search result opens a page under another tab.
+  RunInLoop([] { ShowEnginePage(FindPageByKey(10015)->pageId); });
+  const auto before = TextsIn(FindRow(u"Page Animation")->element);
+  OpenRow(u"Page Animation");
+  Press(SCAN_DOWN);
+  Press(kEnter);
+  ASSERT_NE(TextsIn(FindRow(u"Page Animation")->element), before);
+  Press(SCAN_F2);
+  Press(kEnter);
+  EXPECT_EQ(Focused(), u"Page Animation");
+  EXPECT_EQ(TextsIn(FindRow(u"Page Animation")->element), before);
+}
+
+TEST_F(AdvancedModeTest, ComingBackFromTheFrontPageKeepsWhatTheEntryBuilt) {
+  EnterSetup();
+  OpenRow(u"Security");
+  OpenTab(u"Tools");
+  const WeakRef<ITEM_NODE> tools = gScreens->enginePage;
+  gFavourites->Clear();
+  OpenRow(u"Front Page");
+  Press(kEnter);
+  ASSERT_EQ(gScreens->pageOnScreen, FrontPageRoot());
+
+  RunInLoop(StartGraphicalSetup);
+  EXPECT_EQ(PageTitle(), u"Main");
+  EXPECT_THAT(LitTab(), ElementsAre(u"Main"));
+  EXPECT_TRUE(FocusedElement()->IsInside(*Body().element));
+  EXPECT_TRUE(tools);
+  EXPECT_TRUE(gFavourites->empty());
+  EXPECT_TRUE(MatchesFullRepaint());
+}
+
+TEST_F(AdvancedModeTest, EscAsksToQuitWhenThePageAboveCannotBeShown) {
+  EnterSetup();
+  OpenRow(u"Security");
+  FindPageByKey(kStartPageKey)->handle = nullptr;
+  Press(SCAN_ESC);
+  EXPECT_TRUE(Shows(u"Quit without saving?"));
 }
 
 TEST_F(AdvancedModeTest, DefaultFavouritesAreCollectedUnlessSomeAreStored) {
