@@ -28,6 +28,12 @@ ByLook<gfx::Color> Overridden(ByLook<gfx::Color> colors, const ByLook<gfx::Color
   return colors;
 }
 
+// A list of a given height holds whole sentences, and may have a thumb beside them.
+void LayOutAsSentence(CTextWidget& text) {
+  text.breakAtWords = true;
+  text.rightTrim = theme::thumb::kInset + theme::kSmallGap;
+}
+
 }  // namespace
 
 bool CListBox::Build() {
@@ -121,6 +127,7 @@ bool CListBox::AppendEntry() {
   entry->SetValueKind(ValueKind::Text);
   if (state_ == ControlState::Disabled) entry->SetState(state_);
   ApplyFont(entry->GetTextWidget());
+  if (!fitsRows_) LayOutAsSentence(entry->GetTextWidget());
   return entries_.Append(entry);
 }
 
