@@ -11,6 +11,8 @@
 #include "screens/front/front_page.h"
 #include "screens/front/save_reset_dialog.h"
 #include "tests/host/support/setup_test.h"
+#include "tests/host/uefi/drive.h"
+#include "tests/host/uefi/images.h"
 
 namespace {
 
@@ -100,6 +102,15 @@ TEST_F(FrontTest, TheChangeListTellsEveryVisibleSettingThatDiffersFromEntry) {
                                             u"Highest Card Address [ffffffffff]->[1fffffffff]",
                                             u"Board Lighting [While Running]->[Off]", u"Lighting Color [1cecfe]->[ab]",
                                             u"Serial Port [Enabled]->[Disabled]"));
+}
+
+TEST_F(FrontTest, LookingAtPagesWhoseReadingsMoveChangesNothing) {
+  EnterSetup();
+  for (const auto* tab : {u"Tuning", u"Monitor"}) {
+    OpenTab(tab);
+    RunFor(4s);
+  }
+  EXPECT_THAT(LinesOf(BuildChangeList()), IsEmpty());
 }
 
 TEST_F(FrontTest, OkSavesResetsAndLeavesALogForTheNextBoot) {
@@ -248,6 +259,13 @@ TEST_F(DateTimeTest, ARefusedEntryLosesNoOtherEdit) {
   EXPECT_THAT(Fields(), ElementsAre(2030, 1, 31, 13, 45, testing::_));
 }
 
+TEST_F(DateTimeTest, EscDropsAHalfTypedEntryWithoutComplaint) {
+  Type(u"20");
+  Press(SCAN_ESC);
+  EXPECT_EQ(gScreens->pageOnScreen, gScreens->advancedFrame);
+  EXPECT_THAT(Clock(), ElementsAre(2024, 1, 31, 13, 45));
+}
+
 // The front page
 
 const Lines kButtons{u"Setup", u"Exit", u"Shell", u"Boot Order", u"BBS Menu"};
@@ -288,6 +306,19 @@ TEST_F(FrontTest, AMissingShellLeavesThePageAndExitGoesOnToBoot) {
   Press(SCAN_LEFT);
   Press(u'\r');
   EXPECT_THAT(events, ElementsAre("linux"));
+}
+
+TEST_F(FrontTest, TheShellOfADriveStartsAndThePageComesBack) {
+  host::Drive drive(host::DevicePath().Pci(3).Partition(1));
+  drive.AddFile(u"\\shell.efi", host::ImageFile([this](EFI_HANDLE) {
+                  events.push_back("shell");
+                  return EFI_SUCCESS;
+                }));
+  EnterFrontPage();
+  Click(ElementOf(u"Shell"));
+  EXPECT_THAT(events, ElementsAre("shell"));
+  EXPECT_EQ(gScreens->pageOnScreen, FrontPageRoot());
+  EXPECT_TRUE(MatchesFullRepaint());
 }
 
 TEST_F(FrontTest, TheBootPageStoresADraggedOrderOnceItIsConfirmed) {

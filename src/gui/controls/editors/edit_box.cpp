@@ -103,8 +103,9 @@ void CEditBox::OnFocusOut() {
   HideOnScreenKeyboard();
 }
 
+// A box whose screen has been taken away loses the focus too, but nobody waits for its entry any more.
 void CEditBox::CommitIfPending() {
-  if (commitOnLeave_ && commitPending_) Enter();
+  if (commitOnLeave_ && commitPending_ && callback_) Enter();
 }
 
 // Typing. Every callback may give the box a new text, and so a new buffer.
