@@ -15,8 +15,7 @@ BOARD_FORMSET = "KOVA Setup"  # its pages are the tabs
 ODD_SETTINGS = bytes([2]) * 441  # none is a default, and no check of the board objects to them
 
 
-def settings_after_a_boot(board, drive, last_words):
-    board.add_sata_drive(drive, port=0)
+def settings_after_a_boot(board, last_words):
     board.start()
     board.wait_for_log(last_words)
     board.stop()
@@ -28,8 +27,10 @@ def test_firmware_forms_survive_a_save(board):
     board.flash.set_numbers("Timeout", 0)
     board.flash.set_variable("Setup", ODD_SETTINGS, SETUP)
     board.flash.set_variable("PlatformConfig", struct.pack("<II", 1024, 768), OVMF_PLATFORM)
-    before = settings_after_a_boot(board, bootable(), "loader: ")
-    after = settings_after_a_boot(board, {DEFAULT_LOADER: guest("forms_survey")}, "survey: done")
+    drive = board.add_sata_drive(bootable(), port=0)
+    before = settings_after_a_boot(board, "loader: ")
+    drive.write({DEFAULT_LOADER: guest("forms_survey").read_bytes()})  # the same disk, so the same boot option
+    after = settings_after_a_boot(board, "survey: done")
     assert set(re.findall(r"survey: a check in '.*' (\w+)", board.log)) == {"passes"}
     assert "survey: done, EFI_SUCCESS" in board.log
     assert after == before
