@@ -10,8 +10,9 @@ EFI_STATUS ReadKeyCode(KeyCodeProtocol& keyboard, KeyCodeData& key) {
 }
 
 void DropWaitingKeys(KeyCodeProtocol& keyboard) {
+  // A report of a lock key is read like any other, or the keys behind it would stay.
   KeyCodeData dropped;
-  while (!EFI_ERROR(ReadKeyCode(keyboard, dropped))) continue;
+  while (!EFI_ERROR(keyboard.ReadKey(&keyboard, &dropped))) continue;
 }
 
 bool MatchKeyShiftState(uint32_t actual, uint32_t required) {

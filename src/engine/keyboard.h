@@ -15,7 +15,7 @@ KeyCodeProtocol* FindKeyCodeProtocol();
 // The oldest waiting key. EFI_NOT_READY when there is none, or when only a modifier or lock key changed.
 EFI_STATUS ReadKeyCode(KeyCodeProtocol& keyboard, KeyCodeData& key);
 
-// Throws away what was typed ahead, until ReadKeyCode finds no key.
+// Throws away what was typed ahead, reports of modifier and lock keys included, until no key waits.
 void DropWaitingKeys(KeyCodeProtocol& keyboard);
 
 // Whether the modifiers held are exactly those required. Requiring both sides of Shift, Control, Alt or Logo means
