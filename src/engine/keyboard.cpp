@@ -15,6 +15,11 @@ void DropWaitingKeys(KeyCodeProtocol& keyboard) {
   while (!EFI_ERROR(keyboard.ReadKey(&keyboard, &dropped))) continue;
 }
 
+void DropKeysUpToStateChange(KeyCodeProtocol& keyboard) {
+  KeyCodeData dropped;
+  while (!EFI_ERROR(ReadKeyCode(keyboard, dropped))) continue;
+}
+
 bool MatchKeyShiftState(uint32_t actual, uint32_t required) {
   for (const uint32_t eitherSide : {kEitherShift, kEitherControl, kEitherAlt, kEitherLogo}) {
     if ((required & eitherSide) == eitherSide && (actual & eitherSide)) actual |= eitherSide;

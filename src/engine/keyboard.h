@@ -17,6 +17,8 @@ EFI_STATUS ReadKeyCode(KeyCodeProtocol& keyboard, KeyCodeData& key);
 
 // Throws away what was typed ahead, reports of modifier and lock keys included, until no key waits.
 void DropWaitingKeys(KeyCodeProtocol& keyboard);
+// The same, but only up to and including the next report of a modifier or lock key: the keys behind it are new.
+void DropKeysUpToStateChange(KeyCodeProtocol& keyboard);
 
 // Whether the modifiers held are exactly those required. Requiring both sides of Shift, Control, Alt or Logo means
 // either side. The state-valid bit counts for nothing.

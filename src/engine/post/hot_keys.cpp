@@ -118,7 +118,7 @@ EFI_STATUS PollPostHotKeys() {
   for (;;) {
     KeyCodeData key;
     if (const EFI_STATUS status = ReadKeyCode(*keyboard, key); EFI_ERROR(status)) return status;
-    DropWaitingKeys(*keyboard);
+    DropKeysUpToStateChange(*keyboard);
     HandlePostKey(key);
   }
 }

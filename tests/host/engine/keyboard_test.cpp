@@ -7,7 +7,7 @@ namespace {
 
 using KeyCodes = FirmwareTest;
 
-TEST_F(KeyCodes, ALockKeyIsNoKeyButIsDroppedWithTheKeysTypedAhead) {
+TEST_F(KeyCodes, ALockKeyIsNoKeyAndEndsOnlyThePostDrain) {
   host::Keyboard keyboard;
   keyboard.toggleState |= KeyCodeData::kStateExposed;
   KeyCodeProtocol& keyCodes = *FindKeyCodeProtocol();
@@ -24,6 +24,11 @@ TEST_F(KeyCodes, ALockKeyIsNoKeyButIsDroppedWithTheKeysTypedAhead) {
   keyboard.Press(u'c');
   DropWaitingKeys(keyCodes);
   EXPECT_TRUE(keyboard.Done());
+
+  for (const CHAR16 typed : {u'b', CHAR_NULL, u'c', u'd'}) keyboard.Press(typed);
+  DropKeysUpToStateChange(keyCodes);
+  ASSERT_EQ(ReadKeyCode(keyCodes, key), EFI_SUCCESS);
+  EXPECT_EQ(key.unicodeChar, u'c');
 }
 
 }  // namespace
