@@ -1,7 +1,9 @@
 #include "engine/boot/boot_menu.h"
 
 #include "engine/boot/boot_options.h"
+#include "engine/hook_table.h"
 #include "engine/post/post_screen.h"
+#include "platform/scope_exit.h"
 #include "tests/host/support/machine_test.h"
 
 namespace {
@@ -9,6 +11,9 @@ namespace {
 using host::kEnter;
 using testing::ElementsAre;
 using Steps = std::vector<host::Keyboard::Step>;
+
+int gProceeded = 0;
+void CountProceed() { ++gProceeded; }
 
 class BootMenu : public MachineTest {
  protected:
@@ -20,6 +25,9 @@ class BootMenu : public MachineTest {
   }
 
   void Choose(const std::function<void()>& menu, const Steps& keys) {
+    static constexpr HookRun kHooks[] = {HookHandlers<HOOK_PROCEED_TO_BOOT, CountProceed>};
+    const ScopedValue table(HookTable, kHooks);
+    gProceeded = 0;
     ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
     StopPostKeyTimer();
     EnumerateBootOptions();
@@ -41,10 +49,11 @@ TEST_F(BootMenu, BootsTheChoiceAndThenTheOtherEnabledEntries) {
   const struct {
     Steps keys;
     std::vector<std::string> booted;
+    int proceeded = 0;
   } cases[] = {
       {{Expect(u"Please select boot device:"), Expect(u"│ off", false), kEnter}, {"second", "first"}},
       {{SCAN_DOWN, kEnter}, {"first", "second"}},
-      {{SCAN_ESC}, {"first", "second"}},
+      {{SCAN_ESC}, {"first", "second"}, 1},
       {{SCAN_UP, kEnter}, {}},
   };
   for (const auto& test : cases) {
@@ -52,6 +61,7 @@ TEST_F(BootMenu, BootsTheChoiceAndThenTheOtherEnabledEntries) {
       Choose(ShowBootMenuWithSetupEntry, test.keys);
       EXPECT_EQ(events, test.booted);
       EXPECT_EQ(EnterSetupRequested, test.booted.empty());
+      EXPECT_EQ(gProceeded, test.proceeded);
     });
   }
 }
@@ -60,6 +70,7 @@ TEST_F(BootMenu, EscBootsNothingThatIsSwitchedOff) {
   AddBootOption(0, "off", EFI_SUCCESS, 0);
   Choose(ShowBbsMenu, {SCAN_ESC});
   EXPECT_THAT(events, ElementsAre());
+  EXPECT_EQ(gProceeded, 1);
 }
 
 TEST_F(BootMenu, PlainMenuWithoutEntriesIgnoresEnter) { Choose(ShowBbsMenu, {kEnter, SCAN_DOWN, SCAN_ESC}); }
