@@ -4,10 +4,12 @@
 #include "engine/variables/default_sets.h"
 #include "engine/variables/exit_actions.h"
 #include "forms/config/varstore_access.h"
+#include "forms/ifr/opcode_fields.h"
 #include "forms/ifr/option_list.h"
 #include "forms/packages/all_forms.h"
 #include "forms/packages/package_lists.h"
 #include "forms/packages/package_notify.h"
+#include "forms/questions/callback_value.h"
 #include "forms/questions/callbacks.h"
 #include "forms/questions/conditions.h"
 #include "forms/records/form_tables.h"
@@ -73,6 +75,33 @@ EFI_STATUS DescribeFormsets() {
   return EFI_SUCCESS;
 }
 
+// A driver that answers CHANGING with EFI_UNSUPPORTED refuses the change, so the user cannot set that question. Each
+// question is offered its own value, and only CHANGING is sent, so that no driver acts on it.
+bool RefusesChange(const ControlRecord& control) {
+  CallbackValue value(control);
+  const auto type = value.Type();
+  if (!type || *type == EFI_IFR_TYPE_REF || *type == EFI_IFR_TYPE_OTHER ||
+      IsOpcode(control.opcode, EFI_IFR_PASSWORD_OP))
+    return false;
+  if (EFI_ERROR(value.Load(GetStoredField(control), FieldBytes()))) return false;
+  return InvokeConfigAccessCallback(control.handle, control.questionId, *type, value.Value(),
+                                    EFI_BROWSER_ACTION_CHANGING) == EFI_UNSUPPORTED;
+}
+
+EFI_STATUS DescribeRefusals() {
+  for (const PageRecord* page : Pages().subspan(1)) {
+    if (!page->IsPresent() || FormsetOf(*page).guid == kBoardFormsetGuid) continue;
+    for (const ControlRecord* control : PageControls(*page)) {
+      if (!control->IsInteractive() || !RefusesChange(*control)) continue;
+      EFI_STRING_ID title = 0, help = 0;
+      GetHandleFormsetStrings(page->handle, title, help);
+      Log(u"survey: '%s' refuses a change of '%s'", GetHiiString(page->handle, title).get(),
+          GetHiiString(page->handle, GetPromptStringId(control->opcode)).get());
+    }
+  }
+  return EFI_SUCCESS;
+}
+
 EFI_STATUS MakeChange() {
   const auto& image = *HandleProtocol<EFI_LOADED_IMAGE_PROTOCOL>(gImageHandle);
   const auto change = ReadAt<SetupChange>(ViewBytes(image.LoadOptions, image.LoadOptionsSize), 0);
@@ -107,7 +136,8 @@ EFI_STATUS SaveAndLeave() {
 
 EFI_STATUS GuestMain() {
   EFI_STATUS status = EFI_SUCCESS;
-  for (const auto step : {LoadSetupData, EnterForms, DescribeFormsets, DescribeChecks, MakeChange, SaveAndLeave}) {
+  for (const auto step :
+       {LoadSetupData, EnterForms, DescribeFormsets, DescribeChecks, DescribeRefusals, MakeChange, SaveAndLeave}) {
     if (!EFI_ERROR(status)) status = step();
   }
   FreeFormsData();
