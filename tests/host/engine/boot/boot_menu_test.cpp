@@ -1,6 +1,7 @@
 #include "engine/boot/boot_menu.h"
 
 #include "engine/boot/boot_options.h"
+#include "engine/hook_dispatch.h"
 #include "engine/hook_table.h"
 #include "engine/post/post_screen.h"
 #include "platform/scope_exit.h"
@@ -71,6 +72,37 @@ TEST_F(BootMenu, EscBootsNothingThatIsSwitchedOff) {
   Choose(ShowBbsMenu, {SCAN_ESC});
   EXPECT_THAT(events, ElementsAre());
   EXPECT_EQ(gProceeded, 1);
+}
+
+// The text menu leaves by Esc with EFI_ABORTED, the graphical one with EFI_UNSUPPORTED.
+EFI_STATUS gMenuAnswer;
+int gProceedCalls;
+
+EFI_STATUS EFIAPI LeavingMenu(EFI_HII_HANDLE, EFI_STRING_ID, EFI_STRING_ID, PostMenuItem*, uint16_t, uint16_t*) {
+  return gMenuAnswer;
+}
+
+void NoteProceed() { ++gProceedCalls; }
+
+TEST_F(BootMenu, EscOfEitherMenuRunsTheHookAndAnyFailureBootsTheDefault) {
+  static constexpr HookRun kHooks[] = {HookHandlers<HOOK_PROCEED_TO_BOOT, NoteProceed>};
+  AddOptions();
+  const std::pair<EFI_STATUS, int> cases[] = {{EFI_ABORTED, 1}, {EFI_UNSUPPORTED, 1}, {EFI_DEVICE_ERROR, 0}};
+  for (const auto& [answer, proceedCalls] : cases) {
+    Boot([&] {
+      gMenuAnswer = answer;
+      Choose(
+          [] {
+            const std::span<const HookRun> board = std::exchange(HookTable, kHooks);
+            EXPECT_EQ(ChooseBootMenuEntry(LeavingMenu), gMenuAnswer);
+            HookTable = board;
+          },
+          {});
+      EXPECT_EQ(gProceedCalls, proceedCalls) << answer;
+      EXPECT_THAT(events, ElementsAre("first", "second"));
+      EXPECT_FALSE(EnterSetupRequested);
+    });
+  }
 }
 
 TEST_F(BootMenu, PlainMenuWithoutEntriesIgnoresEnter) { Choose(ShowBbsMenu, {kEnter, SCAN_DOWN, SCAN_ESC}); }

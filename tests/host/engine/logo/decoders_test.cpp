@@ -139,6 +139,49 @@ TEST_F(DecodersTest, JpegOfOtherKindsOrDamagedIsRefused) {
   }
 }
 
+bool SamePixel(const BltPixel& a, const BltPixel& b) { return memcmp(&a, &b, sizeof a) == 0; }
+
+// Segments are walked by their lengths, so what a segment holds never reads as a marker.
+TEST_F(DecodersTest, JpegSegmentsAreWalkedByTheirLengths) {
+  const Bytes file = EncodeJpeg({2, 2});
+  PixelImage plain;
+  ASSERT_EQ(DecodeJpeg(file, plain), EFI_SUCCESS);
+  const auto decodesAsPlain = [&](const Bytes& changed) {
+    PixelImage image;
+    return DecodeJpeg(changed, image) == EFI_SUCCESS &&
+           std::equal(image.pixels.begin(), image.pixels.end(), plain.pixels.begin(), plain.pixels.end(), SamePixel);
+  };
+
+  const Bytes thumbnail = {0xFF, 0xE1, 0x00, 0x0C, 0xFF, 0xC0, 0xFF, 0xDD, 0x00, 0x04, 0xFF, 0xD9, 0xFF, 0xDA};
+  Bytes withThumbnail = file;
+  withThumbnail.insert(withThumbnail.begin() + 2, thumbnail.begin(), thumbnail.end());
+  EXPECT_TRUE(decodesAsPlain(withThumbnail));
+
+  // Both quantisation tables in one segment.
+  const uint8_t tablesMarker[] = {0xFF, 0xDB};
+  const auto first = std::search(file.begin(), file.end(), tablesMarker, tablesMarker + 2);
+  const size_t firstLength = first[2] << 8 | first[3];
+  const auto second = first + 2 + firstLength;
+  ASSERT_TRUE(second[0] == 0xFF && second[1] == 0xDB);
+  const size_t secondLength = second[2] << 8 | second[3];
+  Bytes joined(file.begin(), first + 2 + firstLength);
+  const size_t length = firstLength + secondLength - 2;
+  joined[first - file.begin() + 2] = length >> 8;
+  joined[first - file.begin() + 3] = length & 0xFF;
+  joined.insert(joined.end(), second + 4, file.end());
+  EXPECT_TRUE(decodesAsPlain(joined));
+
+  Bytes oneComponent = file;
+  const uint8_t frameMarker[] = {0xFF, 0xC0};
+  *(std::search(oneComponent.begin(), oneComponent.end(), frameMarker, frameMarker + 2) + 9) = 1;
+  EXPECT_EQ(Decode(DecodeJpeg, oneComponent), EFI_UNSUPPORTED);
+
+  Bytes noScan = file;
+  const uint8_t scanMarker[] = {0xFF, 0xDA};
+  noScan.erase(std::search(noScan.begin(), noScan.end(), scanMarker, scanMarker + 2), noScan.end() - 2);
+  EXPECT_EQ(Decode(DecodeJpeg, noScan), EFI_UNSUPPORTED);
+}
+
 // Two rows of three pixels, and a palette whose entry n has blue 10 n.
 Bytes Bmp(uint16_t depth, const Bytes& rows, uint32_t extraHeader = 0) {
   Bytes palette(extraHeader, 0xEE);
