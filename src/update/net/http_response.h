@@ -1,0 +1,50 @@
+// Reads one HTTP/1.1 reply, segment by segment as TCP delivers it: the header up to its blank line, then exactly
+// Content-Length bytes of body into one buffer.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "platform/bytes.h"
+#include "platform/pool.h"
+
+class HttpResponseReader {
+ public:
+  // A header longer than this is refused.
+  static constexpr size_t kHeaderLimit = 8192;
+
+  enum class Progress : uint8_t { NeedMore, Complete, Failed };
+
+  explicit HttpResponseReader(size_t bodyLimit) : bodyLimit_(bodyLimit) {}
+
+  // Bytes past the body are dropped. After Complete or Failed nothing more is taken.
+  Progress Feed(ByteView segment);
+
+  Progress State() const { return state_; }
+  // -1 until the header is read.
+  int64_t Total() const { return headerDone_ ? static_cast<int64_t>(total_) : -1; }
+  size_t Received() const { return received_; }
+  // The whole body once Complete; the caller owns it then.
+  PoolPtr<uint8_t[]> TakeBody(size_t& size);
+
+ private:
+  Progress TakeHeader(ByteView& segment);
+  Progress StartBody();
+  Progress Fail(const CHAR16* why);
+
+  size_t bodyLimit_;
+  std::array<char, kHeaderLimit> header_{};
+  size_t headerSize_ = 0;
+  bool headerDone_ = false;
+  size_t total_ = 0;
+  size_t received_ = 0;
+  PoolPtr<uint8_t[]> body_;
+  Progress state_ = Progress::NeedMore;
+};
+
+// The number three places after "HTTP/x.y ", or 0 without a status line.
+int GetResponseCode(std::string_view header);
+
+// The value of the first header of that name (matched in any case), without blanks around it.
+std::optional<std::string_view> FindHeaderValue(std::string_view header, std::string_view name);

@@ -1,0 +1,113 @@
+#include "update/net/version_index.h"
+
+#include "engine/lib/status_codes.h"
+
+namespace {
+
+constexpr std::string_view kVersionTag = "<version>";
+constexpr std::string_view kDateTag = "<release-date>";
+constexpr std::string_view kPathTag = "<path>";
+constexpr unsigned kYearBase = 2000;
+
+// The value after a tag: from past its blanks to the end of its line.
+std::string_view ValueAfter(std::string_view text, size_t tagAt, std::string_view tag) {
+  std::string_view value = text.substr(tagAt + tag.size());
+  value = value.substr(0, value.find('\n'));
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  return value;
+}
+
+// Digits up to the first other character.
+uint64_t LeadingNumber(std::string_view text) {
+  uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') break;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return value;
+}
+
+void ParseReleaseDate(std::string_view value, UpdateIndexRecord& record) {
+  const size_t firstSlash = value.find('/');
+  if (firstSlash == std::string_view::npos) return;
+  record.day = static_cast<uint8_t>(LeadingNumber(value));
+  const size_t secondSlash = value.find('/', firstSlash + 1);
+  if (secondSlash == std::string_view::npos) return;
+  record.month = static_cast<uint8_t>(LeadingNumber(value.substr(firstSlash + 1)));
+  record.year = static_cast<uint8_t>(LeadingNumber(value.substr(secondSlash + 1)) - kYearBase);
+}
+
+CHAR16* Widen(std::string_view text) {
+  PoolPtr<CHAR16> wide = PoolString(text.size());
+  if (!wide) return nullptr;
+  std::copy(text.begin(), text.end(), wide.get());
+  return wide.release();
+}
+
+// Splits the line at its last separator ("\" when it has one, else "/"). False without a separator.
+bool GetPath(std::string_view value, UpdateIndexRecord& record, bool& outOfMemory) {
+  const char separator = value.find('\\') != std::string_view::npos ? '\\' : '/';
+  const size_t first = value.find(separator);
+  if (first == std::string_view::npos) {
+    StatusCodeDebugPrint(u"GetPath: can't find symbol\n");
+    return false;
+  }
+  value.remove_prefix(first);
+  const size_t last = value.rfind(separator);
+  std::string_view name = value.substr(last + 1);
+  if (!name.empty() && name.back() == '\r') name.remove_suffix(1);
+  if (name.empty()) return false;
+  record.romPath = Widen(value.substr(0, last));
+  record.romName = Widen(name);
+  outOfMemory = !record.romPath || !record.romName;
+  return !outOfMemory;
+}
+
+}  // namespace
+
+void VersionIndex::Clear() {
+  for (UpdateIndexRecord& entry : entries) {
+    PoolFree(entry.romName);
+    PoolFree(entry.romPath);
+    entry = {};
+  }
+  count = 0;
+  result = {};
+}
+
+EFI_STATUS AnalyzeIdx(std::string_view text, VersionIndex& index) {
+  index.Clear();
+  bool found = false;
+  size_t from = 0;
+  while (index.count < kIndexEntryLimit) {
+    UpdateIndexRecord& record = index.entries[index.count];
+    const size_t versionAt = text.find(kVersionTag, from);
+    if (versionAt == std::string_view::npos) {
+      StatusCodeDebugPrint(u"can't find <version>\n");
+      break;
+    }
+    record.version = LeadingNumber(ValueAfter(text, versionAt, kVersionTag));
+    const size_t dateAt = text.find(kDateTag, versionAt);
+    if (dateAt == std::string_view::npos) {
+      StatusCodeDebugPrint(u"can't find <release-date>\n");
+      break;
+    }
+    ParseReleaseDate(ValueAfter(text, dateAt, kDateTag), record);
+    const size_t pathAt = text.find(kPathTag, dateAt);
+    if (pathAt == std::string_view::npos) {
+      StatusCodeDebugPrint(u"can't find <path>\n");
+      break;
+    }
+    bool outOfMemory = false;
+    const bool complete = GetPath(ValueAfter(text, pathAt, kPathTag), record, outOfMemory);
+    ++index.count;
+    if (outOfMemory) return EFI_OUT_OF_RESOURCES;
+    if (complete && (!found || record.version >= index.result.version)) {
+      index.result = record;
+      found = true;
+    }
+    from = pathAt + kPathTag.size();
+  }
+  if (index.count < kIndexEntryLimit) index.entries[index.count] = {};
+  return found ? EFI_SUCCESS : EFI_NOT_FOUND;
+}
