@@ -10,3 +10,6 @@ inline constexpr std::string_view kAcpiOemTableId = "O X A ";
 
 // Scrambles the stored setup passwords. Changing it makes those that are already stored unusable.
 inline constexpr uint16_t kPasswordMultiplier = 0x6D2B;
+
+// The update server's index host, for boards whose front end asks for it by its own name. The default leads nowhere.
+inline constexpr std::string_view kUpdateIndexHost = "idx.kova.invalid";

@@ -1,0 +1,40 @@
+#include "update/net/protocols.h"
+
+namespace {
+
+template <class Protocol>
+EFI_STATUS OpenByDriver(Protocol*& interface) {
+  return gBS->OpenProtocol(gNetworkProtocols.handle, &Protocol::kGuid, reinterpret_cast<void**>(&interface),
+                           gImageHandle, gNetworkProtocols.handle, EFI_OPEN_PROTOCOL_BY_DRIVER);
+}
+
+template <class Protocol>
+void Install(Protocol& instance) {
+  void* present = nullptr;
+  if (gNetworkProtocols.handle && !EFI_ERROR(gBS->HandleProtocol(gNetworkProtocols.handle, &Protocol::kGuid, &present)))
+    return;
+  gBS->InstallProtocolInterface(&gNetworkProtocols.handle, &Protocol::kGuid, EFI_NATIVE_INTERFACE, &instance);
+}
+
+}  // namespace
+
+EFI_STATUS InstallNetworkProtocols() {
+  KovaCableProtocol& cable = CableProtocolInstance();
+  KovaDnsProtocol& dns = DnsProtocolInstance();
+  KovaHttpProtocol& http = HttpProtocolInstance();
+  KovaDownloadProtocol& download = DownloadProtocolInstance();
+  Install(dns);
+  Install(http);
+  Install(cable);
+  Install(download);
+
+  cable.imageHandle = dns.imageHandle = http.imageHandle = gImageHandle;
+  dns.protocolHandle = http.protocolHandle = gNetworkProtocols.handle;
+
+  // A second open by the same driver reports EFI_ALREADY_STARTED and still hands out the interface.
+  EFI_STATUS status = OpenByDriver(gNetworkProtocols.cable);
+  status = OpenByDriver(gNetworkProtocols.dns);
+  status = OpenByDriver(gNetworkProtocols.http);
+  status = OpenByDriver(gNetworkProtocols.download);
+  return status;
+}

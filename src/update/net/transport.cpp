@@ -1,0 +1,345 @@
+#include "update/net/transport.h"
+
+#include "engine/lib/status_codes.h"
+#include "platform/pool.h"
+
+namespace {
+
+constexpr uint8_t kUdpTimeToLive = 64;
+constexpr uint8_t kTcpTimeToLive = 128;
+constexpr uint32_t kTcpBufferSize = 0xFFFF;
+
+volatile uint8_t gTimedOut;
+
+void EFIAPI SetFlag(EFI_EVENT, void* flag) { *static_cast<volatile uint8_t*>(flag) = 1; }
+void EFIAPI TimeoutNotify(EFI_EVENT, void*) { gTimedOut = 1; }
+
+EFI_STATUS CreateFlagEvent(volatile uint8_t& flag, EFI_EVENT& event) {
+  flag = 0;
+  return gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, SetFlag, const_cast<uint8_t*>(&flag), &event);
+}
+
+void CloseEvent(EFI_EVENT& event) {
+  if (event) gBS->CloseEvent(event);
+  event = nullptr;
+}
+
+// Polls until `done` is set or `limit` has passed. The time-out flag starts clear for every wait.
+template <class Poll>
+EFI_STATUS WaitFor(const volatile uint8_t& done, uint64_t limit, Poll poll) {
+  EFI_EVENT timer = nullptr;
+  gTimedOut = 0;
+  EFI_STATUS status = gBS->CreateEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_CALLBACK, TimeoutNotify, nullptr, &timer);
+  if (!EFI_ERROR(status)) status = gBS->SetTimer(timer, TimerRelative, limit);
+  if (EFI_ERROR(status)) {
+    CloseEvent(timer);
+    return status;
+  }
+  while (!done && !gTimedOut) poll();
+  gBS->SetTimer(timer, TimerCancel, 0);
+  CloseEvent(timer);
+  return done ? EFI_SUCCESS : EFI_TIMEOUT;
+}
+
+template <class Binding>
+EFI_STATUS OpenChild(EFI_HANDLE image, const EFI_GUID& bindingGuid, const EFI_GUID& protocolGuid,
+                     EFI_SERVICE_BINDING_PROTOCOL*& binding, EFI_HANDLE& child, Binding*& protocol,
+                     const CHAR16* what) {
+  EFI_STATUS status = gBS->HandleProtocol(gNetDeviceHandle, &bindingGuid, reinterpret_cast<void**>(&binding));
+  if (EFI_ERROR(status) || !binding) {
+    StatusCodeDebugPrint(u"Locate %s Binding Protocol Fail\n", what);
+    return EFI_ERROR(status) ? status : EFI_NOT_FOUND;
+  }
+  child = nullptr;
+  status = binding->CreateChild(binding, &child);
+  if (EFI_ERROR(status)) {
+    StatusCodeDebugPrint(u"Create %s Instance Fail\n", what);
+    return status;
+  }
+  status = gBS->OpenProtocol(child, &protocolGuid, reinterpret_cast<void**>(&protocol), image, child,
+                             EFI_OPEN_PROTOCOL_BY_DRIVER);
+  if (EFI_ERROR(status)) {
+    StatusCodeDebugPrint(u"Open %s Protocol Fail Status = %r\n", what, status);
+    binding->DestroyChild(binding, child);
+    child = nullptr;
+  }
+  return status;
+}
+
+EFI_STATUS CloseChild(EFI_HANDLE image, const EFI_GUID& protocolGuid, EFI_SERVICE_BINDING_PROTOCOL* binding,
+                      EFI_HANDLE& child, const CHAR16* what) {
+  if (!child) return EFI_SUCCESS;
+  EFI_STATUS status = gBS->CloseProtocol(child, &protocolGuid, image, child);
+  if (EFI_ERROR(status)) StatusCodeDebugPrint(u"Close %s Protocol Fail Status = %r\n", what, status);
+  const EFI_STATUS destroyed = binding->DestroyChild(binding, child);
+  if (EFI_ERROR(destroyed)) StatusCodeDebugPrint(u"Destroy %s Instance Fail Status = %r\n", what, destroyed);
+  KeepFirstError(status, destroyed);
+  child = nullptr;
+  return status;
+}
+
+template <class Protocol>
+EFI_STATUS AddRoutesTo(Protocol* protocol, const NetConfigRecord& routes, const CHAR16* what) {
+  for (uint32_t index = 0; routes.routes && index < routes.routeCount; ++index) {
+    const NetRouteEntry& route = routes.routes[index];
+    if (route.gateway == EFI_IPv4_ADDRESS{}) continue;
+    const EFI_STATUS status = protocol->Routes(protocol, false, &route.subnet, &route.mask, &route.gateway);
+    if (EFI_ERROR(status)) {
+      StatusCodeDebugPrint(u"%s Add Route Fail, Status = %r\n", what, status);
+      return status;
+    }
+  }
+  return EFI_SUCCESS;
+}
+
+}  // namespace
+
+EFI_STATUS AddRoutes(EFI_UDP4_PROTOCOL* udp, const NetConfigRecord& routes) { return AddRoutesTo(udp, routes, u"Udp"); }
+EFI_STATUS AddRoutes(EFI_TCP4_PROTOCOL* tcp, const NetConfigRecord& routes) { return AddRoutesTo(tcp, routes, u"TCP"); }
+
+// UDP
+
+EFI_STATUS CreateUdpInstance(EFI_HANDLE image, UdpInstance& record) {
+  return OpenChild(image, EFI_UDP4_PROTOCOL::kServiceBindingGuid, EFI_UDP4_PROTOCOL::kGuid, record.binding,
+                   record.child, record.udp, u"Udp4");
+}
+
+EFI_STATUS DestroyUdpInstance(EFI_HANDLE image, UdpInstance& record) {
+  record.udp = nullptr;
+  return CloseChild(image, EFI_UDP4_PROTOCOL::kGuid, record.binding, record.child, u"Udp4");
+}
+
+EFI_STATUS InitializeInstanceData(UdpInstance& record) {
+  EFI_STATUS status = CreateFlagEvent(record.transmitDone, record.transmitToken.Event);
+  if (!EFI_ERROR(status)) status = CreateFlagEvent(record.receiveDone, record.receiveToken.Event);
+  if (EFI_ERROR(status)) {
+    StatusCodeDebugPrint(u"InitializeInstanceData() error, close events\n");
+    CloseEvent(record.transmitToken.Event);
+    CloseEvent(record.receiveToken.Event);
+    return status;
+  }
+  record.receiveToken.Status = EFI_NOT_READY;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS ConfigureUdp4Instance(UdpInstance& record) {
+  EFI_UDP4_CONFIG_DATA& config = record.config;
+  config = {};
+  config.AcceptBroadcast = true;
+  config.AllowDuplicatePort = true;
+  config.TimeToLive = kUdpTimeToLive;
+  config.StationAddress = record.stationAddress;
+  config.SubnetMask = record.subnetMask;
+  config.RemoteAddress = record.remoteAddress;
+  config.RemotePort = record.remotePort;
+  record.session.SourceAddress = record.stationAddress;
+  record.session.DestinationAddress = record.remoteAddress;
+  record.session.DestinationPort = record.remotePort;
+  const EFI_STATUS status = record.udp->Configure(record.udp, &config);
+  if (EFI_ERROR(status)) StatusCodeDebugPrint(u"UDP Configure Fail %r\n", status);
+  return status;
+}
+
+void ReleaseUdpInstance(EFI_HANDLE image, UdpInstance& record) {
+  if (record.udp) record.udp->Cancel(record.udp, nullptr);
+  CloseEvent(record.transmitToken.Event);
+  CloseEvent(record.receiveToken.Event);
+  DestroyUdpInstance(image, record);
+}
+
+EFI_STATUS DNSTransmit(ByteView data, UdpInstance& record) {
+  EFI_UDP4_TRANSMIT_DATA& transmit = record.transmitData;
+  transmit = {};
+  transmit.UdpSessionData = &record.session;
+  transmit.DataLength = static_cast<uint32_t>(data.size());
+  transmit.FragmentCount = 1;
+  transmit.FragmentTable[0] = {static_cast<uint32_t>(data.size()), const_cast<uint8_t*>(data.data())};
+  record.transmitToken.Packet.TxData = &transmit;
+  record.transmitToken.Status = EFI_NOT_READY;
+  record.transmitDone = 0;
+  EFI_STATUS status = record.udp->Transmit(record.udp, &record.transmitToken);
+  if (EFI_ERROR(status)) return status;
+  status = WaitFor(record.transmitDone, kUdpWaitLimit, [&] { record.udp->Poll(record.udp); });
+  if (EFI_ERROR(status)) {
+    record.udp->Cancel(record.udp, &record.transmitToken);
+    return status;
+  }
+  record.transmitDone = 0;
+  return record.transmitToken.Status;
+}
+
+EFI_STATUS UDPReceive(UdpInstance& record, MutableBytes out, size_t& size) {
+  size = 0;
+  record.receiveToken.Status = EFI_NOT_READY;
+  record.receiveToken.Packet.RxData = nullptr;
+  record.receiveDone = 0;
+  EFI_STATUS status = record.udp->Receive(record.udp, &record.receiveToken);
+  if (EFI_ERROR(status)) {
+    StatusCodeDebugPrint(u"DNSReceive failed: %r\n", status);
+    return status;
+  }
+  status = WaitFor(record.receiveDone, kUdpWaitLimit, [&] { record.udp->Poll(record.udp); });
+  if (EFI_ERROR(status)) {
+    record.udp->Cancel(record.udp, &record.receiveToken);
+    return status;
+  }
+  record.receiveDone = 0;
+  StatusCodeDebugPrint(u"UDP DEBUG: Rx Flag is set\n");
+  EFI_UDP4_RECEIVE_DATA* received = record.receiveToken.Packet.RxData;
+  if (EFI_ERROR(record.receiveToken.Status) || !received) return record.receiveToken.Status;
+  StatusCodeDebugPrint(u"RxData size = %d\n", received->DataLength);
+  const uint32_t fragments = std::min<uint32_t>(received->FragmentCount, 64);
+  for (uint32_t index = 0; index < fragments && size < out.size(); ++index) {
+    const EFI_NET_FRAGMENT& fragment = received->FragmentTable[index];
+    const size_t piece = std::min<size_t>(fragment.FragmentLength, out.size() - size);
+    std::copy_n(static_cast<const uint8_t*>(fragment.FragmentBuffer), piece, out.begin() + size);
+    size += piece;
+  }
+  if (received->RecycleSignal) gBS->SignalEvent(received->RecycleSignal);
+  record.receiveToken.Packet.RxData = nullptr;
+  return EFI_SUCCESS;
+}
+
+// TCP
+
+EFI_STATUS CreateTcpInstance(EFI_HANDLE image, TcpInstance& record) {
+  return OpenChild(image, EFI_TCP4_PROTOCOL::kServiceBindingGuid, EFI_TCP4_PROTOCOL::kGuid, record.binding,
+                   record.child, record.tcp, u"Tcp4");
+}
+
+EFI_STATUS DestroyTcpInstance(EFI_HANDLE image, TcpInstance& record) {
+  record.tcp = nullptr;
+  return CloseChild(image, EFI_TCP4_PROTOCOL::kGuid, record.binding, record.child, u"Tcp4");
+}
+
+EFI_STATUS InitializeInstanceData(TcpInstance& record) {
+  EFI_STATUS status = CreateFlagEvent(record.connectDone, record.connectToken.Event);
+  if (!EFI_ERROR(status)) status = CreateFlagEvent(record.transmitDone, record.transmitToken.CompletionToken.Event);
+  if (!EFI_ERROR(status)) status = CreateFlagEvent(record.receiveDone, record.receiveToken.CompletionToken.Event);
+  if (!EFI_ERROR(status)) status = CreateFlagEvent(record.closeDone, record.closeToken.CompletionToken.Event);
+  if (!EFI_ERROR(status)) {
+    record.receiveBuffer = static_cast<uint8_t*>(PoolAllocateZero(kTcpSegmentSize + 1));
+    if (!record.receiveBuffer) status = EFI_OUT_OF_RESOURCES;
+  }
+  if (EFI_ERROR(status)) {
+    StatusCodeDebugPrint(u"InitializeInstanceData() error, close events\n");
+    ReleaseTcpInstance(nullptr, record);
+    return status;
+  }
+  record.transmitData.Push = true;
+  record.transmitData.Urgent = false;
+  record.receiveToken.Packet.RxData = &record.receiveData;
+  record.receiveToken.CompletionToken.Status = EFI_NOT_READY;
+  record.transmitToken.Packet.TxData = &record.transmitData;
+  record.closeToken.AbortOnClose = false;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS ConfigureTcp4Instance(TcpInstance& record) {
+  record.option = {
+      .ReceiveBufferSize = kTcpBufferSize,
+      .SendBufferSize = kTcpBufferSize,
+      .MaxSynBackLog = 5,
+      .ConnectionTimeout = 15,
+      .DataRetries = 12,
+      .FinTimeout = 2,
+      .TimeWaitTimeout = 1,
+      .KeepAliveProbes = 6,
+      .KeepAliveTime = 7200,
+      .KeepAliveInterval = 30,
+      .EnableNagle = true,
+  };
+  record.config = {};
+  record.config.TimeToLive = kTcpTimeToLive;
+  EFI_TCP4_ACCESS_POINT& point = record.config.AccessPoint;
+  point.StationAddress = record.stationAddress;
+  point.SubnetMask = record.subnetMask;
+  point.RemoteAddress = record.remoteAddress;
+  point.RemotePort = record.remotePort;
+  point.ActiveFlag = true;
+  record.config.ControlOption = &record.option;
+  const EFI_STATUS status = record.tcp->Configure(record.tcp, &record.config);
+  if (EFI_ERROR(status)) StatusCodeDebugPrint(u"TCP Configure Fail %r\n", status);
+  return status;
+}
+
+void ReleaseTcpInstance(EFI_HANDLE image, TcpInstance& record) {
+  if (record.tcp) record.tcp->Cancel(record.tcp, nullptr);
+  CloseEvent(record.connectToken.Event);
+  CloseEvent(record.transmitToken.CompletionToken.Event);
+  CloseEvent(record.receiveToken.CompletionToken.Event);
+  CloseEvent(record.closeToken.CompletionToken.Event);
+  PoolFreeAndNull(&record.receiveBuffer);
+  if (image) DestroyTcpInstance(image, record);
+}
+
+EFI_STATUS TcpConnect(TcpInstance& record) {
+  record.connectDone = 0;
+  record.connectToken.Status = EFI_NOT_READY;
+  EFI_STATUS status = record.tcp->Connect(record.tcp, &record.connectToken);
+  if (EFI_ERROR(status)) {
+    StatusCodeDebugPrint(u"Connect to Server Fail\n");
+    return status;
+  }
+  status = WaitFor(record.connectDone, kTcpConnectLimit, [&] { record.tcp->Poll(record.tcp); });
+  if (EFI_ERROR(status)) {
+    record.tcp->Cancel(record.tcp, &record.connectToken);
+    return status;
+  }
+  record.connectDone = 0;
+  if (EFI_ERROR(record.connectToken.Status))
+    StatusCodeDebugPrint(u"Connect to Flag Fail=%r\n", record.connectToken.Status);
+  return record.connectToken.Status;
+}
+
+EFI_STATUS TcpTransmit(TcpInstance& record, ByteView data) {
+  EFI_TCP4_TRANSMIT_DATA& transmit = record.transmitData;
+  transmit.DataLength = static_cast<uint32_t>(data.size());
+  transmit.FragmentCount = 1;
+  transmit.FragmentTable[0] = {static_cast<uint32_t>(data.size()), const_cast<uint8_t*>(data.data())};
+  record.transmitToken.CompletionToken.Status = EFI_NOT_READY;
+  record.transmitDone = 0;
+  const EFI_STATUS status = record.tcp->Transmit(record.tcp, &record.transmitToken);
+  if (EFI_ERROR(status)) return status;
+  if (!record.transmitDone) return EFI_SUCCESS;
+  record.transmitDone = 0;
+  return record.transmitToken.CompletionToken.Status;
+}
+
+EFI_STATUS TcpReceive(TcpInstance& record, ByteView& segment) {
+  segment = {};
+  record.receiveData = {};
+  record.receiveData.DataLength = kTcpSegmentSize;
+  record.receiveData.FragmentCount = 1;
+  record.receiveData.FragmentTable[0] = {static_cast<uint32_t>(kTcpSegmentSize), record.receiveBuffer};
+  record.receiveToken.Packet.RxData = &record.receiveData;
+  record.receiveToken.CompletionToken.Status = EFI_NOT_READY;
+  record.receiveDone = 0;
+  EFI_STATUS status = record.tcp->Receive(record.tcp, &record.receiveToken);
+  if (EFI_ERROR(status)) return status;
+  status = WaitFor(record.receiveDone, kTcpIdleLimit, [&] { record.tcp->Poll(record.tcp); });
+  if (EFI_ERROR(status)) {
+    StatusCodeDebugPrint(u"HTTP server silent\n");
+    record.tcp->Cancel(record.tcp, &record.receiveToken.CompletionToken);
+    return status;
+  }
+  record.receiveDone = 0;
+  status = record.receiveToken.CompletionToken.Status;
+  if (EFI_ERROR(status)) return status;
+  segment = {record.receiveBuffer, std::min<size_t>(record.receiveData.DataLength, kTcpSegmentSize)};
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS TcpClose(TcpInstance& record) {
+  record.closeDone = 0;
+  record.closeToken.CompletionToken.Status = EFI_NOT_READY;
+  EFI_STATUS status = record.tcp->Close(record.tcp, &record.closeToken);
+  if (EFI_ERROR(status)) return status;
+  status = WaitFor(record.closeDone, kTcpCloseLimit, [&] { record.tcp->Poll(record.tcp); });
+  if (EFI_ERROR(status)) {
+    record.tcp->Cancel(record.tcp, &record.closeToken.CompletionToken);
+    return status;
+  }
+  record.closeDone = 0;
+  return record.closeToken.CompletionToken.Status;
+}

@@ -1,0 +1,283 @@
+// The update's network members over a scripted card: DNS, HTTP and the download, and DHCP.
+#include <zlib.h>
+
+#include "tests/host/support/firmware_test.h"
+#include "tests/host/uefi/drive.h"
+#include "tests/host/uefi/status_codes.h"
+#include "tests/host/update/net/fake_network.h"
+#include "update/net/dns_client.h"
+#include "update/net/dns_message.h"
+#include "update/net/http_client.h"
+
+namespace {
+
+using host::Datagram;
+using Bytes = std::vector<uint8_t>;
+
+constexpr EFI_IPv4_ADDRESS kStation{10, 0, 2, 15};
+constexpr EFI_IPv4_ADDRESS kMask{255, 255, 255, 0};
+constexpr EFI_IPv4_ADDRESS kResolver{10, 0, 2, 3};
+constexpr EFI_IPv4_ADDRESS kServer{10, 0, 2, 2};
+constexpr EFI_STATUS kFailed = ~EFI_STATUS{0};
+
+// A resolver that answers every query with one A record.
+std::optional<Datagram> Answer(const Datagram& query, EFI_IPv4_ADDRESS address = kServer) {
+  Datagram reply = query;
+  reply[2] = 0x81;
+  reply[3] = 0x80;
+  reply[7] = 1;
+  reply.insert(reply.end(), {0xC0, 0x0C, 0, 1, 0, 1, 0, 0, 0, 60, 0, 4});
+  reply.insert(reply.end(), std::begin(address.Addr), std::end(address.Addr));
+  return reply;
+}
+
+std::string Reply(const std::string& body) {
+  return "HTTP/1.1 200 OK\r\nServer: test\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// Splits a reply into TCP segments of at most 4096 bytes, the header in pieces of its own.
+std::vector<std::string> Segments(const std::string& reply, size_t first = 20) {
+  std::vector<std::string> segments{reply.substr(0, first)};
+  for (size_t at = first; at < reply.size(); at += 4096) segments.push_back(reply.substr(at, 4096));
+  return segments;
+}
+
+std::string Zip(const std::string& name, const Bytes& data) {
+  z_stream stream{};
+  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::string compressed(deflateBound(&stream, data.size()), '\0');
+  stream.next_in = const_cast<Bytef*>(data.data());
+  stream.avail_in = uInt(data.size());
+  stream.next_out = reinterpret_cast<Bytef*>(compressed.data());
+  stream.avail_out = uInt(compressed.size());
+  deflate(&stream, Z_FINISH);
+  compressed.resize(stream.total_out);
+  deflateEnd(&stream);
+  std::string out;
+  const auto put = [&](uint32_t value, int size) {
+    for (int byte = 0; byte < size; ++byte) out += char(value >> (8 * byte));
+  };
+  put(0x04034B50, 4);
+  put(20, 2);
+  put(0, 2);
+  put(8, 2);
+  put(0, 4);
+  put(uint32_t(crc32(0, data.data(), uInt(data.size()))), 4);
+  put(uint32_t(compressed.size()), 4);
+  put(uint32_t(data.size()), 4);
+  put(uint32_t(name.size()), 2);
+  put(0, 2);
+  return out + name + compressed;
+}
+
+class NetworkStack : public FirmwareTest {
+ protected:
+  NetworkStack() {
+    InstallNetworkProtocols();
+    gUpdateNet = {.dnsServer = kResolver, .stationAddress = kStation, .subnetMask = kMask};
+  }
+
+  // Resolves the update server through the DNS member, as the front end does.
+  EFI_STATUS Resolve(const char* host, NetConfigRecord* routes = nullptr) {
+    KovaDnsProtocol& dns = *gNetworkProtocols.dns;
+    DnsContext* context = nullptr;
+    EFI_STATUS status = dns.DNSInit(&dns, &context, kMask);
+    if (!EFI_ERROR(status)) status = dns.DNSConnect(&dns, network.Handle(), routes, context);
+    if (!EFI_ERROR(status)) status = dns.GetIPbyName(&dns, context, host);
+    return status;
+  }
+
+  HttpContext* Connect(NetConfigRecord* routes = nullptr) {
+    KovaHttpProtocol& http = *gNetworkProtocols.http;
+    HttpContext* context = nullptr;
+    EXPECT_EQ(http.HTTPInit(&http, &context, kStation, kMask), EFI_SUCCESS);
+    EXPECT_EQ(http.HTTPConnect(&http, network.Handle(), routes, context), EFI_SUCCESS);
+    http.context = gNetworkProtocols.download->context = context;
+    return context;
+  }
+
+  EFI_STATUS Download(const char* path, Bytes* image = nullptr, bool copy = false) {
+    KovaDownloadProtocol& download = *gNetworkProtocols.download;
+    uint8_t* data = nullptr;
+    UINTN size = 0;
+    const EFI_STATUS status = download.Download_File(&download, "update.kova.test", path, 1, copy, &data, &size);
+    if (image && data) image->assign(data, data + size);
+    return status;
+  }
+
+  host::Network network;
+};
+
+TEST_F(NetworkStack, TheProtocolsAreInstalledOnceOnOneHandle) {
+  const EFI_HANDLE first = gNetworkProtocols.handle;
+  EXPECT_EQ(InstallNetworkProtocols(), EFI_ALREADY_STARTED);
+  EXPECT_EQ(gNetworkProtocols.handle, first);
+  for (const EFI_GUID* guid :
+       {&KovaCableProtocol::kGuid, &KovaDnsProtocol::kGuid, &KovaHttpProtocol::kGuid, &KovaDownloadProtocol::kGuid}) {
+    EXPECT_EQ(host::HandlesOf(*guid), std::vector<EFI_HANDLE>{first});
+  }
+  EXPECT_EQ(gNetworkProtocols.dns->protocolHandle, first);
+  EXPECT_EQ(gNetworkProtocols.http->imageHandle, gImageHandle);
+  UINTN total = 7, received = 7;
+  gNetworkProtocols.download->Download_GetProgress(gNetworkProtocols.download, &total, &received);
+  EXPECT_EQ(total, 0u);
+  EXPECT_EQ(received, 0u);
+}
+
+TEST_F(NetworkStack, TheResolverIsAskedOnPort53AndItsAnswerKept) {
+  network.dns = [](const Datagram& query) { return Answer(query); };
+  NetRouteEntry routes[] = {{{}, {}, {10, 0, 2, 1}}, {{192, 168, 0, 0}, {255, 255, 0, 0}, {}}};
+  NetConfigRecord config{kStation, kMask, 2, routes};
+  EXPECT_EQ(Resolve("update.kova.test", &config), EFI_SUCCESS);
+  EXPECT_EQ(gUpdateNet.serverAddress, kServer);
+  ASSERT_EQ(network.queries.size(), 1u);
+  EXPECT_EQ(network.queries[0].size(), 12u + 17 + 5);
+  const EFI_UDP4_CONFIG_DATA& used = *network.udp->config;
+  EXPECT_EQ(used.RemotePort, 53);
+  EXPECT_EQ(used.RemoteAddress, kResolver);
+  EXPECT_EQ(used.StationAddress, kStation);
+  EXPECT_EQ(used.TimeToLive, 64);
+  EXPECT_TRUE(used.AcceptBroadcast && used.AllowDuplicatePort && !used.UseDefaultAddress);
+  ASSERT_EQ(network.routes.size(), 1u);  // only the one with a gateway
+  EXPECT_EQ(network.routes[0].gateway, (EFI_IPv4_ADDRESS{10, 0, 2, 1}));
+  EXPECT_EQ(network.recycled, 1);
+}
+
+TEST_F(NetworkStack, ARefusedAnswerLeavesTheServerAddress) {
+  gUpdateNet.serverAddress = {1, 2, 3, 4};
+  network.dns = [](const Datagram& query) {
+    auto reply = Answer(query);
+    (*reply)[3] = 0;  // an authoritative server that does not recurse
+    return reply;
+  };
+  EXPECT_EQ(Resolve("update.kova.test"), 1u);
+  EXPECT_EQ(gUpdateNet.serverAddress, (EFI_IPv4_ADDRESS{1, 2, 3, 4}));
+  EXPECT_EQ(Resolve("bad..name"), EFI_INVALID_PARAMETER);
+}
+
+TEST_F(NetworkStack, ASilentResolverTimesOutAndARetryStartsClean) {
+  const host::Duration start = host::Now();
+  EXPECT_EQ(Resolve("update.kova.test"), EFI_TIMEOUT);
+  EXPECT_GE(host::Now() - start, 10s);
+  EXPECT_LT(host::Now() - start, 11s);
+  EXPECT_EQ(network.cancelled, 1);  // the receive does not stay queued
+  network.dns = [](const Datagram& query) { return Answer(query); };
+  EXPECT_EQ(Resolve("update.kova.test"), EFI_SUCCESS);
+  EXPECT_EQ(network.udpChildren, 1);  // the first attempt's child is gone
+  EXPECT_EQ(gUpdateNet.serverAddress, kServer);
+}
+
+TEST_F(NetworkStack, TheIndexAndTheImageComeOverOneConnection) {
+  const Bytes image(300'000, 0x5A);
+  const std::string index = "<version>0220\r\n<release-date>8/6/2018\r\n<path>/pub/KOVA/mb/NIMBO.zip\r\n";
+  network.web = [&](const std::string& request) {
+    if (request.starts_with("GET /idx/NIMBO.idx ")) return Segments(Reply(index));
+    return Segments(Reply(Zip("NIMBO-T610M-W.CAP", image)), 90);
+  };
+  HttpContext* context = Connect();
+  const EFI_TCP4_CONFIG_DATA& used = *network.tcp->config;
+  EXPECT_EQ(used.AccessPoint.RemotePort, 80);
+  EXPECT_TRUE(used.AccessPoint.ActiveFlag);
+  EXPECT_EQ(network.tcp->option->ConnectionTimeout, 15u);
+
+  KovaHttpProtocol& http = *gNetworkProtocols.http;
+  ASSERT_EQ(http.GET_Idx(&http, context, "update.kova.test", "/idx/NIMBO.idx"), EFI_SUCCESS);
+  EXPECT_EQ(network.requests[0],
+            "GET /idx/NIMBO.idx HTTP/1.1\r\nAccept: */*\r\nAccept-Encoding: gzip, deflate\r\nHost: update.kova.test\r\n"
+            "Connection: Keep-Alive\r\n\r\n");
+  EXPECT_EQ(context->index.result.version, 220u);
+  EXPECT_EQ(std::u16string(context->index.result.romName), u"NIMBO.zip");
+
+  Bytes received;
+  ASSERT_EQ(Download("/pub/KOVA/mb/NIMBO.zip", &received), EFI_SUCCESS);
+  EXPECT_EQ(received, image);
+  EXPECT_EQ(network.tcpChildren, 1);
+  UINTN total = 7, done = 7;
+  gNetworkProtocols.download->Download_GetProgress(gNetworkProtocols.download, &total, &done);
+  EXPECT_EQ(total + done, 0u);
+}
+
+TEST_F(NetworkStack, ABrokenDownloadEndsInAnError) {
+  const std::string archive = Zip("X.CAP", Bytes(20'000, 1));
+  std::string damaged = archive;
+  damaged[20 + 30] ^= 0x55;  // inside the deflate data
+  struct Case {
+    const char* what;
+    std::vector<std::string> segments;
+    host::Network::AfterReply after;
+    EFI_STATUS expected;
+  };
+  const std::string full = Reply(archive);
+  const Case cases[] = {
+      {"cut connection", {full.substr(0, full.size() - 100)}, host::Network::AfterReply::Close, EFI_CONNECTION_FIN},
+      {"silent server", {full.substr(0, full.size() - 100)}, host::Network::AfterReply::KeepOpen, EFI_TIMEOUT},
+      {"missing file",
+       {"HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno!"},
+       host::Network::AfterReply::KeepOpen,
+       kFailed},
+      {"no length", {"HTTP/1.1 200 OK\r\n\r\n" + archive}, host::Network::AfterReply::Close, kFailed},
+      {"wrong CRC", Segments(Reply(damaged)), host::Network::AfterReply::KeepOpen, EFI_CRC_ERROR},
+  };
+  for (const Case& test : cases) {
+    host::Network card;
+    card.web = [&](const std::string&) { return test.segments; };
+    card.afterReply = test.after;
+    KovaHttpProtocol& http = *gNetworkProtocols.http;
+    HttpContext* context = nullptr;
+    ASSERT_EQ(http.HTTPInit(&http, &context, kStation, kMask), EFI_SUCCESS);
+    ASSERT_EQ(http.HTTPConnect(&http, card.Handle(), nullptr, context), EFI_SUCCESS);
+    gNetworkProtocols.download->context = context;
+    const host::Duration start = host::Now();
+    Bytes received;
+    EXPECT_EQ(Download("/x.zip", &received), test.expected) << test.what;
+    EXPECT_TRUE(received.empty()) << test.what;
+    if (test.expected == EFI_TIMEOUT) {
+      EXPECT_GE(host::Now() - start, 30s);
+      EXPECT_LT(host::Now() - start, 31s);
+      EXPECT_EQ(card.cancelled, 1);
+    }
+    EXPECT_EQ(http.HTTP_Disconnect(&http, context), EFI_SUCCESS);
+    EXPECT_EQ(card.tcpChildren, 0);
+  }
+}
+
+TEST_F(NetworkStack, TheDriveCopyIsBestEffortAndReplacesTheOldFile) {
+  host::Drive drive;
+  drive.AddFile(u"\\NIMBO-T610M-W.C", Bytes(500'000, 0xEE));
+  const Bytes image(1000, 0x11);
+  std::string name = "NIMBO-T610M-W.CAP";
+  network.web = [&](const std::string&) { return Segments(Reply(Zip(name, image))); };
+  Connect();
+  EXPECT_EQ(Download("/a.zip", nullptr, true), EFI_SUCCESS);
+  EXPECT_EQ(drive.Content(u"\\NIMBO-T610M-W.C"), image);
+
+  name = "..\\EFI\\BOOT\\BOOTX64.CAP";
+  EXPECT_EQ(Download("/a.zip", nullptr, true), EFI_SUCCESS);
+  EXPECT_EQ(drive.Files().size(), 1u);
+
+  drive.media.ReadOnly = true;
+  name = "OTHER.CAP";
+  EXPECT_EQ(Download("/a.zip", nullptr, true), EFI_SUCCESS);  // the copy failed, the download did not
+}
+
+TEST_F(NetworkStack, RequestsThatCouldSteerTheServerAreNotSent) {
+  Connect();
+  for (const char* path : {"/a b.zip", "/a\r\nHost: x", "", "/\x7F"}) EXPECT_EQ(Download(path), kFailed) << path;
+  EXPECT_EQ(Download(std::string(1000, 'p').c_str()), kFailed);
+  EXPECT_TRUE(network.requests.empty());
+}
+
+TEST_F(NetworkStack, AServerThatNeverAcceptsEndsTheConnectInTime) {
+  network.acceptConnections = false;
+  KovaHttpProtocol& http = *gNetworkProtocols.http;
+  HttpContext* context = nullptr;
+  ASSERT_EQ(http.HTTPInit(&http, &context, kStation, kMask), EFI_SUCCESS);
+  const host::Duration start = host::Now();
+  EXPECT_EQ(http.HTTPConnect(&http, network.Handle(), nullptr, context), EFI_TIMEOUT);
+  EXPECT_LT(host::Now() - start, 21s);
+  EXPECT_EQ(network.cancelled, 1);
+  EXPECT_EQ(network.tcpChildren, 0);
+  EXPECT_EQ(http.HTTPConnect(&http, nullptr, nullptr, context), EFI_ABORTED);
+}
+
+}  // namespace
