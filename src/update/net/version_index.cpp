@@ -9,10 +9,11 @@ constexpr std::string_view kDateTag = "<release-date>";
 constexpr std::string_view kPathTag = "<path>";
 constexpr unsigned kYearBase = 2000;
 
-// The value after a tag: from past its blanks to the end of its line.
+// The value after a tag: from past its blanks to the end of its line. A zero byte ends it too, since the texts made
+// from it end there.
 std::string_view ValueAfter(std::string_view text, size_t tagAt, std::string_view tag) {
   std::string_view value = text.substr(tagAt + tag.size());
-  value = value.substr(0, value.find('\n'));
+  value = value.substr(0, value.find_first_of(std::string_view("\n\0", 2)));
   while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
   return value;
 }

@@ -7,7 +7,7 @@ namespace {
 
 constexpr uint32_t kLocalHeaderSignature = 0x04034B50;  // "PK\3\4"
 
-struct LocalHeader {
+struct [[gnu::packed]] LocalHeader {
   uint32_t signature;
   uint16_t versionNeeded;
   uint16_t flags;
@@ -18,7 +18,7 @@ struct LocalHeader {
   uint32_t uncompressedSize;
   uint16_t nameLength;
   uint16_t extraLength;
-} __attribute__((packed));
+};
 static_assert(sizeof(LocalHeader) == 30);
 
 EFI_STATUS Refuse(const CHAR16* why) {
@@ -39,7 +39,10 @@ EFI_STATUS UnzipRom(ByteView archive, size_t imageLimit, ZipMember& member) {
   const ByteView compressed = in.Take(header.compressedSize);
   if (in.Failed()) return Refuse(u"Zip header does not fit the file");
   if (header.signature != kLocalHeaderSignature) return Refuse(u"Not a zip file");
-  if (name.empty() || name.size() > kZipNameLimit) return Refuse(u"Zip member name missing or too long");
+  // A zero byte would cut the name short, down to nothing at worst.
+  if (name.empty() || name.size() > kZipNameLimit || std::find(name.begin(), name.end(), 0) != name.end()) {
+    return Refuse(u"Zip member name missing or too long");
+  }
   if (header.uncompressedSize == 0 || header.uncompressedSize > imageLimit) return Refuse(u"Zip member size refused");
 
   PoolPtr<uint8_t[]> output = PoolArray<uint8_t>(header.uncompressedSize);
@@ -47,8 +50,9 @@ EFI_STATUS UnzipRom(ByteView archive, size_t imageLimit, ZipMember& member) {
   size_t produced = 0;
   const bool inflated = InflateRaw(compressed, {output.get(), header.uncompressedSize}, produced);
   const uint32_t crc = Crc32({output.get(), produced});
-  if (!inflated || produced != header.uncompressedSize || crc != header.crc) {
-    StatusCodeDebugPrint(u"Check CRC32 error: %x != %x\n", header.crc, crc);
+  const uint32_t expected = header.crc;
+  if (!inflated || produced != header.uncompressedSize || crc != expected) {
+    StatusCodeDebugPrint(u"Check CRC32 error: %x != %x\n", expected, crc);
     return EFI_CRC_ERROR;
   }
   StatusCodeDebugPrint(u"Check CRC32 ok!!\n");

@@ -74,8 +74,9 @@ TEST_F(VersionIndexTest, OnlyTwentyEntriesAreRead) {
 TEST_F(VersionIndexTest, AnIncompleteEntryIsNeverOffered) {
   VersionIndex index;
   // The newest entry lacks its path, or has one without a separator or a name: the older one is offered.
-  for (const std::string& newest : {std::string("<version>999\r\n<release-date>1/1/2030\r\n"),
-                                    Entry("999", "nothing-here"), Entry("999", "/pub/dir/")}) {
+  for (const std::string& newest :
+       {std::string("<version>999\r\n<release-date>1/1/2030\r\n"), Entry("999", "nothing-here"),
+        Entry("999", "/pub/dir/"), Entry("999", std::string("/pub/B/\0\0x.zip", 14))}) {
     ASSERT_EQ(AnalyzeIdx(Entry("300", "/pub/A/old.zip") + newest, index), EFI_SUCCESS) << newest;
     EXPECT_EQ(index.result.version, 300u);
     EXPECT_EQ(Text(index.result.romName), u"old.zip");

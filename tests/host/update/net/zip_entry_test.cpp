@@ -99,6 +99,7 @@ TEST_F(ZipEntry, DamagedArchivesAreRefusedWithNothingKept) {
       {"no signature", {.data = image, .signature = 0x04034B51}, EFI_VOLUME_CORRUPTED},
       {"no name", {.name = "", .data = image}, EFI_VOLUME_CORRUPTED},
       {"name too long", {.name = std::string(129, 'n'), .data = image}, EFI_VOLUME_CORRUPTED},
+      {"name of zero bytes", {.name = std::string("\0X.CAP", 6), .data = image}, EFI_VOLUME_CORRUPTED},
       {"compressed size beyond the file", {.data = image, .compressedSize = 1 << 20}, EFI_VOLUME_CORRUPTED},
       {"bigger than allowed", {.data = image, .uncompressedSize = 1u << 30}, EFI_VOLUME_CORRUPTED},
       {"shorter than a header", {.data = image}, EFI_VOLUME_CORRUPTED, 29},
