@@ -100,7 +100,8 @@ HttpResponseReader::Progress HttpResponseReader::StartBody() {
   const auto length = value ? ParseLength(*value) : std::nullopt;
   if (!length || *length == 0) return Fail(u"HTTP reply without a usable Content-Length");
   if (*length > bodyLimit_) return Fail(u"HTTP body too large");
-  body_ = PoolArray<uint8_t>(*length);
+  // Every byte is written before the body is handed out, so it need not be cleared first.
+  body_.reset(static_cast<uint8_t*>(PoolAllocate(*length)));
   if (!body_) return Fail(u"Allocate memory fail");
   total_ = *length;
   return Progress::NeedMore;

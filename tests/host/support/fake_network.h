@@ -59,6 +59,8 @@ struct FakeTcp : EFI_TCP4_PROTOCOL {
   EFI_TCP4_IO_TOKEN* receiving = nullptr;
   EFI_TCP4_CLOSE_TOKEN* closing = nullptr;
   std::deque<std::string> toDeliver;
+  // Then this many bytes of filler, made as they are sent.
+  size_t fillerToDeliver = 0;
   bool peerClosed = false;
 };
 

@@ -1,7 +1,7 @@
 #include "platform/pool.h"
+#include "tests/host/support/fake_network.h"
 #include "tests/host/support/firmware_test.h"
 #include "tests/host/uefi/status_codes.h"
-#include "tests/host/update/net/fake_network.h"
 #include "update/net/protocols.h"
 
 namespace {

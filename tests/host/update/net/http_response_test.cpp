@@ -111,4 +111,12 @@ TEST_F(HttpResponse, StatusCodesAndHeaderValues) {
   EXPECT_EQ(FindHeaderValue(header, "Content"), std::nullopt);
 }
 
+TEST_F(HttpResponse, NoRoomForTheBodyFailsTheReply) {
+  ForEachFailedAllocation([] {
+    HttpResponseReader reader(100);
+    const Progress state = reader.Feed(View("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc"));
+    EXPECT_EQ(state, host::AllocationFailed() ? Progress::Failed : Progress::Complete);
+  });
+}
+
 }  // namespace

@@ -1,10 +1,10 @@
 // The update's network members over a scripted card: DNS, HTTP and the download, and DHCP.
 #include <zlib.h>
 
+#include "tests/host/support/fake_network.h"
 #include "tests/host/support/firmware_test.h"
 #include "tests/host/uefi/drive.h"
 #include "tests/host/uefi/status_codes.h"
-#include "tests/host/update/net/fake_network.h"
 #include "update/net/dns_client.h"
 #include "update/net/dns_message.h"
 #include "update/net/http_client.h"
@@ -278,6 +278,27 @@ TEST_F(NetworkStack, AServerThatNeverAcceptsEndsTheConnectInTime) {
   EXPECT_EQ(network.cancelled, 1);
   EXPECT_EQ(network.tcpChildren, 0);
   EXPECT_EQ(http.HTTPConnect(&http, nullptr, nullptr, context), EFI_ABORTED);
+}
+
+TEST_F(NetworkStack, DottedAddressesConvertAndMalformedOnesLeaveTheOutput) {
+  const std::pair<const char16_t*, EFI_IPv4_ADDRESS> good[] = {
+      {u"10.0.2.15", {10, 0, 2, 15}},
+      {u" \t255.255.255.0", {255, 255, 255, 0}},
+      {u"1.2.3.4 and more", {1, 2, 3, 4}},
+      {u"0.0.0.0\r\n", {0, 0, 0, 0}},
+  };
+  for (const auto& [text, expected] : good) {
+    EFI_IPv4_ADDRESS address{9, 9, 9, 9};
+    EXPECT_EQ(StrToIp4(text, &address), EFI_SUCCESS);
+    EXPECT_EQ(address, expected);
+  }
+  for (const char16_t* text :
+       {u"1.2.3.256", u"1.2.3", u"1.2..3.4", u"1.2.3.4x", u"", u"a.b.c.d", u"1.2.3.-4", u"300.1.1.1", u"1.2.3.4.5"}) {
+    EFI_IPv4_ADDRESS address{9, 9, 9, 9};
+    EXPECT_EQ(StrToIp4(text, &address), EFI_SUCCESS);
+    EXPECT_EQ(address, (EFI_IPv4_ADDRESS{9, 9, 9, 9}));
+  }
+  EXPECT_EQ(StrToIp4(u"1.2.3.4", nullptr), EFI_SUCCESS);
 }
 
 }  // namespace

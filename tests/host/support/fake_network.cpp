@@ -1,6 +1,7 @@
-#include "tests/host/update/net/fake_network.h"
+#include "tests/host/support/fake_network.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "tests/host/uefi/clock.h"
 #include "tests/host/uefi/implement.h"
@@ -195,6 +196,14 @@ EFI_STATUS FakeTcp::OnPoll() {
     segment.erase(0, size);
     if (segment.empty()) toDeliver.pop_front();
     if (toDeliver.empty() && network->afterReply == Network::AfterReply::Close) peerClosed = true;
+    Complete(token->CompletionToken.Event, token->CompletionToken.Status, EFI_SUCCESS);
+  } else if (receiving && fillerToDeliver > 0) {
+    EFI_TCP4_IO_TOKEN* token = std::exchange(receiving, nullptr);
+    EFI_TCP4_RECEIVE_DATA& data = *token->Packet.RxData;
+    const size_t size = std::min<size_t>(fillerToDeliver, data.FragmentTable[0].FragmentLength);
+    std::memset(data.FragmentTable[0].FragmentBuffer, 'f', size);
+    data.DataLength = data.FragmentTable[0].FragmentLength = static_cast<uint32_t>(size);
+    fillerToDeliver -= size;
     Complete(token->CompletionToken.Event, token->CompletionToken.Status, EFI_SUCCESS);
   } else if (receiving && peerClosed) {
     EFI_TCP4_IO_TOKEN* token = std::exchange(receiving, nullptr);
