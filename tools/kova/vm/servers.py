@@ -1,0 +1,123 @@
+"""An update server for a board: a resolver and a web server in a network namespace of their own.
+
+The board runs in the same namespace on QEMU's user network, which takes it to the namespace's loopback at 10.0.2.2.
+The namespace has nothing but that loopback, so no packet leaves it.
+"""
+
+import itertools
+import os
+import subprocess
+import time
+from pathlib import Path
+
+GUEST_SIDE = "10.0.2.2"  # where the board finds the namespace's loopback
+_START_TIME = 10
+_names = itertools.count()
+
+
+class UpdateServers:
+    """`files` maps paths on the web server to their bytes; `hosts` are the names that resolve to the server."""
+
+    def __init__(self, folder, files, hosts=("update.kova.test",)):
+        self.folder = Path(folder).resolve()
+        self.namespace = f"kova-{os.getpid()}-{next(_names)}"
+        self.files = files
+        self.hosts = hosts
+        self._processes = []
+
+    @property
+    def launcher(self):
+        """What QEMU is run through, so that it runs inside."""
+        return ["ip", "netns", "exec", self.namespace]
+
+    @staticmethod
+    def network():
+        """QEMU's arguments for a virtio network card on the user network, without an option ROM."""
+        return ["-netdev", "user,id=net0", "-device", "virtio-net-pci,netdev=net0,romfile="]
+
+    def __enter__(self):
+        subprocess.run(["ip", "netns", "add", self.namespace], check=True)
+        try:
+            subprocess.run([*self.launcher, "ip", "link", "set", "lo", "up"], check=True)
+            self._serve_files()
+            self._start_resolver()
+            self._wait_until_listening()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *_):
+        for process in self._processes:
+            process.terminate()
+        for process in self._processes:
+            process.wait()
+        subprocess.run(["ip", "netns", "delete", self.namespace], check=False)
+
+    def _serve_files(self):
+        root = self.folder / "www"
+        for path, content in self.files.items():
+            (root / path.lstrip("/")).parent.mkdir(parents=True, exist_ok=True)
+            (root / path.lstrip("/")).write_bytes(content)
+        config = self.folder / "nginx.conf"
+        config.write_text(
+            f"""daemon off;
+pid {self.folder}/nginx.pid;
+error_log {self.folder}/nginx.log;
+events {{}}
+http {{
+  access_log {self.folder}/access.log;
+  client_body_temp_path {self.folder}/body;
+  proxy_temp_path {self.folder}/proxy;
+  fastcgi_temp_path {self.folder}/fastcgi;
+  uwsgi_temp_path {self.folder}/uwsgi;
+  scgi_temp_path {self.folder}/scgi;
+  gzip off;
+  server {{
+    listen 127.0.0.1:80;
+    root {root};
+  }}
+}}
+"""
+        )
+        self._start(["nginx", "-c", str(config), "-p", str(self.folder), "-e", str(self.folder / "nginx.log")])
+
+    def _start_resolver(self):
+        records = [f"--host-record={host},{GUEST_SIDE}" for host in self.hosts]
+        self._start(
+            [
+                "dnsmasq",
+                "--keep-in-foreground",
+                "--conf-file=/dev/null",
+                "--no-resolv",
+                "--no-hosts",
+                "--bind-interfaces",
+                "--listen-address=127.0.0.1",
+                "--user=root",
+                "--pid-file=",
+                f"--log-facility={self.folder / 'dnsmasq.log'}",
+                "--log-queries",
+                *records,
+            ]
+        )
+
+    def _start(self, command):
+        with open(self.folder / "servers.err", "a") as errors:
+            self._processes.append(subprocess.Popen([*self.launcher, *command], stderr=errors))
+
+    def _wait_until_listening(self):
+        probe = (
+            "import socket,sys\n"
+            "s=socket.socket(); s.settimeout(1); s.connect(('127.0.0.1',80)); s.close()\n"
+            "u=socket.socket(socket.AF_INET,socket.SOCK_DGRAM); u.settimeout(1); u.connect(('127.0.0.1',53))\n"
+            "u.send(bytes.fromhex('000101000001000000000000')+b'\\x04kova\\x04test\\x00\\x00\\x01\\x00\\x01'); u.recv(512)\n"
+        )
+        deadline = time.monotonic() + _START_TIME
+        while subprocess.run([*self.launcher, "/usr/bin/python3", "-c", probe], capture_output=True).returncode:
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"the update servers did not start: {(self.folder / 'servers.err').read_text()}")
+            time.sleep(0.2)
+
+    def log(self, name):
+        path = self.folder / name
+        return path.read_text() if path.exists() else ""
