@@ -31,17 +31,17 @@ def index():
     return (older + ENTRY.format("0220", "1/2/2019", NEWEST)).encode()
 
 
-def fetch(board, files):
+def fetch(board, files, hosts=("update.kova.test",)):
     """Runs the guest against servers with these files; gives its log lines and the web server's requests."""
     board.flash.set_numbers("Timeout", 0)
     board.add_sata_drive({DEFAULT_LOADER: guest("update_fetch")}, port=0)
-    with UpdateServers(board.folder, files) as servers:
+    with UpdateServers(board.folder, files, hosts) as servers:
         board.launcher = servers.launcher
         board.network = servers.network()
         board.start()
         board.wait_for_log("fetch: done", timeout=max(board.timeout, 300))
         board.stop()
-        assert "query[A] update.kova.test" in servers.log("dnsmasq.log")
+        assert not hosts or "query[A] update.kova.test" in servers.log("dnsmasq.log")
         requests = re.findall(r'"GET (\S+) HTTP/1.1" (\d+)', servers.log("access.log"))
     return re.findall(r"fetch: (.*)", board.log), requests
 
@@ -69,3 +69,11 @@ def test_a_missing_index_and_a_damaged_image_end_in_errors(board):
     lines, requests = fetch(board, {INDEX: index(), NEWEST: bytes(damaged)})
     assert lines[-2].startswith("image EFI_CRC_ERROR")
     assert requests[-2:] == [(INDEX, "200"), (NEWEST, "200")]  # the log holds both runs
+
+
+def test_a_silent_resolver_ends_the_lookup_in_time(board):
+    lines, requests = fetch(board, {INDEX: index()}, hosts=())
+    assert lines[2] == "resolved EFI_TIMEOUT 0.0.0.0"
+    assert lines[-1] == "done, EFI_TIMEOUT"
+    assert requests == []
+    assert "DNS Receive Fail: EFI_TIMEOUT" in board.log  # the receive ran out of time, not the send

@@ -16,7 +16,8 @@ _names = itertools.count()
 
 
 class UpdateServers:
-    """`files` maps paths on the web server to their bytes; `hosts` are the names that resolve to the server."""
+    """`files` maps paths on the web server to their bytes; `hosts` are the names that resolve to the server, and
+    without any there is no resolver at all."""
 
     def __init__(self, folder, files, hosts=("update.kova.test",)):
         self.folder = Path(folder).resolve()
@@ -40,7 +41,8 @@ class UpdateServers:
         try:
             subprocess.run([*self.launcher, "ip", "link", "set", "lo", "up"], check=True)
             self._serve_files()
-            self._start_resolver()
+            if self.hosts:
+                self._start_resolver()
             self._wait_until_listening()
         except BaseException:
             self.__exit__(None, None, None)
@@ -106,12 +108,12 @@ http {{
             self._processes.append(subprocess.Popen([*self.launcher, *command], stderr=errors))
 
     def _wait_until_listening(self):
-        probe = (
-            "import socket,sys\n"
-            "s=socket.socket(); s.settimeout(1); s.connect(('127.0.0.1',80)); s.close()\n"
-            "u=socket.socket(socket.AF_INET,socket.SOCK_DGRAM); u.settimeout(1); u.connect(('127.0.0.1',53))\n"
-            "u.send(bytes.fromhex('000101000001000000000000')+b'\\x04kova\\x04test\\x00\\x00\\x01\\x00\\x01'); u.recv(512)\n"
-        )
+        probe = "import socket\ns=socket.socket(); s.settimeout(1); s.connect(('127.0.0.1',80)); s.close()\n"
+        if self.hosts:
+            probe += (
+                "u=socket.socket(socket.AF_INET,socket.SOCK_DGRAM); u.settimeout(1); u.connect(('127.0.0.1',53))\n"
+                "u.send(bytes.fromhex('000101000001000000000000')+b'\\x04kova\\x04test\\x00\\x00\\x01\\x00\\x01'); u.recv(512)\n"
+            )
         deadline = time.monotonic() + _START_TIME
         while subprocess.run([*self.launcher, "/usr/bin/python3", "-c", probe], capture_output=True).returncode:
             if time.monotonic() > deadline:
