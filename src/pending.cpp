@@ -76,25 +76,13 @@ void InstallRefreshOnlyControls() {}
 // The board's hook handlers
 #include "board/hooks/board_hooks.h"
 
-void HidePostPromptText() {}
-void HidePostPromptImage() {}
-void ServicePendingReset() {}
-void SignalConsoleInReady() {}
-void NotifyPlatformProtocolC7D5() {}
-void CopyTablesToLegacyRegion() {}
-void ClearLegacyTableCopies() {}
-void RetryLegacyBoot() {}
-void LaunchVendorBootManager() {}
-void NotifyBootProtocolA333Start() {}
-void NotifyBootProtocolA333Return() {}
-void UpdateBootOptionNames() {}
-void NotifyPlatformProtocol473A() {}
 void CheckAm4VariableModel00() {}
 void CheckAm4VariableModel10() {}
-void RegisterCsmSaveHandler() {}
-void InstallVendorSetupInterface() {}
-void IncrementUpdateCounter() {}
-void UpdateSecureVarPresent() {}
-void UpdatePcrBankSetting() {}
-void ClearCmosFlagBeforeReset() {}
-void DisableSataSettingsPreservation() {}
+
+// The user profile page and the volume list that it needs
+#include "update/file_systems.h"
+#include "update/profile_page.h"
+
+EFI_STATUS InitFileSystemList() { return EFI_UNSUPPORTED; }
+EFI_STATUS FreeFileSystemList() { return EFI_SUCCESS; }
+Ref<ITEM_NODE> ShowProfilePage() { return nullptr; }

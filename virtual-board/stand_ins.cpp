@@ -15,9 +15,13 @@ struct StandIn {
 
 // In the order of starting.
 constexpr StandIn kStandIns[] = {
-    {"factory-variables", CreateFactoryVariables},   {"pointer", InstallTabletPointer},
-    {"on-screen-keyboard", InstallOnScreenKeyboard}, {"pictures", InstallImageStore},
-    {"legacy-bios", InstallLegacyBios, true},        {"boot-flow", RequestBootFlow, true},
+    {"factory-variables", CreateFactoryVariables},
+    {"pointer", InstallTabletPointer},
+    {"on-screen-keyboard", InstallOnScreenKeyboard},
+    {"pictures", InstallImageStore},
+    {"hash", InstallHashService},
+    {"legacy-bios", InstallLegacyBios, true},
+    {"boot-flow", RequestBootFlow, true},
 };
 
 }  // namespace

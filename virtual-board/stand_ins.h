@@ -20,4 +20,7 @@ EFI_STATUS InstallLegacyBios();
 // Asks for the boot flow that the switch names. A fast boot gets its protocol too.
 EFI_STATUS RequestBootFlow();
 
+// SHA-256, for the digests of secure boot's certificates.
+EFI_STATUS InstallHashService();
+
 }  // namespace vboard
