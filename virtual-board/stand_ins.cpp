@@ -17,7 +17,8 @@ struct StandIn {
 constexpr StandIn kStandIns[] = {
     {"factory-variables", CreateFactoryVariables},   {"pointer", InstallTabletPointer},
     {"on-screen-keyboard", InstallOnScreenKeyboard}, {"pictures", InstallImageStore},
-    {"legacy-bios", InstallLegacyBios, true},        {"boot-flow", RequestBootFlow, true},
+    {"sensors", InstallSensors},                     {"board-facts", InstallBoardFacts},
+    {"processor", InstallProcessor},                 {"legacy-bios", InstallLegacyBios, true},        {"boot-flow", RequestBootFlow, true},
 };
 
 }  // namespace
@@ -26,7 +27,7 @@ void StartStandIns() {
   StartSignalListener();
   StartStatusCodeListener();
   for (const StandIn& standIn : kStandIns) {
-    if (standIn.onlyBySwitch && !IsSwitchedOn(standIn.name)) continue;
+    if ((standIn.onlyBySwitch && !IsSwitchedOn(standIn.name)) || IsLeftOut(standIn.name)) continue;
     if (const EFI_STATUS status = standIn.start(); EFI_ERROR(status)) Log(u"%a failed: %r", standIn.name, status);
   }
 }
