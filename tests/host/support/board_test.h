@@ -1,11 +1,12 @@
 // The fixture for the board's own code: setup's variables as the vendor interface hands them out, without the engine.
+// (The interface's header and the engine's variable cache cannot meet in one file, so the interface stays inside.)
 #pragma once
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "platform/partners/vendor_setup.h"
+#include "platform/efi/base.h"
 #include "tests/host/support/firmware_test.h"
 
 class BoardTest : public FirmwareTest {
@@ -20,5 +21,4 @@ class BoardTest : public FirmwareTest {
 
   std::map<std::u16string, std::vector<uint8_t>> variables;
   EFI_GUID guidOf(const std::u16string& name) const;
-  VendorSetupProtocol vendor{};
 };
