@@ -15,10 +15,15 @@ struct StandIn {
 
 // In the order of starting.
 constexpr StandIn kStandIns[] = {
-    {"factory-variables", CreateFactoryVariables},   {"pointer", InstallTabletPointer},
-    {"on-screen-keyboard", InstallOnScreenKeyboard}, {"pictures", InstallImageStore},
-    {"sensors", InstallSensors},                     {"board-facts", InstallBoardFacts},
-    {"processor", InstallProcessor},                 {"legacy-bios", InstallLegacyBios, true},        {"boot-flow", RequestBootFlow, true},
+    {"factory-variables", CreateFactoryVariables},
+    {"pointer", InstallTabletPointer},
+    {"on-screen-keyboard", InstallOnScreenKeyboard},
+    {"pictures", InstallImageStore},
+    {"sensors", InstallSensors},
+    {"board-facts", InstallBoardFacts},
+    {"processor", InstallProcessor},
+    {"legacy-bios", InstallLegacyBios, true},
+    {"boot-flow", RequestBootFlow, true},
 };
 
 }  // namespace

@@ -94,8 +94,8 @@ EFIAPI EFI_STATUS GetSelectedProfile(uint8_t* option) {
   return EFI_SUCCESS;
 }
 
-constexpr char16_t kProfileDescriptions[][MemoryProfileProtocol::kDescriptionLength] = {
-    u"DDR4-3200 16-18-18-38 1.35V", u"DDR4-3000 15-17-17-35 1.35V"};
+constexpr char16_t kProfileDescriptions[][MemoryProfileProtocol::kDescriptionLength] = {u"DDR4-3200 16-18-18-38 1.35V",
+                                                                                        u"DDR4-3000 15-17-17-35 1.35V"};
 
 EFI_STATUS EFIAPI SelectProfile(uint8_t option);
 

@@ -88,8 +88,7 @@ uint32_t ReadEmulated(uint32_t offset) {
 
 bool IsEmulated(EFI_PHYSICAL_ADDRESS address) {
   const ConfigAddress at = ConfigAddress::Of(address);
-  return (at.bus == 0 && at.device == kProcessorDevice) || address == memory::kSmnIndex ||
-         address == memory::kSmnData;
+  return (at.bus == 0 && at.device == kProcessorDevice) || address == memory::kSmnIndex || address == memory::kSmnData;
 }
 
 uint32_t ReadPassedThrough(EFI_PHYSICAL_ADDRESS address, UINTN size) {

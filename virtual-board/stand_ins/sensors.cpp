@@ -1,11 +1,12 @@
 // The hardware monitor and the voltage regulators. QEMU has none, so each reading drifts up and down by a step every
 // second; a switch "sensor-CODE" (or a host test) pins one.
+#include "platform/partners/sensors.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
 
 #include "platform/events.h"
-#include "platform/partners/sensors.h"
 #include "platform/partners/voltage.h"
 #include "platform/protocol.h"
 #include "virtual-board/stand_ins.h"
@@ -123,8 +124,8 @@ EFI_STATUS InstallSensors() {
   EFI_HANDLE handle = nullptr;
   if (const EFI_STATUS status = InstallProtocol(handle, &gSensorProtocol); EFI_ERROR(status)) return status;
   for (size_t rail = 0; rail < std::size(kVoltageRails); ++rail) {
-    const EFI_STATUS status = gBS->InstallProtocolInterface(&handle, &kVoltageRails[rail],
-                                                            EFI_NATIVE_INTERFACE, &gRails[rail]);
+    const EFI_STATUS status =
+        gBS->InstallProtocolInterface(&handle, &kVoltageRails[rail], EFI_NATIVE_INTERFACE, &gRails[rail]);
     if (EFI_ERROR(status)) return status;
   }
   return EFI_SUCCESS;

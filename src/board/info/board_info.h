@@ -1,10 +1,11 @@
 // What the screens show of the board. They reach it only through BoardInfoProviderTable.
 #pragma once
 
+#include <span>
+
 #include "platform/efi/device_path.h"
 #include "platform/efi/hii.h"
 #include "platform/pool.h"
-#include <span>
 
 struct VendorSetupProtocol;
 struct MemoryProfileProtocol;

@@ -39,7 +39,7 @@ enum HwMonitorValue : uint32_t {
 
 uint64_t Signed(int64_t value) { return static_cast<uint64_t>(value); }
 
-uint64_t ProcessorInfoValue(uint32_t ProcessorInfoRecord::* member) {
+uint64_t ProcessorInfoValue(uint32_t ProcessorInfoRecord::*member) {
   const auto* info = LocateProtocol<ProcessorInfoRecord>();
   return info ? info->*member : 0;
 }
@@ -103,7 +103,6 @@ constexpr size_t kChassisFanWarningByte = 22;
 struct Range {
   uint64_t lowest, highest;  // both normal
 };
-
 
 // The information indices that simple mode and the monitor panel ask for.
 enum InfoIndex : uint32_t {

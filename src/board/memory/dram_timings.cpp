@@ -34,37 +34,61 @@ constexpr struct {
 constexpr uint16_t kCountsFromOne = 2027;
 
 constexpr TimingRegister kDctRegisters[] = {
-    {1981, 0, 0xC2200, 0x1F, 0},    {1983, 0, 0xC2200, 0x1F, 8},    {1985, 0, 0xC2200, 0x1F, 16},
-    {1987, 0, 0xC2200, 0x3F, 24},   {2027, 0, 0xC2094, 0x1, 20},    {1989, 0, 0xC2204, 0x7F, 0},
-    {2066, 0, 0xC2204, 0xF, 24},    {2068, 0, 0xC2204, 0xF, 8},     {2074, 0, 0xC2204, 0xF, 12},
-    {1991, 0, 0xC220C, 0xF, 8},     {2076, 0, 0xC220C, 0xF, 12},    {2064, 0, 0xC220C, 0x1F, 0},
-    {2070, 0, 0xC222C, 0x1F, 0},    {2072, 0, 0xC2204, 0x3F, 16},   {1993, 0, 0xC22A0, 0x7FF, kSharedRegister},
-    {2086, 0, 0xC2218, 0x3, 30},    {2143, 0, 0xC2220, 0xF, 0},     {2147, 0, 0xC2224, 0xF, 8},
-    {2151, 0, 0xC2228, 0xFF, kSharedRegister},                      {2088, 0, 0xC2218, 0xF, 24},
-    {2090, 0, 0xC2218, 0xF, 16},    {2092, 0, 0xC2218, 0xF, 8},     {2094, 0, 0xC2218, 0xF, 0},
-    {2096, 0, 0xC221C, 0xF, 28},    {2098, 0, 0xC221C, 0xF, 24},    {2100, 0, 0xC221C, 0x1F, 16},
-    {2102, 0, 0xC221C, 0x1F, 8},    {2129, 0, 0xC2214, 0xF, 16},    {2131, 0, 0xC2214, 0xF, 8},
-    {2133, 0, 0xC2214, 0xF, 0},     {2135, 0, 0xC220C, 0x7FF, 20},  {2127, 0, 0xC2094, 0x1, 15},
-    {2137, 0, 0xC2208, 0x3FF, 20},  {2139, 0, 0xC2208, 0xFFFF, 0},  {2141, 0, 0xC2220, 0x3F, 8},
-    {2145, 0, 0xC2224, 0xFF, 24},   {2149, 0, 0xC2224, 0x1F, 0},    {2155, 0, 0xC222C, 0xFF, 24},
+    {1981, 0, 0xC2200, 0x1F, 0},
+    {1983, 0, 0xC2200, 0x1F, 8},
+    {1985, 0, 0xC2200, 0x1F, 16},
+    {1987, 0, 0xC2200, 0x3F, 24},
+    {2027, 0, 0xC2094, 0x1, 20},
+    {1989, 0, 0xC2204, 0x7F, 0},
+    {2066, 0, 0xC2204, 0xF, 24},
+    {2068, 0, 0xC2204, 0xF, 8},
+    {2074, 0, 0xC2204, 0xF, 12},
+    {1991, 0, 0xC220C, 0xF, 8},
+    {2076, 0, 0xC220C, 0xF, 12},
+    {2064, 0, 0xC220C, 0x1F, 0},
+    {2070, 0, 0xC222C, 0x1F, 0},
+    {2072, 0, 0xC2204, 0x3F, 16},
+    {1993, 0, 0xC22A0, 0x7FF, kSharedRegister},
+    {2086, 0, 0xC2218, 0x3, 30},
+    {2143, 0, 0xC2220, 0xF, 0},
+    {2147, 0, 0xC2224, 0xF, 8},
+    {2151, 0, 0xC2228, 0xFF, kSharedRegister},
+    {2088, 0, 0xC2218, 0xF, 24},
+    {2090, 0, 0xC2218, 0xF, 16},
+    {2092, 0, 0xC2218, 0xF, 8},
+    {2094, 0, 0xC2218, 0xF, 0},
+    {2096, 0, 0xC221C, 0xF, 28},
+    {2098, 0, 0xC221C, 0xF, 24},
+    {2100, 0, 0xC221C, 0x1F, 16},
+    {2102, 0, 0xC221C, 0x1F, 8},
+    {2129, 0, 0xC2214, 0xF, 16},
+    {2131, 0, 0xC2214, 0xF, 8},
+    {2133, 0, 0xC2214, 0xF, 0},
+    {2135, 0, 0xC220C, 0x7FF, 20},
+    {2127, 0, 0xC2094, 0x1, 15},
+    {2137, 0, 0xC2208, 0x3FF, 20},
+    {2139, 0, 0xC2208, 0xFFFF, 0},
+    {2141, 0, 0xC2220, 0x3F, 8},
+    {2145, 0, 0xC2224, 0xFF, 24},
+    {2149, 0, 0xC2224, 0x1F, 0},
+    {2155, 0, 0xC222C, 0xFF, 24},
 };
 static_assert(std::size(kDctRegisters) == 38);
 
 // Read through the DCT's extra-data port pair, and shown as impedances.
 constexpr TimingRegister kDctExtraRegisters[] = {
-    {2029, 0, 0x3041, 0x3F, 0},   {2030, 0, 0x209041, 0x3F, 0}, {2031, 0, 0x4041, 0x3F, 0},
-    {2032, 0, 0x102041, 0x3F, 0}, {2033, 0, 0x10041, 0x7F, 0},  {2034, 0, 0x18041, 0x7F, 0},
-    {2035, 0, 0x1B04D, 0xF, 0},
+    {2029, 0, 0x3041, 0x3F, 0},  {2030, 0, 0x209041, 0x3F, 0}, {2031, 0, 0x4041, 0x3F, 0}, {2032, 0, 0x102041, 0x3F, 0},
+    {2033, 0, 0x10041, 0x7F, 0}, {2034, 0, 0x18041, 0x7F, 0},  {2035, 0, 0x1B04D, 0xF, 0},
 };
 
 constexpr TimingRegister kSmnRegisters[] = {
-    {1981, 0, 0x204, 0x3F, 0},  {1985, 0, 0x208, 0x3F, 16}, {1987, 0, 0x204, 0x7F, 8},    {2104, 0, 0x204, 0x3F, 16},
-    {2106, 0, 0x204, 0x3F, 24}, {2074, 0, 0x20C, 0x1F, 8},  {2068, 0, 0x20C, 0x1F, 0},    {2157, 0, 0x208, 0xFF, 0},
-    {2159, 0, 0x20C, 0x1F, 0},  {2161, 0, 0x20C, 0x1F, 8},  {2163, 0, 0x210, 0x7F, 0},    {2165, 0, 0x214, 0x1F, 8},
-    {2167, 0, 0x214, 0x7F, 16}, {2169, 0, 0x218, 0x7F, 0},  {2171, 0, 0x21C, 0xFFF, 20},  {2173, 0, 0x220, 0xF, 24},
-    {2175, 0, 0x224, 0xF, 24},  {2177, 0, 0x260, 0x7FF, 0}, {2179, 0, 0x260, 0x7FF, 11},  {2181, 0, 0x260, 0x3FF, 22},
-    {2183, 0, 0x214, 0x3F, 0},  {2185, 0, 0x20C, 0x1F, 24}, {2187, 0, 0x228, 0x1F, 8},    {2189, 0, 0x228, 0xF, 0},
-    {2191, 0, 0x224, 0xF, 16},  {2193, 0, 0x224, 0xF, 8},   {2195, 0, 0x224, 0xF, 0},     {2197, 0, 0x220, 0xF, 16},
+    {1981, 0, 0x204, 0x3F, 0},  {1985, 0, 0x208, 0x3F, 16}, {1987, 0, 0x204, 0x7F, 8},   {2104, 0, 0x204, 0x3F, 16},
+    {2106, 0, 0x204, 0x3F, 24}, {2074, 0, 0x20C, 0x1F, 8},  {2068, 0, 0x20C, 0x1F, 0},   {2157, 0, 0x208, 0xFF, 0},
+    {2159, 0, 0x20C, 0x1F, 0},  {2161, 0, 0x20C, 0x1F, 8},  {2163, 0, 0x210, 0x7F, 0},   {2165, 0, 0x214, 0x1F, 8},
+    {2167, 0, 0x214, 0x7F, 16}, {2169, 0, 0x218, 0x7F, 0},  {2171, 0, 0x21C, 0xFFF, 20}, {2173, 0, 0x220, 0xF, 24},
+    {2175, 0, 0x224, 0xF, 24},  {2177, 0, 0x260, 0x7FF, 0}, {2179, 0, 0x260, 0x7FF, 11}, {2181, 0, 0x260, 0x3FF, 22},
+    {2183, 0, 0x214, 0x3F, 0},  {2185, 0, 0x20C, 0x1F, 24}, {2187, 0, 0x228, 0x1F, 8},   {2189, 0, 0x228, 0xF, 0},
+    {2191, 0, 0x224, 0xF, 16},  {2193, 0, 0x224, 0xF, 8},   {2195, 0, 0x224, 0xF, 0},    {2197, 0, 0x220, 0xF, 16},
     {2199, 0, 0x220, 0xF, 8},   {2201, 0, 0x220, 0xF, 0},   {2203, 0, 0x254, 0x1F, 24},
 };
 static_assert(std::size(kSmnRegisters) == 31);
@@ -74,12 +98,13 @@ struct Impedance {
   const CHAR16* label;
 };
 
-constexpr Impedance kDriveStrengths[] = {{0, u"    0"},  {1, u"  120"}, {3, u"   60"}, {7, u"   40"},
+constexpr Impedance kDriveStrengths[] = {{0, u"    0"},  {1, u"  120"},  {3, u"   60"}, {7, u"   40"},
                                          {15, u"   30"}, {31, u"   24"}, {63, u"   20"}};
 constexpr Impedance kTerminations[] = {
-    {0, u"    0"},   {1, u"  480"},   {4, u"  240"},   {5, u"  160"},   {12, u"  120"}, {13, u"   96"}, {15, u"   80"},
-    {21, u"   68"},  {48, u"   60"},  {49, u" 53.3"},  {52, u"   48"},  {53, u" 43.6"}, {112, u"   40"},
-    {113, u" 36.9"}, {116, u" 34.3"}, {117, u"   32"}, {124, u"   30"}, {125, u" 28.2"}, {127, u" 26.7"},
+    {0, u"    0"},   {1, u"  480"},   {4, u"  240"},   {5, u"  160"},   {12, u"  120"},
+    {13, u"   96"},  {15, u"   80"},  {21, u"   68"},  {48, u"   60"},  {49, u" 53.3"},
+    {52, u"   48"},  {53, u" 43.6"},  {112, u"   40"}, {113, u" 36.9"}, {116, u" 34.3"},
+    {117, u"   32"}, {124, u"   30"}, {125, u" 28.2"}, {127, u" 26.7"},
 };
 constexpr uint16_t kFirstDriveStrength = 2029, kLastDriveStrength = 2032, kLastTermination = 2035;
 
@@ -90,11 +115,10 @@ struct VoltageItem {
 };
 
 constexpr VoltageItem kVoltageItems[] = {
-    {10364, 1814, kCoreVoltageGuid},        {10368, 1840, kSocVoltageGuid},
-    {10373, 1913, kMemoryVoltageGuid},      {10374, 1916, kChipsetVoltageGuid},
-    {10375, 1919, kPllVoltageGuid},         {10376, 1922, kStandbyVoltageGuid},
-    {10377, 1922, kStandbyVoltageGuid},     {10378, 1926, kTerminationVoltageGuid},
-    {10380, 1934, kReferenceVoltageGuid},   {10381, 1936, kGraphicsVoltageGuid},
+    {10364, 1814, kCoreVoltageGuid},     {10368, 1840, kSocVoltageGuid},         {10373, 1913, kMemoryVoltageGuid},
+    {10374, 1916, kChipsetVoltageGuid},  {10375, 1919, kPllVoltageGuid},         {10376, 1922, kStandbyVoltageGuid},
+    {10377, 1922, kStandbyVoltageGuid},  {10378, 1926, kTerminationVoltageGuid}, {10380, 1934, kReferenceVoltageGuid},
+    {10381, 1936, kGraphicsVoltageGuid},
 };
 
 // The extra-data port answers within microseconds; a controller that never does must not hang setup.
@@ -235,7 +259,7 @@ bool IsDramTimingItem(EFI_STRING_ID prompt, uint8_t& count) {
   const ProcessorKind kind = ReadProcessorKind();
   FindChannels(kind);
   const bool timing = kind == ProcessorKind::Dct ? Find(kDctRegisters, prompt) || Find(kDctExtraRegisters, prompt)
-                                                  : IsSmnKind(kind) && Find(kSmnRegisters, prompt);
+                                                 : IsSmnKind(kind) && Find(kSmnRegisters, prompt);
   if (timing) {
     count = kChannelCount - 1;
     return true;

@@ -13,7 +13,7 @@ inline constexpr EFI_PHYSICAL_ADDRESS kConfigWindow = 0xF8000000;
 inline constexpr EFI_PHYSICAL_ADDRESS kDctSelect = 0xF80C110C;  // bits 0-2; 0 and 1 are the two DCTs
 inline constexpr uint32_t kDctSelectBits = 0x7;
 inline constexpr EFI_PHYSICAL_ADDRESS kDctPresence[] = {0xF80C2040, 0xF80C2048};  // both 0: no memory on the DCT
-inline constexpr EFI_PHYSICAL_ADDRESS kDctExtraOffset = 0xF80C2098;           // write an offset, wait for kDctExtraDone
+inline constexpr EFI_PHYSICAL_ADDRESS kDctExtraOffset = 0xF80C2098;  // write an offset, wait for kDctExtraDone
 inline constexpr EFI_PHYSICAL_ADDRESS kDctExtraData = 0xF80C209C;
 inline constexpr uint32_t kDctExtraDone = 1u << 31;
 
@@ -27,9 +27,9 @@ inline constexpr uint32_t kSmnPresenceBits = 0x7F;
 // What the board controller reports of the processor in the socket.
 enum class ProcessorKind : uint8_t {
   Unknown = 0,
-  Dct = 1,         // the older controller
-  SmnUnit1A = 2,   // the newer one; channel A is the unit at 0x150000
-  SmnUnit0A = 3,   // the newer one; channel A is the unit at 0x50000
+  Dct = 1,        // the older controller
+  SmnUnit1A = 2,  // the newer one; channel A is the unit at 0x150000
+  SmnUnit0A = 3,  // the newer one; channel A is the unit at 0x50000
 };
 
 }  // namespace memory

@@ -106,7 +106,8 @@ struct AtaIdentifyData {
       const uint16_t pair = words[kModelWord + i / 2];
       model[i] = static_cast<char>(i % 2 ? pair & 0xFF : pair >> 8);
     }
-    for (size_t end = kModelLength; end > 0 && (model[end - 1] == ' ' || model[end - 1] == 0); --end) model[end - 1] = 0;
+    for (size_t end = kModelLength; end > 0 && (model[end - 1] == ' ' || model[end - 1] == 0); --end)
+      model[end - 1] = 0;
     return model;
   }
 };
@@ -195,9 +196,9 @@ std::optional<uint8_t> PortOf(const FamilyWiring& wiring, PciFunction node, Plac
       if (channel >= std::size(kChipsetPortMap)) return std::nullopt;
       port = kChipsetPortMap[channel] - 1;
     }
-    const bool m2 = !placement.chipset && ((wiring.family == Family::Excavator && port == 1) ||
-                                           (wiring.family == Family::Zen && port == 3) ||
-                                           (wiring.family == Family::ZenApu && port == 1));
+    const bool m2 = !placement.chipset &&
+                    ((wiring.family == Family::Excavator && port == 1) || (wiring.family == Family::Zen && port == 3) ||
+                     (wiring.family == Family::ZenApu && port == 1));
     if (m2) port = kM2Port;
   }
   return port < kPortCount ? std::optional<uint8_t>(port) : std::nullopt;

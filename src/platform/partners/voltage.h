@@ -20,6 +20,6 @@ inline constexpr EFI_GUID kReferenceVoltageGuid = "BA096440-09FB-4703-A9FB-10EF9
 inline constexpr EFI_GUID kGraphicsVoltageGuid = "B5C460EC-F065-4B46-A46C-57A579B0BDA3"_guid;
 
 inline constexpr EFI_GUID kVoltageRails[] = {
-    kMemoryVoltageGuid, kCoreVoltageGuid,         kSocVoltageGuid,       kChipsetVoltageGuid,  kPllVoltageGuid,
+    kMemoryVoltageGuid,  kCoreVoltageGuid,        kSocVoltageGuid,       kChipsetVoltageGuid,  kPllVoltageGuid,
     kStandbyVoltageGuid, kTerminationVoltageGuid, kReferenceVoltageGuid, kGraphicsVoltageGuid,
 };

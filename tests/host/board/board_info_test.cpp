@@ -66,12 +66,23 @@ struct Warning {
 TEST_F(BoardSensors, ReadingsOutsideTheirRangeAreWarned) {
   const auto warned = [](std::u16string text) { return kWarn + text; };
   const Warning cases[] = {
-      {2353, 849, 6, u"84°C"},          {2353, 850, 6, warned(u"85°C")},     {2353, -15, 6, u"-1°C"},
-      {2355, 599, 7, u"59°C"},          {2355, 600, 7, warned(u"60°C")},     {2361, 1630, 5, u"1.630 V"},
-      {2361, 1631, 5, warned(u"1.631 V")}, {2363, 2969, 13, warned(u"2.969 V")}, {2363, 2970, 13, u"2.970 V"},
-      {2363, 3630, 13, u"3.630 V"},     {2363, 3631, 13, warned(u"3.631 V")}, {2365, 4499, 14, warned(u"4.499 V")},
-      {2365, 5500, 14, u"5.500 V"},     {2367, 10800, 15, u"10.800 V"},       {2367, 13201, 15, warned(u"13.201 V")},
-      {0, 2000, 10, u"2.000 V"},        {0, 2001, 10, warned(u"2.001 V")},
+      {2353, 849, 6, u"84°C"},
+      {2353, 850, 6, warned(u"85°C")},
+      {2353, -15, 6, u"-1°C"},
+      {2355, 599, 7, u"59°C"},
+      {2355, 600, 7, warned(u"60°C")},
+      {2361, 1630, 5, u"1.630 V"},
+      {2361, 1631, 5, warned(u"1.631 V")},
+      {2363, 2969, 13, warned(u"2.969 V")},
+      {2363, 2970, 13, u"2.970 V"},
+      {2363, 3630, 13, u"3.630 V"},
+      {2363, 3631, 13, warned(u"3.631 V")},
+      {2365, 4499, 14, warned(u"4.499 V")},
+      {2365, 5500, 14, u"5.500 V"},
+      {2367, 10800, 15, u"10.800 V"},
+      {2367, 13201, 15, warned(u"13.201 V")},
+      {0, 2000, 10, u"2.000 V"},
+      {0, 2001, 10, warned(u"2.001 V")},
   };
   for (const Warning& each : cases) {
     if (each.sensor) {
@@ -92,9 +103,12 @@ TEST_F(BoardSensors, FanSpeedsAreWarnedAtOrBelowTheirLimit) {
     std::u16string text;
   };
   const Case cases[] = {
-      {16, 2357, 4, 0, 150, u"150 RPM"},   {16, 2357, 4, 2, 300, kWarn + std::u16string(u"300 RPM")},
-      {16, 2357, 4, 2, 301, u"301 RPM"},   {16, 2357, 4, 2, 0, kGrey + std::u16string(u"N/A")},
-      {17, 2359, 22, 5, 600, kWarn + std::u16string(u"600 RPM")}, {17, 2359, 22, 5, 601, u"601 RPM"},
+      {16, 2357, 4, 0, 150, u"150 RPM"},
+      {16, 2357, 4, 2, 300, kWarn + std::u16string(u"300 RPM")},
+      {16, 2357, 4, 2, 301, u"301 RPM"},
+      {16, 2357, 4, 2, 0, kGrey + std::u16string(u"N/A")},
+      {17, 2359, 22, 5, 600, kWarn + std::u16string(u"600 RPM")},
+      {17, 2359, 22, 5, 601, u"601 RPM"},
       {21, 0, 4, 1, 200, kWarn + std::u16string(u"200 RPM")},
   };
   for (const Case& each : cases) {
@@ -221,7 +235,7 @@ TEST_F(BoardFakes, ALongProcessorNameWrapsAtItsLastBlankWithinTheLine) {
   char longName[] = "AMD A12-9800 RADEON R7, 12 COMPUTE CORES 4C+8G";
   EXPECT_EQ(Name(longName), u"AMD A12-9800 RADEON R7, 12 COMPUTE\nCORES 4C+8G");
   EXPECT_EQ(Name(longName), u"AMD A12-9800 RADEON R7, 12 COMPUTE\nCORES 4C+8G");  // once, however often
-  EXPECT_STREQ(longName, "AMD A12-9800 RADEON R7, 12 COMPUTE CORES 4C+8G");    // the driver's own stays
+  EXPECT_STREQ(longName, "AMD A12-9800 RADEON R7, 12 COMPUTE CORES 4C+8G");       // the driver's own stays
 
   const std::string tooLong(100, 'Y');
   EXPECT_EQ(Name(tooLong.c_str()), std::u16string(80, u'Y'));
@@ -229,8 +243,8 @@ TEST_F(BoardFakes, ALongProcessorNameWrapsAtItsLastBlankWithinTheLine) {
 
 TEST_F(BoardFakes, TheRatioKeepsTheZerosOfItsFraction) {
   const std::pair<uint32_t, std::u16string> cases[] = {
-      {36000, u"36x"},    {36500, u"36.5x"},    {36250, u"36.25x"}, {36125, u"36.125x"},
-      {36050, u"36.05x"}, {36005, u"36.005x"},  {36010, u"36.01x"}, {500, u"0.5x"},
+      {36000, u"36x"},    {36500, u"36.5x"},   {36250, u"36.25x"}, {36125, u"36.125x"},
+      {36050, u"36.05x"}, {36005, u"36.005x"}, {36010, u"36.01x"}, {500, u"0.5x"},
   };
   for (const auto& [ratio, text] : cases) {
     info.coreRatioThousandths = ratio;
@@ -241,8 +255,9 @@ TEST_F(BoardFakes, TheRatioKeepsTheZerosOfItsFraction) {
 TEST_F(BoardFakes, ADimmTextIsCutAtEightyCharacters) {
   const std::u16string text = Dimm(1);
   EXPECT_EQ(text.size(), 80u);
-  EXPECT_EQ(text, (kGrey + std::u16string(u"DIMM_B1: ") + kPurple + std::u16string(52, u'M') + u" 8192MB 3200MHz")
-                      .substr(0, 80));
+  EXPECT_EQ(
+      text,
+      (kGrey + std::u16string(u"DIMM_B1: ") + kPurple + std::u16string(52, u'M') + u" 8192MB 3200MHz").substr(0, 80));
 }
 
 TEST_F(BoardInfo, TheTableHoldsTheBoardsCounts) {
@@ -266,8 +281,8 @@ TEST_F(FirmwareTest, WithoutTheVendorInterfaceSetupStartsWithoutBoardFacts) {
 }
 
 TEST_F(FirmwareTest, TheFirstZenApuIsRecognisedByItsSignature) {
-  const std::pair<uint32_t, bool> cases[] = {{0x00800F82, true}, {0x00800F8F, true}, {0x00810F81, false},
-                                             {0x00800F11, false}, {0x00660F01, false}};
+  const std::pair<uint32_t, bool> cases[] = {
+      {0x00800F82, true}, {0x00800F8F, true}, {0x00810F81, false}, {0x00800F11, false}, {0x00660F01, false}};
   for (const auto& [signature, expected] : cases) {
     host::Hardware().cpuidLeaves[0x80000001].eax = signature;
     EXPECT_EQ(IsAmdFamily17Model08(), expected) << std::hex << signature;

@@ -70,9 +70,9 @@ class DramTimings : public FirmwareTest {
 
 TEST_F(DramTimings, TheItemsDependOnTheController) {
   const std::tuple<ProcessorKind, EFI_STRING_ID, std::optional<uint8_t>> cases[] = {
-      {ProcessorKind::Dct, 1981, 1},          {ProcessorKind::Dct, 2029, 1},    {ProcessorKind::Dct, 2104, {}},
-      {ProcessorKind::SmnUnit1A, 2104, 1},    {ProcessorKind::SmnUnit0A, 2203, 1}, {ProcessorKind::SmnUnit1A, 2029, {}},
-      {ProcessorKind::Unknown, 1981, {}},     {ProcessorKind::Dct, 1913, 255},  {ProcessorKind::Unknown, 1936, 255},
+      {ProcessorKind::Dct, 1981, 1},        {ProcessorKind::Dct, 2029, 1},       {ProcessorKind::Dct, 2104, {}},
+      {ProcessorKind::SmnUnit1A, 2104, 1},  {ProcessorKind::SmnUnit0A, 2203, 1}, {ProcessorKind::SmnUnit1A, 2029, {}},
+      {ProcessorKind::Unknown, 1981, {}},   {ProcessorKind::Dct, 1913, 255},     {ProcessorKind::Unknown, 1936, 255},
       {ProcessorKind::SmnUnit1A, 9999, {}},
   };
   for (const auto& [kind, item, count] : cases) {
@@ -94,7 +94,7 @@ TEST_F(DramTimings, TheOlderControllerReadsEachDctByItself) {
   EXPECT_EQ(Text(1983, 0), u"   18");
   EXPECT_EQ(Text(1981, 1), u"    0");
   EXPECT_EQ(Text(2027, 0), u"    1");  // its bit is clear, and it counts from 1
-  EXPECT_EQ(select & ~0x7u, 0xF0u);  // the other bits of the select register stay
+  EXPECT_EQ(select & ~0x7u, 0xF0u);    // the other bits of the select register stay
 }
 
 TEST_F(DramTimings, AChannelWithoutMemoryShowsNothing) {
@@ -112,8 +112,8 @@ TEST_F(DramTimings, ImpedancesAreShownByTheirLabels) {
   SetKind(ProcessorKind::Dct);
   PopulateDct(0);
   const std::tuple<EFI_STRING_ID, uint32_t, uint32_t, std::u16string> cases[] = {
-      {2033, 0x10041, 49, u" 53.3"}, {2033, 0x10041, 50, u"    0"}, {2033, 0x10041, 0x80 | 127, u" 26.7"},
-      {2029, 0x3041, 7, u"   40"},   {2032, 0x102041, 63, u"   20"}, {2030, 0x209041, 2, u"    0"},
+      {2033, 0x10041, 49, u" 53.3"},   {2033, 0x10041, 50, u"    0"},  {2033, 0x10041, 0x80 | 127, u" 26.7"},
+      {2029, 0x3041, 7, u"   40"},     {2032, 0x102041, 63, u"   20"}, {2030, 0x209041, 2, u"    0"},
       {2035, 0x1B04D, 0x1F, u"   80"},
   };
   for (const auto& [item, offset, code, label] : cases) {
@@ -154,8 +154,8 @@ TEST_F(DramTimings, VoltagesAreShownInVolts) {
   });
   EXPECT_EQ(Text(1913, kVoltageItem), u"0.000V");  // no regulator
   host::Install(kMemoryVoltageGuid, &rail);
-  const std::pair<uint64_t, std::u16string> cases[] = {
-      {5, u"0.005V"}, {50, u"0.050V"}, {1050, u"1.050V"}, {1200, u"1.200V"}, {0, u"0.000V"}, {12345, u"12.345V"}};
+  const std::pair<uint64_t, std::u16string> cases[] = {{5, u"0.005V"},    {50, u"0.050V"}, {1050, u"1.050V"},
+                                                       {1200, u"1.200V"}, {0, u"0.000V"},  {12345, u"12.345V"}};
   for (const auto& [value, text] : cases) {
     millivolts = value;
     EXPECT_EQ(Text(1913, kVoltageItem), text);

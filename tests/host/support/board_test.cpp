@@ -19,14 +19,14 @@ BoardTest::BoardTest() {
   variables[u"Setup"].resize(441);
   variables[u"ZFan"].resize(34);
   variables[u"VARSTORE_OCMR_SETTINGS_NAME"].resize(16);
-  host::Implement(gVendor.GetVariableByName, [](const CHAR16* name, const EFI_GUID* guid, void** buffer,
-                                               uint64_t* size) -> EFI_STATUS {
-    const auto found = gCurrent->variables.find(name);
-    if (found == gCurrent->variables.end() || *guid != gCurrent->guidOf(name)) return EFI_NOT_FOUND;
-    *buffer = found->second.data();
-    *size = found->second.size();
-    return EFI_SUCCESS;
-  });
+  host::Implement(gVendor.GetVariableByName,
+                  [](const CHAR16* name, const EFI_GUID* guid, void** buffer, uint64_t* size) -> EFI_STATUS {
+                    const auto found = gCurrent->variables.find(name);
+                    if (found == gCurrent->variables.end() || *guid != gCurrent->guidOf(name)) return EFI_NOT_FOUND;
+                    *buffer = found->second.data();
+                    *size = found->second.size();
+                    return EFI_SUCCESS;
+                  });
   host::Install(&gVendor);
 }
 
