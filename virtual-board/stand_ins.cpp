@@ -20,6 +20,9 @@ constexpr StandIn kStandIns[] = {
     {"on-screen-keyboard", InstallOnScreenKeyboard},
     {"pictures", InstallImageStore},
     {"hash", InstallHashService},
+    {"sensors", InstallSensors},
+    {"board-facts", InstallBoardFacts},
+    {"processor", InstallProcessor},
     {"legacy-bios", InstallLegacyBios, true},
     {"boot-flow", RequestBootFlow, true},
 };
@@ -30,7 +33,7 @@ void StartStandIns() {
   StartSignalListener();
   StartStatusCodeListener();
   for (const StandIn& standIn : kStandIns) {
-    if (standIn.onlyBySwitch && !IsSwitchedOn(standIn.name)) continue;
+    if ((standIn.onlyBySwitch && !IsSwitchedOn(standIn.name)) || IsLeftOut(standIn.name)) continue;
     if (const EFI_STATUS status = standIn.start(); EFI_ERROR(status)) Log(u"%a failed: %r", standIn.name, status);
   }
 }

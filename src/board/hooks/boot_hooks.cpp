@@ -173,7 +173,7 @@ EFI_STATUS ReadPlatformKind(uint8_t* kind, uint8_t* flag) {
   auto* registers = Find<BoardRegisterProtocol>();
   if (!registers) return EFI_NOT_FOUND;
   uint8_t value = 0;
-  registers->Read(registers, kPlatformKindRegister, &value);
+  registers->ReadRegister(registers, BoardRegisterProtocol::kPlatformRegister, &value);
   if (kind) *kind = value & kPlatformKindMask;
   if (flag) *flag = (value & kPlatformFlag) != 0;
   return EFI_SUCCESS;

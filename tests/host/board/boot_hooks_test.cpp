@@ -220,8 +220,8 @@ TEST_F(BootHooksTest, ThePlatformKindIsZeroWithoutTheBoardRegisters) {
   EXPECT_EQ(kind, 0);
   EXPECT_EQ(flag, 0);
   BoardRegisterProtocol registers{};
-  host::Implement(registers.Read, [](BoardRegisterProtocol*, uint16_t number, uint8_t* value) {
-    *value = number == kPlatformKindRegister ? 0x93 : 0;
+  host::Implement(registers.ReadRegister, [](BoardRegisterProtocol*, uint16_t number, uint8_t* value) {
+    *value = number == BoardRegisterProtocol::kPlatformRegister ? 0x93 : 0;
     return EFI_SUCCESS;
   });
   host::Install(&registers);
