@@ -9,7 +9,7 @@
 #include "platform/partners/processor_name.h"
 #include "platform/partners/sensors.h"
 #include "platform/partners/voltage.h"
-#include "tests/host/support/board_test.h"
+#include "tests/host/support/board_info_fixture.h"
 #include "tests/host/uefi/hardware.h"
 #include "virtual-board/stand_ins.h"
 
@@ -21,7 +21,7 @@ constexpr char16_t kWarn[] = u"\x1b[;42;m";
 constexpr char16_t kGrey[] = u"\x1b[;37;m";
 constexpr char16_t kPurple[] = u"\x1b[;45;m";
 
-class BoardInfo : public BoardTest {
+class BoardInfo : public BoardInfoTest {
  protected:
   BoardInfo() { InitBoardInfo(); }
 

@@ -3,14 +3,14 @@
 
 #include "board/info/board_info.h"
 #include "engine/variables/variable_cache.h"
-#include "tests/host/support/board_test.h"
+#include "tests/host/support/board_info_fixture.h"
 
 namespace {
 
 using Tuning = std::pair<uint8_t, uint8_t>;
 constexpr size_t kMode = 438, kPowerSaving = 13, kBoost = 8;
 
-class OcMode : public BoardTest {
+class OcMode : public BoardInfoTest {
  protected:
   OcMode() {
     InitBoardInfo();

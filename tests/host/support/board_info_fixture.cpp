@@ -1,4 +1,4 @@
-#include "tests/host/support/board_test.h"
+#include "tests/host/support/board_info_fixture.h"
 
 #include "board/info/board_info.h"
 #include "engine/variables/variable_index.h"
@@ -7,12 +7,12 @@
 namespace {
 
 constexpr EFI_GUID kOcmrGuid = "C05FBA7D-7A92-49E0-BCEE-233B14DCA803"_guid;
-BoardTest* gCurrent = nullptr;
+BoardInfoTest* gCurrent = nullptr;
 VendorSetupProtocol gVendor;
 
 }  // namespace
 
-BoardTest::BoardTest() {
+BoardInfoTest::BoardInfoTest() {
   gCurrent = this;
   gVendorSetup = nullptr;
   gMemoryProfiles = nullptr;
@@ -30,8 +30,8 @@ BoardTest::BoardTest() {
   host::Install(&gVendor);
 }
 
-BoardTest::~BoardTest() { gCurrent = nullptr; }
+BoardInfoTest::~BoardInfoTest() { gCurrent = nullptr; }
 
-EFI_GUID BoardTest::guidOf(const std::u16string& name) const {
+EFI_GUID BoardInfoTest::guidOf(const std::u16string& name) const {
   return name == u"VARSTORE_OCMR_SETTINGS_NAME" ? kOcmrGuid : kSetupVariableGuid;
 }

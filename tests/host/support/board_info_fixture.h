@@ -9,12 +9,12 @@
 #include "platform/efi/base.h"
 #include "tests/host/support/firmware_test.h"
 
-class BoardTest : public FirmwareTest {
+class BoardInfoTest : public FirmwareTest {
  protected:
   // Installs the interface, with "Setup", "ZFan" and the overclocking variable of their real sizes, all zero.
   // InitBoardInfo is left to the test.
-  BoardTest();
-  ~BoardTest() override;
+  BoardInfoTest();
+  ~BoardInfoTest() override;
 
   // The live buffer of a variable; a test may resize it, or erase it from `variables`.
   std::vector<uint8_t>& Variable(const std::u16string& name) { return variables[name]; }
