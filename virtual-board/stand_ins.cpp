@@ -20,6 +20,13 @@ constexpr StandIn kStandIns[] = {
     {"on-screen-keyboard", InstallOnScreenKeyboard},
     {"pictures", InstallImageStore},
     {"hash", InstallHashService},
+    {"board-hardware", InstallBoardHardware},
+    {"boot-partners", InstallBootPartners},
+    {"legacy-copier", InstallLegacyCopier},
+    {"tpm", InstallTpmRecord},
+    {"ata-devices", InstallAtaDeviceList},
+    {"console-in-listener", ListenForConsoleIn},
+    {"pending-reset", RequestPendingReset, true},
     {"legacy-bios", InstallLegacyBios, true},
     {"boot-flow", RequestBootFlow, true},
 };

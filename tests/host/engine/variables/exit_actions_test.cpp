@@ -169,7 +169,8 @@ TEST_F(Settings, DefaultsReplaceOnlyTheBytesOfQuestionsAndOnlyInTheCache) {
   EXPECT_THAT(CachedStore(kDriverValue), ElementsAre(10, 1, 12));
   EXPECT_THAT(CachedStore(kEfiValue), ElementsAre(3, 21));
   EXPECT_TRUE(ResetOnExit);
-  EXPECT_THAT(host::VariableWrites(), IsEmpty());
+  // Only the board's volatile account of the secure-boot keys, which its handler of the defaults renews.
+  EXPECT_THAT(host::VariableWrites(), testing::Each(std::u16string(u"SecureVarPresent")));
 }
 
 TEST_F(Settings, DefaultsAlsoReachAVariableThatWasNeverStored) {

@@ -1,0 +1,35 @@
+// Another driver of the board maker: once setup opens its door, it reads one setting and changes another.
+#include "engine/variables/variable_index.h"
+#include "platform/events.h"
+#include "platform/partners/vendor_setup.h"
+#include "platform/protocol.h"
+#include "tests/vm/guest.h"
+
+namespace {
+
+constexpr size_t kCsm = 424;
+constexpr size_t kServiceLog = 174;
+
+EFIAPI void UseDoor(EFI_EVENT, void*) {
+  auto* door = LocateProtocol<VendorSetupProtocol>();
+  if (!door) return;
+  void* buffer = nullptr;
+  uint64_t size = 0;
+  const EFI_STATUS status = door->GetVariableByName(u"Setup", &kSetupVariableGuid, &buffer, &size);
+  if (EFI_ERROR(status) || size <= kCsm) {
+    Log(u"vendor door: no Setup (%r)", status);
+    return;
+  }
+  auto* setup = static_cast<uint8_t*>(buffer);
+  Log(u"vendor door: Setup of %d bytes, csm %d", size, setup[kCsm]);
+  setup[kServiceLog] = 1;
+}
+
+}  // namespace
+
+EFI_STATUS GuestMain() {
+  Event watch;
+  watch.WatchProtocol(VendorSetupProtocol::kInstalledGuid, UseDoor, nullptr);
+  watch.release();
+  return EFI_SUCCESS;
+}
