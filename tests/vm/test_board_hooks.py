@@ -2,6 +2,8 @@
 
 import struct
 
+import pytest
+
 from programs import bootable, guest
 from setup_screen import ask_for_setup, strike, wait_for_page
 from test_forms import SETUP
@@ -9,6 +11,8 @@ from test_forms import SETUP
 WAIT_FOR_EVER = 0xFFFF
 UPDATE_COUNT = "81C76078-BFDE-4368-9790-570914C01A65"
 CSM, CSM_OPTIONS, SERVICE_LOG = 424, 429, 174  # offsets in "Setup"
+ITEM_CONTROL = "0024FD50-3BC1-436C-BDDD-2C92515C1285"
+KEEP_POST_PROMPT = 7  # its offset in "SIBoardItemControl"
 
 
 def test_a_save_is_counted_and_the_handlers_act_in_order(board):
@@ -56,3 +60,18 @@ def test_a_pending_reset_ends_the_logo_screen(board):
     board.wait_for_log("^pending reset: served$")
     board.wait_for_log("^loader:")
     assert board.log.count("console input ready") >= 1
+
+
+@pytest.mark.parametrize("keep", [0, 1])
+def test_the_post_prompt_shows_only_when_the_board_keeps_it(board, keep):
+    board.flash.set_numbers("Timeout", WAIT_FOR_EVER)
+    control = bytearray(29)
+    control[KEEP_POST_PROMPT] = keep
+    board.flash.set_variable("SIBoardItemControl", bytes(control), ITEM_CONTROL)
+    board.start()
+    board.wait_for_signal("before-key-wait")
+    screen = board.screenshot()
+    width, height = screen.size
+    prompt_line = screen.crop((0, height - 60 - 19, width, height - 60))
+    assert (prompt_line.getbbox() is not None) == bool(keep)
+    assert screen.crop((0, 0, width, height // 2)).getbbox(), "the logo stays"
