@@ -5,7 +5,7 @@ import struct
 import pytest
 
 from programs import bootable, guest
-from setup_screen import ask_for_setup, strike, wait_for_page
+from setup_screen import ask_for_setup, shows_dialog, strike, wait_for_page
 from test_forms import SETUP
 
 WAIT_FOR_EVER = 0xFFFF
@@ -25,6 +25,10 @@ def test_a_save_is_counted_and_the_handlers_act_in_order(board):
     ask_for_setup(board)
     board.wait_for_log("^partner: setup entered$")
     board.wait_for_log(r"^vendor door: Setup of 441 bytes, csm 1$")
+    board.wait_for_screen(shows_dialog, "the other driver's edit box")
+    board.type("kova")
+    board.press("enter")
+    board.wait_for_log("^vendor door: typed kova$")
     wait_for_page(board)
 
     strike(board, "f10")
