@@ -24,7 +24,6 @@
 namespace {
 
 constexpr uint8_t kNoChoice = 255;
-constexpr uint8_t kOneButton = 0;
 
 constexpr CHAR16 kNoProfileDriveTitle[] = u"Unable to launch KOVA User Profile";
 constexpr CHAR16 kNoProfileDriveText[] =
@@ -102,7 +101,7 @@ EFIAPI EFI_STATUS RunUserProfilePage(UserProfileCallback callback) {
   if (EFI_ERROR(InitFileSystemList()) || gFileSystems.usbCount == 0) {
     FreeFileSystemList();
     uint8_t choice = 0;
-    ShowMessageTexts(kNoProfileDriveTitle, kNoProfileDriveText, kOneButton, &choice);
+    ShowMessageTexts(kNoProfileDriveTitle, kNoProfileDriveText, kBoxOk, &choice);
     return EFI_LOAD_ERROR;
   }
   if (Ref<ITEM_NODE>& old = *gProfilePage) {
