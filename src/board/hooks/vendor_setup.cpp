@@ -44,6 +44,7 @@ EFIAPI EFI_STATUS SetVariableByIndex(uint32_t index, const void* data, uint64_t 
 }
 
 EFIAPI void* GetVariableByIndex(uint32_t index, uint64_t* size) {
+  if (!size) return nullptr;
   *size = 0;
   const VarCacheEntry value = ReadVariableByIndex(index);
   if (value.empty()) return nullptr;
@@ -74,6 +75,7 @@ EFIAPI uint8_t ShowMessageBoxByIds(const MessageDescriptor* message, uint8_t typ
 }
 
 EFIAPI EFI_STATUS GetVariableByName(const CHAR16* name, const EFI_GUID* guid, void** buffer, uint64_t* size) {
+  if (!name || !guid || !buffer || !size) return EFI_INVALID_PARAMETER;
   const std::span<VariableRecord> variables = Variables();
   for (uint32_t index = 0; index < variables.size(); ++index) {
     const VariableRecord& variable = variables[index];
