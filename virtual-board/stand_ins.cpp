@@ -23,6 +23,13 @@ constexpr StandIn kStandIns[] = {
     {"sensors", InstallSensors},
     {"board-facts", InstallBoardFacts},
     {"processor", InstallProcessor},
+    {"board-hardware", InstallBoardHardware},
+    {"boot-partners", InstallBootPartners},
+    {"legacy-copier", InstallLegacyCopier},
+    {"tpm", InstallTpmRecord},
+    {"ata-devices", InstallAtaDeviceList},
+    {"console-in-listener", ListenForConsoleIn},
+    {"pending-reset", RequestPendingReset, true},
     {"legacy-bios", InstallLegacyBios, true},
     {"boot-flow", RequestBootFlow, true},
 };

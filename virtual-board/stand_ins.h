@@ -31,5 +31,19 @@ EFI_STATUS RequestBootFlow();
 
 // SHA-256, for the digests of secure boot's certificates.
 EFI_STATUS InstallHashService();
+// The upper CMOS bank, the MSRs of the legacy BIOS area and the board's register driver.
+EFI_STATUS InstallBoardHardware();
+// The drivers told of POST key polls, setup entry and boot image starts; each logs its calls.
+EFI_STATUS InstallBootPartners();
+// Copies of firmware tables below 1 MiB.
+EFI_STATUS InstallLegacyCopier();
+// The TPM driver's record and its active banks.
+EFI_STATUS InstallTpmRecord();
+// The storage driver's ATA devices. Commands are logged.
+EFI_STATUS InstallAtaDeviceList();
+// A reset that another driver leaves to the next logo screen.
+EFI_STATUS RequestPendingReset();
+// Logs when POST announces console input.
+EFI_STATUS ListenForConsoleIn();
 
 }  // namespace vboard

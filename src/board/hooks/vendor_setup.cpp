@@ -24,7 +24,6 @@
 namespace {
 
 constexpr uint8_t kNoChoice = 255;
-constexpr uint8_t kOneButton = 0;
 
 constexpr CHAR16 kNoProfileDriveTitle[] = u"Unable to launch KOVA User Profile";
 constexpr CHAR16 kNoProfileDriveText[] =
@@ -45,6 +44,7 @@ EFIAPI EFI_STATUS SetVariableByIndex(uint32_t index, const void* data, uint64_t 
 }
 
 EFIAPI void* GetVariableByIndex(uint32_t index, uint64_t* size) {
+  if (!size) return nullptr;
   *size = 0;
   const VarCacheEntry value = ReadVariableByIndex(index);
   if (value.empty()) return nullptr;
@@ -75,6 +75,7 @@ EFIAPI uint8_t ShowMessageBoxByIds(const MessageDescriptor* message, uint8_t typ
 }
 
 EFIAPI EFI_STATUS GetVariableByName(const CHAR16* name, const EFI_GUID* guid, void** buffer, uint64_t* size) {
+  if (!name || !guid || !buffer || !size) return EFI_INVALID_PARAMETER;
   const std::span<VariableRecord> variables = Variables();
   for (uint32_t index = 0; index < variables.size(); ++index) {
     const VariableRecord& variable = variables[index];
@@ -102,7 +103,7 @@ EFIAPI EFI_STATUS RunUserProfilePage(UserProfileCallback callback) {
   if (EFI_ERROR(InitFileSystemList()) || gFileSystems.usbCount == 0) {
     FreeFileSystemList();
     uint8_t choice = 0;
-    ShowMessageTexts(kNoProfileDriveTitle, kNoProfileDriveText, kOneButton, &choice);
+    ShowMessageTexts(kNoProfileDriveTitle, kNoProfileDriveText, kBoxOk, &choice);
     return EFI_LOAD_ERROR;
   }
   if (Ref<ITEM_NODE>& old = *gProfilePage) {

@@ -91,6 +91,16 @@ TEST_F(SaveHandlersTest, WithoutTheDoorTheSaveKeepsTheCsm) {
   SetVariableValue(VARIDX_SETUP, kCsm, 1, &csm);
   EXPECT_TRUE(SaveAllVariables());
   EXPECT_EQ(StoredSetup()[kCsm], csm);
+
+  // Nor is a "Setup" that another driver cut short, which is not written beyond its end.
+  RegisterCsmSaveHandler();
+  InstallVendorSetupInterface();
+  VarCacheEntry& cached = *VariableCache->Entry(VARIDX_SETUP);
+  ASSERT_TRUE(cached.Resize(kCsmOptions));
+  EXPECT_TRUE(SaveAllVariables());
+  uint8_t cachedCsm = 0;
+  GetVariableValue(VARIDX_SETUP, kCsm, 1, &cachedCsm);
+  EXPECT_EQ(cachedCsm, csm);
 }
 
 TEST_F(SaveHandlersTest, DefaultsTakeTheTpmStateOfThePlatform) {

@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "board/hooks/board_hooks.h"
+#include "forms/browser/form_browser.h"
+#include "forms/questions/driver_call.h"
 #include "platform/partners/hash.h"
 #include "platform/protocol.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/board/board_test.h"
 #include "virtual-board/stand_ins.h"
 
 namespace {
@@ -128,6 +130,29 @@ TEST_F(SecureBootStateTest, ListsThatLieAboutTheirSizesAreNotReadPastTheirEnd) {
 
   UpdateSecureVarPresent();
   EXPECT_EQ(Present(), (host::Bytes{0, 0, 0, 1, 3, 1}));
+}
+
+TEST_F(BoardTest, ThePagesShowTheNewStateAndTheModesAsStored) {
+  EnterSetup();
+  host::Install(&FormBrowser);
+  InstallVendorSetupInterface();
+  host::StoreVariable(u"KEK", kGlobalVariableGuid, List({kHash}));
+  host::StoreValue<uint8_t>(u"SetupMode", kGlobalVariableGuid, 1);
+  host::StoreValue<uint8_t>(u"SecureBoot", kGlobalVariableGuid, 0);
+  host::StoreVariable(u"AuditMode", kGlobalVariableGuid, {});
+  UpdateSecureVarPresent();
+  EXPECT_FALSE(InDriverCall);
+
+  VendorSetupProtocol& door = *FindVendorSetup();
+  const auto cached = [&](const CHAR16* name, const EFI_GUID& guid) {
+    void* buffer = nullptr;
+    uint64_t size = 0;
+    door.GetVariableByName(name, &guid, &buffer, &size);
+    return host::CopyBytes(buffer, size);
+  };
+  EXPECT_EQ(cached(u"SecureVarPresent", kPresentGuid), (host::Bytes{0, 0, 0, 0, 1, 0}));
+  EXPECT_EQ(cached(u"SetupMode", kGlobalVariableGuid), host::Bytes{1});
+  EXPECT_EQ(cached(u"SecureBoot", kGlobalVariableGuid), host::Bytes{0});
 }
 
 TEST_F(SecureBootStateTest, TheHashServiceGivesSha256) {

@@ -45,6 +45,9 @@ TEST_F(VendorSetupTest, NamesAVariableExactlyAndHandsOutTheLiveCache) {
   EXPECT_EQ(door.GetVariableByName(u"Setup", &kGlobalVariableGuid, &buffer, &size), EFI_NOT_FOUND);
   EXPECT_EQ(door.GetVariableByName(u"Setu", &kSetupVariableGuid, &buffer, &size), EFI_NOT_FOUND);
   EXPECT_EQ(buffer, nullptr);
+  EXPECT_EQ(door.GetVariableByName(nullptr, &kSetupVariableGuid, &buffer, &size), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(door.GetVariableByName(u"Setup", nullptr, &buffer, &size), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(door.GetVariableByIndex(VARIDX_SETUP, nullptr), nullptr);
   ASSERT_EQ(door.GetVariableByName(u"Setup", &kSetupVariableGuid, &buffer, &size), EFI_SUCCESS);
   ASSERT_EQ(size, sizeof(SetupVariable));
 
