@@ -31,7 +31,7 @@ EFI_STATUS RequestBootFlow();
 
 // SHA-256, for the digests of secure boot's certificates.
 EFI_STATUS InstallHashService();
-// The upper CMOS bank, the MSRs of the legacy BIOS area and the board's register driver.
+// The upper CMOS bank and the MSRs of the legacy BIOS area.
 EFI_STATUS InstallBoardHardware();
 // The drivers told of POST key polls, setup entry and boot image starts; each logs its calls.
 EFI_STATUS InstallBootPartners();

@@ -112,13 +112,16 @@ EFI_STATUS EFIAPI SelectProfile(uint8_t option) {
 constexpr ChipsetInfoRecord kChipset{.bridgeIndex = 3, .reserved = {}, .pciId = 0x43B01022};
 constinit ChipsetInfoProtocol gChipsetInfo{{}, &kChipset};
 
-// The board controller: an Excavator processor with the older memory controller, and no temperature offset.
-constexpr uint8_t kPlatformKind = 1;
+// The board controller: by default an Excavator processor with the older memory controller (the switch names
+// another), and no temperature offset.
+constexpr uint8_t kDefaultPlatformKind = 1;
 
 EFIAPI EFI_STATUS ReadBoardRegister(BoardRegisterProtocol*, uint16_t number, uint8_t* value) {
   if (!value) return EFI_INVALID_PARAMETER;
   switch (number) {
-    case BoardRegisterProtocol::kPlatformRegister: *value = kPlatformKind; return EFI_SUCCESS;
+    case BoardRegisterProtocol::kPlatformRegister:
+      *value = static_cast<uint8_t>(SwitchNumber("platform-kind").value_or(kDefaultPlatformKind));
+      return EFI_SUCCESS;
     case BoardRegisterProtocol::kTemperatureOffsetRegister: *value = 0; return EFI_SUCCESS;
     default: return EFI_UNSUPPORTED;
   }

@@ -1,8 +1,5 @@
-// The board's own registers, which QEMU lacks: the upper CMOS bank, the processor's SYSCFG and fixed-range MTRRs, and
-// the register file behind the board's register driver. Everything else goes to the machine.
-#include "platform/hardware.h"
-#include "platform/partners/board_registers.h"
-#include "platform/protocol.h"
+// The board's own registers, which QEMU lacks: the upper CMOS bank, and the processor's SYSCFG and fixed-range MTRRs.
+#include "virtual-board/hardware/emulated_hardware.h"
 #include "virtual-board/log/log.h"
 #include "virtual-board/stand_ins.h"
 #include "virtual-board/switches.h"
@@ -66,22 +63,13 @@ EFIAPI BOOLEAN WriteBoardMsr(uint32_t index, uint64_t value) {
   return true;
 }
 
-HardwareOverrideProtocol gOverride{ReadBoardPort, WriteBoardPort, ReadBoardMsr, WriteBoardMsr};
-
-// The processor generation in the low bits of the kind register; the switch names it.
-EFIAPI EFI_STATUS ReadBoardRegister(BoardRegisterProtocol*, uint16_t number, uint8_t* value) {
-  *value = number == kPlatformKindRegister ? static_cast<uint8_t>(SwitchNumber("platform-kind").value_or(1)) : 0;
-  return EFI_SUCCESS;
-}
-
-BoardRegisterProtocol gRegisters{nullptr, ReadBoardRegister};
+constexpr HardwareOverrideProtocol kChipset{ReadBoardPort, WriteBoardPort, ReadBoardMsr, WriteBoardMsr};
 
 }  // namespace
 
 EFI_STATUS InstallBoardHardware() {
   gCmos[kBoardFlagsRegister] = kBoardFlagsAtPowerOn;
-  const EFI_STATUS status = InstallProtocol(&gOverride);
-  return EFI_ERROR(status) ? status : InstallProtocol(&gRegisters);
+  return AddEmulatedHardware(kChipset);
 }
 
 }  // namespace vboard

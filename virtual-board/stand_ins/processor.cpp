@@ -9,6 +9,7 @@
 #include "platform/efi/pci.h"
 #include "platform/hardware.h"
 #include "platform/protocol.h"
+#include "virtual-board/hardware/emulated_hardware.h"
 #include "virtual-board/stand_ins.h"
 
 namespace vboard {
@@ -137,7 +138,7 @@ EFIAPI BOOLEAN WriteWindow(EFI_PHYSICAL_ADDRESS address, UINTN size, uint32_t va
   return true;
 }
 
-constinit HardwareOverrideProtocol gOverride{
+constexpr HardwareOverrideProtocol kProcessor{
     .ReadPort = nullptr,
     .WritePort = nullptr,
     .ReadMsr = nullptr,
@@ -150,6 +151,6 @@ constinit HardwareOverrideProtocol gOverride{
 
 }  // namespace
 
-EFI_STATUS InstallProcessor() { return InstallProtocol(&gOverride); }
+EFI_STATUS InstallProcessor() { return AddEmulatedHardware(kProcessor); }
 
 }  // namespace vboard
