@@ -7,6 +7,7 @@
 #include "platform/events.h"
 #include "platform/hardware.h"
 #include "platform/protocol.h"
+#include "virtual-board/machine_facts.h"
 
 namespace vboard {
 namespace {
@@ -40,34 +41,12 @@ void SetText(EFI_STRING_ID id, const CHAR16* format, const Arguments&... argumen
 }
 
 void ShowProcessorName() {
-  constexpr uint32_t kFirstNameLeaf = 0x80000002;
-  const CpuidResult leaves[] = {Cpuid(kFirstNameLeaf), Cpuid(kFirstNameLeaf + 1), Cpuid(kFirstNameLeaf + 2), {}};
-  const auto* name = reinterpret_cast<const char*>(leaves);
-  while (*name == ' ') ++name;
-  if (*name) SetText(forms::kProcessorString, u"%a", name);
-}
-
-// 0 when the firmware does not say. What it keeps for itself is missing from the map, so the sum is rounded up.
-UINTN MemoryMegabytes() {
-  constexpr UINTN kPagesPerMegabyte = 256, kRoundTo = 64;
-  UINTN size = 0, key, entrySize = 0;
-  uint32_t version;
-  if (gBS->GetMemoryMap(&size, nullptr, &key, &entrySize, &version) != EFI_BUFFER_TOO_SMALL) return 0;
-  size += 2 * entrySize;  // the buffer itself may split an entry
-  const PoolPtr<uint8_t[]> map = PoolArray<uint8_t>(size);
-  auto* entries = reinterpret_cast<EFI_MEMORY_DESCRIPTOR*>(map.get());
-  if (!map || EFI_ERROR(gBS->GetMemoryMap(&size, entries, &key, &entrySize, &version))) return 0;
-
-  UINTN pages = 0;
-  for (UINTN at = 0; at < size; at += entrySize) {
-    const auto& entry = *reinterpret_cast<const EFI_MEMORY_DESCRIPTOR*>(&map[at]);
-    if (entry.Type != EfiReservedMemoryType && entry.Type <= EfiACPIMemoryNVS) pages += entry.NumberOfPages;
-  }
-  return (pages / kPagesPerMegabyte + kRoundTo - 1) / kRoundTo * kRoundTo;
+  const BrandLeaves brand = ReadBrandLeaves();
+  if (*brand.Name()) SetText(forms::kProcessorString, u"%a", brand.Name());
 }
 
 void ShowMemorySize() {
-  const UINTN megabytes = MemoryMegabytes();
+  const uint32_t megabytes = MemoryMegabytes();
   if (!megabytes) return;
   for (const EFI_STRING_ID id : {forms::kMemoryString, forms::kModuleSizeString}) SetText(id, u"%d MB", megabytes);
 }
