@@ -34,6 +34,7 @@ class BoardFormsTest : public FormsTest {
 
   static void StartBoard() {
     vboard::CreateFactoryVariables();
+    vboard::InstallSensors();
     InstallBoardForms();
   }
 
