@@ -34,7 +34,6 @@ class BoardFormsTest : public FormsTest {
 
   static void StartBoard() {
     vboard::CreateFactoryVariables();
-    vboard::InstallSensors();
     InstallBoardForms();
   }
 
