@@ -10,6 +10,7 @@
 #include "platform/partners/processor_info.h"
 #include "platform/partners/processor_name.h"
 #include "platform/protocol.h"
+#include "virtual-board/machine_facts.h"
 #include "virtual-board/stand_ins.h"
 #include "virtual-board/switches.h"
 
@@ -26,9 +27,8 @@ constinit ProcessorInfoRecord gProcessorInfo{
     .memoryMegabytes = 0,
 };
 
-// The name as CPUID's three brand leaves give it, without its leading blanks.
 struct BrandName {
-  CpuidResult leaves[4];
+  BrandLeaves leaves;
   ProcessorInformation information;
 };
 constinit BrandName gBrand{};
@@ -40,33 +40,6 @@ EFIAPI EFI_STATUS GetInformation(ProcessorNameProtocol*, UINTN processor, const 
 }
 
 constinit ProcessorNameProtocol gProcessorName{GetInformation};
-
-void ReadBrandName() {
-  constexpr uint32_t kFirstBrandLeaf = 0x80000002;
-  for (uint32_t leaf = 0; leaf < 3; ++leaf) gBrand.leaves[leaf] = Cpuid(kFirstBrandLeaf + leaf);
-  const auto* name = reinterpret_cast<const char*>(gBrand.leaves);
-  while (*name == ' ') ++name;
-  gBrand.information.name = name;
-}
-
-// What the firmware keeps for itself is missing from the map, so the sum is rounded up.
-uint32_t MemoryMegabytes() {
-  constexpr UINTN kPagesPerMegabyte = 256, kRoundTo = 64;
-  UINTN size = 0, key, entrySize = 0;
-  uint32_t version;
-  if (gBS->GetMemoryMap(&size, nullptr, &key, &entrySize, &version) != EFI_BUFFER_TOO_SMALL) return 0;
-  size += 2 * entrySize;  // the buffer itself may split an entry
-  const PoolPtr<uint8_t[]> map = PoolArray<uint8_t>(size);
-  auto* entries = reinterpret_cast<EFI_MEMORY_DESCRIPTOR*>(map.get());
-  if (!map || EFI_ERROR(gBS->GetMemoryMap(&size, entries, &key, &entrySize, &version))) return 0;
-
-  UINTN pages = 0;
-  for (UINTN at = 0; at < size; at += entrySize) {
-    const auto& entry = *reinterpret_cast<const EFI_MEMORY_DESCRIPTOR*>(&map[at]);
-    if (entry.Type != EfiReservedMemoryType && entry.Type <= EfiACPIMemoryNVS) pages += entry.NumberOfPages;
-  }
-  return static_cast<uint32_t>((pages / kPagesPerMegabyte + kRoundTo - 1) / kRoundTo * kRoundTo);
-}
 
 // One module, in the first slot, holding all of the memory.
 constexpr char16_t kModuleDescription[] = u"KOVA DDR4-2400 CL16";
@@ -154,7 +127,8 @@ constexpr Fact kFacts[] = {
 }  // namespace
 
 EFI_STATUS InstallBoardFacts() {
-  ReadBrandName();
+  gBrand.leaves = ReadBrandLeaves();
+  gBrand.information.name = gBrand.leaves.Name();
   gProcessorInfo.memoryMegabytes = MemoryMegabytes();
   for (const Fact& fact : kFacts) {
     if (IsLeftOut(fact.name)) continue;

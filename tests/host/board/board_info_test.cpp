@@ -5,6 +5,7 @@
 
 #include "engine/lib/format.h"
 #include "platform/partners/memory_modules.h"
+#include "platform/partners/memory_profiles.h"
 #include "platform/partners/processor_info.h"
 #include "platform/partners/processor_name.h"
 #include "platform/partners/sensors.h"
@@ -147,6 +148,11 @@ TEST_F(BoardSensors, TheFactsAreTheMachinesOwn) {
   EXPECT_EQ(Info(2), u"3600 MHz");
   EXPECT_EQ(Info(3), u"900.0 MHz");
   EXPECT_EQ(Info(4), u"36x");
+
+  EXPECT_EQ(gMemoryProfiles, nullptr);  // found by InitBoardInfo, which ran before the drivers came
+  InitBoardInfo();
+  ASSERT_NE(gMemoryProfiles, nullptr);
+  EXPECT_EQ(gMemoryProfiles->GetKind(), MemoryProfileKind::Both);
 }
 
 TEST_F(BoardInfo, WithoutTheBoardsDriversValuesAreZeroAndTextsSayNA) {
