@@ -1,5 +1,6 @@
 #include "virtual-board/stand_ins.h"
 
+#include "virtual-board/fan_chip/fan_chip.h"
 #include "virtual-board/log/log.h"
 #include "virtual-board/pointer/pointer.h"
 #include "virtual-board/switches.h"
@@ -15,9 +16,14 @@ struct StandIn {
 
 // In the order of starting.
 constexpr StandIn kStandIns[] = {
-    {"factory-variables", CreateFactoryVariables},   {"pointer", InstallTabletPointer},
-    {"on-screen-keyboard", InstallOnScreenKeyboard}, {"pictures", InstallImageStore},
-    {"legacy-bios", InstallLegacyBios, true},        {"boot-flow", RequestBootFlow, true},
+    {"factory-variables", CreateFactoryVariables},
+    {"pointer", InstallTabletPointer},
+    {"on-screen-keyboard", InstallOnScreenKeyboard},
+    {"pictures", InstallImageStore},
+    {"legacy-bios", InstallLegacyBios, true},
+    {"boot-flow", RequestBootFlow, true},
+    {"fan-chip", InstallFanChip},
+    {"fan-calibration", CalibrateFans},
 };
 
 }  // namespace
