@@ -22,7 +22,9 @@ block()
     add_uefi_image(${name} ENTRY StartGuest SOURCES ${source} LIBRARIES ${graphics} guest-support ${kind})
   endforeach()
 
-  # This one runs the driver's own code.
-  target_sources(forms_survey.elf PRIVATE $<TARGET_OBJECTS:kova-setup.elf>)
-  target_link_libraries(forms_survey.elf $<TARGET_PROPERTY:kova-setup.elf,LINK_LIBRARIES>)
+  # These run the driver's own code.
+  foreach(name forms_survey fan_driver)
+    target_sources(${name}.elf PRIVATE $<TARGET_OBJECTS:kova-setup.elf>)
+    target_link_libraries(${name}.elf $<TARGET_PROPERTY:kova-setup.elf,LINK_LIBRARIES>)
+  endforeach()
 endblock()
