@@ -244,6 +244,19 @@ TEST_F(FanCurves, MissingOrShortVariablesLeaveTablesSettingsAndChipAlone) {
   }
 }
 
+TEST_F(FanCurves, WithoutTheControllersDriverTheChoiceIsStillKept) {
+  Boot([&] {
+    PublishSetup();
+    InitFanCurveTables();
+    UninstallProtocol(HandleList(&FanChipProtocol::kGuid)[0], &chip.protocol);
+    ApplyFanSettings(FanId::Chassis, FanProfile::Standard, nullptr, 1, 0);
+    EXPECT_EQ(chip.TakeLog(), "");
+    EXPECT_EQ(settings.chassis.control, kFanControlMode1);
+    EXPECT_EQ(settings.chassis.profile, 0);
+    EXPECT_EQ(WorkingFanCurves().chassis.profile, FanProfile::Standard);
+  });
+}
+
 TEST_F(FanCurves, FullSpeedKeepsTheProfileByteAndRunsTheFanFlatOut) {
   Boot([&] {
     PublishSetup();
