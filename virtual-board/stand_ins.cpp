@@ -20,10 +20,14 @@ constexpr StandIn kStandIns[] = {
     {"pointer", InstallTabletPointer},
     {"on-screen-keyboard", InstallOnScreenKeyboard},
     {"pictures", InstallImageStore},
-    {"legacy-bios", InstallLegacyBios, true},
-    {"boot-flow", RequestBootFlow, true},
+    {"hash", InstallHashService},
+    {"sensors", InstallSensors},
+    {"board-facts", InstallBoardFacts},
+    {"processor", InstallProcessor},
     {"fan-chip", InstallFanChip},
     {"fan-calibration", CalibrateFans},
+    {"legacy-bios", InstallLegacyBios, true},
+    {"boot-flow", RequestBootFlow, true},
 };
 
 }  // namespace
@@ -32,7 +36,7 @@ void StartStandIns() {
   StartSignalListener();
   StartStatusCodeListener();
   for (const StandIn& standIn : kStandIns) {
-    if (standIn.onlyBySwitch && !IsSwitchedOn(standIn.name)) continue;
+    if ((standIn.onlyBySwitch && !IsSwitchedOn(standIn.name)) || IsLeftOut(standIn.name)) continue;
     if (const EFI_STATUS status = standIn.start(); EFI_ERROR(status)) Log(u"%a failed: %r", standIn.name, status);
   }
 }

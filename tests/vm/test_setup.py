@@ -4,6 +4,7 @@ from datetime import datetime, timedelta
 
 import pytest
 from programs import DEFAULT_LOADER, bootable, guest
+from test_post import add_loaders
 from setup_screen import (
     FIELD,
     PAGE,
@@ -84,6 +85,17 @@ def shows_line_of(image, dialog):
     line = dialog.crop((left, top, right, bottom))
     assert len(line.getcolors()) > 1, "the list is empty"
     return any(image.crop((left, y, right, y + line.height)) == line for y in range(SCREEN[1]))
+
+
+def test_nothing_of_setup_stays_on_the_screen_of_what_it_boots(board):
+    add_loaders(board, "stay")
+    board.start()
+    assert shows_page(enter_setup(board))
+    quit_without_saving(board)
+    board.wait_for_log("loader: file=")
+    colours = board.screenshot().getcolors()
+    assert colours and len(colours) <= 2, "only the loader's line of text on black"
+    assert max(colours)[1] == (0, 0, 0)
 
 
 def test_change_outlives_a_failed_save_and_holds_after_the_reset(board):

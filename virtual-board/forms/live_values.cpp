@@ -74,6 +74,12 @@ void ShowMemorySize() {
 
 EFIAPI void CountSecond(EFI_EVENT, void*) { ++gUptime; }
 
+// The tag behind the fan status's two choices: with "S" the row shows the status instead of the choice. The fans
+// that these readings make up never run below a warning speed.
+void ShowFanStatus(bool watched) {
+  SetText(forms::kFanStatusString, u"%s", watched ? u"[:S,06,B,000]Normal" : u"[:N,00,B,000]");
+}
+
 }  // namespace
 
 void StartLiveValues(EFI_HII_HANDLE strings) {
@@ -87,7 +93,8 @@ void StartLiveValues(EFI_HII_HANDLE strings) {
 
 uint32_t UptimeSeconds() { return gUptime; }
 
-void RefreshReading(EFI_QUESTION_ID question) {
+void RefreshReading(EFI_QUESTION_ID question, const EFI_IFR_TYPE_VALUE* value) {
+  if (question == forms::kFanStatusQuestion && value) return ShowFanStatus(value->u8 != 0);
   for (const Reading& reading : kReadings) {
     if (reading.question != question) continue;
     const uint32_t phase = gUptime % (2 * reading.steps);

@@ -145,6 +145,18 @@ TEST_F(InputTest, TypeAheadIsDropped) {
   EXPECT_EQ(App().GetKeyRecord().unicodeChar, u'a');
 }
 
+TEST_F(InputTest, AReportOfAModifierAloneIsNoKey) {
+  Focus(a);
+  a->handlesKeys = true;
+  keyboard.toggleState |= EFI_KEY_STATE_EXPOSED;
+  keyboard.Press(SCAN_NULL);
+  Settle();
+  EXPECT_THAT(Events(), ElementsAre());
+  keyboard.Press(u'a');
+  Settle();
+  EXPECT_THAT(Events(), ElementsAre("a key"));
+}
+
 TEST_F(InputTest, TheFocusGroupFindsItsEntries) {
   CElement *first = &page->GetElement(), *second = &a->GetElement(), *third = &b->GetElement();
   App().AddFocusElement(*first, false);

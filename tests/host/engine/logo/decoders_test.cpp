@@ -176,6 +176,22 @@ TEST_F(DecodersTest, JpegSegmentsAreWalkedByTheirLengths) {
   *(std::search(oneComponent.begin(), oneComponent.end(), frameMarker, frameMarker + 2) + 9) = 1;
   EXPECT_EQ(Decode(DecodeJpeg, oneComponent), EFI_UNSUPPORTED);
 
+  // Every code of the AC tables stands for a run of 15 zeros, so the fourth runs past the block's last coefficient.
+  Bytes longRuns = file;
+  const uint8_t huffmanMarker[] = {0xFF, 0xC4};
+  for (auto segment = longRuns.begin();
+       (segment = std::search(segment, longRuns.end(), huffmanMarker, huffmanMarker + 2)) != longRuns.end();) {
+    const auto end = segment + 2 + (segment[2] << 8 | segment[3]);
+    for (auto table = segment + 4; table < end;) {
+      const auto symbols = table + 17;
+      const auto count = std::accumulate(table + 1, symbols, 0);
+      if (*table & 0x10) std::fill(symbols, symbols + count, 0xF1);
+      table = symbols + count;
+    }
+    segment = end;
+  }
+  EXPECT_EQ(Decode(DecodeJpeg, longRuns), EFI_UNSUPPORTED);
+
   Bytes noScan = file;
   const uint8_t scanMarker[] = {0xFF, 0xDA};
   noScan.erase(std::search(noScan.begin(), noScan.end(), scanMarker, scanMarker + 2), noScan.end() - 2);
