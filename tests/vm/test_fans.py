@@ -23,6 +23,7 @@ def test_full_speed_and_calibration_reach_the_fans(board):
     assert "fan: full speed wrote 80 and ff" in log
     before, after = (int(speed) for speed in re.findall(r"fan: CPU fan at (\d+) RPM", log))
     assert 0 < before < after == 2400
+    assert "fan: through the ports ff and 5a" in log
     (output,) = re.findall(r"fan: chassis output ([0-9a-f]{8})", log)
     assert int(output, 16) & 0x8
     board.stop()

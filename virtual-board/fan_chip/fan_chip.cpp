@@ -51,9 +51,6 @@ constexpr FanModel kFans[2] = {
 
 struct FanChipState {
   std::array<std::array<uint8_t, 256>, kBanks> banks{};
-  uint8_t index = 0;
-  uint8_t bank = 0;
-  std::array<uint32_t, kFanOutputRegistersSize / 4> output{};
   bool reset = false;
 };
 
@@ -113,60 +110,6 @@ EFI_STATUS EFIAPI WriteRegister(uint8_t bank, uint8_t index, uint8_t value) {
 
 FanChipProtocol gProtocol = {{}, ReadRegister, WriteRegister};
 
-BOOLEAN EFIAPI ReadPort(uint16_t port, uint8_t* value) {
-  if (port == kFanChipIndexPort) {
-    *value = gChip.index;
-  } else if (port == kFanChipDataPort) {
-    *value = gChip.index == kFanChipBankSelect ? gChip.bank : FanChipRegister(gChip.bank, gChip.index);
-  } else {
-    return false;
-  }
-  return true;
-}
-
-BOOLEAN EFIAPI WritePort(uint16_t port, uint8_t value) {
-  if (port == kFanChipIndexPort) {
-    gChip.index = value;
-  } else if (port == kFanChipDataPort) {
-    if (gChip.index == kFanChipBankSelect) {
-      gChip.bank = value % kBanks;
-    } else {
-      SetFanChipRegister(gChip.bank, gChip.index, value);
-    }
-  } else {
-    return false;
-  }
-  return true;
-}
-
-bool IsOutputRegister(EFI_PHYSICAL_ADDRESS address, UINTN size) {
-  return address >= kFanOutputRegisters && address - kFanOutputRegisters + size <= kFanOutputRegistersSize;
-}
-
-BOOLEAN EFIAPI ReadPhysical(EFI_PHYSICAL_ADDRESS address, UINTN size, uint32_t* value) {
-  if (!IsOutputRegister(address, size)) return false;
-  const uint64_t offset = address - kFanOutputRegisters;
-  uint32_t bytes = 0;
-  for (UINTN i = 0; i < size; ++i)
-    bytes |= uint32_t{uint8_t(gChip.output[(offset + i) / 4] >> 8 * ((offset + i) % 4))} << 8 * i;
-  *value = bytes;
-  return true;
-}
-
-BOOLEAN EFIAPI WritePhysical(EFI_PHYSICAL_ADDRESS address, UINTN size, uint32_t value) {
-  if (!IsOutputRegister(address, size)) return false;
-  const uint64_t offset = address - kFanOutputRegisters;
-  for (UINTN i = 0; i < size; ++i) {
-    uint32_t& word = gChip.output[(offset + i) / 4];
-    const unsigned shift = 8 * ((offset + i) % 4);
-    word = (word & ~(0xFFu << shift)) | uint32_t{uint8_t(value >> 8 * i)} << shift;
-  }
-  return true;
-}
-
-HardwareOverrideProtocol gWindow = {ReadPort, WritePort, nullptr,      nullptr,
-                                    nullptr,  nullptr,   ReadPhysical, WritePhysical};
-
 }  // namespace
 
 uint8_t FanChipRegister(uint8_t bank, uint8_t index) {
@@ -214,9 +157,6 @@ uint32_t FanSpeed(uint8_t fan) {
 
 EFI_STATUS InstallFanChip() {
   Reset();
-  if (!LocateProtocol<HardwareOverrideProtocol>()) {
-    if (const EFI_STATUS status = InstallProtocol(&gWindow); EFI_ERROR(status)) return status;
-  }
   return InstallProtocol(&gProtocol);
 }
 

@@ -18,8 +18,9 @@ inline constexpr UINTN kFanOutputRegistersSize = 16;
 inline constexpr uint8_t kFanTemperatureFirst = 0x20;
 inline constexpr uint8_t kFanSpeedFirst = 0x30;
 
-// The protocol, and the ports and output registers where the machine has no override of its own.
 EFI_STATUS InstallFanChip();
+// The ports and the output registers, on the real machine, over whatever hardware override the board has already.
+EFI_STATUS InstallFanChipWindow();
 // The slowest duty at which each fan turns, into "FanCalibrateData", unless the board has measured it before.
 EFI_STATUS CalibrateFans();
 

@@ -45,6 +45,24 @@ uint8_t Read(const FanChipProtocol& chip, uint8_t bank, uint8_t index) {
   return value;
 }
 
+// The same registers, through the controller's index and data ports.
+constexpr uint16_t kIndexPort = 0x295, kDataPort = 0x296;
+constexpr uint8_t kBankSelect = 0x4E;
+
+uint8_t ReadThroughPorts(uint8_t bank, uint8_t index) {
+  WritePort(kIndexPort, kBankSelect);
+  WritePort(kDataPort, bank);
+  WritePort(kIndexPort, index);
+  return ReadPort(kDataPort);
+}
+
+void WriteThroughPorts(uint8_t bank, uint8_t index, uint8_t value) {
+  WritePort(kIndexPort, kBankSelect);
+  WritePort(kDataPort, bank);
+  WritePort(kIndexPort, index);
+  WritePort(kDataPort, value);
+}
+
 uint32_t CpuFanSpeed(const FanChipProtocol& chip) { return Read(chip, 0, 0x30) << 8 | Read(chip, 0, 0x31); }
 
 }  // namespace
@@ -68,6 +86,8 @@ EFI_STATUS GuestMain() {
   ApplyFanSettings(FanId::Cpu, FanProfile::FullSpeed, nullptr, 0, 0);
   Log(u"fan: full speed wrote %02x and %02x", Read(*chip, 0, 0x60), Read(*chip, 0, 0x63));
   Log(u"fan: CPU fan at %d RPM", CpuFanSpeed(*chip));
+  WriteThroughPorts(2, 0x30, 0x5A);
+  Log(u"fan: through the ports %02x and %02x", ReadThroughPorts(0, 0x63), Read(*chip, 2, 0x30));
   SetFanControlMode(FanId::Chassis, 1);
   Log(u"fan: chassis output %08x", ReadPhysical<uint32_t>(kChassisOutputMode));
 
