@@ -4,6 +4,7 @@
 
 #include "board/fan/fan_chip.h"
 #include "board/fan/fan_settings.h"
+#include "board/info/board_info.h"
 #include "platform/bytes.h"
 #include "platform/partners/board_register.h"
 #include "platform/protocol.h"
@@ -78,7 +79,9 @@ TEST_F(FanCurves, TablesAreBuiltFromTheBoardsCurvesAndTheUsersSettings) {
   Boot([&] {
     PublishSetup();
     PublishTemperatureOffset(3);
+    BoardInfoProviderTable.FanCurveCount = 0;
     InitFanCurveTables();
+    EXPECT_EQ(BoardInfoProviderTable.FanCurveCount, 2u);
 
     // The CPU fan's presets read the board's sensor offset: in mode 0 at two points, in mode 1 at one.
     const FanCurveTable& cpu0 = FanPresetTable(FanId::Cpu, 0);
