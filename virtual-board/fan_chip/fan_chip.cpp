@@ -5,6 +5,7 @@
 
 #include "platform/hardware.h"
 #include "platform/partners/fan_chip.h"
+#include "platform/partners/sensors.h"
 #include "platform/protocol.h"
 
 namespace vboard {
@@ -129,7 +130,16 @@ void SetFanChipRegister(uint8_t bank, uint8_t index, uint8_t value) {
   if (!computed) gChip.banks[bank % kBanks][index] = value;
 }
 
-uint8_t FanTemperature(uint8_t fan) { return IsFan(fan) ? DriftingTemperature(kFans[fan - 1]) : 0; }
+// The hardware monitor's reading where the board has one: the CPU fan follows the processor, the chassis fan the board.
+uint8_t FanTemperature(uint8_t fan) {
+  if (!IsFan(fan)) return 0;
+  if (const auto* sensors = LocateProtocol<SensorProtocol>()) {
+    const int32_t tenths =
+        sensors->ReadTemperature(fan == 1 ? SensorCode::CpuTemperature : SensorCode::BoardTemperature);
+    return static_cast<uint8_t>(std::clamp(tenths / 10, 0, 0xFF));
+  }
+  return DriftingTemperature(kFans[fan - 1]);
+}
 
 uint8_t FanDuty(uint8_t fan) {
   if (!IsFan(fan)) return 0;

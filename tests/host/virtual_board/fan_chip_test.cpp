@@ -4,9 +4,11 @@
 #include "board/fan/fan_curves.h"
 #include "board/fan/fan_settings.h"
 #include "platform/partners/fan_chip.h"
+#include "platform/partners/sensors.h"
 #include "platform/protocol.h"
 #include "tests/host/board/fan/fake_fan_variables.h"
 #include "tests/host/support/firmware_test.h"
+#include "virtual-board/stand_ins.h"
 
 namespace {
 
@@ -69,6 +71,26 @@ TEST_F(BoardFanChip, FansFollowTheCurveAsTheTemperatureDrifts) {
     WriteFanStopRegister(1, 60);
     EXPECT_EQ(vboard::FanSpeed(1), 0u);
     EXPECT_EQ(Read(0, 0x30) << 8 | Read(0, 0x31), 0);
+  });
+}
+
+TEST_F(BoardFanChip, TheHardwareMonitorReadsTheFansAndGivesThemTheirTemperatures) {
+  Boot([&] {
+    ASSERT_EQ(vboard::InstallSensors(), EFI_SUCCESS);
+    const auto* sensors = LocateProtocol<SensorProtocol>();
+    // 77 up to 40 degrees, then 47 eighths a degree.
+    vboard::PinSensorReading(uint32_t(SensorCode::CpuTemperature), 485);
+    EXPECT_EQ(vboard::FanTemperature(1), 48);
+    EXPECT_EQ(vboard::FanDuty(1), 77 + 47 * 8 / 8);
+    EXPECT_EQ(sensors->ReadFanSpeed(SensorCode::CpuFan), int32_t(2400 * 124 / 255));
+    vboard::PinSensorReading(uint32_t(SensorCode::BoardTemperature), 300);
+    EXPECT_EQ(vboard::FanTemperature(2), 30);
+    EXPECT_EQ(sensors->ReadFanSpeed(SensorCode::ChassisFan), int32_t(1800 * 90 / 255));
+
+    WriteFanChipFixedDuty(1);
+    EXPECT_EQ(sensors->ReadFanSpeed(SensorCode::CpuFan), 2400);
+    vboard::PinSensorReading(uint32_t(SensorCode::CpuFan), 5);
+    EXPECT_EQ(sensors->ReadFanSpeed(SensorCode::CpuFan), 5);
   });
 }
 
