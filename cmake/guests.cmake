@@ -23,8 +23,8 @@ block()
   endforeach()
 
   # These run the driver's own code.
-  foreach(survey forms_survey board_survey)
-    target_sources(${survey}.elf PRIVATE $<TARGET_OBJECTS:kova-setup.elf>)
-    target_link_libraries(${survey}.elf $<TARGET_PROPERTY:kova-setup.elf,LINK_LIBRARIES>)
+  foreach(name forms_survey board_survey fan_driver)
+    target_sources(${name}.elf PRIVATE $<TARGET_OBJECTS:kova-setup.elf>)
+    target_link_libraries(${name}.elf $<TARGET_PROPERTY:kova-setup.elf,LINK_LIBRARIES>)
   endforeach()
 endblock()

@@ -1,5 +1,6 @@
 #include "virtual-board/stand_ins.h"
 
+#include "virtual-board/fan_chip/fan_chip.h"
 #include "virtual-board/log/log.h"
 #include "virtual-board/pointer/pointer.h"
 #include "virtual-board/switches.h"
@@ -30,6 +31,8 @@ constexpr StandIn kStandIns[] = {
     {"ata-devices", InstallAtaDeviceList},
     {"console-in-listener", ListenForConsoleIn},
     {"pending-reset", RequestPendingReset, true},
+    {"fan-chip", InstallFanChip},
+    {"fan-calibration", CalibrateFans},
     {"legacy-bios", InstallLegacyBios, true},
     {"boot-flow", RequestBootFlow, true},
 };

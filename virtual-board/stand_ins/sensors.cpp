@@ -1,5 +1,5 @@
 // The hardware monitor and the voltage regulators. QEMU has none, so each reading drifts up and down by a step every
-// second; a switch "sensor-CODE" (or a host test) pins one.
+// second, and the fans turn as the fan controller drives them; a switch "sensor-CODE" (or a host test) pins one.
 #include "platform/partners/sensors.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include "platform/events.h"
 #include "platform/partners/voltage.h"
 #include "platform/protocol.h"
+#include "virtual-board/fan_chip/fan_chip.h"
 #include "virtual-board/stand_ins.h"
 #include "virtual-board/switches.h"
 
@@ -36,8 +37,8 @@ constexpr uint32_t kRailCode = 0x10000;
 constinit Sensor gSensors[] = {
     {uint32_t(SensorCode::CpuTemperature), {384, 10, 7}, false, 0},  // tenths of a degree
     {uint32_t(SensorCode::BoardTemperature), {312, 10, 2}, false, 0},
-    {uint32_t(SensorCode::CpuFan), {1080, 14, 7}, false, 0},  // revolutions a minute
-    {uint32_t(SensorCode::ChassisFan), {740, 9, 4}, false, 0},
+    {uint32_t(SensorCode::CpuFan), {0, 0, 1}, false, 0},  // from the fan controller, unless pinned
+    {uint32_t(SensorCode::ChassisFan), {0, 0, 1}, false, 0},
     {uint32_t(SensorCode::None), {0, 0, 1}, false, 0},
     {uint32_t(SensorCode::CpuCoreVoltage), {1104, 8, 5}, false, 0},  // millivolts
     {uint32_t(SensorCode::Rail3V3), {3296, 8, 3}, false, 0},
@@ -81,7 +82,11 @@ bool PinFromSwitch(Sensor& sensor) {
 int32_t Read(uint32_t code) {
   const Sensor* sensor = FindSensor(code);
   if (!sensor) return 0;
-  return sensor->pinned ? sensor->pinnedReading : sensor->drift.At(gSeconds);
+  if (sensor->pinned) return sensor->pinnedReading;
+  // The fans turn as the fan controller drives them.
+  if (code == uint32_t(SensorCode::CpuFan)) return static_cast<int32_t>(FanSpeed(1));
+  if (code == uint32_t(SensorCode::ChassisFan)) return static_cast<int32_t>(FanSpeed(2));
+  return sensor->drift.At(gSeconds);
 }
 
 EFIAPI int32_t ReadReading(SensorCode code) { return Read(static_cast<uint32_t>(code)); }

@@ -2,6 +2,7 @@
 
 #include "board/fan/fan_chip.h"
 #include "board/fan/fan_settings.h"
+#include "board/info/board_info.h"
 #include "engine/lib/variables.h"
 #include "platform/hardware.h"
 #include "platform/partners/board_register.h"
@@ -218,6 +219,7 @@ void InitFanCurveTables() {
   const auto* settings = LiveVariable<FanSettingsVariable>(*setup, kFanSettingsName);
   const auto* config = LiveVariable<FanConfigVariable>(*setup, kFanConfigName);
   if (!settings || !config) return;
+  BoardInfoProviderTable.FanCurveCount = 2;
   const Calibration calibration = ReadCalibration();
   const std::optional<MonitorFeaturesVariable> features =
       ReadVariableAs<MonitorFeaturesVariable>(kMonitorFeaturesName, kFanVariableGuid);

@@ -1,6 +1,7 @@
 // The one record through which the screens reach the board, and what runs when setup starts.
 #include "board/info/board_info.h"
 
+#include "board/fan/fan_curves.h"
 #include "platform/partners/memory_profiles.h"
 #include "platform/partners/vendor_setup.h"
 #include "platform/protocol.h"
@@ -37,5 +38,6 @@ void InitBoardInfo() {
   if (!gVendorSetup) gVendorSetup = LocateProtocol<VendorSetupProtocol>();
   if (!gVendorSetup) return;
   gMemoryProfiles = LocateProtocol<MemoryProfileProtocol>();
+  InitFanCurveTables();
   CollectStoragePortInfo();
 }

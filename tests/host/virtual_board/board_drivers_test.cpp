@@ -20,9 +20,9 @@ TEST_F(BoardDrivers, SwitchesHoldAReadingOrLeaveADriverOut) {
     ASSERT_EQ(vboard::InstallBoardFacts(), EFI_SUCCESS);
     const auto* sensors = LocateProtocol<SensorProtocol>();
     ASSERT_NE(sensors, nullptr);
-    const int32_t chassis = sensors->ReadFanSpeed(SensorCode::ChassisFan);
+    const int32_t board = sensors->ReadTemperature(SensorCode::BoardTemperature);
     host::Advance(1s);
-    EXPECT_NE(sensors->ReadFanSpeed(SensorCode::ChassisFan), chassis);
+    EXPECT_NE(sensors->ReadTemperature(SensorCode::BoardTemperature), board);
     EXPECT_EQ(sensors->ReadTemperature(SensorCode::CpuTemperature), -50);
     EXPECT_EQ(sensors->ReadFanSpeed(SensorCode::CpuFan), 0);
     EXPECT_EQ(sensors->ReadFanSpeed(SensorCode(1234)), 0);

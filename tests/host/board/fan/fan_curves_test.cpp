@@ -1,15 +1,15 @@
 #include "board/fan/fan_curves.h"
 
 #include <functional>
-#include <string_view>
 
 #include "board/fan/fan_chip.h"
 #include "board/fan/fan_settings.h"
+#include "board/info/board_info.h"
 #include "platform/bytes.h"
 #include "platform/partners/board_register.h"
-#include "platform/partners/vendor_setup.h"
 #include "platform/protocol.h"
 #include "tests/host/board/fan/fake_fan_chip.h"
+#include "tests/host/board/fan/fake_fan_variables.h"
 #include "tests/host/support/firmware_test.h"
 #include "tests/host/uefi/hardware.h"
 
@@ -46,28 +46,14 @@ FanCurve Curve(std::array<uint32_t, 5> temperatures, std::array<uint32_t, 5> dut
 
 bool Same(const FanCurveTable& a, const FanCurveTable& b) { return SameBytes(BytesOf(a), BytesOf(b)); }
 
-// Setup's fan variables, as its vendor protocol lends them out.
 class FanCurves : public FirmwareTest {
  protected:
   FanCurves() {
-    host::Implement(setup.GetVariableByName,
-                    [this](const CHAR16* name, const EFI_GUID* guid, void** buffer, uint64_t* size) {
-                      if (*guid != kFanVariableGuid) return EFI_NOT_FOUND;
-                      const std::u16string_view wanted = name;
-                      if (wanted == kFanSettingsName && settingsSize) {
-                        *buffer = &settings;
-                        *size = settingsSize;
-                      } else if (wanted == kFanConfigName && configSize) {
-                        *buffer = &config;
-                        *size = configSize;
-                      } else {
-                        return EFI_NOT_FOUND;
-                      }
-                      return EFI_SUCCESS;
-                    });
+    variables.settings = kUserSettings;
+    variables.config = kBoardCurves;
   }
 
-  void PublishSetup() { host::Install(&setup); }
+  void PublishSetup() { variables.Publish(); }
 
   void PublishTemperatureOffset(uint8_t offset) {
     static uint8_t gOffset;
@@ -83,11 +69,8 @@ class FanCurves : public FirmwareTest {
     host::Install(&board);
   }
 
-  FanSettingsVariable settings = kUserSettings;
-  FanConfigVariable config = kBoardCurves;
-  size_t settingsSize = sizeof settings;
-  size_t configSize = sizeof config;
-  VendorSetupProtocol setup{};
+  FakeFanVariables variables;
+  FanSettingsVariable& settings = variables.settings;
   BoardRegisterProtocol board{};
   FakeFanChip chip;
 };
@@ -96,7 +79,9 @@ TEST_F(FanCurves, TablesAreBuiltFromTheBoardsCurvesAndTheUsersSettings) {
   Boot([&] {
     PublishSetup();
     PublishTemperatureOffset(3);
+    BoardInfoProviderTable.FanCurveCount = 0;
     InitFanCurveTables();
+    EXPECT_EQ(BoardInfoProviderTable.FanCurveCount, 2u);
 
     // The CPU fan's presets read the board's sensor offset: in mode 0 at two points, in mode 1 at one.
     const FanCurveTable& cpu0 = FanPresetTable(FanId::Cpu, 0);
@@ -245,8 +230,8 @@ TEST_F(FanCurves, MissingOrShortVariablesLeaveTablesSettingsAndChipAlone) {
   for (const auto& c : cases) {
     Boot([&] {
       if (c.setup) PublishSetup();
-      settingsSize = c.settingsSize;
-      configSize = c.configSize;
+      variables.settingsSize = c.settingsSize;
+      variables.configSize = c.configSize;
       const FanCurveTable before = FanPresetTable(FanId::Cpu, 0);
       InitFanCurveTables();
       EXPECT_TRUE(Same(FanPresetTable(FanId::Cpu, 0), before)) << c.name;
@@ -260,6 +245,19 @@ TEST_F(FanCurves, MissingOrShortVariablesLeaveTablesSettingsAndChipAlone) {
       }
     });
   }
+}
+
+TEST_F(FanCurves, WithoutTheControllersDriverTheChoiceIsStillKept) {
+  Boot([&] {
+    PublishSetup();
+    InitFanCurveTables();
+    UninstallProtocol(HandleList(&FanChipProtocol::kGuid)[0], &chip.protocol);
+    ApplyFanSettings(FanId::Chassis, FanProfile::Standard, nullptr, 1, 0);
+    EXPECT_EQ(chip.TakeLog(), "");
+    EXPECT_EQ(settings.chassis.control, kFanControlMode1);
+    EXPECT_EQ(settings.chassis.profile, 0);
+    EXPECT_EQ(WorkingFanCurves().chassis.profile, FanProfile::Standard);
+  });
 }
 
 TEST_F(FanCurves, FullSpeedKeepsTheProfileByteAndRunsTheFanFlatOut) {
