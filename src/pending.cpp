@@ -6,7 +6,6 @@
 void OnFavoritesKey() {}
 void OnModeToggleKey() {}
 void OnSearchKey() {}
-void OnScreenshotKey() {}
 void OnFanControlKey() {}
 
 // Driver health
