@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "gui/controls/choices/list_selection.h"
+#include "screens/front/date_time_dialog.h"
 #include "screens/screenshot/bmp_file.h"
 #include "tests/host/support/setup_test.h"
 #include "tests/host/uefi/drive.h"
@@ -220,6 +221,21 @@ TEST_F(Screenshots, CancellingTheDriveDialogSavesNothing) {
     EXPECT_EQ(Focused(), u"Security");
     EXPECT_THAT(drive.Files(), IsEmpty());
   }
+}
+
+// A message box takes the place of a dialog that waits for nothing, as it always does.
+TEST_F(Screenshots, ADialogThatWaitsForNothingComesBackWhenNothingWasSaved) {
+  host::Drive& drive = AddUsbDrive();
+  EnterSetup();
+  RunInLoop([] { OpenDateTimeDialog(); });
+  Press(SCAN_F12);
+  Press(SCAN_ESC);
+  EXPECT_TRUE(Shows(u"System Date & Time setting"));
+
+  EXPECT_THAT(SaveToFirstDrive(), ElementsAre(u"Screen Capture Successfully", testing::_, u"Ok"));
+  Press(kEnter);
+  EXPECT_THAT(drive.Files(), SizeIs(1));
+  EXPECT_TRUE(BackInSetup());
 }
 
 // A second box inside the question must neither answer it nor end its wait.
