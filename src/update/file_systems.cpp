@@ -56,7 +56,7 @@ bool NameVolume(FileSystemList& list, uint64_t number) {
          list.usbSizedNames.Append(StrDuplicate(usbSized.data()));
 }
 
-// The head of a path that names no volume reads as kNoVolume, and so does one with too many digits.
+// Decimal digits after blanks. None read as 0, and more than 64 bits hold as kNoVolume.
 uint64_t ParseVolumeNumber(const CHAR16* digits) {
   while (*digits == u' ' || *digits == u'\t') ++digits;
   uint64_t number = 0;
@@ -76,6 +76,7 @@ bool ReadEntry(EFI_FILE_PROTOCOL& directory, PoolPtr<EFI_FILE_INFO>& info, UINTN
     UINTN size = capacity;
     const EFI_STATUS status = directory.Read(&directory, &size, info.get());
     if (status == EFI_BUFFER_TOO_SMALL || (!EFI_ERROR(status) && size > capacity)) {
+      if (size <= capacity) return false;  // a driver that asks for no more room would be asked for ever
       void* larger = PoolReallocate(info.get(), capacity, size);
       if (!larger) return false;
       static_cast<void>(info.release());
@@ -98,7 +99,9 @@ bool AppendEntry(DirectoryListing& listing, const EFI_FILE_INFO& info) {
 
 EFI_STATUS InitFileSystemList() {
   FreeFileSystemList();
-  return BuildFileSystemList(*gFileSystems) ? EFI_SUCCESS : EFI_UNSUPPORTED;
+  if (BuildFileSystemList(*gFileSystems)) return EFI_SUCCESS;
+  FreeFileSystemList();  // of a list that memory cut short
+  return EFI_UNSUPPORTED;
 }
 
 EFI_STATUS FreeFileSystemList() {

@@ -53,13 +53,13 @@ void ReturnTo(const Origin& origin) {
   origin.page ? ShowPage(origin.page, origin.focus) : ShowPageBehindDialog();
 }
 
-bool Capture() {
+// Without memory the capture stays empty, which a save reports.
+void Capture() {
   const gfx::Bitmap& screen = CCompositor::GetInstance().GetScreenBitmap();
   gfx::Bitmap& capture = gScreenshot->capture;
   capture.Reset();
-  if (screen.IsEmpty() || !capture.Allocate(screen.Width(), screen.Height())) return false;
+  if (screen.IsEmpty() || !capture.Allocate(screen.Width(), screen.Height())) return;
   std::copy(screen.Pixels().begin(), screen.Pixels().end(), capture.Pixels().begin());
-  return true;
 }
 
 // Takes the drive dialog away, and gives what lay below it.

@@ -114,6 +114,18 @@ TEST_F(FileSystems, RebuildingAndFreeingTheListKeepNoMemory) {
   EXPECT_EQ(mark.LiveBlocks(), 0u);
 }
 
+TEST_F(FileSystems, WithoutMemoryTheListIsWholeOrEmpty) {
+  AddDrive(DiskPath(0));
+  AddDrive(UsbPath(0));
+  ForEachFailedAllocation([] {
+    const EFI_STATUS status = InitFileSystemList();
+    const bool whole = List().volumeCount == 2 && List().usbCount == 1 && List().usbSizedNames.size() == 1;
+    const bool empty = List().volumeCount == 0 && List().handles.empty() && List().names.empty();
+    EXPECT_TRUE(status == EFI_SUCCESS ? whole : status == EFI_UNSUPPORTED && empty);
+    FreeFileSystemList();
+  });
+}
+
 TEST_F(FileSystems, TheVolumeNumberIsTheHeadOfThePath) {
   const std::pair<const CHAR16*, uint64_t> cases[] = {
       {u"fs0:\\", 0},
