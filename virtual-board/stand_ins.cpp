@@ -15,9 +15,23 @@ struct StandIn {
 
 // In the order of starting.
 constexpr StandIn kStandIns[] = {
-    {"factory-variables", CreateFactoryVariables},   {"pointer", InstallTabletPointer},
-    {"on-screen-keyboard", InstallOnScreenKeyboard}, {"pictures", InstallImageStore},
-    {"legacy-bios", InstallLegacyBios, true},        {"boot-flow", RequestBootFlow, true},
+    {"factory-variables", CreateFactoryVariables},
+    {"pointer", InstallTabletPointer},
+    {"on-screen-keyboard", InstallOnScreenKeyboard},
+    {"pictures", InstallImageStore},
+    {"hash", InstallHashService},
+    {"sensors", InstallSensors},
+    {"board-facts", InstallBoardFacts},
+    {"processor", InstallProcessor},
+    {"board-hardware", InstallBoardHardware},
+    {"boot-partners", InstallBootPartners},
+    {"legacy-copier", InstallLegacyCopier},
+    {"tpm", InstallTpmRecord},
+    {"ata-devices", InstallAtaDeviceList},
+    {"console-in-listener", ListenForConsoleIn},
+    {"pending-reset", RequestPendingReset, true},
+    {"legacy-bios", InstallLegacyBios, true},
+    {"boot-flow", RequestBootFlow, true},
 };
 
 }  // namespace
@@ -26,7 +40,7 @@ void StartStandIns() {
   StartSignalListener();
   StartStatusCodeListener();
   for (const StandIn& standIn : kStandIns) {
-    if (standIn.onlyBySwitch && !IsSwitchedOn(standIn.name)) continue;
+    if ((standIn.onlyBySwitch && !IsSwitchedOn(standIn.name)) || IsLeftOut(standIn.name)) continue;
     if (const EFI_STATUS status = standIn.start(); EFI_ERROR(status)) Log(u"%a failed: %r", standIn.name, status);
   }
 }
