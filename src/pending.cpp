@@ -6,7 +6,6 @@
 void OnFavoritesKey() {}
 void OnModeToggleKey() {}
 void OnSearchKey() {}
-void OnScreenshotKey() {}
 void OnFanControlKey() {}
 
 // Driver health
@@ -73,10 +72,7 @@ void InstallRefreshOnlyControls() {}
 void CheckAm4VariableModel00() {}
 void CheckAm4VariableModel10() {}
 
-// The user profile page and the volume list that it needs
-#include "update/file_systems.h"
+// The user profile page
 #include "update/profile_page.h"
 
-EFI_STATUS InitFileSystemList() { return EFI_UNSUPPORTED; }
-EFI_STATUS FreeFileSystemList() { return EFI_SUCCESS; }
 Ref<ITEM_NODE> ShowProfilePage() { return nullptr; }

@@ -100,7 +100,7 @@ EFIAPI UINTN ShowEditBox(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING
 }
 
 EFIAPI EFI_STATUS RunUserProfilePage(UserProfileCallback callback) {
-  if (EFI_ERROR(InitFileSystemList()) || gFileSystems.usbCount == 0) {
+  if (EFI_ERROR(InitFileSystemList()) || gFileSystems->usbCount == 0) {
     FreeFileSystemList();
     uint8_t choice = 0;
     ShowMessageTexts(kNoProfileDriveTitle, kNoProfileDriveText, kBoxOk, &choice);
