@@ -17,7 +17,8 @@ endfunction()
 # The board's forms start first: the setup driver reads their variables as it starts.
 sources(FORMS_DRIVER_SOURCES virtual-board/forms)
 list(REMOVE_ITEM BOARD_SOURCES ${FORMS_DRIVER_SOURCES})
-add_uefi_image(board-forms ENTRY BoardFormsEntryPoint SOURCES ${FORMS_DRIVER_SOURCES} HII ${BOARD_FORMS})
+add_uefi_image(board-forms ENTRY BoardFormsEntryPoint SOURCES ${FORMS_DRIVER_SOURCES} virtual-board/machine_facts.cpp
+               HII ${BOARD_FORMS})
 target_include_directories(board-forms.elf PRIVATE ${CMAKE_SOURCE_DIR})
 add_flash_section(D4A81F63-27C9-4E05-B7D2-9F3C60E5184A driver ${FIRMWARE}/board-forms.efi)
 

@@ -23,7 +23,7 @@ block()
   endforeach()
 
   # These run the driver's own code.
-  foreach(name forms_survey update_fetch)
+  foreach(name forms_survey board_survey fan_driver update_fetch)
     target_sources(${name}.elf PRIVATE $<TARGET_OBJECTS:kova-setup.elf>)
     target_link_libraries(${name}.elf $<TARGET_PROPERTY:kova-setup.elf,LINK_LIBRARIES>)
   endforeach()

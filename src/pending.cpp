@@ -6,7 +6,6 @@
 void OnFavoritesKey() {}
 void OnModeToggleKey() {}
 void OnSearchKey() {}
-void OnScreenshotKey() {}
 void OnFanControlKey() {}
 
 // Driver health
@@ -24,15 +23,11 @@ EFI_STATUS RepairBootDeviceHealth(const EFI_DEVICE_PATH_PROTOCOL*) { return EFI_
 void RunVxFlash() { StartGraphicalSetup(); }
 
 // What advanced mode shows of the board, and the screens beside it
-#include "board/info/board_info.h"
 #include "screens/advanced/language_popup.h"
 #include "screens/advanced/monitor_panel.h"
 #include "screens/favourites/favourites.h"
 #include "screens/simple/simple_mode.h"
 
-void InitBoardInfo() {}
-bool IsDramTimingItem(EFI_STRING_ID, uint8_t&) { return false; }
-PoolPtr<CHAR16> FormatDramTimingText(EFI_STRING_ID, uint8_t) { return nullptr; }
 void OnLanguageButton(ITEM_RECORD&, void*) {}
 void BuildHwMonitorPanel() {}
 void RefreshHwMonitorStep(ITEM_RECORD&, void*) {}
@@ -52,7 +47,6 @@ EFI_STATUS HddPasswordControlCheck(const EFI_IFR_OP_HEADER*, const CHAR16*, bool
 EFI_STATUS HddPasswordControlSet(const ControlRecord&, const CHAR16*) { return EFI_UNSUPPORTED; }
 
 // Simple mode, the fan page, the favourites page, the tuning presets and the update utility
-#include "board/info/oc_mode.h"
 #include "screens/fan/fan_page.h"
 #include "screens/favourites/favourites_page.h"
 #include "screens/simple/simple_mode.h"
@@ -64,7 +58,6 @@ void CommitSimpleModeOcMode() {}
 void ReloadSimpleMode() {}
 ITEM_NODE* FanPageRoot() { return nullptr; }
 ITEM_NODE* FavouritesPageRoot() { return nullptr; }
-void CacheOcmrState() {}
 void EnterVxFlashAction() {}
 
 // The text-mode setup program
@@ -76,25 +69,10 @@ void InstallRefreshOnlyControls() {}
 // The board's hook handlers
 #include "board/hooks/board_hooks.h"
 
-void HidePostPromptText() {}
-void HidePostPromptImage() {}
-void ServicePendingReset() {}
-void SignalConsoleInReady() {}
-void NotifyPlatformProtocolC7D5() {}
-void CopyTablesToLegacyRegion() {}
-void ClearLegacyTableCopies() {}
-void RetryLegacyBoot() {}
-void LaunchVendorBootManager() {}
-void NotifyBootProtocolA333Start() {}
-void NotifyBootProtocolA333Return() {}
-void UpdateBootOptionNames() {}
-void NotifyPlatformProtocol473A() {}
 void CheckAm4VariableModel00() {}
 void CheckAm4VariableModel10() {}
-void RegisterCsmSaveHandler() {}
-void InstallVendorSetupInterface() {}
-void IncrementUpdateCounter() {}
-void UpdateSecureVarPresent() {}
-void UpdatePcrBankSetting() {}
-void ClearCmosFlagBeforeReset() {}
-void DisableSataSettingsPreservation() {}
+
+// The user profile page
+#include "update/profile_page.h"
+
+Ref<ITEM_NODE> ShowProfilePage() { return nullptr; }

@@ -1,5 +1,6 @@
 #include "virtual-board/stand_ins.h"
 
+#include "virtual-board/fan_chip/fan_chip.h"
 #include "virtual-board/log/log.h"
 #include "virtual-board/pointer/pointer.h"
 #include "virtual-board/switches.h"
@@ -15,9 +16,25 @@ struct StandIn {
 
 // In the order of starting.
 constexpr StandIn kStandIns[] = {
-    {"factory-variables", CreateFactoryVariables},   {"pointer", InstallTabletPointer},
-    {"on-screen-keyboard", InstallOnScreenKeyboard}, {"pictures", InstallImageStore},
-    {"legacy-bios", InstallLegacyBios, true},        {"boot-flow", RequestBootFlow, true},
+    {"factory-variables", CreateFactoryVariables},
+    {"pointer", InstallTabletPointer},
+    {"on-screen-keyboard", InstallOnScreenKeyboard},
+    {"pictures", InstallImageStore},
+    {"hash", InstallHashService},
+    {"sensors", InstallSensors},
+    {"board-facts", InstallBoardFacts},
+    {"processor", InstallProcessor},
+    {"board-hardware", InstallBoardHardware},
+    {"boot-partners", InstallBootPartners},
+    {"legacy-copier", InstallLegacyCopier},
+    {"tpm", InstallTpmRecord},
+    {"ata-devices", InstallAtaDeviceList},
+    {"console-in-listener", ListenForConsoleIn},
+    {"pending-reset", RequestPendingReset, true},
+    {"fan-chip", InstallFanChip},
+    {"fan-calibration", CalibrateFans},
+    {"legacy-bios", InstallLegacyBios, true},
+    {"boot-flow", RequestBootFlow, true},
 };
 
 }  // namespace
@@ -26,7 +43,7 @@ void StartStandIns() {
   StartSignalListener();
   StartStatusCodeListener();
   for (const StandIn& standIn : kStandIns) {
-    if (standIn.onlyBySwitch && !IsSwitchedOn(standIn.name)) continue;
+    if ((standIn.onlyBySwitch && !IsSwitchedOn(standIn.name)) || IsLeftOut(standIn.name)) continue;
     if (const EFI_STATUS status = standIn.start(); EFI_ERROR(status)) Log(u"%a failed: %r", standIn.name, status);
   }
 }

@@ -17,7 +17,33 @@ EFI_STATUS InstallImageStore();
 EFI_STATUS InstallOnScreenKeyboard();
 // A BBS table of the machine's drives. Booting from it only logs the priorities.
 EFI_STATUS InstallLegacyBios();
+// The hardware monitor and the voltage regulators, whose readings drift.
+EFI_STATUS InstallSensors();
+// The processor, memory and chipset drivers' reports.
+EFI_STATUS InstallBoardFacts();
+// The processor's signature and configuration window, with the memory controller in it, behind the hardware layer.
+EFI_STATUS InstallProcessor();
+// Holds a reading still, in its sensor's units; a rail is named by its protocol.
+void PinSensorReading(uint32_t code, int32_t reading);
+void PinRailReading(const EFI_GUID& rail, int32_t millivolts);
 // Asks for the boot flow that the switch names. A fast boot gets its protocol too.
 EFI_STATUS RequestBootFlow();
+
+// SHA-256, for the digests of secure boot's certificates.
+EFI_STATUS InstallHashService();
+// The upper CMOS bank and the MSRs of the legacy BIOS area.
+EFI_STATUS InstallBoardHardware();
+// The drivers told of POST key polls, setup entry and boot image starts; each logs its calls.
+EFI_STATUS InstallBootPartners();
+// Copies of firmware tables below 1 MiB.
+EFI_STATUS InstallLegacyCopier();
+// The TPM driver's record and its active banks.
+EFI_STATUS InstallTpmRecord();
+// The storage driver's ATA devices. Commands are logged.
+EFI_STATUS InstallAtaDeviceList();
+// A reset that another driver leaves to the next logo screen.
+EFI_STATUS RequestPendingReset();
+// Logs when POST announces console input.
+EFI_STATUS ListenForConsoleIn();
 
 }  // namespace vboard

@@ -31,6 +31,14 @@ bool SetSwitch(std::string_view name, std::string_view value) {
   return true;
 }
 
+bool IsLeftOut(std::string_view name) {
+  static constexpr std::string_view kPrefix = "no-";
+  return std::ranges::any_of(std::span(gSwitches, gSwitchCount), [name](const Switch& entry) {
+    return entry.name.size() == kPrefix.size() + name.size() && entry.name.starts_with(kPrefix) &&
+           entry.name.ends_with(name);
+  });
+}
+
 std::optional<std::string_view> SwitchValue(std::string_view name) {
   const Switch* entry = FindSwitch(name);
   return entry ? std::optional(entry->value) : std::nullopt;

@@ -13,6 +13,9 @@ bool SetSwitch(std::string_view name, std::string_view value = "on");
 std::optional<std::string_view> SwitchValue(std::string_view name);
 inline bool IsSwitchedOn(std::string_view name) { return SwitchValue(name).has_value(); }
 
+// Whether the switch "no-NAME" is set, which leaves out a stand-in or one of its protocols.
+bool IsLeftOut(std::string_view name);
+
 // The `index`th decimal number in the value, as in "1920x1080".
 std::optional<uint32_t> SwitchNumber(std::string_view name, size_t index = 0);
 

@@ -71,7 +71,8 @@ def test_legacy_bios_gets_the_priorities_of_the_stored_orders(board):
     board.start()
     board.wait_for_signal("before-key-wait")
     *disks, stick = struct.unpack("<6x3H6xH", board.flash.variable("LegacyDevOrder", LEGACY))
-    assert next_legacy_boot() == (HARD_DISK, [0, 1, 2, 3])
+    # When a legacy boot comes back, the board tries it again once for each other device of the group.
+    assert [next_legacy_boot() for _ in disks] == [(HARD_DISK, [0, 1, 2, 3])] * len(disks)
     assert next_legacy_boot() == (USB, [NO_PRIORITY] * 3 + [0])
     board.stop()
 
@@ -82,5 +83,5 @@ def test_legacy_bios_gets_the_priorities_of_the_stored_orders(board):
     board.flash.set_variable("DisabledDevs", sata_path(0), BOOT_MANAGER, STORED_FOR_BOOT)
     board.start()
     assert next_legacy_boot() == (USB, [DO_NOT_BOOT, 2, 1, 0])
-    assert next_legacy_boot() == (HARD_DISK, [DO_NOT_BOOT, 1, 0, NO_PRIORITY])
+    assert [next_legacy_boot() for _ in disks] == [(HARD_DISK, [DO_NOT_BOOT, 1, 0, NO_PRIORITY])] * len(disks)
     assert board.flash.variable("LegacyDevOrder", LEGACY) == b"".join(reversed(order))

@@ -10,6 +10,7 @@ from kova.vm.load_options import LoadOption
 SETUP = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
 OVMF_PLATFORM = "7235C51C-0C80-4CAB-87AC-3B084A6304B1"
 BOOT_COUNTER = "MTC"
+SAVE_COUNTER = "SetUpdateCountVar"
 POWER_LIMIT = 106  # its offset in "Setup"
 BOARD_FORMSET = "KOVA Setup"  # its pages are the tabs
 ODD_SETTINGS = bytes([2]) * 441  # none is a default, and no check of the board objects to them
@@ -19,7 +20,8 @@ def settings_after_a_boot(board, last_words):
     board.start()
     board.wait_for_log(last_words)
     board.stop()
-    return {key: variable for key, variable in board.flash.variables().items() if BOOT_COUNTER not in key}
+    counters = BOOT_COUNTER, SAVE_COUNTER
+    return {key: variable for key, variable in board.flash.variables().items() if key[0] not in counters}
 
 
 def test_firmware_forms_survive_a_save(board):
@@ -34,6 +36,7 @@ def test_firmware_forms_survive_a_save(board):
     assert set(re.findall(r"survey: a check in '.*' (\w+)", board.log)) == {"passes"}
     assert "survey: done, EFI_SUCCESS" in board.log
     assert after == before
+    assert board.flash.variable(SAVE_COUNTER, "81C76078-BFDE-4368-9790-570914C01A65") == struct.pack("<I", 1)
     assert board.flash.variable("Setup", SETUP) == ODD_SETTINGS
 
     formsets = re.findall(r"survey: formset '(.*)' pages=(\d+) listed=(\d+)", board.log)

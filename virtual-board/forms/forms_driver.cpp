@@ -17,7 +17,7 @@ EFI_STATUS EFIAPI Callback(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_AC
   if (action == EFI_BROWSER_ACTION_DEFAULT_STANDARD || action == EFI_BROWSER_ACTION_DEFAULT_MANUFACTURING) {
     return EFI_UNSUPPORTED;  // the forms have the defaults
   }
-  if (action == EFI_BROWSER_ACTION_CHANGING || action == EFI_BROWSER_ACTION_RETRIEVE) RefreshReading(question);
+  if (action == EFI_BROWSER_ACTION_CHANGING || action == EFI_BROWSER_ACTION_RETRIEVE) RefreshReading(question, value);
   if (action != EFI_BROWSER_ACTION_CHANGING) return EFI_SUCCESS;
 
   if (question == forms::kMemoryFrequencyQuestion && value->u32 > kFastestMemory) return EFI_INVALID_PARAMETER;

@@ -10,7 +10,7 @@ void StartLiveValues(EFI_HII_HANDLE strings);
 
 uint32_t UptimeSeconds();
 
-// Rewrites the reading that the question shows, if it shows one.
-void RefreshReading(EFI_QUESTION_ID question);
+// Rewrites the reading that the question shows, if it shows one. `value` is the question's, and may be null.
+void RefreshReading(EFI_QUESTION_ID question, const EFI_IFR_TYPE_VALUE* value);
 
 }  // namespace vboard

@@ -5,6 +5,7 @@
 #include "virtual-board/boot/boot_options.h"
 #include "virtual-board/console/console.h"
 #include "virtual-board/console/display.h"
+#include "virtual-board/fan_chip/fan_chip.h"
 #include "virtual-board/log/log.h"
 #include "virtual-board/qemu/machine.h"
 #include "virtual-board/qemu/ports.h"
@@ -50,6 +51,7 @@ EFIAPI void RunBoard(EFI_BDS_ARCH_PROTOCOL*) {
 
   if (EFI_ERROR(PublishBoardVolume())) Halt(u"The firmware volume is damaged.");
   StartStandIns();
+  if (const EFI_STATUS status = InstallFanChipWindow(); EFI_ERROR(status)) Log(u"fan chip window failed: %r", status);
   UpdateBootOptions();
   Log(u"starting the volume's drivers");
   DispatchDrivers();

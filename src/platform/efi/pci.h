@@ -40,3 +40,24 @@ struct EFI_PCI_IO_PROTOCOL {
   (Self* self, EFI_PCI_IO_PROTOCOL_ATTRIBUTE_OPERATION, uint64_t attributes, uint64_t* result);
 };
 static_assert(offsetof(EFI_PCI_IO_PROTOCOL, GetLocation) == 112);
+
+// Configuration addresses are bus << 24 | device << 16 | function << 8 | register.
+struct EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL {
+  static constexpr EFI_GUID kGuid = kPciRootBridgeIoGuid;
+  using Self = EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL;
+
+  static constexpr uint64_t Address(uint8_t bus, uint8_t device, uint8_t function, uint8_t offset) {
+    return uint64_t{bus} << 24 | uint64_t{device} << 16 | uint64_t{function} << 8 | offset;
+  }
+
+  EFI_HANDLE ParentHandle;
+  void* PollMem;
+  void* PollIo;
+  void* Mem[2];
+  void* Io[2];
+  struct {
+    EFI_STATUS(EFIAPI* Read)(Self* self, EFI_PCI_IO_PROTOCOL_WIDTH, uint64_t address, UINTN count, void* buffer);
+    EFI_STATUS(EFIAPI* Write)(Self* self, EFI_PCI_IO_PROTOCOL_WIDTH, uint64_t address, UINTN count, const void* buffer);
+  } Pci;
+};
+static_assert(offsetof(EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL, Pci) == 56);

@@ -5,7 +5,9 @@
 #include "platform/efi/base.h"
 #include "platform/efi/hii.h"
 
-struct VarCacheEntry;
+template <class T>
+class Vector;
+using VarCacheEntry = Vector<uint8_t>;  // as the engine has it
 struct OffsetList;
 struct MessageDescriptor;
 

@@ -6,11 +6,14 @@
 struct BoardItemControl {
   uint8_t reserved1;
   uint8_t bootMenuKey;  // F8 opens the boot menu in simple mode
-  uint8_t reserved2[7];
+  uint8_t reserved2[5];
+  uint8_t keepPostPrompt;  // the POST screen shows how to enter setup
+  uint8_t reserved3;
   uint8_t leaveItemOut;
-  uint8_t reserved3[19];
+  uint8_t reserved4[19];
 };
 static_assert(sizeof(BoardItemControl) == 29 && offsetof(BoardItemControl, leaveItemOut) == 9);
+static_assert(offsetof(BoardItemControl, keepPostPrompt) == 7);
 
 inline constexpr EFI_GUID kBoardItemControlGuid = "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid;
 

@@ -2,6 +2,7 @@
 #include "engine/lib/variables.h"
 #include "engine/state.h"
 #include "forms/strings/hii_strings.h"
+#include "gui/controls/choices/option_box.h"
 #include "platform/protocol.h"
 #include "string_ids.h"
 #include "tests/host/support/fake_form_driver.h"
@@ -38,6 +39,38 @@ TEST_F(ItemRefreshTest, ReadingsMoveExceptUnderAnOpenListOrADialog) {
     Press(SCAN_ESC);
     EXPECT_TRUE(Moves(u"CPU Fan Speed"));
   }
+}
+
+// The board's forms give one option box a tag that the driver rewrites, and some options a colour of their own.
+TEST_F(ItemRefreshTest, ATagShowsTheFanStatusInPlaceOfTheChoiceAndAPrefixColoursAnOption) {
+  const auto box = [](std::u16string_view prompt) -> COptionBox& {
+    for (const Ref<ITEM_NODE>& part : FindRow(prompt)->children) {
+      if (part->type == ItemType::OptionBox) return static_cast<COptionBox&>(*part->Control());
+    }
+    host::Fail("no option box");
+  };
+  EnterSetup();
+  OpenTab(u"Monitor");
+  COptionBox& status = box(u"Fan Status");
+  EXPECT_EQ(status.GetTextWidget().GetText(), u"Normal");
+  EXPECT_FALSE(status.GetDropButton().GetElement().IsVisible());
+
+  OpenRow(u"Fan Status");
+  EXPECT_EQ(status.GetPopup().GetEntries().size(), 2u);
+  Press(SCAN_UP);
+  Press(kEnter);
+  RunFor(1s);
+  EXPECT_EQ(status.GetTextWidget().GetText(), u"Ignore");
+  EXPECT_TRUE(status.GetDropButton().GetElement().IsVisible());
+
+  OpenTab(u"Tuning");
+  OpenRow(u"Memory Frequency");
+  const auto entries = box(u"Memory Frequency").GetPopup().GetEntries();
+  ASSERT_EQ(entries.size(), 14u);
+  EXPECT_EQ(entries[10]->GetTextWidget().GetText(), u"3600 MT/s");
+  EXPECT_NE(entries[10]->GetTextWidget().GetElement().GetColor(), theme::kWarning);
+  EXPECT_EQ(entries[13]->GetTextWidget().GetText(), u"4000 MT/s");
+  EXPECT_EQ(entries[13]->GetTextWidget().GetElement().GetColor(), theme::kWarning);
 }
 
 TEST_F(ItemRefreshTest, TheClockRunsExceptWhileAPickerIsOpen) {

@@ -4,5 +4,5 @@
 #include "tests/host/uefi/data.h"
 
 host::Bytes BoardSetupData();
-// Starts the board's forms driver.
+// Starts the board's forms driver, after the hardware monitor whose readings its monitor page shows.
 void InstallBoardForms();

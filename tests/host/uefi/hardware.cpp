@@ -35,12 +35,17 @@ bool OnReadTsc(uint64_t* ticks) {
 }
 
 bool OnReadPhysical(EFI_PHYSICAL_ADDRESS address, UINTN size, uint32_t* value) {
+  if (gHardware.onReadPhysical) return Serve(*value, gHardware.onReadPhysical(address, size));
   *value = 0;
   for (UINTN i = 0; i < size; ++i) *value |= uint32_t{gHardware.physical[address + i]} << 8 * i;
   return true;
 }
 
 bool OnWritePhysical(EFI_PHYSICAL_ADDRESS address, UINTN size, uint32_t value) {
+  if (gHardware.onWritePhysical) {
+    gHardware.onWritePhysical(address, size, value);
+    return true;
+  }
   for (UINTN i = 0; i < size; ++i) gHardware.physical[address + i] = value >> 8 * i;
   return true;
 }

@@ -27,6 +27,9 @@ struct HardwareState {
   std::map<uint32_t, uint64_t> msrs;
   std::map<uint32_t, CpuidResult> cpuidLeaves;
   std::map<EFI_PHYSICAL_ADDRESS, uint8_t> physical;
+  // Device registers: when set, they serve every access of the width given in place of `physical`.
+  std::function<uint32_t(EFI_PHYSICAL_ADDRESS, UINTN size)> onReadPhysical;
+  std::function<void(EFI_PHYSICAL_ADDRESS, UINTN size, uint32_t value)> onWritePhysical;
 
   std::vector<uint8_t> WritesTo(uint16_t port) const;
 };

@@ -14,6 +14,7 @@
 #include "forms/questions/question_helpers.h"
 #include "forms/questions/special_conditions.h"
 #include "forms/records/setup_data.h"
+#include "forms/strings/languages.h"
 #include "tests/host/support/board_forms.h"
 #include "virtual-board/stand_ins.h"
 
@@ -158,6 +159,26 @@ TEST_F(BoardFormsTest, OnlyASaveReachesStorageAndDefaultsUndoIt) {
   });
   EXPECT_EQ(storedSetup(), factory);
   EXPECT_EQ(host::StoredValue<uint16_t>(u"Timeout"), 3);
+}
+
+// The language is no setting, so no default set holds it. Loading defaults asks for a reset, which the save leaves
+// pending for the board's next boot.
+TEST_F(BoardFormsTest, DefaultsSpareTheLanguageAndTheSaveLeavesTheResetPending) {
+  StartBoard();
+  BuildSetupLanguageList();
+  Enter();
+  const uint16_t french = 1;
+  ASSERT_EQ(SetVariableValue(VARIDX_LANGUAGE, 0, sizeof(french), &french), EFI_SUCCESS);
+  const host::Bytes language(VariableCache->Bytes(VARIDX_LANGUAGE).begin(),
+                             VariableCache->Bytes(VARIDX_LANGUAGE).end());
+
+  LoadDefaultValues(*StdDefaultsCache, nullptr);
+  EXPECT_EQ(host::Bytes(VariableCache->Bytes(VARIDX_LANGUAGE).begin(), VariableCache->Bytes(VARIDX_LANGUAGE).end()),
+            language);
+  ASSERT_TRUE(ResetOnExit);
+  EXPECT_NE(host::StoredVariable(u"ResetPending", ResetPending::kStore.guid), (host::Bytes{1, 0}));
+  EXPECT_TRUE(SaveAllVariables());
+  EXPECT_EQ(host::StoredVariable(u"ResetPending", ResetPending::kStore.guid), (host::Bytes{1, 0}));
 }
 
 TEST_F(BoardFormsTest, ConditionsAndTheDriverHaveTheirSay) {

@@ -17,6 +17,7 @@ __tracebackhide__ = True  # pytest then shows the line of the test that waited
 BUILD = Path(__file__).resolve().parents[3] / "build"
 
 _SATA_PORTS = 6
+_PROCESSOR_SATA = 0x11  # the PCI device on bus 0
 _TABLET_RANGE = 0x8000
 _POLL_SECONDS = 0.01
 _TEXT_SCREEN = re.compile(r"^text screen (\d+)x(\d+) at 0x(\w+)$", re.MULTILINE)
@@ -60,6 +61,7 @@ class Machine:
         self.code = firmware / "code.fd"
         self.flash = FlashChip(self.folder / "flash.fd", firmware / "flash.fd")
         self.sata = {}  # port: Drive
+        self.processor_sata = {}  # port: Drive, on the SATA controller that the board's processor has
         self.usb = []
         self.switches = {}  # the board's stand-ins, by name: see virtual-board/README.md
         self.display = ["-display", "none"]
@@ -78,6 +80,11 @@ class Machine:
         port = min(set(range(_SATA_PORTS)) - set(self.sata)) if port is None else port
         self.sata[port] = self._drive(f"sata{port}", content, options)
         return self.sata[port]
+
+    def add_processor_sata_drive(self, content=None, port=0, **options):
+        """On the controller of the processor that the board imitates, which setup shows by its connectors."""
+        self.processor_sata[port] = self._drive(f"cpusata{port}", content, options)
+        return self.processor_sata[port]
 
     def add_usb_drive(self, content=None, **options):
         self.usb.append(self._drive(f"usb{len(self.usb)}", content, options))
@@ -100,6 +107,9 @@ class Machine:
         line += ["-debugcon", f"file:{self._log.path}", "-global", "isa-debugcon.iobase=0x402"]
         line += ["-serial", f"pipe:{self.folder}/serial", "-nodefaults", "-vga", "std"]
         drives = [(drive, f"ide-hd,bus=ide.{port}") for port, drive in self.sata.items()]
+        if self.processor_sata:
+            line += ["-device", f"ich9-ahci,id=cpusata,addr={_PROCESSOR_SATA:#x}"]
+            drives += [(drive, f"ide-hd,bus=cpusata.{port}") for port, drive in self.processor_sata.items()]
         drives += [(drive, "usb-storage,removable=on") for drive in self.usb]
         for number, (drive, device) in enumerate(drives):
             line += ["-drive", f"if=none,id=drive{number},format=raw,file={escaped(drive.image.resolve())}"]

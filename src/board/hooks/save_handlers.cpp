@@ -1,0 +1,152 @@
+// What the board keeps consistent around setup's saves, defaults and resets.
+#include "board/hooks/board_hooks.h"
+#include "board/hooks/vendor_variables.h"
+#include "engine/lib/variables.h"
+#include "engine/signal_guids.h"
+#include "engine/variables/variable_cache.h"
+#include "platform/hardware.h"
+#include "platform/partners/ata_devices.h"
+#include "platform/partners/factory_defaults.h"
+#include "platform/partners/tpm_config.h"
+#include "platform/protocol.h"
+
+namespace {
+
+constexpr EFI_GUID kUpdateCountGuid = "81C76078-BFDE-4368-9790-570914C01A65"_guid;
+constexpr EFI_GUID kPcrBitmapGuid = "70FFF0FF-A543-45B9-8BE3-1BDB90412080"_guid;
+constexpr size_t kPcrBitmapSize = 20;
+
+// Bytes 429 to 433 of "Setup" while the CSM is left to the board.
+constexpr uint8_t kCsmDefaultOptions[] = {0, 5, 5, 2, 5};
+static_assert(std::size(kCsmDefaultOptions) == sizeof(SetupVariable::csmOptions));
+
+// The TPM interface's access register answers 0xFF when no discrete TPM is fitted.
+constexpr EFI_PHYSICAL_ADDRESS kTpmAccessRegister = 0xFED40000;
+constexpr uint8_t kNoTpmAnswer = 0xFF;
+
+// The upper CMOS bank.
+constexpr uint16_t kCmosIndexPort = 0x72;
+constexpr uint16_t kCmosDataPort = 0x73;
+constexpr uint8_t kBoardCmosFlags = 0x84;
+constexpr uint8_t kBoardCmosFlagToClear = 0x02;
+
+// IDENTIFY DEVICE words, and SET FEATURES.
+constexpr size_t kSataCapabilitiesWord = 76;
+constexpr size_t kSataFeaturesWord = 78;
+constexpr uint16_t kSettingsPreservationSupported = 1 << 6;
+constexpr size_t kSecurityStatusWord = 128;
+constexpr uint16_t kSecurityEnabled = 1 << 1;
+constexpr uint16_t kSecurityLocked = 1 << 2;
+constexpr uint8_t kSetFeatures = 0xEF;
+constexpr uint8_t kDisableSataFeature = 0x90;
+constexpr uint16_t kSettingsPreservation = 6;
+
+// Kept from setup entry to the save that follows it.
+struct CsmAtEntry {
+  uint8_t csm = kCsmEnabled;
+  bool forced = false;
+};
+CsmAtEntry gCsmAtEntry;
+
+void AdjustCsm(MutableBytes setupBytes, ByteView secureBootSetup) {
+  auto& setup = *reinterpret_cast<SetupVariable*>(setupBytes.data());
+  if (setup.csmChoice != 0) {
+    setup.csm = setup.csmChoice;
+  } else {
+    const bool secureBoot = !secureBootSetup.empty() && secureBootSetup[0] == 1;
+    setup.csm = secureBoot ? kCsmDisabled : kCsmEnabled;
+    std::copy(std::begin(kCsmDefaultOptions), std::end(kCsmDefaultOptions), setup.csmOptions);
+    if (gCsmAtEntry.forced) setup.csm = kCsmEnabled;
+  }
+  // The engine builds the default orders again, this time with the legacy devices.
+  if (gCsmAtEntry.csm == kCsmDisabled && setup.csm == kCsmEnabled) {
+    DeleteVariable(u"DefaultBootOrder", kDefaultBootOrderGuid);
+    DeleteVariable(u"DefaultLegacyDevOrder", kDefaultLegacyDevOrderGuid);
+  }
+}
+
+// Writes into the cache, so that the save that follows stores the result. Serves one save only.
+EFIAPI void AdjustCsmOnSave(EFI_EVENT event, void*) {
+  gBS->CloseEvent(event);
+  VendorSetupProtocol* door = FindVendorSetup();
+  if (!door) return;
+  const MutableBytes setup = LiveSetupVariable(*door, u"Setup", kSetupVariableGuid);
+  if (setup.size() < sizeof(SetupVariable)) return;
+  AdjustCsm(setup, LiveSetupVariable(*door, u"SecureBootSetup", kSecureBootSetupGuid));
+}
+
+uint16_t IdentifyWord(const AtaDeviceRecord& device, size_t word) {
+  return ReadAt<uint16_t>(device.identify, word * sizeof(uint16_t)).value_or(0);
+}
+
+bool LosesSettingsOnReset(const AtaDeviceRecord& device) {
+  const uint16_t security = IdentifyWord(device, kSecurityStatusWord);
+  return IdentifyWord(device, kSataCapabilitiesWord) != 0xFFFF &&
+         (IdentifyWord(device, kSataFeaturesWord) & kSettingsPreservationSupported) && (security & kSecurityEnabled) &&
+         !(security & kSecurityLocked);
+}
+
+}  // namespace
+
+void RegisterCsmSaveHandler() {
+  DeleteVariable(u"VgaNotFoundFlag", kSetupVariableGuid);
+  const std::optional<SetupVariable> setup = ReadVariableAs<SetupVariable>(u"Setup", kSetupVariableGuid);
+  gCsmAtEntry.csm = setup ? setup->csm : kCsmEnabled;
+  gCsmAtEntry.forced = ReadVariableAs<uint8_t>(u"ForceCsmEnable", kSetupVariableGuid).has_value();
+
+  EFI_EVENT event = nullptr;
+  if (EFI_ERROR(gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, AdjustCsmOnSave, nullptr, &event))) return;
+  void* registration = nullptr;
+  if (EFI_ERROR(gBS->RegisterProtocolNotify(&kBeforeSaveSignal, event, &registration))) gBS->CloseEvent(event);
+}
+
+void IncrementUpdateCounter() {
+  const uint32_t count = ReadVariableAs<uint32_t>(u"SetUpdateCountVar", kUpdateCountGuid).value_or(0) + 1;
+  WriteVariable(u"SetUpdateCountVar", kUpdateCountGuid, kStoredRuntimeVariable, BytesOf(count));
+}
+
+void UpdatePcrBankSetting() {
+  const TpmConfigRecord* tpm = LocateProtocol<TpmConfigRecord>();
+  if (!FindVendorSetup() || !tpm) return;
+  const auto set = [](uint32_t offset, uint8_t value) { SetVariableValue(VARIDX_SETUP, offset, 1, &value); };
+
+  // "Setup" byte, and the byte of the platform's record that it mirrors.
+  constexpr std::pair<uint8_t, uint8_t> kMirrored[] = {{20, 19}, {17, 3},  {9, 4},   {16, 8},  {10, 9},
+                                                       {11, 10}, {12, 11}, {14, 12}, {15, 13}, {19, 14}};
+  for (const auto& [setupByte, recordByte] : kMirrored) set(setupByte, tpm->settings[recordByte]);
+
+  uint8_t firmwareTpm = 0;
+  GetVariableValue(VARIDX_SETUP, offsetof(SetupVariable, firmwareTpm), 1, &firmwareTpm);
+  set(18, firmwareTpm != 0 && ReadPhysical<uint8_t>(kTpmAccessRegister) == kNoTpmAnswer);
+
+  // Without the bitmap, the defaults just loaded stay.
+  uint8_t pcrBitmap[kPcrBitmapSize] = {};
+  UINTN size = sizeof(pcrBitmap);
+  if (!EFI_ERROR(gRT->GetVariable(u"PCRBitmap", &kPcrBitmapGuid, nullptr, &size, pcrBitmap)) && size > 0) {
+    for (uint8_t bank = 0; bank < 5; ++bank) set(28 + bank, pcrBitmap[0] & (1 << bank));
+  }
+
+  set(25, tpm->settings[23]);
+  for (uint8_t bit = 0; bit < 4; ++bit) set(33 + bit, tpm->hashAlgorithms & (1u << bit));
+  set(37, (tpm->hashAlgorithms >> 4) & 1);
+}
+
+void ClearCmosFlagBeforeReset() {
+  WritePort(kCmosIndexPort, kBoardCmosFlags);
+  WritePort(kCmosDataPort, ReadPort(kCmosDataPort) & ~kBoardCmosFlagToClear);
+}
+
+void DisableSataSettingsPreservation() {
+  for (EFI_HANDLE handle : HandlesWith<AtaDeviceListProtocol>()) {
+    AtaDeviceListProtocol* ata = HandleProtocol<AtaDeviceListProtocol>(handle);
+    if (!ata || !ata->RunNonDataCommand) continue;
+    for (AtaDeviceRecord* device = ata->devices; device; device = device->next) {
+      if (!LosesSettingsOnReset(*device)) continue;
+      AtaCommandBlock command{};
+      command.features = kDisableSataFeature;
+      command.sectorCount = kSettingsPreservation;
+      command.command = kSetFeatures;
+      ata->RunNonDataCommand(device, &command);  // not retried: the drive keeps its settings, as before
+    }
+  }
+}

@@ -1,0 +1,171 @@
+// F12: a picture of the screen as it is, also under a dialog, saved to the USB drive that the user picks.
+#include "engine/lib/format.h"
+#include "engine/lib/text.h"
+#include "forms/strings/hii_strings.h"
+#include "gui/controls/choices/list_selection.h"
+#include "gui/display/compositor.h"
+#include "platform/partners/post_manager.h"
+#include "platform/scope_exit.h"
+#include "screens/core/screen_state.h"
+#include "screens/core/screen_store.h"
+#include "screens/core/show_page.h"
+#include "screens/core/styles.h"
+#include "screens/dialogs/confirm_dialog.h"
+#include "screens/dialogs/dialog_frame.h"
+#include "screens/events/screen_keys.h"
+#include "screens/screenshot/bmp_file.h"
+#include "string_ids.h"
+#include "update/file_systems.h"
+
+namespace {
+
+constexpr ItemKey kUsbDrives = 0xA011;
+
+// Where the picture was taken, to go back there.
+struct Origin {
+  WeakRef<ITEM_NODE> page;
+  WeakRef<ITEM_RECORD> focus;
+  bool modal = false;  // a dialog below waits for an answer, and takes no function keys
+};
+
+struct Screenshot {
+  gfx::Bitmap capture;  // until the next F12
+  Origin origin;
+  WeakRef<ITEM_NODE> driveDialog;
+  bool inProgress = false;
+};
+
+constinit Global<Screenshot> gScreenshot;
+
+// The current page remembers its own; in a dialog the focus is wherever the controls say.
+ITEM_RECORD* FocusedItemOn(ITEM_NODE* page) {
+  if (!page || page == gScreens->currentPage) return gScreens->focusedItem;
+  ITEM_RECORD* focused = nullptr;
+  ForEachItem(*page, [&](const ITEM_NODE& node) {
+    if (node.Control() && node.Control()->IsFocused()) focused = node.record.get();
+  });
+  return focused;
+}
+
+void ReturnTo(const Origin& origin) {
+  gModalDialogActive = origin.modal;
+  // A message box takes the place of a dialog that waits for nothing.
+  origin.page ? ShowPage(origin.page, origin.focus) : ShowPageBehindDialog();
+}
+
+// Without memory the capture stays empty, which a save reports.
+void Capture() {
+  const gfx::Bitmap& screen = CCompositor::GetInstance().GetScreenBitmap();
+  gfx::Bitmap& capture = gScreenshot->capture;
+  capture.Reset();
+  if (screen.IsEmpty() || !capture.Allocate(screen.Width(), screen.Height())) return;
+  std::copy(screen.Pixels().begin(), screen.Pixels().end(), capture.Pixels().begin());
+}
+
+// Takes the drive dialog away, and gives what lay below it.
+Origin TakeDriveDialog() {
+  DropScreen(std::exchange(gScreenshot->driveDialog, nullptr));
+  return gScreenshot->origin;
+}
+
+void CloseUsbDriveDialog(ITEM_RECORD&, void*) { ReturnTo(TakeDriveDialog()); }
+
+ControlValue UsbDriveNames(const ITEM_RECORD&) {
+  OptionList names;
+  for (const PoolPtr<CHAR16>& name : gFileSystems->usbSizedNames) {
+    if (!names.entries.Append(StrDuplicate(name.get()))) break;
+  }
+  return names;
+}
+
+PoolPtr<CHAR16> OwnString(EFI_STRING_ID id) { return GetHiiString(kEngineStrings, id); }
+
+// A file that is not whole is no picture.
+EFI_STATUS SaveCapture(const CHAR16* path) {
+  OpenFile file = OpenFileByPath(*gFileSystems, path, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE);
+  if (!file) return EFI_NOT_FOUND;
+  const EFI_STATUS status = WriteBmpFile(*file, gScreenshot->capture);
+  if (EFI_ERROR(status)) {
+    EFI_FILE_PROTOCOL* broken = file.release();
+    broken->Delete(broken);
+  }
+  return status;
+}
+
+void ReportSaved(const CHAR16* path) {
+  const PoolPtr<CHAR16> message = FormatUnicodeAlloc(u"%s %s", OwnString(STR_IMAGE_SAVED_IN).get(), path);
+  ShowMessageTitleIdText(STR_SCREEN_CAPTURE_DONE, message.get(), kBoxOk);
+}
+
+void SaveScreenshot(ITEM_RECORD&, void* data) {
+  const size_t choice = *static_cast<const int32_t*>(data);
+  const Origin origin = TakeDriveDialog();
+  ReturnTo(origin);
+  if (choice < gFileSystems->usbMap.size()) {
+    EFI_TIME now{};
+    if (EFI_ERROR(gRT->GetTime(&now, nullptr))) now = {};
+    const PoolPtr<CHAR16> path = ScreenshotFileName(gFileSystems->names[gFileSystems->usbMap[choice]].get(), now);
+    const EFI_STATUS status = path ? SaveCapture(path.get()) : EFI_OUT_OF_RESOURCES;
+    if (status == EFI_NOT_FOUND) {
+      ShowMessageIds(STR_SCREEN_CAPTURE_FAILED, STR_USB_DRIVE_NOT_SUPPORTED, kBoxOk);
+    } else if (EFI_ERROR(status)) {
+      ShowMessageIds(STR_SCREEN_CAPTURE_FAILED, STR_USB_DRIVE_FULL, kBoxOk);
+    } else {
+      ReportSaved(path.get());
+    }
+  }
+  FreeFileSystemList();
+  ReturnTo(origin);
+}
+
+void IgnoreKey(ITEM_RECORD&, void*) {}
+
+constexpr ITEM_TABLE_ENTRY kBody[] = {
+    {kUsbDrives,
+     kDialogRoot,
+     ItemType::ListBox,
+     0,
+     {.activate = SaveScreenshot, .cancel = CloseUsbDriveDialog, .value = UsbDriveNames},
+     ValueKind::OptionText},
+};
+
+// As high as the drives that it lists.
+constexpr STYLE_ENTRY kStyles[] = {
+    {kUsbDrives, style::kListBox, {{Attr::X, 0}, {Attr::Y, 0}, {Attr::Width, kDialogBodyWidth}}}};
+
+// Over a question that waits, the function keys stay as quiet as they were.
+Ref<ITEM_NODE> BuildUsbDriveDialog(bool overQuestion) {
+  return BuildDialog({.title = STR_SELECT_USB_DRIVE,
+                      .body = kBody,
+                      .styles = kStyles,
+                      .cancel = {STR_CANCEL, CloseUsbDriveDialog},
+                      .on = {.cancel = CloseUsbDriveDialog, .key = overQuestion ? IgnoreKey : nullptr}});
+}
+
+void ReportNoUsbDrive(const Origin& origin) {
+  FreeFileSystemList();
+  {
+    const ScopedValue busy(gScreenshot->inProgress, true);
+    ShowMessageIds(STR_SCREEN_CAPTURE_FAILED, STR_NO_USB_DRIVE, kBoxOk);
+  }
+  ReturnTo(origin);
+}
+
+}  // namespace
+
+void OnScreenshotKey() {
+  Screenshot& screenshot = *gScreenshot;
+  const bool choosing = screenshot.driveDialog && screenshot.driveDialog == gScreens->pageOnScreen;
+  if (screenshot.inProgress || choosing) return;
+  const Origin origin{gScreens->pageOnScreen, FocusedItemOn(gScreens->pageOnScreen), gModalDialogActive};
+  if (EFI_ERROR(InitFileSystemList()) || gFileSystems->usbCount == 0) return ReportNoUsbDrive(origin);
+
+  Capture();
+  DropScreen(std::exchange(screenshot.driveDialog, nullptr));
+  screenshot.origin = origin;
+  screenshot.driveDialog = KeepScreen(BuildUsbDriveDialog(origin.modal), KeyboardRule::Parked);
+  if (!screenshot.driveDialog) return ReturnTo(origin);
+  // The list chooses only while no loop waits for it.
+  gModalDialogActive = false;
+  ShowPage(screenshot.driveDialog);
+}

@@ -1,0 +1,53 @@
+"""F12 in setup: a picture of the screen on a USB drive."""
+
+import re
+import struct
+
+import pytest
+from PIL import Image, ImageChops
+from setup_screen import SCREEN, ask_for_setup, settled_screen, shows_dialog, shows_page, wait_for_page
+
+HEADER_SIZE = 54
+# What may change between the picture and the screenshot: the clock, the time row of the Main tab, the live readings.
+LIVE_AREAS = [(0, 0, 300, 100), (500, 360, 820, 400), (840, 80, 1024, 690)]
+
+
+@pytest.fixture(autouse=True)
+def patient_post(board):
+    board.flash.set_numbers("Timeout", 0xFFFF)
+
+
+def picture_in(bmp):
+    width, height = struct.unpack_from("<ii", bmp, 18)
+    return Image.frombuffer("RGB", (width, height), bmp[HEADER_SIZE:], "raw", "BGRX", 0, -1)
+
+
+def still_part(image):
+    image = image.convert("RGB")
+    for area in LIVE_AREAS:
+        image.paste((0, 0, 0), area)
+    return image
+
+
+def test_f12_saves_the_screen_to_a_usb_drive(board):
+    drive = board.add_usb_drive(label="SHOTS")
+    board.start()
+    ask_for_setup(board)
+    screen = wait_for_page(board)
+
+    board.press("F12")
+    choosing = board.wait_for_screen(shows_dialog, "the drive dialog")
+    board.press("enter")
+    board.wait_for_screen(lambda image: shows_dialog(image) and image != choosing, "the message")
+    board.press("enter")
+    board.wait_for_screen(shows_page, "setup again")
+    settled_screen(board)
+    board.stop()
+
+    files = drive.files()
+    assert len(files) == 1 and re.fullmatch(r"\d{12}\.BMP", files[0]), files
+    bmp = drive.read(files[0])
+    assert len(bmp) == 3_145_782 and bmp[:2] == b"BM"
+    picture = picture_in(bmp)
+    assert picture.size == SCREEN
+    assert ImageChops.difference(still_part(picture), still_part(screen)).getbbox() is None
