@@ -67,12 +67,6 @@ ITEM_NODE* FavouritesPageRoot() { return nullptr; }
 void CacheOcmrState() {}
 void EnterVxFlashAction() {}
 
-// The text-mode setup program
-#include "textui/application.h"
-
-void EndTextModeApplication() {}
-void InstallRefreshOnlyControls() {}
-
 // The board's hook handlers
 #include "board/hooks/board_hooks.h"
 
