@@ -162,6 +162,7 @@ EFI_STATUS OptionControlHandleInput(OptionControl& control, InputAction& action)
   if (!AcceptsInput(control)) return EFI_UNSUPPORTED;
   if (control.list) return HandleListAnswer(control, action);
   if (control.options.empty()) return EFI_UNSUPPORTED;
+  FindCurrentOption(control);  // the value may have changed since the control was drawn
   if (IsActivation(control, action)) return OpenList(control);
   if (!action.IsKey()) return EFI_UNSUPPORTED;
   const ActionCode code = action.Code();

@@ -17,8 +17,8 @@ namespace {
 
 enum LegendRow : uint32_t { kHelpRow = 4, kPreviousRow = 5, kDefaultsRow = 6, kSaveRow = 7, kEscRow = 8 };
 
-EFI_STATUS OnMainAreaClick(void* context, RootObject&, const CallbackData*);
-EFI_STATUS OnLegendClick(void* context, RootObject& object, const CallbackData*);
+EFI_STATUS OnMainAreaClick(void* context, RootObject&, const CallbackData* data);
+EFI_STATUS OnLegendClick(void* context, RootObject& object, const CallbackData* data);
 EFI_STATUS IgnoreClick(void*, RootObject&, const CallbackData*) { return EFI_SUCCESS; }
 
 constexpr size_t kWideRegions = 0;
@@ -34,9 +34,14 @@ const HotClickRegion kHotClickRegions[kHotClickCount] = {
 ApplicationObject& ApplicationOf(void* context) { return *static_cast<ApplicationObject*>(context); }
 
 // The main area takes the pointer's first kind of event as a wish to leave.
-EFI_STATUS OnMainAreaClick(void* context, RootObject&, const CallbackData*) {
+// A region reports the pointer action that it took.
+const InputAction* ClickOf(const CallbackData* data) {
+  return data ? static_cast<const InputAction*>(data->value) : nullptr;
+}
+
+EFI_STATUS OnMainAreaClick(void* context, RootObject&, const CallbackData* data) {
   ApplicationObject& application = ApplicationOf(context);
-  const InputAction* action = application.action;
+  const InputAction* action = ClickOf(data);
   if (action && action->pointer.kind == TextPointerKind::RightClick) application.exit = DiscardChangesAndExit();
   return EFI_SUCCESS;
 }
@@ -58,9 +63,9 @@ void LegendEscape(ApplicationObject& application) {
   RecordPageVisit(from, application.currentPage);
 }
 
-EFI_STATUS OnLegendClick(void* context, RootObject& object, const CallbackData*) {
+EFI_STATUS OnLegendClick(void* context, RootObject& object, const CallbackData* data) {
   ApplicationObject& application = ApplicationOf(context);
-  const InputAction* action = application.action;
+  const InputAction* action = ClickOf(data);
   if (!action) return EFI_SUCCESS;
   const ActionCode code = action->Code();
   if (code != ACTION_CLICK && code != ACTION_ENTER) return EFI_SUCCESS;
@@ -109,7 +114,8 @@ EFI_STATUS HotClickObjectHandleInput(HotClickObject& region, InputAction& action
       pointer.row > region.bottom) {
     return EFI_UNSUPPORTED;
   }
-  region.Report(region.callbackData);
+  const CallbackData data{.kind = ObjectCallbackKind{0}, .value = &action};
+  region.Report(&data);
   action.kind = InputKind::None;
   return EFI_SUCCESS;
 }

@@ -11,7 +11,7 @@ class TextSetupPages : public TextSetupTest {
   void StartMain(TextSize size = {100, 31}) {
     Ifr forms = Forms(2);
     forms.Numeric({.id = 1, .prompt = 5, .help = 6}, 1, 0, 9).End().Checkbox({.id = 2, .offset = 1, .prompt = 7});
-    forms.End().Ref(2, {.id = 3, .store = 0, .prompt = 8}).End().End().Form(2, 8).Text(9).End();
+    forms.End().Ref(2, {.id = 3, .store = 0, .prompt = 8}).End().Form(2, 8).Text(9);
     Start(forms,
           {{Ifr::kFormsetTitle, u"Main"},
            {5, u"Cores"},
@@ -109,5 +109,93 @@ INSTANTIATE_TEST_SUITE_P(
 
                     Version %x.%02x.%04x - KOVA Setup - %04x
 )"}));
+
+TEST_F(TextSetupPages, UpOnTheFirstControlWrapsAndScrollsToTheEnd) {
+  Ifr forms = Forms(30);
+  host::StringTable strings;
+  for (uint16_t id = 1; id <= 30; ++id) {
+    forms.Numeric({.id = id, .offset = uint16_t(id - 1), .prompt = uint16_t(id + 3)}, 1, 0, 9).End();
+    const std::string digits = std::to_string(id);
+    strings[id + 3] = u"Setting " + std::u16string(digits.begin(), digits.end());
+  }
+  Start(forms, strings, host::Bytes(30, 1));
+  std::string rows = ControlRows();
+  EXPECT_NE(rows.find("Setting 26"), std::string::npos);
+  EXPECT_EQ(rows.find("Setting 27"), std::string::npos);
+  EXPECT_TRUE(Controls().overflow);
+  EXPECT_TRUE(console.Shows(u"▲") && console.Shows(u"▼") && console.Shows(u"█"));
+
+  ASSERT_EQ(Press(SCAN_UP), EFI_SUCCESS);
+  EXPECT_EQ(Controls().focused, 29u);
+  rows = ControlRows();
+  EXPECT_NE(rows.find("Setting 30"), std::string::npos) << rows;
+  EXPECT_EQ(rows.find("Setting 4 "), std::string::npos) << rows;
+  EXPECT_EQ(Press(SCAN_DOWN), EFI_SUCCESS);
+  EXPECT_EQ(Controls().focused, 0u) << "and Down on the last comes back";
+  EXPECT_NE(ControlRows().find("Setting 1 "), std::string::npos);
+}
+
+TEST_F(TextSetupPages, EscLeavesASubpageTheWayItCame) {
+  StartMain();
+  EXPECT_EQ(Press(SCAN_ESC), EFI_ABORTED) << "a top page that was entered from nowhere";
+  Press(SCAN_DOWN);
+  Press(SCAN_DOWN);
+  ASSERT_EQ(Press(kEnter), EFI_SUCCESS);
+  EXPECT_EQ(app->currentPage, Page(2).pageId);
+  EXPECT_EQ(app->navigation, NavigationKind::PageOpenedOrLeft);
+  EXPECT_NE(Screen().find("Slots"), std::string::npos);
+  EXPECT_EQ(Press(SCAN_LEFT), EFI_SUCCESS) << "the title strip takes it, but a subpage stays";
+  EXPECT_EQ(app->currentPage, Page(2).pageId);
+
+  app->navigation = NavigationKind::None;
+  ASSERT_EQ(Press(SCAN_ESC), EFI_SUCCESS);
+  EXPECT_EQ(app->currentPage, Page(1).pageId);
+  EXPECT_EQ(app->navigation, NavigationKind::PageOpenedOrLeft);
+  EXPECT_EQ(Controls().focused, 2u);
+  EXPECT_EQ(app->ShowPage(99), EFI_ABORTED);
+  EXPECT_EQ(app->currentPage, Page(1).pageId);
+}
+
+TEST_F(TextSetupPages, RootPageIsTheExitPage) {
+  StartMain();
+  ASSERT_EQ(app->ShowPage(kRootPage), EFI_SUCCESS);
+  EXPECT_EQ(ControlRows(), R"(  Load Fail-Safe Defaults
+  Load Optimized Defaults
+  Save & Exit Setup
+  Exit Without Saving
+  Save & reset
+  Reset Without Saving
+)");
+  Press(SCAN_DOWN);
+  Press(SCAN_DOWN);
+  EXPECT_NE(Screen().find("Save Data to NVRAM"), std::string::npos);
+}
+
+TEST_F(TextSetupPages, InconsistentPageSwallowsFunctionKeys) {
+  Ifr forms = Forms(1);
+  forms.Checkbox({.id = 1, .prompt = 4}).InconsistentIf(5).True().End();
+  Start(forms, {{4, u"Turbo"}, {5, u"Not like this"}}, {0});
+  RecordBoxes();
+  EXPECT_EQ(Press(SCAN_F10), EFI_SUCCESS);
+  EXPECT_THAT(boxes, testing::ElementsAre(Box{u"Inconsistency error", u"Not like this"}));
+}
+
+TEST_F(TextSetupPages, ConsistentPageLeavesFunctionKeysToTheApplication) {
+  StartMain();
+  EXPECT_EQ(Press(SCAN_F10), EFI_UNSUPPORTED);
+}
+
+// The same cell lies on the help row of the small layout's key legend, and in the control area of the large one.
+class TextSetupClicks : public TextSetupPages, public testing::WithParamInterface<TextSize> {};
+
+TEST_P(TextSetupClicks, GoToTheRegionsOfTheLayout) {
+  StartMain(GetParam());
+  InputAction click{.kind = InputKind::Pointer, .pointer = {13 + 4, 60, TextPointerKind::Click}};
+  keyboard.Press(kEnter);  // for the help box
+  EXPECT_EQ(app->HandleInput(click), EFI_SUCCESS);
+  EXPECT_EQ(keyboard.Done(), GetParam().columns == 80);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TextSetupClicks, testing::Values(TextSize{100, 31}, TextSize{80, 24}));
 
 }  // namespace
