@@ -245,10 +245,21 @@ void SwapSelected(OrderedListControl& control, int direction) {
   list.selected = target;
 }
 
+// The list shows the entries in the stored order, the first one selected.
+EFI_STATUS OpenOrder(OrderedListControl& control) {
+  control.current = 0;
+  if (const EFI_STATUS status = OpenList(control); EFI_ERROR(status)) return status;
+  for (size_t index = 0; index < control.options.size() && index < control.list->items.size(); ++index) {
+    control.list->items[index].string = control.options[index].text;
+  }
+  return control.list->Draw();
+}
+
 EFI_STATUS OrderedListControlHandleInput(OrderedListControl& control, InputAction& action) {
   if (!control.list) {
-    if (action.IsKey() && (action.Code() == ACTION_PLUS || action.Code() == ACTION_MINUS)) return EFI_UNSUPPORTED;
-    return OptionControl::Class.HandleInput(control, action);
+    if (action.kind == InputKind::Tick) return CountRefreshDown(control);
+    if (!AcceptsInput(control) || control.options.empty() || !IsActivation(control, action)) return EFI_UNSUPPORTED;
+    return OpenOrder(control);
   }
   if (!AcceptsInput(control)) return EFI_UNSUPPORTED;
   const ActionCode code = action.Code();

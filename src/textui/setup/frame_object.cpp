@@ -33,13 +33,10 @@ EFI_STATUS OnPageChosen(void*, RootObject&, const CallbackData* data) {
 
 EFI_STATUS OnOpenPage(void*, RootObject&, const CallbackData* data) {
   if (!data || !RunningApplication) return EFI_SUCCESS;
-  const uint32_t from = RunningApplication->currentPage;
-  if (data->index == from) return EFI_SUCCESS;
+  if (data->index == RunningApplication->currentPage) return EFI_SUCCESS;
   const EFI_STATUS status = RunningApplication->ShowPage(data->index);
-  if (EFI_ERROR(status)) return status;
-  RunningApplication->navigation = NavigationKind::PageOpenedOrLeft;
-  RecordPageVisit(from, data->index);
-  return EFI_SUCCESS;
+  if (!EFI_ERROR(status)) RunningApplication->navigation = NavigationKind::PageOpenedOrLeft;
+  return status;
 }
 
 EFI_STATUS OnValueChanged(void*, RootObject& object, const CallbackData* data) {

@@ -4,6 +4,7 @@
 #include "engine/hooks.h"
 #include "engine/lib/text.h"
 #include "forms/ifr/opcode_fields.h"
+#include "forms/packages/package_notify.h"
 #include "forms/questions/conditions.h"
 #include "forms/records/form_tables.h"
 #include "forms/records/setup_data.h"
@@ -184,7 +185,7 @@ EFI_STATUS GoBack(PageObject& page, ApplicationObject& application) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS PageObjectHandleInput(PageObject& page, InputAction& action) {
+EFI_STATUS OfferInput(PageObject& page, InputAction& action) {
   for (size_t kind = 0; kind < kFrameCount; ++kind) {
     FrameObject* frame = page.FrameOf(FrameKind(kind));
     if (frame && frame->HandleInput(action) != EFI_UNSUPPORTED) return EFI_SUCCESS;
@@ -198,9 +199,15 @@ EFI_STATUS PageObjectHandleInput(PageObject& page, InputAction& action) {
   }
   const bool escape = (action.IsKey() || action.kind == InputKind::Pointer) && action.Code() == ACTION_ESCAPE;
   if (!escape || !RunningApplication) return EFI_UNSUPPORTED;
-  const uint32_t from = RunningApplication->currentPage;
-  const EFI_STATUS status = GoBack(page, *RunningApplication);
-  if (!EFI_ERROR(status) && RunningApplication->currentPage != from) {
+  return GoBack(page, *RunningApplication);
+}
+
+EFI_STATUS PageObjectHandleInput(PageObject& page, InputAction& action) {
+  const uint32_t from = RunningApplication ? RunningApplication->currentPage : 0;
+  const EFI_STATUS status = OfferInput(page, action);
+  // Forms that other drivers changed meanwhile take effect between inputs, but never under an edit.
+  if (PackageNotifyPending() && !IsPageEditing(page)) DrainPackageNotifyQueue();
+  if (!EFI_ERROR(status) && RunningApplication && RunningApplication->currentPage != from) {
     RecordPageVisit(from, RunningApplication->currentPage);
   }
   return status;

@@ -64,6 +64,39 @@ TEST_F(TextSetupControls, OptionListChoosesAndEscKeepsTheValue) {
   EXPECT_EQ(FocusedRow(), "Fan mode                             [Full]");
 }
 
+TEST_F(TextSetupControls, OrderedListShowsAndStoresTheOrder) {
+  Ifr forms = Forms(3);
+  forms.OrderedList({.id = 1, .prompt = 4}, 3).Option(5, 1).Option(6, 2).Option(7, 3);
+  Start(forms, {{4, u"Order"}, {5, u"Alpha"}, {6, u"Beta"}, {7, u"Gamma"}}, {3, 1, 2});
+  EXPECT_EQ(ControlRows(), R"(  Order                                [Gamma]
+                                       [Alpha]
+                                       [Beta]
+)");
+  EXPECT_EQ(Press(u'+'), EFI_UNSUPPORTED) << "only the open list moves entries";
+  EXPECT_EQ(Press(kEnter), EFI_SUCCESS);
+  EXPECT_EQ(Press(u'+'), EFI_SUCCESS);
+  EXPECT_EQ(CachedStore(1), (Bytes{3, 1, 2})) << "nothing is stored before Enter";
+  EXPECT_EQ(Press(kEnter), EFI_SUCCESS);
+  EXPECT_EQ(CachedStore(1), (Bytes{1, 3, 2}));
+  EXPECT_NE(ControlRows().find("[Alpha]\n                                       [Gamma]"), std::string::npos);
+}
+
+TEST_F(TextSetupControls, TitleStripMovesBetweenTopPages) {
+  Ifr forms = Forms(1);
+  forms.Text(4);
+  Publish(Ifr().Formset(kTestStoreGuid).Form(2).Text(4), {{Ifr::kFormsetTitle, u"Tools"}, {4, u"There"}});
+  Start(forms, {{Ifr::kFormsetTitle, u"Main"}, {4, u"Here"}}, {0});
+  Screen();
+  EXPECT_EQ(console.Row(1), "   Tools  Main");
+  EXPECT_EQ(console.At(10, 1).attribute, 0x71) << "the current page's title";
+  EXPECT_EQ(console.At(3, 1).attribute, 0x17);
+  for (const uint32_t step : {1, 0, 1}) {
+    ASSERT_EQ(Press(step ? SCAN_RIGHT : SCAN_LEFT), EFI_SUCCESS);
+    EXPECT_EQ(app->navigation, NavigationKind::TabChosen);
+    EXPECT_NE(Screen().find(step ? "There" : "Here"), std::string::npos);
+  }
+}
+
 TEST_F(TextSetupControls, ReadOnlyAndGreyedOutControlsTakeNoInput) {
   Ifr forms = Forms(2);
   forms.Checkbox({.id = 1, .flags = EFI_IFR_FLAG_READ_ONLY, .prompt = 4}).End();
