@@ -135,6 +135,7 @@ bool IsLockKey(const KeyCodeData& key) {
 }
 
 EFI_STATUS ApplicationObjectHandleInput(ApplicationObject& application, InputAction& action) {
+  const ApplicationInputScope busy;
   for (auto& hotKey : application.hotKeys) {
     if (hotKey && hotKey->HandleInput(action) != EFI_UNSUPPORTED) return EFI_SUCCESS;
   }
@@ -225,9 +226,14 @@ ControlBase* FindControlOnCurrentPage(EFI_HII_HANDLE handle, ControlType type, E
   return nullptr;
 }
 
+// Something that an input set off may end setup, while the page that took the input is still at work.
 void EndTextModeApplication() {
-  ApplicationObject* application = std::exchange(RunningApplication, nullptr);
-  if (application) ApplicationObject::Class.Destroy(application, true);
+  if (!RunningApplication) return;
+  if (ApplicationInputScope::Active()) {
+    RunningApplication->exit = true;
+    return;
+  }
+  ApplicationObject::Class.Destroy(std::exchange(RunningApplication, nullptr), true);
 }
 
 constinit HotKeyObject::Methods HotKeyObject::Class = [] {

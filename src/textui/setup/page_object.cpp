@@ -203,6 +203,7 @@ EFI_STATUS OfferInput(PageObject& page, InputAction& action) {
 }
 
 EFI_STATUS PageObjectHandleInput(PageObject& page, InputAction& action) {
+  const ApplicationInputScope busy;
   const uint32_t from = RunningApplication ? RunningApplication->currentPage : 0;
   const EFI_STATUS status = OfferInput(page, action);
   // Forms that other drivers changed meanwhile take effect between inputs, but never under an edit.

@@ -113,6 +113,17 @@ struct ApplicationObject : RootObject {
 // The application that runs, or null.
 inline constinit ApplicationObject* RunningApplication = nullptr;
 
+// Held while the application's objects handle an input: ending the application then only asks it to stop.
+class [[nodiscard]] ApplicationInputScope {
+ public:
+  ApplicationInputScope() { ++depth_; }
+  ~ApplicationInputScope() { --depth_; }
+  static bool Active() { return depth_ > 0; }
+
+ private:
+  static inline constinit uint32_t depth_ = 0;
+};
+
 // A page that fails here is the caller's to destroy.
 EFI_STATUS InitializePageObject(PageObject& page, const PageRecord& record);
 // Builds every page of the list at once.

@@ -1,4 +1,6 @@
+#include "engine/hook_table.h"
 #include "engine/variables/variable_cache.h"
+#include "platform/scope_exit.h"
 #include "tests/host/textui/setup_test.h"
 #include "textui/application.h"
 
@@ -154,6 +156,20 @@ TEST_F(TextSetupPages, EscLeavesASubpageTheWayItCame) {
   EXPECT_EQ(Controls().focused, 2u);
   EXPECT_EQ(app->ShowPage(99), EFI_ABORTED);
   EXPECT_EQ(app->currentPage, Page(1).pageId);
+}
+
+void EndSetup() { EndTextModeApplication(); }
+
+TEST_F(TextSetupPages, SetupThatEndsDuringAnInputOnlyStops) {
+  StartMain();
+  const HookRun hooks[] = {HookHandlers<HOOK_VALUE_CHANGED, EndSetup>};
+  const ScopedValue table(HookTable, hooks);
+  Press(SCAN_DOWN);
+  ASSERT_EQ(Press(u'+'), EFI_SUCCESS);
+  EXPECT_EQ(RunningApplication, app);
+  EXPECT_TRUE(app->exit);
+  EndTextModeApplication();
+  EXPECT_EQ(RunningApplication, nullptr);
 }
 
 TEST_F(TextSetupPages, RootPageIsTheExitPage) {
