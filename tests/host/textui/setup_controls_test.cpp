@@ -247,6 +247,38 @@ TEST_F(TextSetupControls, RefreshOnlyControlsStopDrawingDatesAndNumbers) {
   EXPECT_EQ(CachedStore(1)[6], 2) << "but takes no digits";
 }
 
+TEST_F(TextSetupControls, ButtonsActOnEnter) {
+  Ifr forms = Forms(1);
+  forms.Checkbox({.id = 1, .prompt = 4}).Default(EFI_HII_DEFAULT_CLASS_STANDARD, 1).End();
+  forms.Open(EFI_IFR_RESET_BUTTON_OP, EFI_STRING_ID{5}, EFI_STRING_ID{0}, uint16_t{EFI_HII_DEFAULT_CLASS_STANDARD})
+      .End();
+  forms.Action({.id = 2, .store = 0, .flags = EFI_IFR_FLAG_RESET_REQUIRED, .prompt = 6});
+  Start(forms, {{4, u"Turbo"}, {5, u"Page defaults"}, {6, u"Apply now"}}, {0});
+  EXPECT_EQ(ControlRows(), R"(  Turbo                                [Disabled]
+  Page defaults
+  Apply now
+)");
+  Press(SCAN_DOWN);
+  EXPECT_EQ(Press(kEnter), EFI_SUCCESS);
+  EXPECT_EQ(CachedStore(1), Bytes{1});
+  const ScopedValue reset(ResetOnExit, false);
+  Press(SCAN_DOWN);
+  EXPECT_EQ(Press(kEnter), EFI_SUCCESS);
+  EXPECT_TRUE(ResetOnExit);
+}
+
+TEST_F(TextSetupControls, TextShowsBothTextsAndTakesNewOnes) {
+  Ifr forms = Forms(1);
+  forms.Text(4, 0, 5).Checkbox({.id = 1, .prompt = 6});
+  Start(forms, {{4, u"Serial"}, {5, u"A-1"}, {6, u"Turbo"}}, {0});
+  EXPECT_EQ(Controls().focused, 1u) << "a text takes no focus";
+  auto& text = static_cast<TextControl&>(*Controls().controls[0]);
+  EXPECT_EQ(text.SetTexts(nullptr, u"B-2"), EFI_SUCCESS);
+  EXPECT_EQ(ControlRows(), R"(  Serial                               B-2
+  Turbo                                [Disabled]
+)");
+}
+
 TEST(TextHelpers, UpperCaseAsciiVisitsExactlyTheCount) {
   std::u16string text = u"aZ{é";
   UpperCaseAscii(text.data(), 0);
