@@ -324,6 +324,7 @@ EFI_STATUS MenuTabStripDraw(MenuTabStrip& strip) {
   if (strip.firstShown > 0) column = DrawTextAt(column, strip.row, std::u16string_view(u"\u25C4 "), strip.Attribute());
   for (uint32_t index = strip.firstShown; index < strip.topPages.size(); ++index) {
     const PageRecord* page = FindPage(strip.topPages[index]);
+    if (!page) continue;  // a driver took its forms away
     const auto title = GetHiiString(page->handle, page->title);
     const auto text = FormatUnicodeAlloc(u" %s ", title ? title.get() : u"");
     if (!text) break;

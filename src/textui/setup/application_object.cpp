@@ -102,7 +102,7 @@ EFI_STATUS HotKeyObjectHandleInput(HotKeyObject& hotKey, InputAction& action) {
     return EFI_UNSUPPORTED;
   }
   hotKey.Report(hotKey.callbackData);
-  action.kind = InputKind::None;
+  action = {};
   return EFI_SUCCESS;
 }
 
@@ -116,7 +116,7 @@ EFI_STATUS HotClickObjectHandleInput(HotClickObject& region, InputAction& action
   }
   const CallbackData data{.kind = ObjectCallbackKind{0}, .value = &action};
   region.Report(&data);
-  action.kind = InputKind::None;
+  action = {};
   return EFI_SUCCESS;
 }
 

@@ -402,12 +402,7 @@ EFI_STATUS FrameObjectHandleInput(FrameObject& frame, InputAction& action) {
   }
   const ActionCode code = action.Code();
   if (action.IsKey() && (code != ACTION_NONE || IsFunctionKey(action.key)) && PageIsInconsistent(frame)) {
-    if (auto* pending = static_cast<ActionObject*>(RunningApplication ? RunningApplication->action : nullptr);
-        pending == &action) {
-      pending->Clear();
-    } else {
-      action.kind = InputKind::None;
-    }
+    action = {};
     return EFI_SUCCESS;
   }
   return HandleNavigation(frame, code);

@@ -191,7 +191,7 @@ EFI_STATUS OfferInput(PageObject& page, InputAction& action) {
     if (frame && frame->HandleInput(action) != EFI_UNSUPPORTED) return EFI_SUCCESS;
   }
   if (page.head.flags & kPageModal) {
-    if (action.IsKey()) action.kind = InputKind::None;
+    if (action.IsKey()) action = {};
     return EFI_UNSUPPORTED;
   }
   for (auto& object : page.hotObjects) {
