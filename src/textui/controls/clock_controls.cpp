@@ -170,6 +170,8 @@ void TypeDigit(ClockControl& control, CHAR16 digit) {
 
 EFI_STATUS EditClock(ClockControl& control, InputAction& action, bool commitsDigits) {
   if (!AcceptsInput(control)) return EFI_UNSUPPORTED;
+  // A clock has moved on since the control was drawn.
+  if (!control.editing) ReadDateTimeValue(control.record, control.value);
   const ActionCode code = IsActivation(control, action) ? ACTION_ENTER : action.Code();
   switch (code) {
     case ACTION_TAB:

@@ -183,6 +183,26 @@ TEST_F(TextSetupControls, DateAndTimeWrapAtTheEndsOfTheirFields) {
   EXPECT_EQ(FocusedRow(), "Time                                 [15:59:58]");
 }
 
+TEST_F(TextSetupControls, ClockDateThatDoesNotExistMovesToOneThatDoes) {
+  Ifr forms = Forms(1);
+  forms.Date({.id = 1, .store = 0, .prompt = 4}, QF_DATE_STORAGE_TIME);
+  Start(forms, {{4, u"Date"}}, {0});
+  const auto clockDate = [] {
+    EFI_TIME now{};
+    gRT->GetTime(&now, nullptr);
+    return std::to_string(now.Year) + "-" + std::to_string(now.Month) + "-" + std::to_string(now.Day);
+  };
+  EFI_TIME time{.Year = 2026, .Month = 3, .Day = 31, .Hour = 12};
+  ASSERT_EQ(gRT->SetTime(&time), EFI_SUCCESS);
+  Press(u'-');
+  EXPECT_EQ(clockDate(), "2026-2-28") << "the day goes down until February takes it";
+  time.Month = 1, time.Day = 30;
+  ASSERT_EQ(gRT->SetTime(&time), EFI_SUCCESS);
+  Screen();
+  Press(u'+');
+  EXPECT_EQ(clockDate(), "2026-2-1") << "the first of the month always exists";
+}
+
 TEST_F(TextSetupControls, StringIsTypedInAPopupAndChecked) {
   Ifr forms = Forms(12);
   forms.String({.id = 1, .prompt = 4}, 2, 5);
