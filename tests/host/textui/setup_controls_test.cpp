@@ -143,6 +143,21 @@ TEST_F(TextSetupControls, NumericStepsWithinItsRangeAndChecksTypedNumbers) {
   EXPECT_EQ(FocusedRow(), "Ratio                                12");
 }
 
+TEST_F(TextSetupControls, RefreshIntervalRereadsTheValueUnlessSomethingIsEdited) {
+  Ifr forms = Forms(1);
+  forms.Numeric({.id = 1, .prompt = 4}, 1, 0, 9).Op(EFI_IFR_REFRESH_OP, uint8_t{1});  // five ticks
+  Start(forms, {{4, u"Fan"}}, {3});
+  driver.store = {7};
+  InputAction tick{InputKind::Tick};
+  Press(u'5');
+  for (int count = 0; count < 5; ++count) EXPECT_EQ(Current().HandleInput(tick), EFI_UNSUPPORTED);
+  Press(SCAN_ESC);
+  for (int count = 0; count < 4; ++count) EXPECT_EQ(Current().HandleInput(tick), EFI_UNSUPPORTED);
+  EXPECT_EQ(CachedStore(1), Bytes{3});
+  EXPECT_EQ(Current().HandleInput(tick), EFI_SUCCESS);
+  EXPECT_EQ(CachedStore(1), Bytes{7});
+}
+
 TEST_F(TextSetupControls, NumericOutsideItsRangeIsClampedAndShownInItsBase) {
   Ifr forms = Forms(4);
   forms.Numeric({.id = 1, .prompt = 4}, 1, 0, 0x40, 0).End();

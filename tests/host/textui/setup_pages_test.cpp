@@ -135,6 +135,16 @@ TEST_F(TextSetupPages, UpOnTheFirstControlWrapsAndScrollsToTheEnd) {
   EXPECT_EQ(Press(SCAN_DOWN), EFI_SUCCESS);
   EXPECT_EQ(Controls().focused, 0u) << "and Down on the last comes back";
   EXPECT_NE(ControlRows().find("Setting 1 "), std::string::npos);
+
+  const struct {
+    host::Key key;
+    uint32_t focused, firstVisible;
+  } moves[] = {{SCAN_PAGE_DOWN, 29, 4}, {SCAN_PAGE_UP, 0, 0}, {SCAN_END, 29, 4}, {SCAN_HOME, 0, 0}};
+  for (const auto& move : moves) {
+    EXPECT_EQ(Press(move.key), EFI_SUCCESS);
+    EXPECT_EQ(Controls().focused, move.focused) << move.key.scanCode;
+    EXPECT_EQ(Controls().firstVisible, move.firstVisible) << move.key.scanCode;
+  }
 }
 
 TEST_F(TextSetupPages, EscLeavesASubpageTheWayItCame) {
