@@ -79,6 +79,7 @@ EFI_STATUS FillMemoFrame(FrameObject& frame) {
   auto& memo = static_cast<MemoControl&>(*frame.controls.back());
   const bool left = frame.style.kind == FrameKind::Help || frame.style.kind == FrameKind::Legend;
   memo.SetJustify(uint8_t(left ? TextAlignment::Left : TextAlignment::Centre));
+  memo.SetColors(frame.style.foreground, frame.style.background);
   memo.SetSize(frame.style.width - (frame.style.kind == FrameKind::Help), frame.style.height);
   memo.SetPosition(frame.style.column, frame.style.row);
   return EFI_SUCCESS;

@@ -47,6 +47,9 @@ TEST_P(TextSetupLayouts, LayOutSixFrames) {
   EXPECT_EQ(placed(FrameKind::Controls), layout.controls);
   EXPECT_EQ(placed(FrameKind::Legend), layout.legend);
   EXPECT_EQ(Screen(), layout.picture);
+  EXPECT_EQ(console.At(0, 0).attribute, 0x1F) << "the title line";
+  EXPECT_EQ(console.At(layout.legend[3], layout.legend[2]).attribute, 0x71) << "the key legend";
+  EXPECT_EQ(console.At(1, layout.size.rows - 1).attribute, 0x17) << "the bottom line";
   ASSERT_EQ(Press(SCAN_DOWN), EFI_SUCCESS);
   EXPECT_FALSE(Screen().find("How many cores run") != std::string::npos) << "the help follows the focus";
 }
