@@ -60,12 +60,6 @@ ITEM_NODE* FanPageRoot() { return nullptr; }
 ITEM_NODE* FavouritesPageRoot() { return nullptr; }
 void EnterVxFlashAction() {}
 
-// The text-mode setup program
-#include "textui/application.h"
-
-void EndTextModeApplication() {}
-void InstallRefreshOnlyControls() {}
-
 // The board's hook handlers
 #include "board/hooks/board_hooks.h"
 
