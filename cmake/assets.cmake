@@ -12,9 +12,13 @@ function(run_tool module)
 endfunction()
 
 file(GLOB STRING_FILES CONFIGURE_DEPENDS assets/strings/*.txt)
+# The firmware's text console draws only Latin: the text-mode boxes take the other glyphs of the driver's strings
+# from a font package of their own, which goes with the strings.
+set(CONSOLE_FONT ${GENERATED}/console_font.bin)
+run_tool(fonts OUTPUT ${CONSOLE_FONT} DEPENDS ${STRING_FILES} ARGS console ${CONSOLE_FONT} ${STRING_FILES})
 set(STRING_PACKAGES ${GENERATED}/strings.bin)  # the driver's HII package list
-run_tool(strings OUTPUT ${STRING_PACKAGES} ${GENERATED}/string_ids.h DEPENDS ${STRING_FILES}
-         ARGS assets/strings --packages ${STRING_PACKAGES} --header ${GENERATED}/string_ids.h)
+run_tool(strings OUTPUT ${STRING_PACKAGES} ${GENERATED}/string_ids.h DEPENDS ${STRING_FILES} ${CONSOLE_FONT}
+         ARGS assets/strings --packages ${STRING_PACKAGES} --header ${GENERATED}/string_ids.h --font ${CONSOLE_FONT})
 
 file(GLOB_RECURSE BOARD_STRING_FILES CONFIGURE_DEPENDS virtual-board/forms/source/*)
 set(BOARD_FORMS ${GENERATED}/board_forms.bin)  # the board's HII package list

@@ -1,6 +1,7 @@
 """The font cutter."""
 
 import io
+import struct
 
 import pytest
 from fontTools.ttLib import TTFont
@@ -28,3 +29,16 @@ def test_a_cut_has_its_characters_and_a_narrow_apostrophe():
     font = TTFont(io.BytesIO(fonts.cut({ord(character) for character in f"n’{RARE_HAN}"})))
     advances = {chr(code): font["hmtx"][name][0] for code, name in font.getBestCmap().items()}
     assert advances["’"] < advances["n"] < advances[RARE_HAN]
+
+
+def test_the_console_package_adds_what_the_console_lacks_narrow_or_wide():
+    package = fonts.console_package({ord(character) for character in "Aé←Жд起부"})
+    head, narrow, wide = struct.unpack_from("<IHH", package)
+    assert (head >> 24, head & 0xFFFFFF) == (0x07, len(package))
+    assert (narrow, wide) == (2, 2) and len(package) == 8 + 2 * 22 + 2 * 44
+    glyphs = [package[8 + 22 * i : 8 + 22 * (i + 1)] for i in range(2)]
+    glyphs += [package[52 + 44 * i : 52 + 44 * (i + 1)] for i in range(2)]
+    assert [struct.unpack_from("<HB", glyph) for glyph in glyphs] == [(0x416, 0), (0x434, 0), (0x8D77, 2), (0xBD80, 2)]
+    # Each has ink, and a wide one in both of its halves.
+    assert all(any(glyph[3:22]) for glyph in glyphs)
+    assert all(any(glyph[22:41]) for glyph in glyphs[2:])

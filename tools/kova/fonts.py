@@ -2,6 +2,9 @@
 
     fonts check LIST FILE...    fails on a character of the files that no font can show, and lists the uncommon ones
     fonts cut LIST FOLDER       writes the fonts: the common characters of the nine languages, and the listed ones
+    fonts console PACKAGE FILE...
+                                writes an HII simple-font package of the files' characters that the firmware's own
+                                text console cannot draw, so that the text-mode boxes show every language
 
 Cutting takes seconds, and the list seldom changes. So an edit of a string costs only the check.
 """
@@ -9,6 +12,7 @@ import argparse
 import io
 import logging
 import re
+import struct
 from pathlib import Path
 
 from fontTools import subset
@@ -109,15 +113,55 @@ def write_fonts(listed, folder):
         write_if_changed(folder / f"{name}.ttf", cut({code for code in codes if font_for(code) == name}))
 
 
+# The text console's cells, and what its own font already draws: ASCII, Latin-1, arrows, box drawing and blocks.
+CELL_WIDTH, CELL_HEIGHT = 8, 19
+CONSOLE_SIZE, CONSOLE_BASELINE = 16, 15  # pixels
+CONSOLE_HAS = between((0x20, 0x7E), (0xA0, 0xFF), (0x2190, 0x21FF), (0x2500, 0x25FF))
+PACKAGE_SIMPLE_FONTS, GLYPH_WIDE = 0x07, 0x02
+
+
+def console_glyph(font, character, columns):
+    """The rows of the character, each `columns` bytes wide, left pixel in the high bit."""
+    from PIL import Image, ImageDraw
+
+    image = Image.new("L", (columns * CELL_WIDTH, CELL_HEIGHT))
+    left = (image.width - font.getlength(character)) / 2
+    ImageDraw.Draw(image).text((left, CONSOLE_BASELINE), character, font=font, fill=255, anchor="ls")
+    pixels = image.point(lambda value: 255 if value >= 96 else 0).convert("1")
+    return [
+        pixels.crop((column * CELL_WIDTH, 0, (column + 1) * CELL_WIDTH, CELL_HEIGHT)).tobytes()
+        for column in range(columns)
+    ]
+
+
+def console_package(codes):
+    """Narrow glyphs for the alphabets, wide ones for the East Asian scripts."""
+    from PIL import ImageFont
+
+    font = ImageFont.truetype(SOURCE, CONSOLE_SIZE, index=0)
+    codes = sorted(codes - CONSOLE_HAS - INVISIBLE)
+    narrow = [code for code in codes if font_for(code) == LATIN]
+    wide = [code for code in codes if font_for(code) != LATIN]
+    body = struct.pack("<HH", len(narrow), len(wide))
+    for code in narrow:
+        body += struct.pack("<HB", code, 0) + console_glyph(font, chr(code), 1)[0]
+    for code in wide:
+        body += struct.pack("<HB", code, GLYPH_WIDE) + b"".join(console_glyph(font, chr(code), 2)) + bytes(3)
+    return struct.pack("<I", PACKAGE_SIMPLE_FONTS << 24 | 4 + len(body)) + body
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("command", choices=["check", "cut"])
+    parser.add_argument("command", choices=["check", "cut", "console"])
     parser.add_argument("list", type=Path)
     parser.add_argument("paths", type=Path, nargs="+")
     arguments = parser.parse_args()
 
     if arguments.command == "check":
         write_if_changed(arguments.list, "".join(map(chr, sorted(uncommon_characters(arguments.paths)))))
+    elif arguments.command == "console":
+        codes = {code for path in arguments.paths for code, _ in characters_in(path)}
+        write_if_changed(arguments.list, console_package(codes))
     else:
         write_fonts(set(map(ord, arguments.list.read_text(encoding="utf-8"))), arguments.paths[0])
 

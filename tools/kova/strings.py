@@ -155,11 +155,13 @@ def main():
     parser.add_argument("folder", type=Path)
     parser.add_argument("--packages", required=True, help="the package list to write")
     parser.add_argument("--header", required=True, help="the C++ header to write")
+    parser.add_argument("--font", type=Path, help="an HII font package to add to the list")
     arguments = parser.parse_args()
 
     english = read_entries(arguments.folder / f"{ENGLISH}.txt")
     languages = read_languages(arguments.folder, english)
-    write_if_changed(arguments.packages, package_list(DRIVER_PACKAGE_LIST, string_packages(languages)))
+    font = arguments.font.read_bytes() if arguments.font else b""
+    write_if_changed(arguments.packages, package_list(DRIVER_PACKAGE_LIST, string_packages(languages) + font))
     write_if_changed(arguments.header, id_header(english))
 
 

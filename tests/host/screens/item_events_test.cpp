@@ -303,7 +303,7 @@ TEST_F(ItemEventsTest, ChoosingALanguageMakesItCurrent) {
   EnterSetup();
   ChooseNext(u"System Language");
   EXPECT_STREQ(CurrentLanguage, "de-DE");
-  EXPECT_EQ(Focused(), u"System Language");
+  EXPECT_EQ(Focused(), u"Systemsprache");
 }
 
 TEST_F(ItemEventsTest, FunctionKeysNeedNoModifierAndRestWhileADialogWaits) {

@@ -88,12 +88,12 @@ TEST_F(ItemRefreshTest, ANewLanguageReachesTheFrameAndLeavesOtherPagesOutOfTheFo
   OpenTab(u"Monitor");
   OpenTab(u"Main");
   const auto* strings = LocateProtocol<EFI_HII_STRING_PROTOCOL>();
-  strings->SetString(strings, EngineHiiHandle, STR_HARDWARE_MONITOR, "en-US", u"Sensoren", nullptr);
+  strings->SetString(strings, EngineHiiHandle, STR_HARDWARE_MONITOR, "de-DE", u"Sensoren", nullptr);
   OpenRow(u"System Language");
   Press(SCAN_DOWN);
   Press(kEnter);
   EXPECT_TRUE(Shows(u"Sensoren"));
-  EXPECT_FALSE(Shows(u"Core Voltage"));
+  EXPECT_FALSE(Shows(u"Kernspannung"));
   Press(SCAN_END);
   EXPECT_NE(FindRow(Focused()), nullptr);
 }
