@@ -29,9 +29,6 @@ void RunVxFlash() { StartGraphicalSetup(); }
 #include "screens/favourites/favourites.h"
 #include "screens/simple/simple_mode.h"
 
-void OnLanguageButton(ITEM_RECORD&, void*) {}
-void BuildHwMonitorPanel() {}
-void RefreshHwMonitorStep(ITEM_RECORD&, void*) {}
 void LoadFavorites() {}
 void CreateSimpleMode() {}
 void ShowSimpleMode() {}
