@@ -4,8 +4,6 @@
 #include "screens/events/screen_keys.h"
 
 void OnFavoritesKey() {}
-void OnModeToggleKey() {}
-void OnSearchKey() {}
 void OnScreenshotKey() {}
 void OnFanControlKey() {}
 
@@ -29,7 +27,6 @@ void RunVxFlash() { StartGraphicalSetup(); }
 #include "screens/favourites/favourites.h"
 #include "screens/simple/simple_mode.h"
 
-void LoadFavorites() {}
 void CreateSimpleMode() {}
 void ShowSimpleMode() {}
 
