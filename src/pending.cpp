@@ -3,7 +3,6 @@
 // The function keys of favourites, simple mode, search, screenshots and fan control
 #include "screens/events/screen_keys.h"
 
-void OnFavoritesKey() {}
 void OnScreenshotKey() {}
 void OnFanControlKey() {}
 
@@ -52,7 +51,6 @@ void ApplySimpleModeBootOrder() {}
 void CommitSimpleModeOcMode() {}
 void ReloadSimpleMode() {}
 ITEM_NODE* FanPageRoot() { return nullptr; }
-ITEM_NODE* FavouritesPageRoot() { return nullptr; }
 void EnterVxFlashAction() {}
 
 // The text-mode setup program

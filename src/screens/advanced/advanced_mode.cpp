@@ -15,6 +15,7 @@
 #include "screens/dialogs/exit_actions.h"
 #include "screens/engine_pages/navigation.h"
 #include "screens/events/screen_keys.h"
+#include "screens/favourites/favourites_page.h"
 #include "screens/front/date_time_dialog.h"
 #include "screens/front/save_reset_dialog.h"
 #include "string_ids.h"
@@ -54,7 +55,7 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
     {kFrameClock, kFrameClockPanel, Clock, 0, {.activate = Run<OpenDateTimeDialog>}},
     {kMenuBar, kTopBar, HorizontalList},
     {kLanguageButton, kMenuBar, Button, STR_LANGUAGE_BUTTON, {.activate = OnLanguageButton}},
-    {kFavouritesButton, kMenuBar, Button, STR_FAVOURITES_BUTTON, {.activate = Run<OnFavoritesKey>}},
+    {kFavouritesButton, kMenuBar, Button, STR_FAVOURITES_BUTTON, {.activate = OnFavoritesButton}},
     {kFanControlButton, kMenuBar, Button, STR_FAN_CONTROL_BUTTON, {.activate = Run<OnFanControlKey>}},
     {kHotKeysButton, kMenuBar, Button, STR_HOT_KEYS_BUTTON, {.activate = Run<OnHelpKey>}},
     {kSearchButton, kMenuBar, Button, STR_SEARCH_BUTTON, {.activate = Run<OnSearchKey>}},
