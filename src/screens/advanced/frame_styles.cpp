@@ -50,7 +50,7 @@ constexpr auto kBottom = At(0, kBottomBarY, kDesignWidth - kMargin, kBottomBarHe
 constexpr auto kMonitor = At(kMonitorX, kMonitorY, kMonitorWidth, kMonitorHeight);
 // The readings stand two to a line, in cells of half the panel's inner width.
 constexpr int32_t kReadingsWidth = 156;
-constexpr int32_t kCellHeight = 40;
+constexpr int32_t kCellHeight = 44;
 constexpr auto kCell =
     Of({{Attr::Width, kReadingsWidth / 2}, {Attr::Height, kCellHeight}, {Attr::LayoutTop, kSmallGap}});
 constexpr auto kReadingName = Join(style::kSmallText, Of({{Attr::Width, kReadingsWidth / 2}}));

@@ -115,9 +115,15 @@ constexpr STYLE_ENTRY kStyles[] = {
       {Attr::LayoutTop, 3},
       {Attr::LayoutColumnGap, kGap},
       {Attr::Grouping, GroupMode::Sideways}}},
-    {kPageUp, kSmallButton, {{Attr::Icon, kImageIncrement}, {Attr::IconSize, kIconSize}}},
-    {kPageDown, kSmallButton, {{Attr::Icon, kImageDecrement}, {Attr::IconSize, kIconSize}}},
-    {kExpandAll, kSmallButton, {{Attr::Icon, kImageExpandAll}, {Attr::IconSize, kIconSize}}},
+    {kPageUp,
+     kSmallButton,
+     {{Attr::Icon, kImageIncrement}, {Attr::IconSize, kIconSize}, {Attr::IconLayout, IconLayout::Left}}},
+    {kPageDown,
+     kSmallButton,
+     {{Attr::Icon, kImageDecrement}, {Attr::IconSize, kIconSize}, {Attr::IconLayout, IconLayout::Left}}},
+    {kExpandAll,
+     kSmallButton,
+     {{Attr::Icon, kImageExpandAll}, {Attr::IconSize, kIconSize}, {Attr::IconLayout, IconLayout::Left}}},
     {kExpandLabel, style::kMutedText, {{Attr::Width, 200}, {Attr::AutoHeight, false}, {Attr::Height, kBarButton}}},
     {kFavouritesArea,
      {},
@@ -135,14 +141,14 @@ constexpr STYLE_ENTRY kStyles[] = {
       {Attr::IndicatorImage, kImageRemove},
       {Attr::IndicatorImageHover, kImageRemoveLit}}},
     {kHelpIcon, {}, {{Attr::X, 623}, {Attr::Y, 515}, {Attr::Width, 26}, {Attr::Height, 26}, {Attr::Image, kImageInfo}}},
-    {kHelp, style::kSmallText, {{Attr::X, 657}, {Attr::Y, 476}, {Attr::Width, 349}}},
+    {kHelp, style::kSmallText, {{Attr::X, 657}, {Attr::Y, 516}, {Attr::Width, 349}}},
     {kCommands,
      {},
      {{Attr::X, 623},
       {Attr::Y, 624},
       {Attr::Width, kRightWidth + 2},
       {Attr::Height, 35},
-      {Attr::LayoutColumnGap, 2 * kGap},
+      {Attr::LayoutColumnGap, kGap},
       {Attr::Grouping, GroupMode::Sideways}}},
     {kRestore, style::kButton, {{Attr::Width, kCommandWidth - kGap}}},
     {kDeleteAll, style::kButton, {{Attr::Width, kCommandWidth - kGap}}},
@@ -379,7 +385,6 @@ void ToggleTreeMapExpand(ITEM_RECORD&, void*) {
   if (!tree) return;
   gMap->expanded = !gMap->expanded;
   tree->element->NotifySubtree(gMap->expanded ? Notification::Expand : Notification::Collapse);
-  if (CControl* list = tree->Control()) list->OnKey(ACTION_HOME);
   SetItemString(Part(kExpandLabel), gMap->expanded ? STR_TREE_MAP_COLLAPSE : STR_TREE_MAP_EXPAND);
   SyncItemWidgets(Part(kTreeBar));
 }

@@ -93,7 +93,7 @@ TEST_F(ItemRefreshTest, ANewLanguageReachesTheFrameAndLeavesOtherPagesOutOfTheFo
   Press(SCAN_DOWN);
   Press(kEnter);
   EXPECT_TRUE(Shows(u"Sensoren"));
-  EXPECT_FALSE(Shows(u"Core Voltage"));
+  EXPECT_FALSE(Shows(u"CPU Temperature"));  // a row of the Monitor page
   Press(SCAN_END);
   EXPECT_NE(FindRow(Focused()), nullptr);
 }
