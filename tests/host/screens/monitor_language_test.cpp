@@ -1,6 +1,8 @@
 // The readings at the right of advanced mode, and the language list under the menu bar.
 #include "forms/strings/hii_strings.h"
 #include "forms/strings/languages.h"
+#include "gui/app/main_window.h"
+#include "gui/display/compositor.h"
 #include "screens/advanced/advanced_mode.h"
 #include "screens/advanced/language_popup.h"
 #include "tests/host/support/setup_test.h"
@@ -75,6 +77,19 @@ TEST_F(MonitorLanguageTest, ChoosingTheLanguageInUseStillRereadsAndEscLeavesItAs
   Press(kEnter);
   EXPECT_EQ(before, CurrentLanguage);
   EXPECT_EQ(gScreens->pageOnScreen.get(), gScreens->advancedFrame.get());
+}
+
+TEST_F(MonitorLanguageTest, MenuButtonsExplainThemselvesUnderThePointer) {
+  EnterSetup();
+  CElement& badge = *CCompositor::GetInstance().overlay;
+  MoveTo(CentreOf(*FindFrameItem(kHotKeysButton)->element));
+  EXPECT_TRUE(badge.IsVisible());
+  EXPECT_THAT(TextsIn(&badge), Contains(u"Display the hot keys list."));
+  EXPECT_LE(badge.GetAbsoluteX() + badge.GetWidth(), CMainWindow::GetInstance().GetWidth());
+  MoveTo(CentreOf(*FindFrameItem(kLanguageButton)->element));
+  EXPECT_THAT(TextsIn(&badge), Contains(u"Select your preferred language"));
+  MoveTo({500, 400});
+  EXPECT_FALSE(badge.IsVisible());
 }
 
 }  // namespace
