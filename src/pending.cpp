@@ -3,9 +3,7 @@
 // The function keys of favourites, simple mode, search, screenshots and fan control
 #include "screens/events/screen_keys.h"
 
-void OnFavoritesKey() {}
 void OnModeToggleKey() {}
-void OnSearchKey() {}
 void OnFanControlKey() {}
 
 // Driver health
@@ -28,10 +26,6 @@ void RunVxFlash() { StartGraphicalSetup(); }
 #include "screens/favourites/favourites.h"
 #include "screens/simple/simple_mode.h"
 
-void OnLanguageButton(ITEM_RECORD&, void*) {}
-void BuildHwMonitorPanel() {}
-void RefreshHwMonitorStep(ITEM_RECORD&, void*) {}
-void LoadFavorites() {}
 void CreateSimpleMode() {}
 void ShowSimpleMode() {}
 
@@ -57,7 +51,6 @@ void ApplySimpleModeBootOrder() {}
 void CommitSimpleModeOcMode() {}
 void ReloadSimpleMode() {}
 ITEM_NODE* FanPageRoot() { return nullptr; }
-ITEM_NODE* FavouritesPageRoot() { return nullptr; }
 void EnterVxFlashAction() {}
 
 // The board's hook handlers

@@ -6,6 +6,7 @@
 #include "forms/records/form_tables.h"
 #include "screens/advanced/faq_popup.h"
 #include "screens/advanced/language_popup.h"
+#include "screens/advanced/menu_tooltips.h"
 #include "screens/advanced/monitor_panel.h"
 #include "screens/advanced/tabs.h"
 #include "screens/core/item_sync.h"
@@ -15,6 +16,7 @@
 #include "screens/dialogs/exit_actions.h"
 #include "screens/engine_pages/navigation.h"
 #include "screens/events/screen_keys.h"
+#include "screens/favourites/favourites_page.h"
 #include "screens/front/date_time_dialog.h"
 #include "screens/front/save_reset_dialog.h"
 #include "string_ids.h"
@@ -29,6 +31,18 @@ void Run(ITEM_RECORD&, void*) {
   Action();
 }
 
+constexpr ItemBehaviour kLanguageBehaviour = {.activate = OnLanguageButton,
+                                              .hoverIn = OnMenuButtonHover<STR_LANGUAGE_TIP, false>,
+                                              .hoverOut = OnMenuButtonHover<STR_LANGUAGE_TIP, false>};
+constexpr ItemBehaviour kFavouritesBehaviour = {.activate = OnFavoritesButton,
+                                                .hoverIn = OnMenuButtonHover<STR_FAVOURITES_TIP, false>,
+                                                .hoverOut = OnMenuButtonHover<STR_FAVOURITES_TIP, false>};
+constexpr ItemBehaviour kHotKeysBehaviour = {.activate = Run<OnHelpKey>,
+                                             .hoverIn = OnMenuButtonHover<STR_HOT_KEYS_TIP, true>,
+                                             .hoverOut = OnMenuButtonHover<STR_HOT_KEYS_TIP, true>};
+constexpr ItemBehaviour kSearchBehaviour = {.activate = Run<OnSearchKey>,
+                                            .hoverIn = OnMenuButtonHover<STR_SEARCH_TITLE, true>,
+                                            .hoverOut = OnMenuButtonHover<STR_SEARCH_TITLE, true>};
 constexpr ItemBehaviour kFaqBehaviour = {.activate = ShowFaqPopup, .hoverIn = ShowFaqPopup, .hoverOut = HideFaqPopup};
 
 // Tab goes round the parts that have something to focus, in this order.
@@ -53,11 +67,11 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
     {kFrameClockPanel, kTopBar, Page},
     {kFrameClock, kFrameClockPanel, Clock, 0, {.activate = Run<OpenDateTimeDialog>}},
     {kMenuBar, kTopBar, HorizontalList},
-    {kLanguageButton, kMenuBar, Button, STR_LANGUAGE_BUTTON, {.activate = OnLanguageButton}},
-    {kFavouritesButton, kMenuBar, Button, STR_FAVOURITES_BUTTON, {.activate = Run<OnFavoritesKey>}},
+    {kLanguageButton, kMenuBar, Button, STR_LANGUAGE_BUTTON, kLanguageBehaviour},
+    {kFavouritesButton, kMenuBar, Button, STR_FAVOURITES_BUTTON, kFavouritesBehaviour},
     {kFanControlButton, kMenuBar, Button, STR_FAN_CONTROL_BUTTON, {.activate = Run<OnFanControlKey>}},
-    {kHotKeysButton, kMenuBar, Button, STR_HOT_KEYS_BUTTON, {.activate = Run<OnHelpKey>}},
-    {kSearchButton, kMenuBar, Button, STR_SEARCH_BUTTON, {.activate = Run<OnSearchKey>}},
+    {kHotKeysButton, kMenuBar, Button, STR_HOT_KEYS_BUTTON, kHotKeysBehaviour},
+    {kSearchButton, kMenuBar, Button, STR_SEARCH_BUTTON, kSearchBehaviour},
 
     {kBottomBar, kAdvancedFrame, Group},
     {kLastModifiedButton, kBottomBar, Button, STR_LAST_MODIFIED_BUTTON, {.activate = Run<OpenLastModifiedDialog>}},

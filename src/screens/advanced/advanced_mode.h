@@ -36,6 +36,15 @@ enum FrameKey : ItemKey {
   kMonitorHeading = 30756,
   kMonitorIcon = 30757,
   kMonitorTitle = 30758,
+  kMonitorGroupTitle = 30759,
+  kMonitorCell = 30760,
+  kMonitorWideCell = 30761,  // the last of an odd number
+  kMonitorName = 30762,
+  kMonitorWideName = 30763,
+  kMonitorValue = 30764,
+  kMonitorWideValue = 30765,
+  kMonitorSeparator = 30766,
+  kMonitorGroupHeading = 30769,
 
   kBottomBar = 30767,
   kLastModifiedButton = 30770,

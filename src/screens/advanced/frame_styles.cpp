@@ -48,6 +48,13 @@ constexpr auto kHelp = Join(style::kMutedText, At(kHelpX, kHelpY + kGap, kPageWi
 
 constexpr auto kBottom = At(0, kBottomBarY, kDesignWidth - kMargin, kBottomBarHeight);
 constexpr auto kMonitor = At(kMonitorX, kMonitorY, kMonitorWidth, kMonitorHeight);
+// The readings stand two to a line, in cells of half the panel's inner width.
+constexpr int32_t kReadingsWidth = 156;
+constexpr int32_t kCellHeight = 44;
+constexpr auto kCell =
+    Of({{Attr::Width, kReadingsWidth / 2}, {Attr::Height, kCellHeight}, {Attr::LayoutTop, kSmallGap}});
+constexpr auto kReadingName = Join(style::kSmallText, Of({{Attr::Width, kReadingsWidth / 2}}));
+constexpr auto kReadingValue = Join(style::Text(kBodySize, kText), Of({{Attr::Width, kReadingsWidth / 2}}));
 
 // The tab that is lit looks like a focused one, but for its text.
 constexpr auto kTabStyle = Of({
@@ -92,11 +99,11 @@ constexpr STYLE_ENTRY kStyles[] = {
     {kFrameTitle, kTitle, {{Attr::Image, kImageTitleAdvanced}}},
     {kTopBarRule, kUnderTop, {{Attr::FillColor, kAccentRule}}},
     {kMenuBar, kMenu, {{Attr::ListSpacing, kEdge}, {Attr::StopAtEnds, true}}},
-    {kLanguageButton, kLanguageLink},
-    {kFavouritesButton, kFavouritesLink},
+    {kLanguageButton, kLanguageLink, {{Attr::ReportHover, true}}},
+    {kFavouritesButton, kFavouritesLink, {{Attr::ReportHover, true}}},
     {kFanControlButton, kFanLink},
-    {kHotKeysButton, kHotKeysLink},
-    {kSearchButton, kSearchLink},
+    {kHotKeysButton, kHotKeysLink, {{Attr::ReportHover, true}}},
+    {kSearchButton, kSearchLink, {{Attr::ReportHover, true}}},
     {kFrameClockPanel, kClockPlace, {{Attr::Navigation, NavigationMode::Transparent}}},
     {kFrameClock, style::kClock, {{Attr::Width, kClockWidth}, {Attr::Height, kClockHeight}}},
 
@@ -113,6 +120,15 @@ constexpr STYLE_ENTRY kStyles[] = {
      {{Attr::Width, 156}, {Attr::AutoHeight, true}, {Attr::LayoutTop, kGap}, {Attr::LayoutColumnGap, 6}}},
     {kMonitorIcon, {}, {{Attr::Width, kIconSize}, {Attr::Height, kIconSize}, {Attr::Image, kImagePulse}}},
     {kMonitorTitle, style::kBodyText, {{Attr::Width, 132}}},
+    {kMonitorGroupHeading, {}, {{Attr::Width, kReadingsWidth}, {Attr::AutoHeight, true}, {Attr::LayoutTop, kGap}}},
+    {kMonitorGroupTitle, style::kAccentText, {{Attr::Width, kReadingsWidth}}},
+    {kMonitorCell, kCell},
+    {kMonitorWideCell, kCell, {{Attr::Width, kReadingsWidth}}},
+    {kMonitorName, kReadingName},
+    {kMonitorWideName, kReadingName, {{Attr::Width, kReadingsWidth}}},
+    {kMonitorValue, kReadingValue},
+    {kMonitorWideValue, kReadingValue, {{Attr::Width, kReadingsWidth}}},
+    {kMonitorSeparator, {}, {{Attr::Width, kReadingsWidth}, {Attr::Height, 1}, {Attr::FillColor, kLine}}},
 };
 
 }  // namespace

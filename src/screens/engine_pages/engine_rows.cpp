@@ -11,6 +11,7 @@
 #include "screens/core/screen_state.h"
 #include "screens/core/templates.h"
 #include "screens/core/widgets.h"
+#include "screens/favourites/favourites.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ void AddValue(ITEM_NODE& row) {
 bool HasRow(const ControlRecord& control) { return control.opcode && !control.IsCheck() && control.type != Rule; }
 
 Vector<ControlRecord*> ControlsWithRows(const PageRecord& page) {
+  if (page.formId == kFavouritesPageKey && FormsetOf(page).guid == kBoardFormsetGuid) return FavouriteControls();
   Vector<ControlRecord*> controls;
   for (size_t i = 0; i < PageControls(page).size(); ++i) {
     ControlRecord* control = PageControls(page)[i];

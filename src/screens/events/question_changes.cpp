@@ -61,11 +61,7 @@ void ShowEntry(const ITEM_RECORD& record) {
 
 // The entries of a list hold copies of texts, which are made anew.
 void AdoptLanguage(uint16_t pageId) {
-  CHAR8 code[sizeof CurrentLanguage] = {};
-  const ByteView cached = VariableCache->Bytes(VARIDX_LANGUAGE);
-  std::copy_n(cached.begin(), std::min(cached.size(), sizeof code - 1), code);
-  if (std::string_view(code) == CurrentLanguage) return;
-  std::copy(std::begin(code), std::end(code), CurrentLanguage);
+  if (!AdoptCachedLanguage()) return;
   gScreens->fixedPagesChanged = true;
   ControlRecord* each = nullptr;
   for (uint32_t i = 0; !EFI_ERROR(GetPageControl(pageId, i, each)); ++i) ExpandSpecialControl(*each);
@@ -151,6 +147,15 @@ void ChangeValue(ITEM_RECORD& record, const ControlRecord& control, const void* 
 }
 
 }  // namespace
+
+bool AdoptCachedLanguage() {
+  CHAR8 code[sizeof CurrentLanguage] = {};
+  const ByteView cached = VariableCache->Bytes(VARIDX_LANGUAGE);
+  std::copy_n(cached.begin(), std::min(cached.size(), sizeof code - 1), code);
+  if (std::string_view(code) == CurrentLanguage) return false;
+  std::copy(std::begin(code), std::end(code), CurrentLanguage);
+  return true;
+}
 
 void ActivateQuestion(ITEM_RECORD& record, const void* data) {
   const ControlRecord control = *record.control;

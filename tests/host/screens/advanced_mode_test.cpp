@@ -124,6 +124,7 @@ TEST_F(AdvancedModeTest, GoingBackReturnsToTheLinkAndATabToItsLastPage) {
 
 TEST_F(AdvancedModeTest, AnEmptyPageLeavesTheFocusOnItsTab) {
   EnterSetup();
+  gFavourites->Clear();  // the favourites tab is empty without them
   Press(SCAN_LEFT);
   EXPECT_EQ(Focused(), u"My Favorites");
   EXPECT_THAT(Help(), IsEmpty());

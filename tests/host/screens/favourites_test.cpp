@@ -1,0 +1,110 @@
+// The favourites: the tree map page, the favourites tab, and what "MyFav" keeps of them.
+#include "screens/favourites/favourites.h"
+
+#include "screens/core/item_refresh.h"
+#include "screens/core/show_page.h"
+#include "screens/favourites/favourites_page.h"
+#include "tests/host/support/setup_test.h"
+#include "tests/host/uefi/variables.h"
+
+namespace {
+
+using testing::Contains;
+using testing::Not;
+
+constexpr CHAR16 kEnter = u'\r';
+
+class FavouritesTest : public SetupTest {
+ protected:
+  static CElement* FocusedElement() { return App().GetKeyListeners().front()->FindEntry(FocusEntry::Current); }
+  static std::optional<uint8_t> DeletedFlag() {
+    return host::StoredValue<uint8_t>(kFavouritesDeletedName, kFavouritesGuid);
+  }
+  static size_t Shown() { return FavouriteControls().size(); }
+  void OpenMap() {
+    Press(SCAN_F3);
+    ASSERT_TRUE(FavouritesPageRoot());
+    ASSERT_EQ(gScreens->pageOnScreen.get(), FavouritesPageRoot());
+  }
+};
+
+TEST_F(FavouritesTest, EnterOnATreeItemAddsItOnceAndWritesTheFlagOnlyThen) {
+  EnterSetup();
+  OpenMap();
+  EXPECT_TRUE(Shows(u"Setup Tree Map"));
+  const size_t before = gFavourites->size();
+  const std::u16string item = Focused();
+  host::StoreVariable(kFavouritesDeletedName, kFavouritesGuid, {1}, kStoredBootVariable);
+  Press(SCAN_DOWN);
+  Press(kEnter);
+  ASSERT_EQ(gFavourites->size(), before + 1);
+  EXPECT_EQ(DeletedFlag(), 0);
+
+  host::StoreVariable(kFavouritesDeletedName, kFavouritesGuid, {1}, kStoredBootVariable);
+  Press(kEnter);
+  EXPECT_EQ(gFavourites->size(), before + 1) << "it was one already";
+  EXPECT_EQ(DeletedFlag(), 1);
+}
+
+TEST_F(FavouritesTest, DeleteRemovesTheFocusedRowAndTheFocusGoesToTheRowBefore) {
+  EnterSetup();
+  OpenMap();
+  const size_t before = Shown();
+  ASSERT_GE(before, 2u);
+  const ITEM_NODE* list = FindItemNode(FavouritesPageRoot(), 0x980C);
+  RunInLoop([list] { FocusItem(list->FirstChild()); });
+  Press(SCAN_END);
+  Press(SCAN_UP);
+  const CElement* above = FocusedElement();
+  Press(SCAN_END);
+  const std::u16string last = TextsIn(FocusedElement()).front();
+  Press(SCAN_DELETE);
+  EXPECT_EQ(Shown(), before - 1);
+  EXPECT_EQ(FocusedElement(), above);
+  EXPECT_THAT(TextsIn(list->element), Not(Contains(last)));
+}
+
+TEST_F(FavouritesTest, DeleteAllThenRecoverDefaultBringsTheDefaultsBack) {
+  EnterSetup();
+  OpenMap();
+  Click(ElementOf(u"Delete All"));
+  EXPECT_EQ(Shown(), 0u);
+  EXPECT_EQ(DeletedFlag(), 1);
+  EXPECT_TRUE(gFavourites->data()) << "an empty list is still stored on a save";
+  Click(ElementOf(u"Recover Default"));
+  EXPECT_EQ(Shown(), 16u);
+  EXPECT_EQ(DeletedFlag(), 0);
+}
+
+TEST_F(FavouritesTest, StoredFavouritesAreLoadedAndAKnownOneShowsOnTheTab) {
+  const FAVORITE_RECORD missing{{7, 7}, 10009};
+  host::StoreVariable(kFavouritesName, kFavouritesGuid, host::ToBytes(missing));
+  EnterSetup();
+  ASSERT_EQ(gFavourites->size(), 1u);
+  EXPECT_EQ(Shown(), 0u) << "a favourite whose control is gone has no row";
+
+  OpenMap();
+  Press(SCAN_DOWN);
+  Press(kEnter);
+  EXPECT_EQ(gFavourites->size(), 2u) << "the missing one stays";
+  Press(SCAN_ESC);
+  EXPECT_EQ(gScreens->pageOnScreen.get(), gScreens->advancedFrame.get());
+  OpenTab(u"My Favorites");
+  EXPECT_EQ(FindPageBodyNode(gScreens->enginePage)->children.size(), 1u);
+}
+
+TEST_F(FavouritesTest, F4OnAFavouriteJumpsToItsSettingAndF3WorksOnlyInAdvancedMode) {
+  EnterSetup();
+  OpenMap();
+  RunInLoop([] { FocusItem(FindItemNode(FavouritesPageRoot(), 0x980C)->FirstChild()); });
+  Press(SCAN_F4);
+  EXPECT_EQ(gScreens->pageOnScreen.get(), gScreens->advancedFrame.get());
+  EXPECT_EQ(Focused(), u"Tuning Mode");
+
+  Press(SCAN_ESC);
+  ASSERT_TRUE(Shows(u"Quit without saving?"));
+  Press(SCAN_F3);
+  EXPECT_NE(gScreens->pageOnScreen.get(), FavouritesPageRoot());
+}
+
+}  // namespace

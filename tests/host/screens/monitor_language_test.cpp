@@ -1,0 +1,95 @@
+// The readings at the right of advanced mode, and the language list under the menu bar.
+#include "forms/strings/hii_strings.h"
+#include "forms/strings/languages.h"
+#include "gui/app/main_window.h"
+#include "gui/display/compositor.h"
+#include "screens/advanced/advanced_mode.h"
+#include "screens/advanced/language_popup.h"
+#include "tests/host/support/setup_test.h"
+
+namespace {
+
+using testing::Contains;
+using testing::Not;
+
+constexpr CHAR16 kEnter = u'\r';
+
+class MonitorLanguageTest : public SetupTest {
+ protected:
+  static size_t CountKeys(ItemKey key) {
+    size_t count = 0;
+    ForEachItem(*FindFrameItem(kMonitorGroups), [&](ITEM_NODE& node) { count += node.key == key; });
+    return count;
+  }
+  static auto Panel() { return TextsIn(FindFrameItem(kMonitorGroups)->element); }
+};
+
+TEST_F(MonitorLanguageTest, ThePanelGroupsItsReadingsAndWidensTheOddOneOfEachGroup) {
+  EnterSetup();
+  EXPECT_EQ(CountKeys(kMonitorCell), 4u + 2 + 2);
+  EXPECT_EQ(CountKeys(kMonitorWideCell), 3u);
+  EXPECT_EQ(CountKeys(kMonitorWideName), 3u);
+  EXPECT_EQ(CountKeys(kMonitorWideValue), 3u);
+  EXPECT_EQ(CountKeys(kMonitorSeparator), 2u);
+  const auto texts = Panel();
+  for (const char16_t* each : {u"CPU", u"Memory", u"Voltage", u"Core Voltage", u"Capacity", u"+3.3V"}) {
+    EXPECT_THAT(texts, Contains(each));
+  }
+  EXPECT_THAT(texts, Contains(u"N/A"));
+}
+
+TEST_F(MonitorLanguageTest, ReadingsReachTheScreenOncePerRoundAndLeaveTheFocusAlone) {
+  EnterSetup();
+  FocusRow(u"System Language");
+  const auto before = Panel();
+  RunFor(std::chrono::seconds(60));
+  const auto after = Panel();
+  EXPECT_NE(after, before);
+  EXPECT_THAT(after, Not(Contains(u"N/A")));
+  EXPECT_EQ(Focused(), u"System Language");
+}
+
+TEST_F(MonitorLanguageTest, TheLanguageListSwitchesEveryTextAtOnce) {
+  EnterSetup();
+  ASSERT_GE(SetupLanguageList().size(), 2u);
+  Click(*FindFrameItem(kLanguageButton)->element);
+  ASSERT_TRUE(LanguagePopupRoot());
+  const CElement& list = *LanguagePopupRoot()->element;
+  EXPECT_THAT(TextsIn(&list), Contains(u"Deutsch"));
+  EXPECT_GE(list.GetAbsoluteY(), FindFrameItem(kLanguageButton)->element->GetAbsoluteY());
+
+  Click(ElementOf(u"Deutsch"));
+  EXPECT_STREQ(CurrentLanguage, "de-DE");
+  EXPECT_EQ(gScreens->pageOnScreen.get(), gScreens->advancedFrame.get());
+  EXPECT_THAT(TextsIn(FindRow(u"System Language")->element), Contains(u"Deutsch"));
+  EXPECT_EQ(Focused(), u"System Language");
+}
+
+TEST_F(MonitorLanguageTest, ChoosingTheLanguageInUseStillRereadsAndEscLeavesItAsItWas) {
+  EnterSetup();
+  const std::string before = CurrentLanguage;
+  Click(*FindFrameItem(kLanguageButton)->element);
+  Press(SCAN_ESC);
+  EXPECT_EQ(gScreens->pageOnScreen.get(), gScreens->advancedFrame.get());
+  EXPECT_EQ(before, CurrentLanguage);
+
+  Click(*FindFrameItem(kLanguageButton)->element);
+  Press(kEnter);
+  EXPECT_EQ(before, CurrentLanguage);
+  EXPECT_EQ(gScreens->pageOnScreen.get(), gScreens->advancedFrame.get());
+}
+
+TEST_F(MonitorLanguageTest, MenuButtonsExplainThemselvesUnderThePointer) {
+  EnterSetup();
+  CElement& badge = *CCompositor::GetInstance().overlay;
+  MoveTo(CentreOf(*FindFrameItem(kHotKeysButton)->element));
+  EXPECT_TRUE(badge.IsVisible());
+  EXPECT_THAT(TextsIn(&badge), Contains(u"Display the hot keys list."));
+  EXPECT_LE(badge.GetAbsoluteX() + badge.GetWidth(), CMainWindow::GetInstance().GetWidth());
+  MoveTo(CentreOf(*FindFrameItem(kLanguageButton)->element));
+  EXPECT_THAT(TextsIn(&badge), Contains(u"Select your preferred language"));
+  MoveTo({500, 400});
+  EXPECT_FALSE(badge.IsVisible());
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// Finding settings by their English prompt, and changing them among the results.
+#include "screens/search/search.h"
+
+#include "forms/records/form_tables.h"
+#include "forms/strings/hii_strings.h"
+#include "screens/engine_pages/page_lookup.h"
+#include "tests/host/support/setup_test.h"
+
+namespace {
+
+using testing::Contains;
+using testing::Not;
+
+constexpr CHAR16 kEnter = u'\r';
+constexpr CHAR16 kBackspace = u'\b';
+
+class SearchTest : public SetupTest {
+ protected:
+  static std::vector<std::u16string> Prompts(const Vector<FAVORITE_RECORD>& results) {
+    std::vector<std::u16string> prompts;
+    for (const FAVORITE_RECORD& result : results) {
+      const ControlRecord* control = FindFavouriteControl(result);
+      if (!control) continue;
+      const PoolPtr<CHAR16> prompt = GetHiiString(control->handle, control->prompt, u"en-US");
+      prompts.emplace_back(prompt ? prompt.get() : u"");
+    }
+    return prompts;
+  }
+
+  void Search(std::u16string_view query) {
+    for (int i = 0; i < 40; ++i) Press(kBackspace);
+    Type(query);
+    Press(kEnter);
+  }
+};
+
+TEST_F(SearchTest, QueriesNeedTwoCharactersUnlessTheyAreOneDigit) {
+  const struct {
+    const CHAR16* query;
+    bool enough;
+  } cases[] = {{u"", false}, {u"a", false}, {u" ", false}, {u"2", true}, {u"ab", true}, {u"a ", true}};
+  for (const auto& each : cases)
+    EXPECT_EQ(IsSearchQueryLongEnough(each.query), each.enough) << testing::PrintToString(std::u16string(each.query));
+}
+
+TEST_F(SearchTest, MatchingIgnoresTheCaseOfLettersAndSpansWords) {
+  EnterSetup();
+  EXPECT_THAT(Prompts(FindSearchMatches(u"fAST bOOT")), Contains(u"Fast Boot"));
+  EXPECT_THAT(Prompts(FindSearchMatches(u"t Bo")), Contains(u"Fast Boot"));
+  EXPECT_TRUE(FindSearchMatches(u"zzz").empty());
+  // Links, subtitles and texts are never results, nor are the controls that stand for a list.
+  for (const FAVORITE_RECORD& result : FindSearchMatches(u"e")) {
+    const ControlRecord* control = FindFavouriteControl(result);
+    ASSERT_TRUE(control);
+    EXPECT_THAT(control->type, testing::AnyOf(ControlType::OneOf, ControlType::Checkbox, ControlType::Switch,
+                                              ControlType::Numeric, ControlType::String));
+  }
+}
+
+TEST_F(SearchTest, SkippedPagesAndOtherFormsetsAreNeverSearched) {
+  EnterSetup();
+  for (const FAVORITE_RECORD& result : FindSearchMatches(u"e")) {
+    EXPECT_NE(result.pageKey, 10005);
+    EXPECT_NE(result.pageKey, 10075);
+    const PageRecord* page = FindPageByKey(result.pageKey);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(FormsetOf(*page).guid, kBoardFormsetGuid);
+  }
+}
+
+TEST_F(SearchTest, F9AsksForTwoCharactersSaysWhenNothingMatchesAndShowsLiveRows) {
+  EnterSetup();
+  const WeakRef<ITEM_RECORD> before = gScreens->focusedItem;
+  Press(SCAN_F9);
+  ASSERT_TRUE(SearchDialogRoot());
+  Search(u"a");
+  EXPECT_TRUE(Shows(u"A query requires a minimum of two characters."));
+  Press(kEnter);
+  EXPECT_EQ(gScreens->pageOnScreen.get(), SearchDialogRoot());
+
+  Search(u"zzz");
+  EXPECT_TRUE(Shows(u"Your Search 'zzz' did not match any results."));
+  Press(kEnter);
+  EXPECT_FALSE(Shows(u"Not Found"));
+
+  Search(u"page animation");
+  ASSERT_TRUE(Shows(u"Page Animation"));
+  const auto shownBefore = TextsIn(&ElementOf(u"Page Animation"));
+  Click(*ElementOf(u"Page Animation").GetParent());
+  Press(kEnter);
+  Press(SCAN_DOWN);
+  Press(kEnter);
+  Press(SCAN_ESC);
+  EXPECT_FALSE(SearchDialogRoot());
+  EXPECT_EQ(gScreens->pageOnScreen.get(), gScreens->advancedFrame.get());
+  EXPECT_EQ(gScreens->focusedItem, before);
+
+  OpenTab(u"Boot");
+  EXPECT_NE(TextsIn(FindRow(u"Page Animation")->element), shownBefore) << "the change shows on its own page";
+}
+
+TEST_F(SearchTest, F9DoesNothingOverADialog) {
+  EnterSetup();
+  Press(SCAN_ESC);
+  ASSERT_TRUE(Shows(u"Quit without saving?"));
+  Press(SCAN_F9);
+  EXPECT_FALSE(SearchDialogRoot());
+}
+
+}  // namespace
