@@ -5,7 +5,7 @@
 #include "board/info/board_info.h"
 #include "engine/lib/variables.h"
 #include "platform/hardware.h"
-#include "platform/partners/board_register.h"
+#include "platform/partners/board_registers.h"
 #include "platform/partners/fan_chip.h"
 #include "platform/partners/vendor_setup.h"
 #include "platform/protocol.h"
@@ -22,9 +22,6 @@ constexpr uint32_t kUncalibratedMinimum[2] = {51, 153};  // by mode
 constexpr EFI_PHYSICAL_ADDRESS kChassisOutputMode = 0xFEC30000;
 constexpr EFI_PHYSICAL_ADDRESS kChassisPulseOutput = 0xFEC30008;
 constexpr uint32_t kOutputBit = 1u << 3;
-
-// Subtracted from some of the CPU fan's preset temperatures: the board's sensor reads that much high.
-constexpr uint32_t kTemperatureOffsetRegister = 0x8290;
 
 enum Fan : uint8_t { kCpu, kChassis };
 
@@ -61,12 +58,13 @@ T* LiveVariable(const VendorSetupProtocol& setup, const CHAR16* name) {
   return static_cast<T*>(buffer);
 }
 
+// How far the board's sensor reads high, taken off some of the CPU fan's preset temperatures; 0 without its driver.
 uint8_t ReadTemperatureOffset() {
   auto* board = LocateProtocol<BoardRegisterProtocol>();
   uint64_t state = 0;
   uint8_t offset = 0;
-  if (!board || !board->Open || !board->ReadRegister || EFI_ERROR(board->Open(board, &state)) ||
-      EFI_ERROR(board->ReadRegister(board, kTemperatureOffsetRegister, &offset))) {
+  if (!board || !board->ReadStatus || !board->ReadRegister || EFI_ERROR(board->ReadStatus(board, &state)) ||
+      EFI_ERROR(board->ReadRegister(board, BoardRegisterProtocol::kTemperatureOffsetRegister, &offset))) {
     return 0;
   }
   return offset;

@@ -4,9 +4,10 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/variables/variable_index.h"
 #include "platform/efi/base.h"
 
-inline constexpr EFI_GUID kFanVariableGuid = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"_guid;
+inline constexpr EFI_GUID kFanVariableGuid = kSetupVariableGuid;  // the fan variables are setup's own
 inline constexpr EFI_GUID kFanCalibrationDataGuid = "948343AC-A700-4FAB-91C1-AC27C16A0CC3"_guid;
 
 inline constexpr const CHAR16* kFanSettingsName = u"ZFan";

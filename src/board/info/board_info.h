@@ -50,9 +50,6 @@ EFI_STATUS GetStoragePortRecord(uint8_t port, const CHAR16** text);
 EFI_STATUS GetOcMode(uint8_t* mode, uint8_t* count);
 EFI_STATUS SetOcMode(uint8_t mode);
 
-// Leaving setup then resets the machine.
-void RequestResetOnExit();
-
 // Counts and functions in a fixed order. The fan code rewrites FanCurveCount when it builds its tables.
 struct BoardInfoProviders {
   uint64_t HwMonitorCpuCount;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "board/info/board_info.h"
+#include "engine/variables/variable_cache.h"
 #include "engine/variables/variable_index.h"
 #include "platform/partners/vendor_setup.h"
 #include "platform/protocol.h"
@@ -84,7 +85,7 @@ EFI_STATUS SetOcMode(uint8_t mode) {
   if (*stored == mode) return EFI_SUCCESS;
   *stored = mode;
   ApplyOcModeToOcmr();
-  RequestResetOnExit();
+  ResetOnExit = true;
   return EFI_SUCCESS;
 }
 

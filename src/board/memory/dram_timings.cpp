@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "board/hooks/boot_hooks.h"
 #include "board/info/board_info.h"
 #include "board/memory/memory_controller.h"
 #include "engine/lib/format.h"
 #include "platform/hardware.h"
-#include "platform/partners/board_registers.h"
 #include "platform/partners/voltage.h"
 #include "platform/protocol.h"
 
@@ -133,11 +133,9 @@ constexpr size_t kTextLimit = 81;  // characters with the terminator, as the scr
 constinit bool gChannelPresent[kChannelCount] = {};
 
 ProcessorKind ReadProcessorKind() {
-  auto* registers = LocateProtocol<BoardRegisterProtocol>();
-  uint8_t value = 0;
-  if (!registers || EFI_ERROR(registers->ReadRegister(registers, BoardRegisterProtocol::kPlatformRegister, &value)))
-    return ProcessorKind::Unknown;
-  return static_cast<ProcessorKind>(value & 0xF);
+  uint8_t kind = 0;
+  ReadPlatformKind(&kind, nullptr);
+  return static_cast<ProcessorKind>(kind);
 }
 
 const TimingRegister* Find(std::span<const TimingRegister> table, EFI_STRING_ID item) {

@@ -1,5 +1,4 @@
 // The fixture for the board's own code: setup's variables as the vendor interface hands them out, without the engine.
-// (The interface's header and the engine's variable cache cannot meet in one file, so the interface stays inside.)
 #pragma once
 
 #include <map>

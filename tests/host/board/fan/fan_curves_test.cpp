@@ -6,7 +6,7 @@
 #include "board/fan/fan_settings.h"
 #include "board/info/board_info.h"
 #include "platform/bytes.h"
-#include "platform/partners/board_register.h"
+#include "platform/partners/board_registers.h"
 #include "platform/protocol.h"
 #include "tests/host/board/fan/fake_fan_chip.h"
 #include "tests/host/board/fan/fake_fan_variables.h"
@@ -58,12 +58,12 @@ class FanCurves : public FirmwareTest {
   void PublishTemperatureOffset(uint8_t offset) {
     static uint8_t gOffset;
     gOffset = offset;
-    host::Implement(board.Open, [](BoardRegisterProtocol*, uint64_t* state) {
+    host::Implement(board.ReadStatus, [](BoardRegisterProtocol*, uint64_t* state) {
       *state = 1;
       return EFI_SUCCESS;
     });
-    host::Implement(board.ReadRegister, [](BoardRegisterProtocol*, uint32_t index, uint8_t* value) {
-      *value = index == 0x8290 ? gOffset : 0xEE;
+    host::Implement(board.ReadRegister, [](BoardRegisterProtocol*, uint16_t index, uint8_t* value) {
+      *value = index == BoardRegisterProtocol::kTemperatureOffsetRegister ? gOffset : 0xEE;
       return EFI_SUCCESS;
     });
     host::Install(&board);
