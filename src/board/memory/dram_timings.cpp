@@ -242,12 +242,8 @@ void FindChannels(ProcessorKind kind) {
 }
 
 void FormatVoltage(EFI_STRING_ID item, PoolPtr<CHAR16>& text) {
-  uint64_t millivolts = 0;
-  void* rail = nullptr;
-  if (const VoltageItem* entry = FindVoltage(item);
-      entry && !EFI_ERROR(gBS->LocateProtocol(&entry->rail, nullptr, &rail))) {
-    if (EFI_ERROR(static_cast<VoltageProtocol*>(rail)->Read(&millivolts))) millivolts = 0;
-  }
+  const VoltageItem* entry = FindVoltage(item);
+  const uint64_t millivolts = entry ? ReadVoltageRail(entry->rail) : 0;
   FormatUnicodeN(text.get(), kTextLimit, u"%d.%03dV", millivolts / 1000, millivolts % 1000);
 }
 
