@@ -31,6 +31,8 @@ void GetDimmInfoText(uint8_t slot, PoolPtr<CHAR16>& text);
 EFI_STATUS GetSimpleModeInfoText(uint32_t index, PoolPtr<CHAR16>& text, uint64_t* raw);
 // A Zen processor of the first generation's APU model.
 bool IsAmdFamily17Model08();
+// The millivolts of one of the board's voltage rails; 0 without its driver, or when it cannot tell.
+uint64_t ReadVoltageRail(const EFI_GUID& rail);
 
 // As the count of IsDramTimingItem: one reading, of a voltage.
 inline constexpr uint8_t kVoltageItem = 255;

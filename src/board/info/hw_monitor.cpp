@@ -60,13 +60,6 @@ uint64_t FanSpeed(SensorCode code) {
   return SensorValue([code](const SensorProtocol& sensors) { return sensors.ReadFanSpeed(code); });
 }
 
-uint64_t MemoryVoltage() {
-  void* interface = nullptr;
-  if (EFI_ERROR(gBS->LocateProtocol(&kMemoryVoltageGuid, nullptr, &interface))) return 0;
-  uint64_t millivolts = 0;
-  return EFI_ERROR(static_cast<VoltageProtocol*>(interface)->Read(&millivolts)) ? 0 : millivolts;
-}
-
 uint64_t ReadValue(uint32_t index) {
   using SensorCode::Rail3V3, SensorCode::Rail5V, SensorCode::Rail12V;
   switch (index) {
@@ -77,7 +70,7 @@ uint64_t ReadValue(uint32_t index) {
     case kCpuTemperature: return Temperature(SensorCode::CpuTemperature);
     case kBoardTemperature: return Temperature(SensorCode::BoardTemperature);
     case kMemoryClock: return ProcessorInfoValue(&ProcessorInfoRecord::memoryMhz);
-    case kMemoryVoltage: return MemoryVoltage();
+    case kMemoryVoltage: return ReadVoltageRail(kMemoryVoltageGuid);
     case kMemorySize: return ProcessorInfoValue(&ProcessorInfoRecord::memoryMegabytes);
     case kRail12V: return Voltage(Rail12V);
     case kRail5V: return Voltage(Rail5V);
@@ -241,6 +234,13 @@ std::span<uint8_t> BoardVariable(const CHAR16* name, const EFI_GUID& guid) {
 }
 
 std::span<uint8_t> SetupVariable() { return BoardVariable(u"Setup", kSetupVariableGuid); }
+
+uint64_t ReadVoltageRail(const EFI_GUID& rail) {
+  void* interface = nullptr;
+  if (EFI_ERROR(gBS->LocateProtocol(&rail, nullptr, &interface)) || !interface) return 0;
+  uint64_t millivolts = 0;
+  return EFI_ERROR(static_cast<VoltageProtocol*>(interface)->Read(&millivolts)) ? 0 : millivolts;
+}
 
 EFI_STATUS GetHwMonitorValue(uint32_t index, uint64_t* value) {
   *value = ReadValue(index);

@@ -168,13 +168,14 @@ uint32_t ShiftFor(const TimingRegister& entry, Channel channel) {
   return 0;
 }
 
-uint32_t ReadDctRegister(const TimingRegister& entry, Channel channel) {
+uint32_t ReadDramTimingFromDct(const TimingRegister& entry, Channel channel) {
   SelectDct(channel);
   const uint32_t value = ReadPhysical<uint32_t>(kConfigWindow + entry.offset) >> ShiftFor(entry, channel) & entry.mask;
   return entry.item == kCountsFromOne ? value + 1 : value;
 }
 
-std::optional<uint32_t> ReadDctExtraData(const TimingRegister& entry, Channel channel) {
+// The older controller's settings that only its extra-data port tells, despite the name.
+std::optional<uint32_t> ReadDramTimingFromSmn(const TimingRegister& entry, Channel channel) {
   SelectDct(channel);
   WritePhysical<uint32_t>(kDctExtraOffset, entry.offset);
   for (int poll = 0; poll < kMostExtraDataPolls; ++poll) {
@@ -199,9 +200,9 @@ const CHAR16* ImpedanceLabel(EFI_STRING_ID item, uint32_t code) {
 
 void FormatDctReading(EFI_STRING_ID item, Channel channel, PoolPtr<CHAR16>& text) {
   if (const TimingRegister* entry = Find(kDctRegisters, item)) {
-    FormatUnicodeN(text.get(), kTextLimit, u"%5d", ReadDctRegister(*entry, channel));
+    FormatUnicodeN(text.get(), kTextLimit, u"%5d", ReadDramTimingFromDct(*entry, channel));
   } else if (const TimingRegister* extra = Find(kDctExtraRegisters, item)) {
-    if (const std::optional<uint32_t> code = ReadDctExtraData(*extra, channel))
+    if (const std::optional<uint32_t> code = ReadDramTimingFromSmn(*extra, channel))
       FormatUnicodeN(text.get(), kTextLimit, u"%s", ImpedanceLabel(item, *code));
   }
 }
@@ -242,12 +243,8 @@ void FindChannels(ProcessorKind kind) {
 }
 
 void FormatVoltage(EFI_STRING_ID item, PoolPtr<CHAR16>& text) {
-  uint64_t millivolts = 0;
-  void* rail = nullptr;
-  if (const VoltageItem* entry = FindVoltage(item);
-      entry && !EFI_ERROR(gBS->LocateProtocol(&entry->rail, nullptr, &rail))) {
-    if (EFI_ERROR(static_cast<VoltageProtocol*>(rail)->Read(&millivolts))) millivolts = 0;
-  }
+  const VoltageItem* entry = FindVoltage(item);
+  const uint64_t millivolts = entry ? ReadVoltageRail(entry->rail) : 0;
   FormatUnicodeN(text.get(), kTextLimit, u"%d.%03dV", millivolts / 1000, millivolts % 1000);
 }
 

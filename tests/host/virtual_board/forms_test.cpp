@@ -15,6 +15,7 @@
 #include "forms/questions/special_conditions.h"
 #include "forms/records/setup_data.h"
 #include "forms/strings/languages.h"
+#include "platform/partners/sensors.h"
 #include "tests/host/support/board_forms.h"
 #include "virtual-board/stand_ins.h"
 
@@ -197,6 +198,10 @@ TEST_F(BoardFormsTest, ConditionsAndTheDriverHaveTheirSay) {
   const EFI_HII_HANDLE handle = Page(kMonitorForm).handle;
   EXPECT_EQ(Text(handle, kCpuTemperatureString, u"de-DE"), u"40 °C");
   EXPECT_EQ(Text(handle, kMemoryString), u"512 MB");
+  // The fans' speeds are the hardware monitor's, as the temperatures are.
+  vboard::PinSensorReading(uint32_t(SensorCode::ChassisFan), 1234);
+  Change(u"Chassis Fan Speed", 1);
+  EXPECT_EQ(Text(handle, kChassisFanString), u"1234 RPM");
   RefreshControlValue(Row(u"Time Since Power-On (s)"));
   EXPECT_EQ(ValueOf(Row(u"Time Since Power-On (s)")), 2u);
 }
