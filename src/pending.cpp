@@ -3,7 +3,6 @@
 // The function keys of favourites, simple mode, search, screenshots and fan control
 #include "screens/events/screen_keys.h"
 
-void OnModeToggleKey() {}
 void OnFanControlKey() {}
 
 // Driver health

@@ -61,8 +61,8 @@ TEST_F(MonitorLanguageTest, TheLanguageListSwitchesEveryTextAtOnce) {
   Click(ElementOf(u"Deutsch"));
   EXPECT_STREQ(CurrentLanguage, "de-DE");
   EXPECT_EQ(gScreens->pageOnScreen.get(), gScreens->advancedFrame.get());
-  EXPECT_THAT(TextsIn(FindRow(u"System Language")->element), Contains(u"Deutsch"));
-  EXPECT_EQ(Focused(), u"System Language");
+  EXPECT_THAT(TextsIn(FindRow(u"Systemsprache")->element), Contains(u"Deutsch"));
+  EXPECT_EQ(Focused(), u"Systemsprache");
 }
 
 TEST_F(MonitorLanguageTest, ChoosingTheLanguageInUseStillRereadsAndEscLeavesItAsItWas) {
