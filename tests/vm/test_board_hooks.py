@@ -66,8 +66,14 @@ def test_a_pending_reset_ends_the_logo_screen(board):
     assert board.log.count("console input ready") >= 1
 
 
+UHD_PROMPT_HEIGHT = 176  # the picture of the prompt that the engine draws at 3840x2160
+
+
+@pytest.mark.parametrize("monitor", [None, (3840, 2160)])
 @pytest.mark.parametrize("keep", [0, 1])
-def test_the_post_prompt_shows_only_when_the_board_keeps_it(board, keep):
+def test_the_post_prompt_shows_only_when_the_board_keeps_it(board, keep, monitor):
+    if monitor:
+        board.use_monitor(*monitor)
     board.flash.set_numbers("Timeout", WAIT_FOR_EVER)
     control = bytearray(29)
     control[KEEP_POST_PROMPT] = keep
@@ -76,6 +82,10 @@ def test_the_post_prompt_shows_only_when_the_board_keeps_it(board, keep):
     board.wait_for_signal("before-key-wait")
     screen = board.screenshot()
     width, height = screen.size
-    prompt_line = screen.crop((0, height - 60 - 19, width, height - 60))
-    assert (prompt_line.getbbox() is not None) == bool(keep)
+    if monitor:
+        assert (width, height) == monitor
+        prompt = screen.crop((0, height - UHD_PROMPT_HEIGHT, width, height))  # a picture, on the bottom edge
+    else:
+        prompt = screen.crop((0, height - 60 - 19, width, height - 60))  # a line of text
+    assert (prompt.getbbox() is not None) == bool(keep)
     assert screen.crop((0, 0, width, height // 2)).getbbox(), "the logo stays"

@@ -82,3 +82,20 @@ def test_boxes_for_another_driver(board):
     board.wait_for_text("ENTER to choose")
     board.press("down", "enter")
     board.wait_for_log("boxes: menu .*(?i:success) 3$")
+
+
+def test_a_text_mode_box_draws_the_glyphs_of_its_language(board):
+    board.flash.set_variable("OXAZULSetup", encoded("abc") + encoded("xyz") + b"\1", SETTINGS)
+    board.flash.set_variable("PlatformLang", b"ja-JP\0")
+    board.start()
+    board.wait_for_text("┌─パ ス ワ ー ド を 入 力 ─")  # a wide glyph takes two cells
+    rows = board.text().split("\n")
+    row = next(number for number, line in enumerate(rows) if "┌" in line)
+    column = rows[row].index("┌")
+    # The console's cells of 8 by 19 pixels lie in the middle of the screen.
+    columns, lines = map(int, re.findall(r"^text screen (\d+)x(\d+)", board.log, re.MULTILINE)[-1])
+    screen = board.screenshot().convert("L")
+    left, top = (screen.width - 8 * columns) // 2, (screen.height - 19 * lines) // 2
+    title = screen.crop((left + 8 * (column + 2), top + 19 * row, left + 8 * (column + 18), top + 19 * (row + 1)))
+    # Eight wide glyphs have far more ink than the frame's line alone, which is all a missing glyph leaves.
+    assert sum(value > 128 for value in title.getdata()) > 2 * 16 * 8

@@ -11,13 +11,7 @@
 namespace vboard {
 namespace {
 
-constexpr size_t kSataCapabilitiesWord = 76;
-constexpr size_t kSataFeaturesWord = 78;
-constexpr size_t kSecurityStatusWord = 128;
 constexpr uint16_t kSataGen3 = 0x010E;
-constexpr uint16_t kSettingsPreservation = 1 << 6;
-constexpr uint16_t kSecuritySupported = 1 << 0;
-constexpr uint16_t kSecurityEnabled = 1 << 1;
 
 AtaDeviceRecord gDrives[2];
 
@@ -38,7 +32,7 @@ AtaDeviceListProtocol gAta{};
 EFI_STATUS InstallAtaDeviceList() {
   for (AtaDeviceRecord& drive : gDrives) {
     SetWord(drive, kSataCapabilitiesWord, kSataGen3);
-    SetWord(drive, kSataFeaturesWord, kSettingsPreservation);
+    SetWord(drive, kSataFeaturesWord, kSettingsPreservationSupported);
     SetWord(drive, kSecurityStatusWord, kSecuritySupported);
   }
   if (IsSwitchedOn("secured-drive")) SetWord(gDrives[1], kSecurityStatusWord, kSecuritySupported | kSecurityEnabled);

@@ -30,13 +30,7 @@ constexpr uint16_t kCmosDataPort = 0x73;
 constexpr uint8_t kBoardCmosFlags = 0x84;
 constexpr uint8_t kBoardCmosFlagToClear = 0x02;
 
-// IDENTIFY DEVICE words, and SET FEATURES.
-constexpr size_t kSataCapabilitiesWord = 76;
-constexpr size_t kSataFeaturesWord = 78;
-constexpr uint16_t kSettingsPreservationSupported = 1 << 6;
-constexpr size_t kSecurityStatusWord = 128;
-constexpr uint16_t kSecurityEnabled = 1 << 1;
-constexpr uint16_t kSecurityLocked = 1 << 2;
+// SET FEATURES, to turn off one of the drive's SATA features.
 constexpr uint8_t kSetFeatures = 0xEF;
 constexpr uint8_t kDisableSataFeature = 0x90;
 constexpr uint16_t kSettingsPreservation = 6;

@@ -11,6 +11,15 @@ struct AtaDeviceRecord {
 };
 static_assert(offsetof(AtaDeviceRecord, identify) == 35 && offsetof(AtaDeviceRecord, next) == 920);
 
+// Words of the IDENTIFY DEVICE data, and their bits.
+inline constexpr size_t kSataCapabilitiesWord = 76;  // 0xFFFF: no SATA capabilities reported
+inline constexpr size_t kSataFeaturesWord = 78;
+inline constexpr uint16_t kSettingsPreservationSupported = 1 << 6;
+inline constexpr size_t kSecurityStatusWord = 128;
+inline constexpr uint16_t kSecuritySupported = 1 << 0;
+inline constexpr uint16_t kSecurityEnabled = 1 << 1;
+inline constexpr uint16_t kSecurityLocked = 1 << 2;
+
 struct [[gnu::packed]] AtaCommandBlock {
   uint8_t reserved1[12];
   uint8_t features;

@@ -81,4 +81,23 @@ TEST_F(PostHooksTest, ConsoleInputIsAnnouncedToTheBoard) {
   EXPECT_EQ(heard, 1);
 }
 
+TEST_F(PostHooksTest, ConsoleInputThatComesLaterIsAnnouncedOnce) {
+  Boot([&] {
+    int heard = 0;
+    EFI_EVENT listener;
+    ASSERT_EQ(gBS->CreateEventEx(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, Count, &heard, &kConsoleInReadyGroup, &listener),
+              EFI_SUCCESS);
+    keyboard.reset();
+    SignalConsoleInReady();
+    SignalConsoleInReady();
+    EXPECT_EQ(heard, 0);
+    keyboard.emplace();
+    EXPECT_EQ(heard, 1);
+    // A console input installed after that one is not announced again.
+    keyboard.reset();
+    keyboard.emplace();
+    EXPECT_EQ(heard, 1);
+  });
+}
+
 }  // namespace
