@@ -26,6 +26,14 @@ list(REMOVE_ITEM HOST_TEST_SOURCES ${HOST_UEFI_SOURCES})
 add_executable(host-tests ${HOST_TEST_SOURCES})
 target_link_libraries(host-tests host-program gmock gtest jpeg)
 
+# Small firmware images, for the search of files and sections.
+set(SAMPLE_VOLUMES nested second_volume compressed unlisted large_file)
+list(TRANSFORM SAMPLE_VOLUMES PREPEND ${GENERATED}/sample_volumes/)
+list(TRANSFORM SAMPLE_VOLUMES APPEND .fv)
+run_tool(sample_volumes OUTPUT ${SAMPLE_VOLUMES} ARGS ${GENERATED}/sample_volumes DEPENDS tools/kova/volume.py)
+add_custom_target(sample-volumes DEPENDS ${SAMPLE_VOLUMES})
+add_dependencies(host-tests sample-volumes)
+
 # The tests' helpers, for fuzz targets and benchmarks.
 sources(HOST_SUPPORT_SOURCES tests/host/support)
 add_library(host-support STATIC EXCLUDE_FROM_ALL ${HOST_SUPPORT_SOURCES})

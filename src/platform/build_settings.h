@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/efi/base.h"
+
 // In the header of the ACPI table that the driver installs.
 inline constexpr std::string_view kAcpiOemId = "QUIVAN";
 inline constexpr std::string_view kAcpiOemTableId = "O X A ";
@@ -18,4 +20,14 @@ inline constexpr uint8_t kBoardCertificateDigests[2][32] = {
      0x87, 0xa8, 0x6e, 0x90, 0x7f, 0xd4, 0xd1, 0xa3, 0x9a, 0xf1, 0x85, 0x90, 0x06, 0x11, 0xac, 0xda},
     {0xf1, 0x20, 0xaf, 0x49, 0xe1, 0x7b, 0xd4, 0xdf, 0x84, 0x2f, 0xb9, 0x46, 0xf5, 0xbc, 0xf5, 0x9f,
      0x6e, 0x44, 0xfd, 0x61, 0x42, 0x80, 0xb8, 0x5b, 0xa8, 0xdd, 0x73, 0x8d, 0xc9, 0x13, 0xca, 0x5b},
+};
+
+// The kinds of GUID-defined section that the update utility opens while it looks for the checker inside a new firmware
+// image. A section of any other kind is stepped over, so that an image never picks a protocol for us to call.
+// LZMA is decoded inside the driver; the others go to the firmware's extraction protocol of that GUID.
+inline constexpr EFI_GUID kLzmaSectionGuid = "EE4E5898-3914-4259-9D6E-DC7BD79403CF"_guid;
+inline constexpr EFI_GUID kSectionExtractors[] = {
+    kLzmaSectionGuid,
+    "A31280AD-481E-41B6-95E8-127F4C984779"_guid,  // the standard compression
+    "FC1BCDB0-7D31-49AA-936A-A4600D9DD083"_guid,  // CRC-32 checked
 };
