@@ -1,10 +1,12 @@
-"""Writes the small firmware images that the host tests search for a driver: nested, compressed, padded and large."""
+"""Writes the small firmware images that the host tests search for a driver (nested, compressed, padded and large), and
+small signed capsules with the key that checks them."""
 import argparse
 import lzma
 import struct
 from pathlib import Path
 from uuid import UUID
 
+from . import capsule
 from .tool import run, write_if_changed
 from .volume import (
     BLOCK_SIZE,
@@ -95,6 +97,25 @@ SAMPLES = {
 }
 
 
+CAPSULE_VOLUME_SIZE = 2 * BLOCK_SIZE
+
+
+def capsule_volume(model):
+    facts = File(
+        capsule.FACTS_FILE,
+        FileType.FREEFORM,
+        [Section(SectionType.RAW, capsule.facts_record(model, "2.10", ".B7", "2026/12/29"))],
+    )
+    return pack_volume([facts, wanted_file()], size=CAPSULE_VOLUME_SIZE, checksum=True)
+
+
+def write_capsules(folder):
+    private, public = folder / "test-key.pem", folder / "test-key.pub"
+    capsule.make_keys(private, public)
+    write_if_changed(folder / "good.cap", capsule.build_capsule(capsule_volume("KOVA-VB1"), private))
+    write_if_changed(folder / "other_model.cap", capsule.build_capsule(capsule_volume("KOVA-XB9"), private))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("folder", type=Path)
@@ -102,6 +123,7 @@ def main():
     arguments.folder.mkdir(parents=True, exist_ok=True)
     for name, make in SAMPLES.items():
         write_if_changed(arguments.folder / f"{name}.fv", make())
+    write_capsules(arguments.folder)
 
 
 if __name__ == "__main__":
