@@ -50,7 +50,14 @@ if(NOT UPDATE_PUBLIC_KEY)
   set(UPDATE_PUBLIC_KEY ${CMAKE_BINARY_DIR}/keys/update-public.bin)
   run_tool(capsule OUTPUT ${UPDATE_PUBLIC_KEY} ARGS keys ${UPDATE_PRIVATE_KEY} ${UPDATE_PUBLIC_KEY})
 endif()
-add_custom_target(update-keys ALL DEPENDS ${UPDATE_PUBLIC_KEY})
+run_tool(capsule OUTPUT ${GENERATED}/update_public_key.h ARGS key-header ${UPDATE_PUBLIC_KEY} ${GENERATED}/update_public_key.h
+         DEPENDS ${UPDATE_PUBLIC_KEY})
+
+add_uefi_image(flash-checker ENTRY FlashCheckerEntryPoint LIBRARIES libbearssl.a
+               SOURCES ${FLASH_CHECKER_SOURCES} ${FLASH_CHECKER_DRIVER_SOURCES} ${GENERATED}/update_public_key.h
+                       src/update/image/firmware_volumes.cpp src/update/image/lzma_decoder.cpp)
+target_include_directories(flash-checker.elf PRIVATE ${CMAKE_SOURCE_DIR})
+add_flash_section(97AF1D95-203C-42DE-8D6B-D13EB7E5A55A driver ${FIRMWARE}/flash-checker.efi)  # image_checker.h has it
 
 run_tool(sign_on OUTPUT ${GENERATED}/sign_on.bin ARGS assets/sign-on.txt ${GENERATED}/sign_on.bin DEPENDS assets/sign-on.txt)
 add_flash_section(A59A0056-3341-44B5-9C9C-6D76F7673817 2EBE0275-6458-4AF9-91ED-D3F4EDB100AA ${GENERATED}/sign_on.bin)

@@ -1,6 +1,7 @@
 """Firmware capsules of the virtual board: the signing key pair, the facts file of a volume, and signed ".CAP" files.
 
     capsule keys PRIVATE PUBLIC                     makes a key pair, unless PRIVATE exists
+    capsule key-header PUBLIC OUT                   writes the public key as a C++ header
     capsule facts OUT MODEL VERSION BUILD DATE      writes the facts file's record
     capsule build VOLUME PRIVATE OUT [--version V --build B --date D --model M]
 """
@@ -43,6 +44,18 @@ def make_keys(private, public):
     key = serialization.load_pem_private_key(private.read_bytes(), None)
     point = key.public_key().public_bytes(serialization.Encoding.X962, serialization.PublicFormat.UncompressedPoint)
     write_if_changed(public, point)
+
+
+def key_header(public):
+    point = public.read_bytes()
+    if len(point) != 65 or point[0] != 4:
+        raise ToolError(f"{public}: expected an uncompressed P-256 point of 65 bytes")
+    rows = ",\n".join("    " + ", ".join(f"0x{byte:02x}" for byte in point[at : at + 13]) for at in range(0, 65, 13))
+    return (
+        "// Made by tools/kova/capsule.py from the public key that firmware capsules must be signed for.\n"
+        "#pragma once\n\n#include <cstdint>\n\n"
+        f"inline constexpr uint8_t kUpdatePublicKey[65] = {{\n{rows},\n}};\n"
+    )
 
 
 def read_facts(data):
@@ -88,6 +101,9 @@ def main():
     keys = commands.add_parser("keys")
     keys.add_argument("private", type=Path)
     keys.add_argument("public", type=Path)
+    header = commands.add_parser("key-header")
+    header.add_argument("public", type=Path)
+    header.add_argument("out", type=Path)
     facts = commands.add_parser("facts")
     facts.add_argument("out", type=Path)
     for name in ("model", "version", "build", "date"):
@@ -102,6 +118,8 @@ def main():
 
     if arguments.command == "keys":
         make_keys(arguments.private, arguments.public)
+    elif arguments.command == "key-header":
+        write_if_changed(arguments.out, key_header(arguments.public))
     elif arguments.command == "facts":
         write_if_changed(
             arguments.out, facts_record(arguments.model, arguments.version, arguments.build, arguments.date)
