@@ -33,6 +33,32 @@ add_flash_section(7BB28B99-61BB-11D5-9A5D-0090273FC14D raw ${GENERATED}/logo-mai
 add_flash_section(88EAB212-C64F-4DE0-B83C-0DBE614EEACC raw ${GENERATED}/logo-uhd.bmp)
 add_flash_section(63819805-67BB-46EF-AA8D-1524A19A01E4 raw ${GENERATED}/logo-text-screen.bmp)
 
+# What the image says of itself. Its checker compares the model with that of a new image, and shows the rest.
+set(FIRMWARE_MODEL KOVA-VB1 CACHE STRING "The board model that firmware images must name")
+set(FIRMWARE_VERSION 1.00 CACHE STRING "The firmware version, as the update utility shows it")
+set(FIRMWARE_BUILD .B1 CACHE STRING "The second part of the version")
+set(FIRMWARE_DATE 2026/12/29 CACHE STRING "The build date that the update utility shows")
+run_tool(capsule OUTPUT ${GENERATED}/firmware_facts.bin
+         ARGS facts ${GENERATED}/firmware_facts.bin ${FIRMWARE_MODEL} ${FIRMWARE_VERSION} ${FIRMWARE_BUILD} ${FIRMWARE_DATE})
+add_flash_section(2D6F3B8A-95C1-4E07-B4A9-7C1E0F5D83B6 raw ${GENERATED}/firmware_facts.bin)  # capsule.h has the same
+
+# Firmware capsules must be signed with the private key of this public one. Without a key of its own, the build makes a
+# pair in the build folder; the private key never leaves it.
+set(UPDATE_PUBLIC_KEY "" CACHE FILEPATH "The public key (an uncompressed P-256 point) that capsules are checked with")
+set(UPDATE_PRIVATE_KEY ${CMAKE_BINARY_DIR}/keys/update-private.pem)
+if(NOT UPDATE_PUBLIC_KEY)
+  set(UPDATE_PUBLIC_KEY ${CMAKE_BINARY_DIR}/keys/update-public.bin)
+  run_tool(capsule OUTPUT ${UPDATE_PUBLIC_KEY} ARGS keys ${UPDATE_PRIVATE_KEY} ${UPDATE_PUBLIC_KEY})
+endif()
+run_tool(capsule OUTPUT ${GENERATED}/update_public_key.h ARGS key-header ${UPDATE_PUBLIC_KEY} ${GENERATED}/update_public_key.h
+         DEPENDS ${UPDATE_PUBLIC_KEY})
+
+add_uefi_image(flash-checker ENTRY FlashCheckerEntryPoint LIBRARIES libbearssl.a
+               SOURCES ${FLASH_CHECKER_SOURCES} ${FLASH_CHECKER_DRIVER_SOURCES} ${GENERATED}/update_public_key.h
+                       src/update/image/firmware_volumes.cpp src/update/image/lzma_decoder.cpp)
+target_include_directories(flash-checker.elf PRIVATE ${CMAKE_SOURCE_DIR})
+add_flash_section(97AF1D95-203C-42DE-8D6B-D13EB7E5A55A driver ${FIRMWARE}/flash-checker.efi)  # image_checker.h has it
+
 run_tool(sign_on OUTPUT ${GENERATED}/sign_on.bin ARGS assets/sign-on.txt ${GENERATED}/sign_on.bin DEPENDS assets/sign-on.txt)
 add_flash_section(A59A0056-3341-44B5-9C9C-6D76F7673817 2EBE0275-6458-4AF9-91ED-D3F4EDB100AA ${GENERATED}/sign_on.bin)
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/efi/base.h"
+
 // In the header of the ACPI table that the driver installs.
 inline constexpr std::string_view kAcpiOemId = "QUIVAN";
 inline constexpr std::string_view kAcpiOemTableId = "O X A ";
@@ -22,3 +24,13 @@ inline constexpr uint8_t kBoardCertificateDigests[2][32] = {
 
 // The update server's index host, for boards whose front end asks for it by its own name. The default leads nowhere.
 inline constexpr std::string_view kUpdateIndexHost = "idx.kova.invalid";
+
+// The kinds of GUID-defined section that the update utility opens while it looks for the checker inside a new firmware
+// image. A section of any other kind is stepped over, so that an image never picks a protocol for us to call.
+// LZMA is decoded inside the driver; the others go to the firmware's extraction protocol of that GUID.
+inline constexpr EFI_GUID kLzmaSectionGuid = "EE4E5898-3914-4259-9D6E-DC7BD79403CF"_guid;
+inline constexpr EFI_GUID kSectionExtractors[] = {
+    kLzmaSectionGuid,
+    "A31280AD-481E-41B6-95E8-127F4C984779"_guid,  // the standard compression
+    "FC1BCDB0-7D31-49AA-936A-A4600D9DD083"_guid,  // CRC-32 checked
+};

@@ -109,3 +109,36 @@ struct EFI_FIRMWARE_VOLUME_BLOCK2_PROTOCOL {
   EFI_STATUS(EFIAPI* EraseBlocks)(Self* self, ...);
   EFI_HANDLE ParentHandle;
 };
+
+// Opens the standard compression sections (type 1; a type 0 section needs no protocol).
+struct EFI_DECOMPRESS_PROTOCOL {
+  static constexpr EFI_GUID kGuid = "D8117CFE-94A6-11D4-9A3A-0090273FC14D"_guid;
+  using Self = EFI_DECOMPRESS_PROTOCOL;
+
+  EFI_STATUS(EFIAPI* GetInfo)
+  (Self* self, const void* source, uint32_t sourceSize, uint32_t* destinationSize, uint32_t* scratchSize);
+  EFI_STATUS(EFIAPI* Decompress)
+  (Self* self, const void* source, uint32_t sourceSize, void* destination, uint32_t destinationSize, void* scratch,
+   uint32_t scratchSize);
+};
+
+// Each kind of GUID-defined section has its own, installed under the section's definition GUID. The output is pool
+// that the caller frees.
+struct EFI_GUIDED_SECTION_EXTRACTION_PROTOCOL {
+  using Self = const EFI_GUIDED_SECTION_EXTRACTION_PROTOCOL;
+
+  EFI_STATUS(EFIAPI* ExtractSection)
+  (Self* self, const void* section, void** output, UINTN* outputSize, uint32_t* authenticationStatus);
+  void* GetInfo;
+};
+
+// Follows the common header of a GUID-defined section.
+struct EFI_GUID_DEFINED_SECTION_FIELDS {
+  EFI_GUID SectionDefinitionGuid;
+  uint16_t DataOffset;  // from the start of the section
+  uint16_t Attributes;
+};
+static_assert(sizeof(EFI_GUID_DEFINED_SECTION_FIELDS) == 20);
+
+inline constexpr uint8_t FFS_ATTRIB_LARGE_FILE = 0x01;
+inline constexpr uint32_t kExtendedSectionSize = 0xFFFFFF;  // the real size follows the common header

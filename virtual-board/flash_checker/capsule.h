@@ -1,0 +1,45 @@
+// The board's firmware capsules: what a ".CAP" file holds, and the check that comes before any of it is written.
+//
+//   | header (32 bytes) | the volume for flash.fd, from the image offset | P-256 signature of all before it (64 bytes)
+//   |
+//
+// Header: the firmware-capsule GUID, its size (32) at 16, flags at 20, the capsule's whole size at 24 and the image
+// offset (u16) at 28. The volume carries a facts file that names the board model, the version and the build date.
+#pragma once
+
+#include <string_view>
+
+#include "platform/bytes.h"
+#include "platform/efi/base.h"
+
+namespace vboard {
+
+inline constexpr EFI_GUID kFirmwareCapsuleGuid = "4A3CA68B-7723-48FB-803D-578CC1FEC44D"_guid;
+inline constexpr EFI_GUID kFirmwareFactsFile = "2D6F3B8A-95C1-4E07-B4A9-7C1E0F5D83B6"_guid;
+inline constexpr size_t kCapsuleHeaderSize = 32;
+inline constexpr size_t kCapsuleSignatureSize = 64;
+inline constexpr size_t kPublicKeySize = 65;  // an uncompressed P-256 point
+
+// Texts of the facts file, each with its terminator in the image, so that they can be handed out as C strings.
+struct FirmwareFacts {
+  const char* model = nullptr;
+  const char* version = nullptr;  // "1.20"
+  const char* build = nullptr;    // ".B3"
+  const char* date = nullptr;     // "2026/12/29"
+};
+
+// Nothing when the volume has no well-formed facts file.
+std::optional<FirmwareFacts> ReadFirmwareFacts(ByteView volume);
+
+enum class CapsuleVerdict { kAccepted, kNotACapsule, kBadSignature, kOtherModel };
+
+struct CheckedCapsule {
+  CapsuleVerdict verdict = CapsuleVerdict::kNotACapsule;
+  ByteView volume;  // when accepted
+  FirmwareFacts facts;
+};
+
+// Accepts only a whole capsule signed with the key's partner, of `volumeSize` bytes of volume, for `model`.
+CheckedCapsule CheckCapsule(ByteView buffer, ByteView publicKey, size_t volumeSize, std::string_view model);
+
+}  // namespace vboard
