@@ -8,8 +8,8 @@ namespace pppoe {
 namespace {
 
 constexpr Mac kBroadcast = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-constexpr char kServiceNameText[] = "BIOS";
-const ByteView kServiceNameBytes = ViewBytes(kServiceNameText, 4);
+constexpr uint8_t kServiceName_[] = {'B', 'I', 'O', 'S'};
+constexpr ByteView kServiceNameBytes{kServiceName_};
 
 void PutBigEndian16(uint8_t* at, uint16_t value) {
   at[0] = static_cast<uint8_t>(value >> 8);
