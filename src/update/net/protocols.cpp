@@ -20,19 +20,22 @@ void Install(Protocol& instance) {
 
 EFI_STATUS InstallNetworkProtocols() {
   KovaCableProtocol& cable = CableProtocolInstance();
+  KovaPppoeProtocol& pppoe = PppoeProtocolInstance();
   KovaDnsProtocol& dns = DnsProtocolInstance();
   KovaHttpProtocol& http = HttpProtocolInstance();
   KovaDownloadProtocol& download = DownloadProtocolInstance();
   Install(dns);
   Install(http);
+  Install(pppoe);
   Install(cable);
   Install(download);
 
-  cable.imageHandle = dns.imageHandle = http.imageHandle = gImageHandle;
-  dns.protocolHandle = http.protocolHandle = gNetworkProtocols.handle;
+  cable.imageHandle = pppoe.imageHandle = dns.imageHandle = http.imageHandle = gImageHandle;
+  pppoe.protocolHandle = dns.protocolHandle = http.protocolHandle = gNetworkProtocols.handle;
 
   // A second open by the same driver reports EFI_ALREADY_STARTED and still hands out the interface.
   EFI_STATUS status = OpenByDriver(gNetworkProtocols.cable);
+  status = OpenByDriver(gNetworkProtocols.pppoe);
   status = OpenByDriver(gNetworkProtocols.dns);
   status = OpenByDriver(gNetworkProtocols.http);
   status = OpenByDriver(gNetworkProtocols.download);

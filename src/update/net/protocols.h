@@ -18,10 +18,64 @@ struct KovaCableProtocol {
   EFI_STATUS(EFIAPI* Stop)(Self* self);
 };
 
-// PPPoE members arrive with the PPPoE link; until then the protocol is not installed.
+struct PppoeContext;
+
+// What the front end hands to a PPPoE connection: the user's login, and room for what discovery learns.
+struct PppoeConfig {
+  const uint8_t* serviceName;
+  uint32_t serviceNameLength;
+  const uint8_t* acName;
+  uint32_t acNameLength;
+  const uint8_t* acCookie;
+  uint32_t acCookieLength;
+  uint32_t retries;
+  uint16_t unused1;
+  uint16_t phaseProtocol;
+  uint16_t unused2;
+  uint16_t lcpRequestLength;
+  uint16_t mru;
+  uint8_t requestAsyncMap;
+  uint8_t requestMru;
+  uint8_t nameLength;
+  uint8_t passwordLength;
+  char name[41];
+  char password[41];
+  uint8_t ipcpOther[4];
+  uint8_t primaryDns[4];
+  uint8_t secondaryDns[4];
+  uint16_t unused3;
+};
+static_assert(sizeof(PppoeConfig) == 160);
+
 struct KovaPppoeProtocol {
   static constexpr EFI_GUID kGuid = "22F737C9-F55B-4DAF-AC4E-D75EB60FE65A"_guid;
+  using Self = KovaPppoeProtocol;
+
+  EFI_HANDLE imageHandle;
+  EFI_HANDLE protocolHandle;
+  EFI_STATUS(EFIAPI* DeviceHandle)(Self* self, UINTN* count, EFI_HANDLE** handles);
+  EFI_STATUS(EFIAPI* PPPOEInit)(Self* self, EFI_HANDLE controller, PppoeContext** context, PppoeConfig* config);
+  EFI_STATUS(EFIAPI* Discovery)(Self* self, PppoeContext* context);
+  EFI_STATUS(EFIAPI* Session)
+  (Self* self, PppoeContext* context, EFI_IPv4_ADDRESS* local, EFI_IPv4_ADDRESS* dns);
+  EFI_STATUS(EFIAPI* Stop)(Self* self, PppoeContext* context);
 };
+
+// The session as another driver needs it to carry IPv4 over the link.
+struct [[gnu::packed]] KovaPppoeData {
+  static constexpr EFI_GUID kGuid = "A9ED37BF-4A20-469B-86C2-B90FB6F3F7F4"_guid;
+
+  uint8_t valid;
+  uint8_t clientMac[6];
+  uint8_t serverMac[6];
+  uint8_t unused;
+  uint16_t etherType;
+  uint8_t versionType;
+  uint8_t code;
+  uint16_t sessionId;  // as on the wire
+  uint16_t pppProtocol;
+};
+static_assert(sizeof(KovaPppoeData) == 22);
 
 struct KovaDnsProtocol {
   static constexpr EFI_GUID kGuid = "523E5D4F-0EEA-44E3-9513-D15B92D20F96"_guid;
@@ -67,6 +121,7 @@ struct KovaDownloadProtocol {
 struct NetworkProtocols {
   EFI_HANDLE handle;
   KovaCableProtocol* cable;
+  KovaPppoeProtocol* pppoe;
   KovaDnsProtocol* dns;
   KovaHttpProtocol* http;
   KovaDownloadProtocol* download;
@@ -79,6 +134,7 @@ EFI_STATUS InstallNetworkProtocols();
 
 // The static instances, filled with their members.
 KovaCableProtocol& CableProtocolInstance();
+KovaPppoeProtocol& PppoeProtocolInstance();
 KovaDnsProtocol& DnsProtocolInstance();
 KovaHttpProtocol& HttpProtocolInstance();
 KovaDownloadProtocol& DownloadProtocolInstance();

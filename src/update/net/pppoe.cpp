@@ -1,0 +1,326 @@
+// The PPPoE protocol: a PppoeLink on the network card's Managed Network driver, with its timer and reception.
+#include <new>
+
+#include "engine/lib/status_codes.h"
+#include "platform/pool.h"
+#include "update/net/dns_message.h"
+#include "update/net/pppoe_link.h"
+#include "update/net/protocols.h"
+
+struct PppoeContext {
+  EFI_SERVICE_BINDING_PROTOCOL* binding;
+  EFI_HANDLE child;
+  EFI_MANAGED_NETWORK_PROTOCOL* mnp;
+  EFI_HANDLE image;
+  EFI_SIMPLE_NETWORK_MODE mode;
+  EFI_EVENT timer;
+  EFI_MANAGED_NETWORK_COMPLETION_TOKEN receive;
+  bool receiving;
+  bool ready;  // the link is made
+  PppoeConfig* config;
+  pppoe::PppoeLink link;
+};
+
+namespace {
+
+using pppoe::PppoeLink;
+
+constexpr uint64_t kTimerPeriod = 5'000'000;  // 0.5 s in 100 ns
+constexpr UINTN kWaitStep = 10'000;           // 10 ms
+// The link ends itself by its own limits; these only keep a stuck timer from hanging the caller.
+constexpr unsigned kDiscoveryWaitSteps = 10 * 100;
+constexpr unsigned kSessionWaitSteps = 120 * 100;
+
+struct Transmission {
+  EFI_MANAGED_NETWORK_COMPLETION_TOKEN token;
+  EFI_MANAGED_NETWORK_TRANSMIT_DATA data;
+  uint8_t frame[pppoe::kFrameCapacity];
+};
+
+void EFIAPI PPPOE_Frame_Sent(EFI_EVENT event, void* context) {
+  gBS->CloseEvent(event);
+  PoolFree(context);
+}
+
+void PPPOE_Log_Frame(ByteView frame) {
+  StatusCodeDebugPrint(u"PPPoE frame: type 0x%02x%02x code 0x%02x length %d\n", frame[12], frame[13], frame[15],
+                       frame[18] << 8 | frame[19]);
+  if (!PppoeLink::PayloadMayBeLogged(frame)) return;
+  const ByteView payload = frame.subspan(pppoe::kHeaderSize).first(std::min<size_t>(30, frame.size() - 20));
+  for (const uint8_t byte : payload) StatusCodeDebugPrint(u"%02x ", byte);
+  StatusCodeDebugPrint(u"\n");
+}
+
+void PPPOE_Send_Frame(void* cookie, ByteView frame) {
+  auto* context = static_cast<PppoeContext*>(cookie);
+  PPPOE_Log_Frame(frame);
+  auto* sending = static_cast<Transmission*>(PoolAllocateZero(sizeof(Transmission)));
+  if (!sending) {
+    StatusCodeDebugPrint(u"EFI OUT OF RESOURCES2\n");
+    return;
+  }
+  if (EFI_ERROR(gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, PPPOE_Frame_Sent, sending, &sending->token.Event))) {
+    StatusCodeDebugPrint(u"Create Event Fail\n");
+    PoolFree(sending);
+    return;
+  }
+  memcpy(sending->frame, frame.data(), frame.size());
+  const uint32_t header = context->mode.MediaHeaderSize;
+  sending->data.HeaderLength = static_cast<uint16_t>(header);
+  sending->data.DataLength = static_cast<uint32_t>(frame.size() - header);
+  sending->data.FragmentCount = 1;
+  sending->data.FragmentTable[0] = {static_cast<uint32_t>(frame.size()), sending->frame};
+  sending->token.Status = EFI_NOT_READY;
+  sending->token.Packet.TxData = &sending->data;
+  if (EFI_ERROR(context->mnp->Transmit(context->mnp, &sending->token))) {
+    StatusCodeDebugPrint(u"Mnp Transmit Fail\n");
+    gBS->CloseEvent(sending->token.Event);
+    PoolFree(sending);
+  }
+}
+
+EFI_STATUS PPPOE_Set_Mnp_Filter(PppoeContext* context, uint16_t etherType) {
+  const EFI_MANAGED_NETWORK_CONFIG_DATA config{
+      .ProtocolTypeFilter = etherType,
+      .EnableUnicastReceive = 1,
+      .EnableBroadcastReceive = 1,
+      .FlushQueuesOnReset = 1,
+  };
+  return context->mnp->Configure(context->mnp, &config);
+}
+
+void EFIAPI PPPOE_Timer_Callback(EFI_EVENT, void* cookie) { static_cast<PppoeContext*>(cookie)->link.Tick(); }
+
+void EFIAPI PPPOE_Frame_Received(EFI_EVENT, void* cookie) {
+  auto* context = static_cast<PppoeContext*>(cookie);
+  EFI_MANAGED_NETWORK_COMPLETION_TOKEN& token = context->receive;
+  EFI_MANAGED_NETWORK_RECEIVE_DATA* data = token.Packet.RxData;
+  if (EFI_ERROR(token.Status) || !data) {
+    StatusCodeDebugPrint(u"Mnp error, Status=%r.\n", token.Status);
+    context->receiving = false;
+    return;
+  }
+  // The Ethernet header comes from the receive record, the rest from the packet data, as far as it goes.
+  uint8_t frame[pppoe::kFrameCapacity];
+  const size_t size = std::min<size_t>(data->DataLength, sizeof frame - 14);
+  if (data->DestinationAddress && data->SourceAddress && data->PacketData) {
+    memcpy(frame, data->DestinationAddress, 6);
+    memcpy(frame + 6, data->SourceAddress, 6);
+    frame[12] = static_cast<uint8_t>(data->ProtocolType >> 8);
+    frame[13] = static_cast<uint8_t>(data->ProtocolType);
+    memcpy(frame + 14, data->PacketData, size);
+    const ByteView bytes = ViewBytes(frame, 14 + size);
+    if (bytes.size() >= pppoe::kHeaderSize) PPPOE_Log_Frame(bytes);
+    context->link.Receive(bytes);
+  }
+  gBS->SignalEvent(data->RecycleEvent);
+  token.Status = EFI_NOT_READY;
+  token.Packet.RxData = nullptr;
+  if (EFI_ERROR(context->mnp->Receive(context->mnp, &token))) context->receiving = false;
+}
+
+// Waits in steps of 10 ms, polling the card, until `done` holds or `steps` have passed.
+template <class Done>
+bool WaitFor(PppoeContext* context, unsigned steps, Done done) {
+  for (unsigned step = 0; step < steps; ++step) {
+    if (done()) return true;
+    context->mnp->Poll(context->mnp);
+    gBS->Stall(kWaitStep);
+  }
+  return done();
+}
+
+EFI_STATUS EFIAPI PPPOE_DeviceHandle(KovaPppoeProtocol*, UINTN* count, EFI_HANDLE** handles) {
+  const EFI_STATUS status =
+      gBS->LocateHandleBuffer(ByProtocol, &EFI_MANAGED_NETWORK_PROTOCOL::kServiceBindingGuid, nullptr, count, handles);
+  if (EFI_ERROR(status)) StatusCodeDebugPrint(u"Error: Locate Handle Buffer = %r\n", status);
+  return status;
+}
+
+EFI_STATUS PPPOE_Environment_Init(KovaPppoeProtocol* self, EFI_HANDLE controller, PppoeContext** out,
+                                  PppoeConfig* config) {
+  void* memory = PoolAllocateZero(sizeof(PppoeContext));
+  if (!memory) {
+    StatusCodeDebugPrint(u"EFI OUT OF RESOURCES\n");
+    return EFI_OUT_OF_RESOURCES;
+  }
+  // The link is made once the card's address is known; until then it is a zeroed placeholder.
+  auto* context = static_cast<PppoeContext*>(memory);
+  *out = context;
+  context->image = self->imageHandle;
+  context->config = config;
+  EFI_STATUS status = gBS->OpenProtocol(controller, &EFI_MANAGED_NETWORK_PROTOCOL::kServiceBindingGuid,
+                                        reinterpret_cast<void**>(&context->binding), context->image, controller,
+                                        EFI_OPEN_PROTOCOL_GET_PROTOCOL);
+  if (EFI_ERROR(status) || !context->binding) {
+    StatusCodeDebugPrint(u"Locate Mnp Service Binding Fail = %r\n", status);
+    return EFI_ERROR(status) ? status : EFI_UNSUPPORTED;
+  }
+  status = context->binding->CreateChild(context->binding, &context->child);
+  if (EFI_ERROR(status)) {
+    StatusCodeDebugPrint(u"Create Mnp Child Fail= %r\n", status);
+    return status;
+  }
+  status =
+      gBS->OpenProtocol(context->child, &EFI_MANAGED_NETWORK_PROTOCOL::kGuid, reinterpret_cast<void**>(&context->mnp),
+                        context->image, controller, EFI_OPEN_PROTOCOL_BY_DRIVER);
+  if (EFI_ERROR(status) || !context->mnp) {
+    StatusCodeDebugPrint(u"Open Mnp Protocol Fail= %r\n", status);
+    return EFI_ERROR(status) ? status : EFI_UNSUPPORTED;
+  }
+  status = PPPOE_Set_Mnp_Filter(context, pppoe::kDiscoveryType);
+  if (EFI_ERROR(status)) {
+    StatusCodeDebugPrint(u"Include Mnp Configuration Table Fail = %r\n", status);
+    return status;
+  }
+  status = context->mnp->GetModeData(context->mnp, nullptr, &context->mode);
+  if (EFI_ERROR(status)) {
+    StatusCodeDebugPrint(u"Get Underlayer Mode(SnpMode) Fail = %r\n", status);
+    return status;
+  }
+  pppoe::Mac client;
+  memcpy(client.data(), context->mode.CurrentAddress.Addr, 6);
+  // The login comes from the front end each time; nothing of an earlier connection carries over.
+  config->name[40] = config->password[40] = 0;
+  new (&context->link) PppoeLink(client, PPPOE_Send_Frame, context, &GetRandomId, config->name, config->password);
+  context->ready = true;
+  config->mru = pppoe::kMru;
+  config->lcpRequestLength = 14;
+  config->requestMru = 1;
+  config->requestAsyncMap = 0;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI PPPOE_Init(KovaPppoeProtocol* self, EFI_HANDLE controller, PppoeContext** out, PppoeConfig* config) {
+  if (!controller || !out || !config) return EFI_ABORTED;
+  EFI_STATUS status = PPPOE_Environment_Init(self, controller, out, config);
+  if (EFI_ERROR(status)) {
+    StatusCodeDebugPrint(u"PPPOE Environment Init Fail = %r\n", status);
+    return status;
+  }
+  PppoeContext* context = *out;
+  status =
+      gBS->CreateEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_CALLBACK, PPPOE_Timer_Callback, context, &context->timer);
+  if (EFI_ERROR(status)) {
+    StatusCodeDebugPrint(u"CreateEvent() = %r\n", status);
+    return status;
+  }
+  status = gBS->SetTimer(context->timer, TimerPeriodic, kTimerPeriod);
+  if (EFI_ERROR(status)) StatusCodeDebugPrint(u"Set Timer Error, %r\n", status);
+  return status;
+}
+
+EFI_STATUS EFIAPI PPPOE_Discovery(KovaPppoeProtocol*, PppoeContext* context) {
+  if (!context || !context->ready) return EFI_INVALID_PARAMETER;
+  if (context->receiving) {
+    StatusCodeDebugPrint(u"EFI ALREADY STARTED\n");
+    return EFI_ALREADY_STARTED;
+  }
+  EFI_STATUS status =
+      gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, PPPOE_Frame_Received, context, &context->receive.Event);
+  if (EFI_ERROR(status)) return status;
+  context->receive.Status = EFI_NOT_READY;
+  context->receive.Packet.RxData = nullptr;
+  status = context->mnp->Receive(context->mnp, &context->receive);
+  if (EFI_ERROR(status)) {
+    gBS->CloseEvent(context->receive.Event);
+    context->receive.Event = nullptr;
+    return status;
+  }
+  context->receiving = true;
+  context->link.Discover();
+  PppoeLink& link = context->link;
+  const bool ended = WaitFor(context, kDiscoveryWaitSteps, [&] {
+    return link.State() == pppoe::kSession || link.FailureCode() != pppoe::kNoFailure;
+  });
+  if (!ended || link.State() != pppoe::kSession) {
+    StatusCodeDebugPrint(u"Discovery fail\n");
+    return EFI_UNSUPPORTED;
+  }
+  // The session goes on with the old filter when the card refuses the new one.
+  status = PPPOE_Set_Mnp_Filter(context, pppoe::kSessionType);
+  if (EFI_ERROR(status)) StatusCodeDebugPrint(u"Mnp Configuration Data Fail = %r\n", status);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS Init_MnpConfig(PppoeContext* context) {
+  KovaPppoeData* data = nullptr;
+  EFI_STATUS status = gBS->LocateProtocol(&KovaPppoeData::kGuid, nullptr, reinterpret_cast<void**>(&data));
+  if (status == EFI_NOT_FOUND) {
+    data = static_cast<KovaPppoeData*>(PoolAllocateZero(sizeof(KovaPppoeData)));
+    if (!data) return EFI_OUT_OF_RESOURCES;
+    EFI_HANDLE handle = context->image;
+    status = gBS->InstallProtocolInterface(&handle, &KovaPppoeData::kGuid, EFI_NATIVE_INTERFACE, data);
+    StatusCodeDebugPrint(u"KovaPppoeData InstallProtocolInterface Status=%r\n", status);
+    if (EFI_ERROR(status)) {
+      PoolFree(data);
+      return status;
+    }
+  } else if (EFI_ERROR(status) || !data) {
+    StatusCodeDebugPrint(u"KovaPppoeData LocateProtocol fail Status=%r\n", status);
+    return EFI_ERROR(status) ? status : EFI_NOT_FOUND;
+  }
+  const PppoeLink& link = context->link;
+  memcpy(data->clientMac, link.ClientMac().data(), 6);
+  memcpy(data->serverMac, link.ServerMac().data(), 6);
+  data->etherType = pppoe::kSessionType;
+  data->versionType = 0x11;
+  data->code = 0;
+  data->sessionId = link.SessionId();
+  data->pppProtocol = pppoe::kIpv4;
+  data->valid = 1;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI PPPOE_Session(KovaPppoeProtocol*, PppoeContext* context, EFI_IPv4_ADDRESS* local,
+                                EFI_IPv4_ADDRESS* dns) {
+  if (!context || !context->ready || !local || !dns) return EFI_INVALID_PARAMETER;
+  pppoe::SessionResult result;
+  std::optional<EFI_STATUS> status;
+  WaitFor(context, kSessionWaitSteps, [&] { return (status = context->link.AdvanceSession(result)).has_value(); });
+  if (!status) return EFI_TIMEOUT;
+  if (EFI_ERROR(*status)) return *status;
+  *local = result.local;
+  *dns = result.dns;
+  const EFI_STATUS published = Init_MnpConfig(context);
+  if (EFI_ERROR(published)) StatusCodeDebugPrint(u"Init_MnpConfig = %r\n", published);
+  return published;
+}
+
+EFI_STATUS EFIAPI PPPOE_Stop(KovaPppoeProtocol*, PppoeContext* context) {
+  if (!context || !context->ready) return EFI_INVALID_PARAMETER;
+  KovaPppoeData* data = nullptr;
+  if (!EFI_ERROR(gBS->LocateProtocol(&KovaPppoeData::kGuid, nullptr, reinterpret_cast<void**>(&data))) && data) {
+    data->valid = 0;
+  }
+  const EFI_STATUS status = PPPOE_Set_Mnp_Filter(context, pppoe::kDiscoveryType);
+  if (EFI_ERROR(status)) {
+    StatusCodeDebugPrint(u"Change Discovery Mode = %r\n", status);
+    return status;
+  }
+  context->link.Terminate();
+  if (context->receive.Event) {
+    context->mnp->Cancel(context->mnp, &context->receive);
+    gBS->CloseEvent(context->receive.Event);
+    context->receive.Event = nullptr;
+  }
+  context->receiving = false;
+  if (context->timer) {
+    gBS->SetTimer(context->timer, TimerCancel, 0);
+    gBS->CloseEvent(context->timer);
+    context->timer = nullptr;
+  }
+  return status;
+}
+
+KovaPppoeProtocol gPppoeProtocol{
+    .DeviceHandle = PPPOE_DeviceHandle,
+    .PPPOEInit = PPPOE_Init,
+    .Discovery = PPPOE_Discovery,
+    .Session = PPPOE_Session,
+    .Stop = PPPOE_Stop,
+};
+
+}  // namespace
+
+KovaPppoeProtocol& PppoeProtocolInstance() { return gPppoeProtocol; }

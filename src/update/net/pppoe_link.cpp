@@ -1,0 +1,917 @@
+#include "update/net/pppoe_link.h"
+
+#include "engine/lib/status_codes.h"
+#include "update/net/md5.h"
+
+namespace pppoe {
+
+namespace {
+
+constexpr Mac kBroadcast = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+constexpr uint8_t kServiceName_[] = {'B', 'I', 'O', 'S'};
+constexpr ByteView kServiceNameBytes{kServiceName_};
+
+void PutBigEndian16(uint8_t* at, uint16_t value) {
+  at[0] = static_cast<uint8_t>(value >> 8);
+  at[1] = static_cast<uint8_t>(value);
+}
+
+Mac MacAt(ByteView frame, size_t offset) {
+  Mac mac{};
+  memcpy(mac.data(), frame.data() + offset, 6);
+  return mac;
+}
+
+// LCP and IPCP codes.
+enum CpCode : uint8_t {
+  kConfReq = 1,
+  kConfAck,
+  kConfNak,
+  kConfRej,
+  kTermReq,
+  kTermAck,
+  kCodeRej,
+  kProtRej,
+  kEchoReq,
+  kEchoReply,
+  kDiscardReq,
+};
+enum IpcpOption : uint8_t { kIpAddress = 3, kPrimaryDns = 129, kSecondaryDns = 131 };
+
+// Collects the options of a Configure-Nak or -Reject, within one MRU.
+struct OptionList {
+  std::array<uint8_t, kMru - 4> bytes{};
+  size_t size = 0;
+  void Add(ByteView option) {
+    if (!FitsIn(size, option.size(), bytes.size())) return;
+    memcpy(bytes.data() + size, option.data(), option.size());
+    size += option.size();
+  }
+  ByteView View() const { return {bytes.data(), size}; }
+};
+
+struct Option {
+  uint8_t type;
+  ByteView value;
+  ByteView whole;
+};
+
+// Every option of a packet, or false when one is under 2 bytes or runs past the packet.
+template <class Visit>
+bool ForEachOption(ByteView options, Visit visit) {
+  ByteReader reader(options);
+  while (!reader.AtEnd()) {
+    const size_t start = reader.Position();
+    const uint8_t type = reader.Read<uint8_t>();
+    const uint8_t length = reader.Read<uint8_t>();
+    if (reader.Failed() || length < 2) return false;
+    const ByteView value = reader.Take(length - 2u);
+    if (reader.Failed()) return false;
+    if (!visit(Option{type, value, options.subspan(start, length)})) return false;
+  }
+  return true;
+}
+
+// The smallest length that each LCP option needs before its value can be read.
+size_t LcpOptionMinimum(uint8_t type) {
+  switch (type) {
+    case 1: return 4;  // MRU
+    case 2: return 6;  // async map
+    case 3: return 4;  // authentication protocol
+    case 5: return 6;  // magic number
+    default: return 2;
+  }
+}
+
+EFI_IPv4_ADDRESS AddressOf(ByteView value) { return {{value[0], value[1], value[2], value[3]}}; }
+bool IsZero(const EFI_IPv4_ADDRESS& address) { return address == EFI_IPv4_ADDRESS{}; }
+
+// A Host-Uniq tag is this end's four-byte counter; false for one of another length, which drops the frame.
+bool TakeHostUniq(ByteView value, uint32_t counter, bool& present, bool& matches) {
+  if (value.size() != 4) {
+    StatusCodeDebugPrint(u"Host-Uniq tag has wrong length: %d\n", value.size());
+    return false;
+  }
+  present = true;
+  matches = SameBytes(value, BytesOf(counter));
+  return true;
+}
+
+// The Magic-Number option with a value of its own, for a Nak of a number equal to this end's.
+void AddFreshMagic(OptionList& nak, uint32_t fresh) {
+  uint8_t option[6] = {5, 6};
+  memcpy(option + 2, &fresh, 4);
+  nak.Add(ViewBytes(option, 6));
+}
+
+}  // namespace
+
+// The discovery frame stage.
+
+PppoeFrame NewDiscoveryFrame(const Mac& destination, const Mac& source, uint8_t code, uint16_t sessionId) {
+  PppoeFrame frame;
+  memcpy(frame.bytes.data(), destination.data(), 6);
+  memcpy(frame.bytes.data() + 6, source.data(), 6);
+  PutBigEndian16(&frame.bytes[12], kDiscoveryType);
+  frame.bytes[14] = 0x11;
+  frame.bytes[15] = code;
+  memcpy(&frame.bytes[16], &sessionId, 2);
+  return frame;
+}
+
+EFI_STATUS PPPOE_Add_Tag(PppoeFrame& frame, uint16_t type, ByteView value) {
+  const size_t length = frame.Length();
+  if (length + 4 + value.size() > kTagLimit) return EFI_ABORTED;
+  uint8_t* at = frame.bytes.data() + kHeaderSize + length;
+  PutBigEndian16(at, type);
+  PutBigEndian16(at + 2, static_cast<uint16_t>(value.size()));
+  if (!value.empty()) memcpy(at + 4, value.data(), value.size());
+  PutBigEndian16(&frame.bytes[18], static_cast<uint16_t>(length + 4 + value.size()));
+  frame.size = kHeaderSize + length + 4 + value.size();
+  return EFI_SUCCESS;
+}
+
+bool PPPOE_Check_Header(ByteView frame) {
+  if (frame.size() < kHeaderSize) return false;
+  if (frame[14] != 0x11) {
+    StatusCodeDebugPrint(u"Wrong Type: 0x%x\n", frame[14]);
+    return false;
+  }
+  const size_t length = size_t{frame[18]} << 8 | frame[19];
+  if (length + kHeaderSize > frame.size()) {
+    StatusCodeDebugPrint(u"Wrong Length: %d\n", length);
+    return false;
+  }
+  return true;
+}
+
+bool TagReader::Next(Tag& tag) {
+  tag.type = reader_.ReadBigEndian<uint16_t>();
+  const uint16_t length = reader_.ReadBigEndian<uint16_t>();
+  tag.value = reader_.Take(length);
+  return !reader_.Failed() && !(tag.type == kEndOfList && length == 0);
+}
+
+bool PPPOE_Check_Tags(ByteView tags) {
+  ByteReader reader(tags);
+  while (!reader.AtEnd()) {
+    const uint16_t type = reader.ReadBigEndian<uint16_t>();
+    const uint16_t length = reader.ReadBigEndian<uint16_t>();
+    reader.Skip(length);
+    if (reader.Failed()) return false;
+    if (type == kEndOfList) return length == 0;
+  }
+  return true;
+}
+
+PppoeLink::PppoeLink(const Mac& client, Sender send, void* cookie, RandomSource random, const char* name,
+                     const char* password)
+    : client_(client), send_(send), cookie_(cookie), random_(random) {
+  const auto copy = [](std::array<char, 41>& to, uint8_t& length, const char* from) {
+    length = 0;
+    while (from && length < 40 && from[length]) {
+      to[length] = from[length];
+      ++length;
+    }
+  };
+  copy(credentials_.name, credentials_.nameLength, name);
+  copy(credentials_.password, credentials_.passwordLength, password);
+  lcp_.magic = random_();
+}
+
+void PppoeLink::Discover() {
+  state_ = kPadiSent;
+  retries_ = 0;
+  SendPadi();
+}
+
+void PppoeLink::SendPadi() {
+  PppoeFrame frame = NewDiscoveryFrame(kBroadcast, client_, kPadi, 0);
+  ++hostUniq_;
+  PPPOE_Add_Tag(frame, kServiceName, kServiceNameBytes);
+  PPPOE_Add_Tag(frame, kHostUniq, BytesOf(hostUniq_));
+  send_(cookie_, frame.View());
+}
+
+void PppoeLink::SendPadr() {
+  PppoeFrame frame = NewDiscoveryFrame(server_, client_, kPadr, 0);
+  ++hostUniq_;
+  PPPOE_Add_Tag(frame, kServiceName, kServiceNameBytes);
+  PPPOE_Add_Tag(frame, kHostUniq, BytesOf(hostUniq_));
+  if (haveAcCookie_) PPPOE_Add_Tag(frame, kAcCookie, {acCookie_.data(), acCookieLength_});
+  send_(cookie_, frame.View());
+}
+
+void PppoeLink::SendPadt(uint16_t sessionId) {
+  send_(cookie_, NewDiscoveryFrame(server_, client_, kPadt, sessionId).View());
+}
+
+void PppoeLink::Terminate() {
+  if (state_ == kIdle) {
+    StatusCodeDebugPrint(u"PPPOE Current State is IDLE\n");
+    return;
+  }
+  if (state_ == kSession) SendPadt(sessionId_);
+  state_ = kIdle;
+  StatusCodeDebugPrint(u"PPPOEState set to IDLE\n");
+  haveAcName_ = haveAcCookie_ = false;
+  acNameLength_ = acCookieLength_ = 0;
+}
+
+void PppoeLink::Fail(Failure why) {
+  if (failure_ == kNoFailure) failure_ = why;
+}
+
+bool PppoeLink::PayloadMayBeLogged(ByteView frame) {
+  if (frame.size() < kHeaderSize + 2 || (frame[12] << 8 | frame[13]) != kSessionType) return true;
+  const uint16_t protocol = static_cast<uint16_t>(frame[20] << 8 | frame[21]);
+  return protocol != kPap && protocol != kChap;
+}
+
+void PppoeLink::Tick() {
+  if (state_ == kPadiSent || state_ == kPadrSent) {
+    const bool padi = state_ == kPadiSent;
+    if (retries_ < kDiscoveryRetries) {
+      ++retries_;
+      StatusCodeDebugPrint(padi ? u"PPPOE Debug Message:sending PADI\n" : u"PPPOE Debug Message:sending PADR\n");
+      padi ? SendPadi() : SendPadr();
+    } else {
+      StatusCodeDebugPrint(padi ? u"PPPOE Debug Message:PADI retries exceeded\n"
+                                : u"PPPOE Debug Message:PADR retries exceeded\n");
+      Fail(kDiscoveryFailed);
+      Terminate();
+    }
+    return;
+  }
+  if (state_ != kSession) return;
+  if (lcp_.state >= kStarting && lcp_.state <= kStopped) Fail(kLcpFailed);
+  if (ipcp_.state >= kStarting && ipcp_.state <= kStopped) Fail(kIpcpFailed);
+
+  const Failure stepFailure = phase_ == kPap    ? kPapFailed
+                              : phase_ == kChap ? kChapFailed
+                              : phase_ == kIpcp ? kIpcpFailed
+                                                : kLcpFailed;
+  const bool pending = lcp_.requestPending || ipcp_.requestPending || papPending_;
+  if (pending && ++requestTicks_ >= kRequestInterval) {
+    requestTicks_ = 0;
+    if (requestTries_ >= kRequestTries) {
+      Fail(stepFailure);
+    } else {
+      ++requestTries_;
+      send_(cookie_, lastRequest_.View());
+    }
+  }
+  if (step_ != Step::kStart && step_ != Step::kDone && ++stepTicks_ > kStepLimit) Fail(stepFailure);
+}
+
+void PppoeLink::Receive(ByteView bytes) {
+  if (bytes.size() < kHeaderSize || bytes.size() > kFrameCapacity) {
+    StatusCodeDebugPrint(u"Receive Discovery Packet Size Error\n");
+    return;
+  }
+  if (!PPPOE_Check_Header(bytes)) {
+    StatusCodeDebugPrint(u"Packet is Invalid\n");
+    return;
+  }
+  // From here on only LENGTH bytes of payload count.
+  PppoeFrame frame;
+  frame.size = kHeaderSize + (size_t{bytes[18]} << 8 | bytes[19]);
+  memcpy(frame.bytes.data(), bytes.data(), frame.size);
+  const uint16_t type = static_cast<uint16_t>(bytes[12] << 8 | bytes[13]);
+  if (type == kDiscoveryType) {
+    ReceiveDiscovery(frame);
+  } else if (type == kSessionType) {
+    ReceiveSession(frame);
+  }
+}
+
+void PppoeLink::ReceiveDiscovery(const PppoeFrame& frame) {
+  if (!PPPOE_Check_Tags(frame.Payload())) {
+    StatusCodeDebugPrint(u"Tags is Invalid\n");
+    return;
+  }
+  const ByteView bytes = frame.View();
+  const Mac destination = MacAt(bytes, 0), source = MacAt(bytes, 6);
+  uint16_t session;
+  memcpy(&session, &bytes[16], 2);
+  switch (frame.Code()) {
+    case kPado:
+      if (session != 0) {
+        StatusCodeDebugPrint(u"PADO with nonzero session id\n");
+      } else if (destination == kBroadcast) {
+        StatusCodeDebugPrint(u"PADO Destion is broadcast address\n");
+      } else if (state_ != kPadiSent) {
+        StatusCodeDebugPrint(u"State Error: %d\n", state_);
+      } else {
+        ReceivePado(frame);
+      }
+      return;
+    case kPads:
+      if (destination == kBroadcast) {
+        StatusCodeDebugPrint(u"PADO Destion is broadcast address\n");
+      } else if (state_ != kPadrSent) {
+        StatusCodeDebugPrint(u"State Error: %d\n", state_);
+      } else if (source != server_) {
+        StatusCodeDebugPrint(u"Packet not from expected server\n");
+      } else {
+        ReceivePads(frame);
+      }
+      return;
+    case kPadt:
+      if (destination == kBroadcast) {
+        StatusCodeDebugPrint(u"PADT Destion is broadcast address\n");
+      } else if (session == 0) {
+        StatusCodeDebugPrint(u"PADT with 0 session id\n");
+      } else if (state_ != kSession) {
+        StatusCodeDebugPrint(u"State Error: %d\n", state_);
+      } else if (source != server_) {
+        StatusCodeDebugPrint(u"Packet not from expected server\n");
+      } else if (session == sessionId_) {
+        StatusCodeDebugPrint(u"PPPOEReceivePADT\n");
+        state_ = kEndedByServer;
+        Fail(kDiscoveryFailed);
+      }
+      return;
+    default: return;
+  }
+}
+
+void PppoeLink::ReceivePado(const PppoeFrame& frame) {
+  StatusCodeDebugPrint(u"PPPOE Receive PADO\n");
+  bool hostUniqOk = false, haveHostUniq = false, serviceMatched = false, error = false;
+  ByteView acName, acCookie;
+  bool haveName = false, haveCookie = false;
+  TagReader tags(frame.Payload());
+  for (Tag tag; tags.Next(tag);) {
+    switch (tag.type) {
+      case kServiceName: serviceMatched |= SameBytes(tag.value, kServiceNameBytes); break;
+      case kAcName:
+        acName = tag.value;
+        haveName = true;
+        break;
+      case kAcCookie:
+        acCookie = tag.value;
+        haveCookie = true;
+        break;
+      case kHostUniq:
+        if (!TakeHostUniq(tag.value, hostUniq_, haveHostUniq, hostUniqOk)) return;
+        break;
+      case kServiceNameError:
+      case kAcSystemError:
+      case kGenericError: error = true; break;
+      default: break;
+    }
+  }
+  const auto drop = [](const char16_t* why) {
+    StatusCodeDebugPrint(why);
+    return;
+  };
+  if (!haveHostUniq) return drop(u"HaveHostUniq = 0\n");
+  if (!haveName) return drop(u"ACName == NULL\n");
+  if (error) return drop(u"ERROR Type\n");
+  if (!hostUniqOk) return drop(u"Host-Uniq does not match\n");
+  if (!serviceMatched) return drop(u"CheckPassFlag = 0\n");
+  if (haveAcName_ && !SameBytes(acName, {acName_.data(), acNameLength_})) {
+    return drop(u"AC Name different with earlier record\n");
+  }
+  if (haveAcCookie_ && haveCookie && !SameBytes(acCookie, {acCookie_.data(), acCookieLength_})) {
+    return drop(u"AC Cookie different with earlier record\n");
+  }
+  if (!haveAcName_) {
+    memcpy(acName_.data(), acName.data(), acName.size());
+    acNameLength_ = acName.size();
+    haveAcName_ = true;
+  }
+  if (!haveAcCookie_ && haveCookie) {
+    if (!acCookie.empty()) memcpy(acCookie_.data(), acCookie.data(), acCookie.size());
+    acCookieLength_ = acCookie.size();
+    haveAcCookie_ = true;
+  }
+  server_ = MacAt(frame.View(), 6);
+  state_ = kPadrSent;
+  retries_ = 0;
+  SendPadr();
+}
+
+void PppoeLink::ReceivePads(const PppoeFrame& frame) {
+  StatusCodeDebugPrint(u"PPPOE Receive PADS\n");
+  bool haveHostUniq = false, hostUniqOk = false, haveService = false;
+  ByteView service;
+  const char16_t* error = nullptr;
+  TagReader tags(frame.Payload());
+  for (Tag tag; tags.Next(tag);) {
+    switch (tag.type) {
+      case kServiceName:
+        if (haveService) StatusCodeDebugPrint(u"more than one service name received\n");
+        service = tag.value;
+        haveService = true;
+        break;
+      case kHostUniq:
+        if (!TakeHostUniq(tag.value, hostUniq_, haveHostUniq, hostUniqOk)) return;
+        break;
+      case kServiceNameError: error = u"Service-Name-Error"; break;
+      case kAcSystemError: error = u"AC-System-Error"; break;
+      case kGenericError: error = u"Generic-Error"; break;
+      default: break;
+    }
+  }
+  uint16_t session;
+  memcpy(&session, &frame.bytes[16], 2);
+  if (!haveHostUniq || !haveService) return;
+  if (!hostUniqOk) {
+    StatusCodeDebugPrint(u"wrong Host-Uniq\n");
+    return;
+  }
+  if (error) {
+    StatusCodeDebugPrint(u"ErrorType: %s\n", error);
+    return;
+  }
+  // Without an error tag a session id of 0 means nothing yet.
+  if (session == 0) return;
+  if (!SameBytes(service, kServiceNameBytes)) {
+    SendPadt(session);
+    Fail(kDiscoveryFailed);
+    state_ = kIdle;
+    haveAcName_ = haveAcCookie_ = false;
+    return;
+  }
+  sessionId_ = session;
+  state_ = kSession;
+  phase_ = kLcp;
+  lcp_.state = kReqSent;
+}
+
+// The session stage.
+
+void PppoeLink::Send(uint16_t protocol, uint8_t code, uint8_t id, ByteView data) {
+  PppoeFrame frame = NewDiscoveryFrame(server_, client_, kSessionData, sessionId_);
+  PutBigEndian16(&frame.bytes[12], kSessionType);
+  const size_t limit = (lcp_.peerMru && lcp_.peerMru < kMru ? lcp_.peerMru : kMru) - 4u;
+  data = data.first(std::min(data.size(), limit));
+  PutBigEndian16(&frame.bytes[18], static_cast<uint16_t>(data.size() + 6));
+  PutBigEndian16(&frame.bytes[20], protocol);
+  frame.bytes[22] = code;
+  frame.bytes[23] = id;
+  PutBigEndian16(&frame.bytes[24], static_cast<uint16_t>(data.size() + 4));
+  if (!data.empty()) memcpy(&frame.bytes[26], data.data(), data.size());
+  frame.size = 26 + data.size();
+  if (code == kConfReq || (protocol == kPap && code == 1)) {
+    lastRequest_ = frame;
+    requestTicks_ = 0;
+  }
+  send_(cookie_, frame.View());
+}
+
+void PppoeLink::ReceiveSession(const PppoeFrame& frame) {
+  const ByteView bytes = frame.View();
+  uint16_t session;
+  memcpy(&session, &bytes[16], 2);
+  if (frame.Code() != kSessionData) return (void)StatusCodeDebugPrint(u"Session stage packet with non-0 code\n");
+  if (state_ != kSession || session != sessionId_) return (void)StatusCodeDebugPrint(u"Session id is no match\n");
+  if (MacAt(bytes, 6) != server_) return (void)StatusCodeDebugPrint(u"Packet not from expected server\n");
+  if (MacAt(bytes, 0) != client_) return (void)StatusCodeDebugPrint(u"Packet is not directly for us\n");
+
+  ByteReader reader(frame.Payload());
+  Packet packet{};
+  packet.protocol = reader.ReadBigEndian<uint16_t>();
+  if (reader.Failed() || packet.protocol == kIpv4) return;
+  const ByteView rest = frame.Payload().subspan(2);
+  packet.code = reader.Read<uint8_t>();
+  packet.id = reader.Read<uint8_t>();
+  const uint16_t length = reader.ReadBigEndian<uint16_t>();
+  const bool known =
+      packet.protocol == kLcp || packet.protocol == kIpcp || packet.protocol == kPap || packet.protocol == kChap;
+  if (!known) {
+    // A Protocol-Reject carries the protocol and as much of the packet as one MRU holds.
+    if (lcp_.state == kOpened) Send(kLcp, kProtRej, ++nextId_, frame.Payload());
+    return;
+  }
+  if (reader.Failed() || length < 4 || length > rest.size()) return;
+  packet.whole = rest.first(length);
+  packet.data = packet.whole.subspan(4);
+  switch (packet.protocol) {
+    case kLcp: Run(kLcpTable, lcp_, packet); break;
+    case kIpcp: Run(kIpcpTable, ipcp_, packet); break;
+    case kPap: ReceivePap(packet); break;
+    case kChap: ReceiveChap(packet); break;
+  }
+}
+
+void PppoeLink::SendRequest(uint16_t protocol) {
+  uint8_t options[22];
+  size_t size = 0;
+  const auto add = [&](uint8_t type, ByteView value) {
+    options[size] = type;
+    options[size + 1] = static_cast<uint8_t>(value.size() + 2);
+    memcpy(options + size + 2, value.data(), value.size());
+    size += value.size() + 2;
+  };
+  if (protocol == kLcp) {
+    const uint8_t mru[2] = {kMru >> 8, kMru & 0xFF};
+    add(1, ViewBytes(mru, 2));
+    const uint32_t magic = random_();
+    add(5, BytesOf(magic));
+    lcp_.requestPending = true;
+    lcp_.requestId = ++nextId_;
+  } else {
+    add(kIpAddress, BytesOf(ipcp_.address));
+    if (ipcp_.requestDns[0]) add(kPrimaryDns, BytesOf(ipcp_.dns[0]));
+    if (ipcp_.requestDns[1]) add(kSecondaryDns, BytesOf(ipcp_.dns[1]));
+    ipcp_.requestPending = true;
+    ipcp_.requestId = ++nextId_;
+  }
+  requestTries_ = 1;
+  Send(protocol, kConfReq, nextId_, ViewBytes(options, size));
+}
+
+bool PppoeLink::IsReplyToRequest(const Cp& cp, const Packet& packet) const { return packet.id == cp.requestId; }
+
+bool PppoeLink::LcpRequestCheck(const Packet& packet) {
+  OptionList nak, reject;
+  const bool wellFormed = ForEachOption(packet.data, [&](const Option& option) {
+    if (option.whole.size() < LcpOptionMinimum(option.type)) return false;
+    switch (option.type) {
+      case 1: lcp_.peerMru = static_cast<uint16_t>(option.value[0] << 8 | option.value[1]); break;
+      case 3: {
+        const uint16_t protocol = static_cast<uint16_t>(option.value[0] << 8 | option.value[1]);
+        if (protocol == kChap) {
+          auth_ = Auth::kChap;
+        } else if (protocol == kPap) {
+          auth_ = Auth::kPap;
+        } else {
+          const uint8_t pap[4] = {3, 4, 0xC0, 0x23};
+          nak.Add(ViewBytes(pap, 4));
+        }
+        break;
+      }
+      case 5:
+        if (SameBytes(option.value, BytesOf(lcp_.magic))) AddFreshMagic(nak, random_());
+        break;
+      case 2:
+      case 7:
+      case 8:
+      case 9: break;
+      default: reject.Add(option.whole); break;
+    }
+    return true;
+  });
+  if (!wellFormed) return false;
+  if (nak.size) {
+    Send(packet.protocol, kConfNak, packet.id, nak.View());
+  } else if (reject.size) {
+    Send(packet.protocol, kConfRej, packet.id, reject.View());
+  } else {
+    Send(packet.protocol, kConfAck, packet.id, packet.data);
+    return true;
+  }
+  return false;
+}
+
+bool PppoeLink::IpcpRequestCheck(const Packet& packet) {
+  OptionList reject;
+  const bool wellFormed = ForEachOption(packet.data, [&](const Option& option) {
+    const bool address = option.type == kIpAddress || option.type == kPrimaryDns || option.type == kSecondaryDns;
+    if (!address) {
+      reject.Add(option.whole);
+      return true;
+    }
+    if (option.whole.size() != 6) return false;
+    const EFI_IPv4_ADDRESS value = AddressOf(option.value);
+    // The server's own address is its business; this end's comes from a Nak only.
+    if (option.type != kIpAddress && IsZero(value)) reject.Add(option.whole);
+    if (option.type == kPrimaryDns && !IsZero(value)) ipcp_.dns[0] = value;
+    if (option.type == kSecondaryDns && !IsZero(value)) ipcp_.dns[1] = value;
+    return true;
+  });
+  if (!wellFormed) return false;
+  if (reject.size) {
+    Send(packet.protocol, kConfRej, packet.id, reject.View());
+    return false;
+  }
+  Send(packet.protocol, kConfAck, packet.id, packet.data);
+  return true;
+}
+
+bool PppoeLink::NakCheck(const Packet& packet) {
+  if (packet.protocol == kLcp) {
+    OptionList nak;
+    ForEachOption(packet.data, [&](const Option& option) {
+      if (option.type == 5 && SameBytes(option.value, BytesOf(lcp_.magic))) AddFreshMagic(nak, random_());
+      return true;
+    });
+    if (!nak.size) return false;
+    Send(kLcp, kConfNak, packet.id, nak.View());
+    return true;
+  }
+  OptionList reject;
+  ForEachOption(packet.data, [&](const Option& option) {
+    const bool address = option.type == kIpAddress || option.type == kPrimaryDns || option.type == kSecondaryDns;
+    if (!address || option.whole.size() != 6) {
+      reject.Add(option.whole);
+    } else if (option.type == kIpAddress) {
+      ipcp_.address = AddressOf(option.value);
+    } else {
+      ipcp_.dns[option.type == kSecondaryDns] = AddressOf(option.value);
+    }
+    return true;
+  });
+  if (!reject.size) return false;
+  Send(kIpcp, kConfRej, packet.id, reject.View());
+  return true;
+}
+
+bool PppoeLink::RejectCheck(const Packet& packet) {
+  if (packet.protocol == kLcp) return false;
+  bool addressRejected = false;
+  ForEachOption(packet.data, [&](const Option& option) {
+    if (option.type == kIpAddress) addressRejected = true;
+    if (option.type == kPrimaryDns) ipcp_.requestDns[0] = false;
+    if (option.type == kSecondaryDns) ipcp_.requestDns[1] = false;
+    return true;
+  });
+  return addressRejected;
+}
+
+// The automaton. Each cell names what to do and the state to enter on each outcome.
+
+enum class PppoeLink::Op : uint8_t {
+  kIgnore,         // nothing at all
+  kDiscard,        // counted and ignored
+  kGo,             // enter `ok`
+  kCheck,          // check the peer's request: `ok` when acked, `fail` when not
+  kCrThenCheck,    // send our request again, then check the peer's
+  kCr,             // send our request, enter `ok`
+  kNakCheck,       // check a Nak; unless this end answered with its own, send our request and enter `ok`
+  kNakCheckOnNak,  // check a Nak; when this end answered with its own, send our request
+  kRejCheck,       // check a Reject: `fail` when the address was refused, else send our request and enter `ok`
+  kRejNoResend,    // check a Reject: `fail` when the address was refused, else enter `ok` and send nothing
+  kTermAck,        // answer a Terminate-Request, enter `ok`
+  kTermReq,        // send a Terminate-Request, enter `ok`
+  kCodeRej,        // refuse an unknown code
+  kEcho,           // answer an Echo-Request
+};
+
+namespace {
+constexpr uint8_t kStay = 0xFF;
+// "Both" stops IPCP and LCP together.
+constexpr uint8_t kBoth = 0x80;
+}  // namespace
+
+#define X(op, ok, fail) \
+  { Op::op, ok, fail }
+#define IGN X(kIgnore, kStay, kStay)
+#define DIS X(kDiscard, kStay, kStay)
+#define REJ X(kCodeRej, kStay, kStay)
+#define ECHO X(kEcho, kStay, kStay)
+
+// Columns: the packet codes 0 to 11 (0 is unused). Rows: the states.
+const PppoeLink::Table PppoeLink::kLcpTable = {
+    {},
+    {},
+    {},
+    {},  // Initial, Starting, Closed and Stopped ignore everything.
+    // Closing
+    {REJ, DIS, DIS, DIS, DIS, X(kTermAck, kStay, kStay), X(kGo, kClosed, 0), X(kGo, kClosed, 0), REJ, DIS, REJ, DIS},
+    // Stopping
+    {REJ, DIS, DIS, DIS, DIS, X(kTermAck, kStarting, 0), X(kGo, kStopped, 0), X(kGo, kStopped, 0), REJ, DIS, REJ, DIS},
+    // Req-Sent
+    {REJ, X(kCheck, kAckSent, kStay), X(kGo, kAckRcvd, 0), X(kNakCheckOnNak, kStay, 0), IGN, X(kTermAck, kStay, 0), IGN,
+     X(kGo, kStopped, 0), REJ, ECHO, REJ, DIS},
+    // Ack-Rcvd
+    {REJ, X(kCheck, kOpened, kStay), X(kCr, kReqSent, 0), X(kNakCheck, kReqSent, 0), X(kCr, kReqSent, 0),
+     X(kTermAck, kReqSent, 0), X(kGo, kReqSent, 0), X(kGo, kStopped, 0), REJ, ECHO, REJ, DIS},
+    // Ack-Sent
+    {REJ, X(kCheck, kStay, kReqSent), X(kGo, kOpened, 0), X(kNakCheck, kStay, 0), IGN, X(kTermAck, kReqSent, 0), IGN,
+     X(kGo, kStopped, 0), REJ, ECHO, REJ, DIS},
+    // Opened
+    {REJ, X(kCrThenCheck, kAckSent, kReqSent), X(kCr, kReqSent, 0), X(kNakCheck, kReqSent, 0), X(kCr, kReqSent, 0),
+     X(kTermAck, kStopping, 0), X(kCr, kReqSent, 0), X(kTermReq, kStopping, 0), REJ, ECHO, IGN, DIS},
+};
+
+const PppoeLink::Table PppoeLink::kIpcpTable = {
+    {},
+    {},
+    {},
+    {},
+    {},  // Initial to Closing ignore everything.
+    // Stopping
+    {REJ, DIS, DIS, DIS, X(kRejNoResend, kStopped | kBoth, kStay), X(kTermAck, kStarting | kBoth, 0),
+     X(kGo, kStopped | kBoth, 0), REJ, REJ, REJ, DIS, REJ},
+    // Req-Sent
+    {REJ, X(kCheck, kAckSent, kStay), X(kGo, kAckRcvd, 0), X(kNakCheck, kStay, 0),
+     X(kRejCheck, kStay, kStopped | kBoth), X(kTermAck, kStay, 0), IGN, REJ, REJ, REJ, REJ, REJ},
+    // Ack-Rcvd
+    {REJ, X(kCheck, kOpened, kStay), X(kCr, kReqSent, 0), X(kNakCheck, kReqSent, 0),
+     X(kRejCheck, kReqSent, kStopped | kBoth), X(kTermAck, kReqSent, 0), X(kGo, kReqSent, 0), REJ, REJ, REJ, REJ, REJ},
+    // Ack-Sent
+    {REJ, X(kCheck, kStay, kReqSent), X(kGo, kOpened, 0), X(kNakCheck, kStay, 0), X(kRejCheck, kStay, kStopped | kBoth),
+     X(kTermAck, kReqSent, 0), IGN, REJ, REJ, REJ, REJ, REJ},
+    // Opened
+    {REJ, X(kCrThenCheck, kAckSent, kReqSent), X(kCr, kReqSent, 0), X(kNakCheck, kReqSent, 0),
+     X(kRejCheck, kReqSent, kStopping), X(kTermAck, kStopping, 0), X(kCr, kReqSent, 0), REJ, REJ, REJ, REJ, REJ},
+};
+
+#undef X
+#undef IGN
+#undef DIS
+#undef REJ
+#undef ECHO
+
+void PppoeLink::Run(const Table& table, Cp& cp, const Packet& packet) {
+  const Cell cell = packet.code < 12 ? table[cp.state][packet.code] : table[cp.state][0];
+  const uint16_t protocol = packet.protocol;
+  // Replies that answer another request than our last are not for this exchange.
+  const bool reply = packet.code >= kConfAck && packet.code <= kConfRej;
+  if (cell.op != Op::kIgnore && reply && !IsReplyToRequest(cp, packet)) return;
+  if (packet.code == kConfAck) cp.requestPending = false;
+  const auto enter = [&](uint8_t next) {
+    if (next == kStay || next == (kStay | kBoth)) return;
+    cp.state = static_cast<CpState>(next & ~kBoth);
+    if (next & kBoth) lcp_.state = cp.state;
+  };
+  switch (cell.op) {
+    case Op::kIgnore: return;
+    case Op::kDiscard: ++lcp_.discarded; return;
+    case Op::kGo: enter(cell.ok); return;
+    case Op::kCheck:
+      enter((protocol == kLcp ? LcpRequestCheck(packet) : IpcpRequestCheck(packet)) ? cell.ok : cell.fail);
+      return;
+    case Op::kCrThenCheck:
+      SendRequest(protocol);
+      enter((protocol == kLcp ? LcpRequestCheck(packet) : IpcpRequestCheck(packet)) ? cell.ok : cell.fail);
+      return;
+    case Op::kCr:
+      SendRequest(protocol);
+      enter(cell.ok);
+      return;
+    case Op::kNakCheck:
+      if (!NakCheck(packet)) {
+        SendRequest(protocol);
+        enter(cell.ok);
+      }
+      return;
+    case Op::kNakCheckOnNak:
+      if (NakCheck(packet)) SendRequest(protocol);
+      return;
+    case Op::kRejCheck:
+    case Op::kRejNoResend:
+      if (RejectCheck(packet)) {
+        if (cp.state == kOpened) Send(protocol, kTermReq, ++nextId_, {});
+        enter(cell.fail);
+        return;
+      }
+      // An LCP option refused by the peer is asked for again; IPCP leaves the refused DNS options out.
+      if (cell.op == Op::kRejCheck) SendRequest(protocol);
+      enter(cell.ok);
+      return;
+    case Op::kTermAck:
+      Send(protocol, kTermAck, packet.id, packet.data);
+      enter(cell.ok);
+      return;
+    case Op::kTermReq:
+      Send(protocol, kTermReq, ++nextId_, {});
+      enter(cell.ok);
+      return;
+    case Op::kCodeRej: Send(protocol, kCodeRej, packet.id, packet.whole); return;
+    case Op::kEcho: {
+      if (packet.whole.size() < 8) return;
+      uint8_t data[kMru];
+      const size_t size = std::min(packet.data.size(), sizeof data);
+      memcpy(data, packet.data.data(), size);
+      memcpy(data, &lcp_.magic, 4);
+      Send(protocol, kEchoReply, packet.id, ViewBytes(data, size));
+      return;
+    }
+  }
+}
+
+// Authentication.
+
+void PppoeLink::ReceivePap(const Packet& packet) {
+  if (packet.id != papId_ || !papPending_) return;
+  if (packet.code == 2) {
+    papPending_ = false;
+    // A repeated Ack must not restart an IPCP that is already running.
+    if (ipcp_.state == kInitial) ipcp_.state = kReqSent;
+  } else if (packet.code == 3) {
+    papPending_ = false;
+    papState_ = 3;
+  }
+}
+
+void PppoeLink::ReceiveChap(const Packet& packet) {
+  if (lcp_.state != kOpened) return;
+  if (packet.code == 1) {
+    ByteReader reader(packet.data);
+    const uint8_t valueSize = reader.Read<uint8_t>();
+    const ByteView value = reader.Take(valueSize);
+    if (reader.Failed()) return;
+    uint8_t input[1 + 40 + 255];
+    input[0] = packet.id;
+    memcpy(input + 1, credentials_.password.data(), credentials_.passwordLength);
+    memcpy(input + 1 + credentials_.passwordLength, value.data(), value.size());
+    const Md5Digest digest = MD5_Digest(ViewBytes(input, 1 + credentials_.passwordLength + value.size()));
+    uint8_t response[1 + 16 + 40];
+    response[0] = 16;
+    memcpy(response + 1, digest.data(), 16);
+    memcpy(response + 17, credentials_.name.data(), credentials_.nameLength);
+    chapId_ = packet.id;
+    Send(kChap, 2, packet.id, ViewBytes(response, 17 + credentials_.nameLength));
+  } else if (packet.code == 3 && packet.id == chapId_) {
+    if (ipcp_.state == kInitial) ipcp_.state = kAckRcvd;
+  } else if (packet.code == 4 && packet.id == chapId_) {
+    chapState_ = 4;
+  }
+}
+
+// The session sequence.
+
+void PppoeLink::SetStep(Step step) {
+  step_ = step;
+  stepTicks_ = 0;
+}
+
+void PppoeLink::StartIpcp() {
+  StatusCodeDebugPrint(u"!!PPP IPCP Configure Request!!\n");
+  phase_ = kIpcp;
+  if (ipcp_.state == kInitial) ipcp_.state = kReqSent;
+  SendRequest(kIpcp);
+  SetStep(Step::kIpcp);
+}
+
+std::optional<EFI_STATUS> PppoeLink::AdvanceSession(SessionResult& result) {
+  if (step_ == Step::kStart) {
+    StatusCodeDebugPrint(u"PPPOE Session Phase start\n");
+    if (state_ != kSession) return EFI_NOT_READY;
+    StatusCodeDebugPrint(u"!!PPP LCP Configure Request!!\n");
+    phase_ = kLcp;
+    SendRequest(kLcp);
+    SetStep(Step::kLcp);
+    return std::nullopt;
+  }
+  if (failure_ != kNoFailure) {
+    static constexpr const char16_t* kWhy[] = {u"",           u"PPPOE_FAIL\n", u"LCP_FAIL\n",
+                                               u"PAP_FAIL\n", u"CHAP_FAIL\n",  u"IPCP_FAIL\n"};
+    StatusCodeDebugPrint(kWhy[failure_]);
+    return failure_ == kPapFailed || failure_ == kChapFailed ? EFI_INVALID_PARAMETER : EFI_UNSUPPORTED;
+  }
+  switch (step_) {
+    case Step::kLcp:
+      if (lcp_.state != kOpened) break;
+      if (auth_ == Auth::kChap) {
+        StatusCodeDebugPrint(u"!!PPP CHAP Configure Request!!\n");
+        phase_ = kChap;
+        SetStep(Step::kChap);
+      } else if (auth_ == Auth::kPap) {
+        StatusCodeDebugPrint(u"!!PPP PAP Configure Request!!\n");
+        phase_ = kPap;
+        uint8_t request[2 + 40 + 40];
+        size_t size = 0;
+        request[size++] = credentials_.nameLength;
+        memcpy(request + size, credentials_.name.data(), credentials_.nameLength);
+        size += credentials_.nameLength;
+        request[size++] = credentials_.passwordLength;
+        memcpy(request + size, credentials_.password.data(), credentials_.passwordLength);
+        size += credentials_.passwordLength;
+        papId_ = ++nextId_;
+        papPending_ = true;
+        papState_ = 1;
+        requestTries_ = 1;
+        Send(kPap, 1, papId_, ViewBytes(request, size));
+        SetStep(Step::kPap);
+      } else {
+        StartIpcp();
+      }
+      break;
+    case Step::kChap:
+      if (chapState_ == 4) {
+        Fail(kChapFailed);
+        return AdvanceSession(result);
+      }
+      if (ipcp_.state == kAckRcvd || ipcp_.state == kOpened) SetStep(Step::kChapIpcp);
+      break;
+    case Step::kChapIpcp:
+      if (ipcp_.state != kOpened) break;
+      ipcp_.state = kAckSent;
+      StartIpcp();
+      break;
+    case Step::kPap:
+      if (papState_ == 3) {
+        Fail(kPapFailed);
+        return AdvanceSession(result);
+      }
+      if (ipcp_.state == kAckSent) StartIpcp();
+      break;
+    case Step::kIpcp:
+      if (ipcp_.state != kOpened) break;
+      result.local = ipcp_.address;
+      result.dns = ipcp_.dns[0];
+      StatusCodeDebugPrint(u"!!PPP Connect IpConfig!!\n");
+      SetStep(Step::kDone);
+      return EFI_SUCCESS;
+    default: break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace pppoe
