@@ -120,6 +120,14 @@ EFI_STATUS LoadImageChecker(const void* image, uint64_t size) {
   return status;
 }
 
+EFI_STATUS CheckNewFirmwareImage(const void* image, uint64_t size) {
+  EFI_STATUS status = LoadImageChecker(image, size);
+  if (!EFI_ERROR(status) && EFI_ERROR(ValidateFirmwareImage(image, size, LocateProtocol<ImageCheckerProtocol>())))
+    status = EFI_SECURITY_VIOLATION;
+  if (EFI_ERROR(status)) RestoreRunningImageChecker();
+  return status;
+}
+
 void RestoreRunningImageChecker() {
   RunningChecker& running = Running();
   UninstallCheckers(running.checker);

@@ -21,6 +21,12 @@ EFI_STATUS FindFirmwareImageStart(const void* buffer, uint64_t size, uint64_t* s
 // the image ran. Any other error: the image holds no checker, or it did not start; the running checker is back.
 EFI_STATUS LoadImageChecker(const void* image, uint64_t size);
 
+// The check of every road to the flash: LoadImageChecker, then the image's own checker validates it, so that its
+// texts describe it. EFI_SECURITY_VIOLATION means "not a proper image" (refused, or no checker to ask); another error,
+// that the buffer is no firmware image. On failure the running checker is the only one installed again; on success the
+// image's checker stays for the flash, and the caller restores the running one should the user decline.
+EFI_STATUS CheckNewFirmwareImage(const void* image, uint64_t size);
+
 // Makes the running firmware's checker the only one installed again.
 void RestoreRunningImageChecker();
 

@@ -184,6 +184,27 @@ TEST_F(ImageFlashTest, ADriverThatFailsToStartLeavesTheRunningChecker) {
   });
 }
 
+TEST_F(ImageFlashTest, TheCheckOfEveryRoadNeedsBothCheckersToAccept) {
+  Boot([&] {
+    InstallRunning();
+    const host::Bytes image = Capsule(driver);
+    fromImage.validateResult = 1;
+    EXPECT_EQ(CheckNewFirmwareImage(image.data(), image.size()), EFI_SECURITY_VIOLATION);
+    EXPECT_EQ(Installed(), std::vector<ImageCheckerProtocol*>{&running.protocol});
+
+    fromImage.validateResult = 0;
+    EXPECT_EQ(CheckNewFirmwareImage(image.data(), image.size()), EFI_SUCCESS);
+    EXPECT_EQ(Installed(), std::vector<ImageCheckerProtocol*>{&fromImage.protocol});
+    EXPECT_STREQ(LocateProtocol<ImageCheckerProtocol>()->info->modelText, "KV-B650");
+    RestoreRunningImageChecker();
+
+    // A driver that installs no checker leaves nothing to describe the image.
+    const host::Bytes silent = Capsule(host::ImageFile([](EFI_HANDLE) { return EFI_SUCCESS; }));
+    EXPECT_EQ(CheckNewFirmwareImage(silent.data(), silent.size()), EFI_SECURITY_VIOLATION);
+    EXPECT_EQ(Installed(), std::vector<ImageCheckerProtocol*>{&running.protocol});
+  });
+}
+
 TEST_F(ImageFlashTest, AnImageWithoutACheckerFileIsNotFound) {
   Boot([&] {
     InstallRunning();
