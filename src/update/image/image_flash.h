@@ -24,7 +24,8 @@ EFI_STATUS LoadImageChecker(const void* image, uint64_t size);
 // The check of every road to the flash: LoadImageChecker, then the image's own checker validates it, so that its
 // texts describe it. EFI_SECURITY_VIOLATION means "not a proper image" (refused, or no checker to ask); another error,
 // that the buffer is no firmware image. On failure the running checker is the only one installed again; on success the
-// image's checker stays for the flash, and the caller restores the running one should the user decline.
+// image's checker stays for the flash, and the caller restores the running one when the user declines or the flash
+// fails.
 EFI_STATUS CheckNewFirmwareImage(const void* image, uint64_t size);
 
 // Makes the running firmware's checker the only one installed again.
