@@ -51,12 +51,22 @@ void CApplication::RunModal() {
   }
 }
 
-void CApplication::ServeScreenAndInput() {
+void CApplication::RunOutputPass() {
+  ServeScreen();
+  RunTimers();
+  CUpdateQueue::GetInstance().Flush();
+}
+
+void CApplication::ServeScreen() {
   for (const Phase phase : {Phase::Paint, Phase::Compose, Phase::Animate}) {
     if (!IsPhaseRequested(phase)) continue;
     SetPhaseRequested(phase, false);
     RunPhase(phase);
   }
+}
+
+void CApplication::ServeScreenAndInput() {
+  ServeScreen();
   PollKeyboard();
   PollPointer();
   RunTimers();

@@ -38,6 +38,8 @@ class CApplication {
 
   // One pass of the main loop.
   void RunPass();
+  // A pass that paints and runs the timers but reads no input: for work that nothing may steer meanwhile.
+  void RunOutputPass();
 
   // Phases.
   bool AddPhaseCallback(CPhaseCallback& callback, Phase phase);       // false when the table is full
@@ -92,6 +94,7 @@ class CApplication {
     uint64_t lastRun = 0;
   };
 
+  void ServeScreen();
   void ServeScreenAndInput();
   void SetPhaseRequested(Phase phase, bool on);
   bool ReadKey();

@@ -43,3 +43,9 @@ static_assert(offsetof(ImageCheckerProtocol, Flash) == 16 && offsetof(ImageCheck
 
 // The firmware file whose PE32 section is the checker driver.
 inline constexpr EFI_GUID kImageCheckerFile = "97AF1D95-203C-42DE-8D6B-D13EB7E5A55A"_guid;
+
+// The header in front of a firmware image in a ".CAP" file: the GUID, then at byte 24 the size of the whole capsule
+// and at byte 28 the offset of the image.
+inline constexpr EFI_GUID kFirmwareCapsule = "4A3CA68B-7723-48FB-803D-578CC1FEC44D"_guid;
+inline constexpr size_t kCapsuleSizeAt = 24;
+inline constexpr size_t kCapsuleImageOffsetAt = 28;

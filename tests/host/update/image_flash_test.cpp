@@ -1,0 +1,297 @@
+#include "update/image/image_flash.h"
+
+#include <string.h>
+
+#include <string>
+
+#include "platform/efi/firmware_volume.h"
+#include "platform/protocol.h"
+#include "tests/host/support/firmware_test.h"
+#include "tests/host/uefi/data.h"
+#include "tests/host/uefi/images.h"
+#include "tests/host/uefi/keyboard.h"
+
+namespace {
+
+// A checker driver as the test wants it to answer. Its members get no pointer to it, so each instance is a slot.
+struct FakeChecker {
+  ImageCheckerProtocol protocol{};
+  ImageCheckerInfo info{};
+  uint32_t control = 0;
+  uint32_t counter = 0;
+  std::string model;
+  std::string modelAfterValidate;
+  uint32_t validateResult = 0;
+  uint32_t flashResult = 0;
+  std::vector<const void*> validated;
+  std::function<void(ImageCheckerProgress)> onFlash;
+
+  explicit FakeChecker(std::string name) : model(std::move(name)) {
+    protocol.info = &info;
+    info.controlWord = &control;
+    info.progressCounter = &counter;
+    info.modelText = model.c_str();
+    info.versionText = "1.20";
+    info.buildText = ".B3";
+    info.dateText = "2026-12-01";
+    info.errorText = "Erase failed at 0x1000";
+  }
+};
+
+FakeChecker* gRunningFake;
+FakeChecker* gImageFake;
+bool gImageCodeRan;
+
+template <FakeChecker** kSlot>
+uint32_t EFIAPI FakeValidate(const void* image, ImageCheckerProgress, uint64_t argument) {
+  FakeChecker& fake = **kSlot;
+  EXPECT_EQ(fake.control, kCheckerControlWord);
+  EXPECT_EQ(argument, kCheckerArgument);
+  fake.validated.push_back(image);
+  // A checker's texts describe what it judged last.
+  if (!fake.modelAfterValidate.empty()) fake.info.modelText = fake.modelAfterValidate.c_str();
+  return fake.validateResult;
+}
+
+template <FakeChecker** kSlot>
+uint32_t EFIAPI FakeFlash(const void*, ImageCheckerProgress progress, uint64_t) {
+  FakeChecker& fake = **kSlot;
+  EXPECT_EQ(fake.control, kCheckerControlWord);
+  if (fake.onFlash) fake.onFlash(progress);
+  return fake.flashResult;
+}
+
+template <FakeChecker** kSlot>
+void Wire(FakeChecker& fake) {
+  *kSlot = &fake;
+  fake.protocol.Validate = FakeValidate<kSlot>;
+  fake.protocol.Flash = FakeFlash<kSlot>;
+}
+
+void PutU32(host::Bytes& bytes, size_t at, uint32_t value) { memcpy(bytes.data() + at, &value, sizeof(value)); }
+
+// A capsule around one volume whose checker file holds `driver`, or another file when `driver` is empty.
+host::Bytes Capsule(const host::Bytes& driver, const EFI_GUID& file = kImageCheckerFile) {
+  constexpr size_t kHeader = 32;
+  constexpr size_t kVolumeHeader = 72;
+  host::Bytes section(4);
+  PutU32(section, 0, (4 + driver.size()) | EFI_SECTION_PE32 << 24);
+  section.insert(section.end(), driver.begin(), driver.end());
+  host::Bytes ffs(24, 0);
+  memcpy(ffs.data(), &file, sizeof(file));
+  ffs[18] = 0x07;  // driver
+  PutU32(ffs, 20, (24 + section.size()) | 0xF8u << 24);
+  ffs.insert(ffs.end(), section.begin(), section.end());
+  while (ffs.size() % 8) ffs.push_back(0xFF);
+
+  host::Bytes volume(kVolumeHeader, 0);
+  const uint64_t length = kVolumeHeader + ffs.size();
+  memcpy(volume.data() + 32, &length, sizeof(length));
+  memcpy(volume.data() + 40, "_FVH", 4);
+  volume[48] = kVolumeHeader;
+  volume.insert(volume.end(), ffs.begin(), ffs.end());
+
+  host::Bytes capsule(kHeader, 0);
+  memcpy(capsule.data(), &kFirmwareCapsule, sizeof(kFirmwareCapsule));
+  capsule.insert(capsule.end(), volume.begin(), volume.end());
+  PutU32(capsule, kCapsuleSizeAt, capsule.size());
+  capsule[kCapsuleImageOffsetAt] = kHeader;
+  return capsule;
+}
+
+class ImageFlashTest : public FirmwareTest {
+ protected:
+  ImageFlashTest() {
+    gImageCodeRan = false;
+    Wire<&gRunningFake>(running);
+    Wire<&gImageFake>(fromImage);
+    fromImage.modelAfterValidate = "KV-B650";
+    driver = host::ImageFile([this](EFI_HANDLE) {
+      gImageCodeRan = true;
+      return InstallProtocol(&fromImage.protocol);
+    });
+  }
+
+  void InstallRunning() { host::Install(&running.protocol); }
+
+  std::vector<ImageCheckerProtocol*> Installed() const {
+    std::vector<ImageCheckerProtocol*> checkers;
+    for (const EFI_HANDLE handle : host::HandlesOf(ImageCheckerProtocol::kGuid))
+      checkers.push_back(HandleProtocol<ImageCheckerProtocol>(handle));
+    return checkers;
+  }
+
+  host::Keyboard keyboard;
+  FakeChecker running{"KV-X670"};
+  FakeChecker fromImage{"KV-X670"};
+  host::Bytes driver;
+};
+
+TEST_F(ImageFlashTest, RunsNothingOfAnImageThatTheRunningCheckerRefuses) {
+  Boot([&] {
+    InstallRunning();
+    running.validateResult = 1;
+    const host::Bytes image = Capsule(driver);
+    EXPECT_EQ(LoadImageChecker(image.data(), image.size()), EFI_SECURITY_VIOLATION);
+    EXPECT_EQ(running.validated, std::vector<const void*>{image.data()});
+    EXPECT_FALSE(gImageCodeRan);
+    EXPECT_TRUE(host::ImageLoadAttempts().empty());
+    EXPECT_EQ(Installed(), std::vector<ImageCheckerProtocol*>{&running.protocol});
+  });
+}
+
+TEST_F(ImageFlashTest, RunsNothingOfAnImageWithoutARunningChecker) {
+  Boot([&] {
+    const host::Bytes image = Capsule(driver);
+    EXPECT_EQ(LoadImageChecker(image.data(), image.size()), EFI_SECURITY_VIOLATION);
+    EXPECT_FALSE(gImageCodeRan);
+    EXPECT_TRUE(host::ImageLoadAttempts().empty());
+    EXPECT_EQ(RunningImageChecker(), nullptr);
+    EXPECT_STREQ(RunningFirmwareModel(), "");
+  });
+}
+
+TEST_F(ImageFlashTest, AnAcceptedImageBringsItsOwnCheckerAndTheRunningOneComesBack) {
+  Boot([&] {
+    InstallRunning();
+    host::Install(&running.protocol);  // a second instance, on another handle
+    running.modelAfterValidate = "KV-B650";
+    const host::Bytes image = Capsule(driver);
+    ASSERT_EQ(LoadImageChecker(image.data(), image.size()), EFI_SUCCESS);
+    EXPECT_TRUE(gImageCodeRan);
+    EXPECT_EQ(Installed(), std::vector<ImageCheckerProtocol*>{&fromImage.protocol});
+    EXPECT_STREQ(RunningFirmwareModel(), "KV-X670");  // copied before it judged the image
+
+    EXPECT_EQ(ValidateFirmwareImage(image.data(), image.size(), LocateProtocol<ImageCheckerProtocol>()), EFI_SUCCESS);
+    EXPECT_EQ(fromImage.validated.size(), 1u);
+    RestoreRunningImageChecker();
+    EXPECT_EQ(Installed(), std::vector<ImageCheckerProtocol*>{&running.protocol});
+
+    // A second file is judged by the running checker again, not by the one the first file brought.
+    fromImage.validateResult = 1;
+    ASSERT_EQ(LoadImageChecker(image.data(), image.size()), EFI_SUCCESS);
+    EXPECT_EQ(running.validated.size(), 2u);
+    EXPECT_EQ(fromImage.validated.size(), 1u);
+  });
+}
+
+TEST_F(ImageFlashTest, ADriverThatFailsToStartLeavesTheRunningChecker) {
+  Boot([&] {
+    InstallRunning();
+    const host::Bytes image = Capsule(host::ImageFile([](EFI_HANDLE) { return EFI_DEVICE_ERROR; }));
+    EXPECT_EQ(LoadImageChecker(image.data(), image.size()), EFI_DEVICE_ERROR);
+    EXPECT_EQ(Installed(), std::vector<ImageCheckerProtocol*>{&running.protocol});
+  });
+}
+
+TEST_F(ImageFlashTest, TheCheckOfEveryRoadNeedsBothCheckersToAccept) {
+  Boot([&] {
+    InstallRunning();
+    const host::Bytes image = Capsule(driver);
+    fromImage.validateResult = 1;
+    EXPECT_EQ(CheckNewFirmwareImage(image.data(), image.size()), EFI_SECURITY_VIOLATION);
+    EXPECT_EQ(Installed(), std::vector<ImageCheckerProtocol*>{&running.protocol});
+
+    fromImage.validateResult = 0;
+    EXPECT_EQ(CheckNewFirmwareImage(image.data(), image.size()), EFI_SUCCESS);
+    EXPECT_EQ(Installed(), std::vector<ImageCheckerProtocol*>{&fromImage.protocol});
+    EXPECT_STREQ(LocateProtocol<ImageCheckerProtocol>()->info->modelText, "KV-B650");
+    RestoreRunningImageChecker();
+
+    // A driver that installs no checker leaves nothing to describe the image.
+    const host::Bytes silent = Capsule(host::ImageFile([](EFI_HANDLE) { return EFI_SUCCESS; }));
+    EXPECT_EQ(CheckNewFirmwareImage(silent.data(), silent.size()), EFI_SECURITY_VIOLATION);
+    EXPECT_EQ(Installed(), std::vector<ImageCheckerProtocol*>{&running.protocol});
+  });
+}
+
+TEST_F(ImageFlashTest, AnImageWithoutACheckerFileIsNotFound) {
+  Boot([&] {
+    InstallRunning();
+    const host::Bytes image = Capsule(driver, "C5D0E3B4-71A2-4F6E-8B93-0D4A6E2F1C57"_guid);
+    EXPECT_EQ(LoadImageChecker(image.data(), image.size()), EFI_NOT_FOUND);
+    EXPECT_FALSE(gImageCodeRan);
+  });
+}
+
+// The checkers get no length: a header that claims more than the buffer must never reach them.
+TEST_F(ImageFlashTest, CapsuleHeadersMustFitTheBuffer) {
+  struct Case {
+    const char* name;
+    std::function<void(host::Bytes&)> change;
+    EFI_STATUS status;
+    uint64_t start;
+  };
+  const std::vector<Case> cases = {
+      {"whole", [](host::Bytes&) {}, EFI_SUCCESS, 32},
+      {"truncated", [](host::Bytes& b) { b.resize(b.size() - 1); }, EFI_BAD_BUFFER_SIZE, 0},
+      {"size field above the buffer", [](host::Bytes& b) { PutU32(b, kCapsuleSizeAt, b.size() + 1); },
+       EFI_BAD_BUFFER_SIZE, 0},
+      {"image offset outside", [](host::Bytes& b) { b[kCapsuleImageOffsetAt] = 0xFF, b[29] = 0xFF; },
+       EFI_BAD_BUFFER_SIZE, 0},
+      {"shorter size field: searched from byte 0", [](host::Bytes& b) { PutU32(b, kCapsuleSizeAt, b.size() - 8); },
+       EFI_SUCCESS, 0},
+      {"header cut short", [](host::Bytes& b) { b.resize(20); }, EFI_BAD_BUFFER_SIZE, 0},
+      {"no capsule", [](host::Bytes& b) { b[0] ^= 1; }, EFI_SUCCESS, 0},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    host::Bytes image = Capsule(driver);
+    test.change(image);
+    uint64_t start = 99;
+    EXPECT_EQ(FindFirmwareImageStart(image.data(), image.size(), &start), test.status);
+    if (!EFI_ERROR(test.status)) {
+      EXPECT_EQ(start, test.start);
+    }
+  }
+  Boot([&] {
+    InstallRunning();
+    host::Bytes image = Capsule(driver);
+    image.resize(image.size() - 1);
+    EXPECT_EQ(LoadImageChecker(image.data(), image.size()), EFI_BAD_BUFFER_SIZE);
+    EXPECT_EQ(ValidateFirmwareImage(image.data(), image.size(), &running.protocol), EFI_UNSUPPORTED);
+    EXPECT_TRUE(running.validated.empty());
+    CHAR16 message[kFlashMessageLength] = {};
+    EXPECT_EQ(FlashFirmwareImage(image.data(), image.size(), message), EFI_BAD_BUFFER_SIZE);
+    EXPECT_FALSE(gImageCodeRan);
+  });
+}
+
+TEST_F(ImageFlashTest, FlashingFollowsTheCounterAndDropsInput) {
+  Boot([&] {
+    InstallRunning();
+    const host::Bytes image = Capsule(driver);
+    running.counter = 1000;
+    std::vector<uint32_t> seen;
+    running.onFlash = [&](ImageCheckerProgress progress) {
+      for (const uint32_t left : {1000u, 600u, 1200u, 0u}) {
+        running.counter = left;
+        keyboard.Press(host::kEnter);
+        progress();
+        seen.push_back(CurrentFlashProgress().done);
+      }
+    };
+    CHAR16 message[kFlashMessageLength] = {};
+    EXPECT_EQ(FlashFirmwareImage(image.data(), image.size(), message), EFI_SUCCESS);
+    EXPECT_EQ(seen, (std::vector<uint32_t>{0, 400, 400, 1000}));  // a counter that grew is ignored
+    EXPECT_EQ(CurrentFlashProgress().total, 1000u);
+    EFI_INPUT_KEY key;
+    EXPECT_EQ(gST->ConIn->ReadKeyStroke(gST->ConIn, &key), EFI_NOT_READY);
+  });
+}
+
+TEST_F(ImageFlashTest, AFailedFlashGivesTheCheckersText) {
+  Boot([&] {
+    const host::Bytes image = Capsule(driver);
+    CHAR16 message[kFlashMessageLength] = {};
+    EXPECT_EQ(FlashFirmwareImage(image.data(), image.size(), message), EFI_NOT_FOUND);
+    EXPECT_EQ(std::u16string(message), u"Updating failed!");
+
+    InstallRunning();
+    running.flashResult = 5;
+    EXPECT_EQ(FlashFirmwareImage(image.data(), image.size(), message), EFI_UNSUPPORTED);
+    EXPECT_EQ(std::u16string(message), u"Erase failed at 0x1000");
+  });
+}
+
+}  // namespace
