@@ -35,17 +35,6 @@ void LoadFavorites() {}
 void CreateSimpleMode() {}
 void ShowSimpleMode() {}
 
-// Drive passwords
-#include "engine/passwords/hdd_security.h"
-
-bool WatchHddSecurityProtocol() { return false; }
-uint16_t RefreshHddSecDevVariable(uint32_t) { return 0; }
-void EFIAPI FreezeHddSecurity() {}
-void FillHddSecurityConfig(HddSecurityConfig&, UINTN) {}
-void RefreshHddSecurityConfig() {}
-EFI_STATUS HddPasswordControlCheck(const EFI_IFR_OP_HEADER*, const CHAR16*, bool) { return EFI_UNSUPPORTED; }
-EFI_STATUS HddPasswordControlSet(const ControlRecord&, const CHAR16*) { return EFI_UNSUPPORTED; }
-
 // Simple mode, the fan page, the favourites page, the tuning presets and the update utility
 #include "screens/fan/fan_page.h"
 #include "screens/favourites/favourites_page.h"
