@@ -8,15 +8,6 @@ void OnModeToggleKey() {}
 void OnSearchKey() {}
 void OnFanControlKey() {}
 
-// Driver health
-#include "forms/driver_health.h"
-
-PoolPtr<CHAR16> GetDriverHealthDriverName(uint32_t) { return nullptr; }
-PoolPtr<CHAR16> GetDriverHealthControllerName(uint32_t) { return nullptr; }
-EFI_STATUS SetDriverHealthControllerCount(uint32_t) { return EFI_UNSUPPORTED; }
-void ProcessDriverHealthController(const ControlRecord&, uint32_t) {}
-EFI_STATUS RepairBootDeviceHealth(const EFI_DEVICE_PATH_PROTOCOL*) { return EFI_UNSUPPORTED; }
-
 // The setup screens, as the graphical runtime calls them
 #include "gui/app/screen_calls.h"
 
