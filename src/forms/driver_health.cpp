@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 
 #include "engine/boot/device_path_text.h"
 #include "engine/lib/format.h"
@@ -13,6 +12,7 @@
 #include "platform/efi/driver_model.h"
 #include "platform/partners/post_manager.h"
 #include "platform/protocol.h"
+#include "platform/vector.h"
 #include "string_ids.h"
 
 namespace {
@@ -131,9 +131,9 @@ void ShowDriverHealthMessages(const EFI_DRIVER_HEALTH_HII_MESSAGE* messages) {
 
 // True when `controller` is the agent or controller of what `handle`'s protocols are opened by, or of what those
 // agents' protocols are opened by. Each handle is visited once, so that a cycle of openings ends.
-bool OpensOf(EFI_HANDLE handle, EFI_HANDLE controller, std::vector<EFI_HANDLE>& visited) {
-  if (std::find(visited.begin(), visited.end(), handle) != visited.end()) return false;
-  visited.push_back(handle);
+bool OpensOf(EFI_HANDLE handle, EFI_HANDLE controller, Vector<EFI_HANDLE>& visited) {
+  // Without room to remember it, the handle is not walked: that can only answer false.
+  if (visited.Contains(handle) || !visited.Append(handle)) return false;
   PoolPtr<EFI_GUID*[]> protocols;
   UINTN count = 0;
   if (EFI_ERROR(gBS->ProtocolsPerHandle(handle, Out(protocols), &count))) return false;
@@ -153,7 +153,7 @@ bool OpensOf(EFI_HANDLE handle, EFI_HANDLE controller, std::vector<EFI_HANDLE>& 
 
 bool IsManagedByDriverHealth(EFI_HANDLE controller) {
   for (EFI_HANDLE driver : HandlesWith<EFI_DRIVER_HEALTH_PROTOCOL>()) {
-    std::vector<EFI_HANDLE> visited;
+    Vector<EFI_HANDLE> visited;
     if (OpensOf(driver, controller, visited)) return true;
   }
   return false;
