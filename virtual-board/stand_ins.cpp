@@ -35,6 +35,7 @@ constexpr StandIn kStandIns[] = {
     {"fan-calibration", CalibrateFans},
     {"legacy-bios", InstallLegacyBios, true},
     {"boot-flow", RequestBootFlow, true},
+    {"locked-drive", InstallLockedDrive, true},
 };
 
 }  // namespace
