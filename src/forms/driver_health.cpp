@@ -6,6 +6,7 @@
 #include "engine/boot/device_path_text.h"
 #include "engine/lib/format.h"
 #include "engine/lib/text.h"
+#include "engine/variables/variable_cache.h"
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
 #include "platform/efi/driver_health.h"
@@ -165,8 +166,9 @@ void OpenConfigurationForm(const ControlRecord& control, EFI_HII_HANDLE form) {
     if (page->handle != form) continue;
     auto& row = const_cast<ControlRecord&>(control);  // the records live in the engine's tables
     row.targetPageId = page->pageId;
+    // A form that would become its own ancestor keeps its place.
+    if (!SetPageParent(*page, control.pageId)) return;
     page->flags &= ~kTopPage;
-    page->parentPageId = control.pageId;
     return;
   }
 }
@@ -225,8 +227,15 @@ PoolPtr<CHAR16> GetDriverHealthControllerName(uint32_t index) {
 EFI_STATUS SetDriverHealthControllerCount(uint32_t driver) {
   FreeNodes();
   const uint64_t count = BuildDriverHealthControllerList(driver);
-  return gRT->SetVariable(kControllerCountName, &kControllerCountGuid, EFI_VARIABLE_BOOTSERVICE_ACCESS, sizeof(count),
-                          &count);
+  const EFI_STATUS status = gRT->SetVariable(kControllerCountName, &kControllerCountGuid,
+                                             EFI_VARIABLE_BOOTSERVICE_ACCESS, sizeof(count), &count);
+  // The controller page counts its rows from the cached copy, which would still hold the last driver's number.
+  const auto variables = Variables();
+  for (uint32_t index = 0; index < variables.size(); ++index) {
+    if (variables[index].guid == kControllerCountGuid && StrEqual(variables[index].name, kControllerCountName))
+      RefreshCachedVariable(index);
+  }
+  return status;
 }
 
 void ProcessDriverHealthController(const ControlRecord& control, uint32_t index) {
