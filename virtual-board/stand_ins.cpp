@@ -36,6 +36,7 @@ constexpr StandIn kStandIns[] = {
     {"legacy-bios", InstallLegacyBios, true},
     {"boot-flow", RequestBootFlow, true},
     {"locked-drive", InstallLockedDrive, true},
+    {"ailing-driver", InstallAilingDriver, true},
 };
 
 }  // namespace
