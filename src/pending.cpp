@@ -5,15 +5,6 @@
 
 void OnFanControlKey() {}
 
-// Driver health
-#include "forms/driver_health.h"
-
-PoolPtr<CHAR16> GetDriverHealthDriverName(uint32_t) { return nullptr; }
-PoolPtr<CHAR16> GetDriverHealthControllerName(uint32_t) { return nullptr; }
-EFI_STATUS SetDriverHealthControllerCount(uint32_t) { return EFI_UNSUPPORTED; }
-void ProcessDriverHealthController(const ControlRecord&, uint32_t) {}
-EFI_STATUS RepairBootDeviceHealth(const EFI_DEVICE_PATH_PROTOCOL*) { return EFI_UNSUPPORTED; }
-
 // The setup screens, as the graphical runtime calls them
 #include "gui/app/screen_calls.h"
 
@@ -27,17 +18,6 @@ void RunVxFlash() { StartGraphicalSetup(); }
 
 void CreateSimpleMode() {}
 void ShowSimpleMode() {}
-
-// Drive passwords
-#include "engine/passwords/hdd_security.h"
-
-bool WatchHddSecurityProtocol() { return false; }
-uint16_t RefreshHddSecDevVariable(uint32_t) { return 0; }
-void EFIAPI FreezeHddSecurity() {}
-void FillHddSecurityConfig(HddSecurityConfig&, UINTN) {}
-void RefreshHddSecurityConfig() {}
-EFI_STATUS HddPasswordControlCheck(const EFI_IFR_OP_HEADER*, const CHAR16*, bool) { return EFI_UNSUPPORTED; }
-EFI_STATUS HddPasswordControlSet(const ControlRecord&, const CHAR16*) { return EFI_UNSUPPORTED; }
 
 // Simple mode, the fan page, the favourites page, the tuning presets and the update utility
 #include "screens/fan/fan_page.h"

@@ -35,6 +35,8 @@ constexpr StandIn kStandIns[] = {
     {"fan-calibration", CalibrateFans},
     {"legacy-bios", InstallLegacyBios, true},
     {"boot-flow", RequestBootFlow, true},
+    {"locked-drive", InstallLockedDrive, true},
+    {"ailing-driver", InstallAilingDriver, true},
 };
 
 }  // namespace

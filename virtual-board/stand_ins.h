@@ -41,6 +41,10 @@ EFI_STATUS InstallLegacyCopier();
 EFI_STATUS InstallTpmRecord();
 // The storage driver's ATA devices. Commands are logged.
 EFI_STATUS InstallAtaDeviceList();
+// A drive with ATA security on port 2, locked by the switch's passwords.
+EFI_STATUS InstallLockedDrive();
+// A driver that reports health: one healthy controller, and one that needs a repair.
+EFI_STATUS InstallAilingDriver();
 // A reset that another driver leaves to the next logo screen.
 EFI_STATUS RequestPendingReset();
 // Logs when POST announces console input.

@@ -79,40 +79,6 @@ constexpr bool IsAmd(uint32_t id, std::span<const uint16_t> devices) {
   return (id & 0xFFFF) == kAmdVendor && std::ranges::find(devices, id >> 16) != devices.end();
 }
 
-struct AtaIdentifyData {
-  static constexpr size_t kModelWord = 27, kModelLength = 40;
-  static constexpr size_t kGeneralWord = 0, kSectors28Word = 60, kFeaturesWord = 83, kSectors48Word = 100;
-  static constexpr size_t kSectorSizeInfoWord = 106, kLogicalSectorWord = 117;
-  static constexpr uint16_t kAtapi = 1u << 15, kAddress48 = 1u << 10;
-  static constexpr uint16_t kSectorInfoValid = 1u << 14, kSectorInfoInvalid = 1u << 15, kLongSectors = 1u << 12;
-
-  uint16_t words[256];
-
-  bool IsAtapi() const { return words[kGeneralWord] & kAtapi; }
-  uint32_t Words32(size_t at) const { return words[at] | uint32_t{words[at + 1]} << 16; }
-
-  uint64_t Bytes() const {
-    if (!(words[kFeaturesWord] & kAddress48)) return uint64_t{Words32(kSectors28Word)} * 512;
-    const uint64_t sectors = Words32(kSectors48Word) | uint64_t{Words32(kSectors48Word + 2)} << 32;
-    const uint16_t info = words[kSectorSizeInfoWord];
-    const bool longSectors = (info & kSectorInfoValid) && !(info & kSectorInfoInvalid) && (info & kLongSectors);
-    return sectors * (longSectors ? uint64_t{Words32(kLogicalSectorWord)} * 2 : 512);
-  }
-
-  // Each word holds two characters, the first in its high byte; the blanks that pad it are cut.
-  std::array<char, kModelLength + 1> Model() const {
-    std::array<char, kModelLength + 1> model{};
-    for (size_t i = 0; i < kModelLength; ++i) {
-      const uint16_t pair = words[kModelWord + i / 2];
-      model[i] = static_cast<char>(i % 2 ? pair & 0xFF : pair >> 8);
-    }
-    for (size_t end = kModelLength; end > 0 && (model[end - 1] == ' ' || model[end - 1] == 0); --end)
-      model[end - 1] = 0;
-    return model;
-  }
-};
-static_assert(sizeof(AtaIdentifyData) == 512);
-
 uint8_t ReadWindowByte(uint32_t offset) { return ReadPhysical<uint8_t>(kConfigWindow + offset); }
 
 uint8_t ReadConfigByte(EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL& root, uint8_t bus, PciFunction at, uint8_t offset) {

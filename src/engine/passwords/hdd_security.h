@@ -6,6 +6,38 @@
 struct ControlRecord;
 struct EFI_IFR_OP_HEADER;
 
+// What the board's drive driver puts on each drive with ATA security.
+struct HddSecurityProtocol {
+  static constexpr EFI_GUID kGuid = "F4F63529-281E-4040-A313-C1D6766384BE"_guid;
+  using Self = HddSecurityProtocol;
+
+  static constexpr uint16_t kSupported = 1, kEnabled = 2, kLocked = 4, kFrozen = 8, kAttemptsExhausted = 16;
+  static constexpr uint32_t kUser = 0, kMaster = 1;
+  static constexpr uint32_t kMasterAllowed = 1u << 16, kUserPasswordSet = 1u << 17;
+  // Up to 32 characters, zero-filled.
+  static constexpr size_t kPasswordSize = 33;
+  enum BusKind : uint32_t { kBusIde = 0, kBusAhci = 1, kBusOther = 2 };
+
+  EFI_STATUS(EFIAPI* ReturnSecurityStatus)(Self* self, uint16_t* status);
+  EFI_STATUS(EFIAPI* SetPassword)(Self* self, uint32_t control, uint8_t* password, uint32_t reserved);
+  EFI_STATUS(EFIAPI* UnlockPassword)(Self* self, uint32_t control, uint8_t* password);
+  EFI_STATUS(EFIAPI* DisablePassword)(Self* self, uint32_t control, uint8_t* password);
+  EFI_STATUS(EFIAPI* FreezeLock)(Self* self);
+  void* reserved;
+  EFI_STATUS(EFIAPI* ReturnPasswordFlags)(Self* self, uint32_t* flags);
+  void* deviceData;
+  uint32_t busKind;
+  // The engine stores the addresses of its drive count and list here.
+  void* deviceCount;
+  void* deviceList;
+};
+static_assert(sizeof(HddSecurityProtocol) == 88 && offsetof(HddSecurityProtocol, deviceCount) == 72);
+
+// The drive driver installs this when drives may be unlocked.
+inline constexpr EFI_GUID kHddUnlockReadyGuid = "AD77AE29-4C20-4FDD-8504-8176619B676A"_guid;
+inline constexpr EFI_GUID kHddSecurityConfigGuid = "3DD0DE67-02D7-4129-914A-9F377CC34B0D"_guid;
+inline constexpr CHAR16 kHddSecurityConfigName[] = u"IDESecDev";
+
 // The variable "IDESecDev": what the drive-security forms show of the current drive.
 struct HddSecurityConfig {
   uint16_t driveCount;

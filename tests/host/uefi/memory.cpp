@@ -60,13 +60,35 @@ EFI_STATUS AllocatePool(EFI_MEMORY_TYPE, UINTN size, void** buffer) {
   return *buffer != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
 
+std::vector<Bytes> gWatchedPatterns;
+size_t gWatchHits;
+
+void Watch(const void* buffer, size_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  for (const Bytes& pattern : gWatchedPatterns)
+    if (!pattern.empty() && std::search(bytes, bytes + size, pattern.begin(), pattern.end()) != bytes + size)
+      ++gWatchHits;
+}
+
 EFI_STATUS FreePool(void* buffer) {
   if (buffer == nullptr) return EFI_INVALID_PARAMETER;
   const auto block = gBlocks.extract(KeyOf(buffer));
+  if (block) Watch(buffer, block.mapped().size);
   std::free(buffer);  // first, since the sanitizer can say who freed it before
   if (!block || block.mapped().source != Source::Pool) Fail("FreePool of something that is no pool block");
   return EFI_SUCCESS;
 }
+
+}  // namespace
+
+FreedBlockWatch::FreedBlockWatch(std::vector<Bytes> patterns) {
+  gWatchedPatterns = std::move(patterns);
+  gWatchHits = 0;
+}
+FreedBlockWatch::~FreedBlockWatch() { gWatchedPatterns.clear(); }
+size_t FreedBlockWatch::Hits() const { return gWatchHits; }
+
+namespace {
 
 // One range of 512 MB.
 EFI_STATUS GetMemoryMap(UINTN* size, EFI_MEMORY_DESCRIPTOR* map, UINTN*, UINTN* descriptorSize, uint32_t*) {

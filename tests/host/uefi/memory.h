@@ -27,6 +27,15 @@ class PoolMark {
   size_t first_ = AllocationCount();
 };
 
+// Counts the pool blocks that still hold one of `patterns` when they are freed, while it lives.
+class FreedBlockWatch {
+ public:
+  explicit FreedBlockWatch(std::vector<Bytes> patterns);
+  FreedBlockWatch(const FreedBlockWatch&) = delete;
+  ~FreedBlockWatch();
+  size_t Hits() const;
+};
+
 // A copy for the program to free; null when the allocation fails.
 void* CopyToPool(const Bytes& bytes);
 

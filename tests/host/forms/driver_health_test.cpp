@@ -1,0 +1,155 @@
+#include "forms/driver_health.h"
+
+#include <cstdio>
+#include <map>
+
+#include "forms/records/records.h"
+#include "platform/efi/driver_health.h"
+#include "platform/efi/driver_model.h"
+#include "platform/pool.h"
+#include "tests/host/support/machine_test.h"
+#include "tests/host/uefi/handles.h"
+#include "tests/host/uefi/implement.h"
+#include "tests/host/uefi/variables.h"
+
+namespace {
+
+constexpr EFI_GUID kCountGuid = "58279C2D-FB19-466E-B42E-CD437016DC25"_guid;
+
+// A driver that reports the health of the controllers it was given, and repairs one that needs it.
+struct FakeHealthDriver {
+  EFI_DRIVER_HEALTH_PROTOCOL health{};
+  EFI_COMPONENT_NAME2_PROTOCOL names{};
+  std::map<EFI_HANDLE, uint32_t> states;  // by controller
+  EFI_HANDLE named = nullptr;             // the one controller with a name
+  std::vector<EFI_HANDLE> repaired;
+  uint32_t overall = EfiDriverHealthStatusHealthy;
+
+  static inline FakeHealthDriver* current = nullptr;
+
+  FakeHealthDriver() {
+    current = this;
+    names.SupportedLanguages = "en-US;de-DE";
+    host::Implement(health.GetHealthStatus,
+                    [](EFI_DRIVER_HEALTH_PROTOCOL*, EFI_HANDLE controller, EFI_HANDLE child,
+                       EFI_DRIVER_HEALTH_STATUS* status, EFI_DRIVER_HEALTH_HII_MESSAGE**, EFI_HII_HANDLE*) {
+                      if (!controller) {
+                        *status = static_cast<EFI_DRIVER_HEALTH_STATUS>(current->overall);
+                        return EFI_SUCCESS;
+                      }
+                      const auto found = current->states.find(controller);
+                      if (child || found == current->states.end()) return EFI_UNSUPPORTED;
+                      *status = static_cast<EFI_DRIVER_HEALTH_STATUS>(found->second);
+                      return EFI_SUCCESS;
+                    });
+    host::Implement(health.Repair, [](EFI_DRIVER_HEALTH_PROTOCOL*, EFI_HANDLE controller, EFI_HANDLE,
+                                      EFI_DRIVER_HEALTH_PROTOCOL::ProgressNotify) {
+      current->repaired.push_back(controller);
+      current->states[controller] = EfiDriverHealthStatusHealthy;
+      return EFI_SUCCESS;
+    });
+    host::Implement(names.GetDriverName, [](EFI_COMPONENT_NAME2_PROTOCOL*, const CHAR8* language, const CHAR16** name) {
+      if (std::string_view(language) != "en-US") return EFI_UNSUPPORTED;
+      *name = u"Sample Health Driver";
+      return EFI_SUCCESS;
+    });
+    host::Implement(names.GetControllerName, [](EFI_COMPONENT_NAME2_PROTOCOL*, EFI_HANDLE controller, EFI_HANDLE,
+                                                const CHAR8*, const CHAR16** name) {
+      if (controller != current->named) return EFI_UNSUPPORTED;
+      *name = u"Sample Controller";
+      return EFI_SUCCESS;
+    });
+  }
+};
+
+class DriverHealth : public MachineTest {
+ protected:
+  DriverHealth() {
+    EXPECT_EQ(LoadDriver(), EFI_SUCCESS);
+    driverHandle.Install(&driver.health);
+    driverHandle.Install(&driver.names);
+  }
+
+  static std::u16string Text(const PoolPtr<CHAR16>& text) { return text ? std::u16string(text.get()) : u"(null)"; }
+  static std::u16string Hex(const void* handle) {
+    char digits[20];
+    snprintf(digits, sizeof(digits), "%x",
+             static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle)));  // %x prints 32 bits
+    return std::u16string(digits, digits + strlen(digits));
+  }
+  static uint64_t StoredCount() { return host::StoredValue<uint64_t>(u"DrvHealthCtrlCnt", kCountGuid).value_or(99); }
+
+  FakeHealthDriver driver;
+  host::Device driverHandle{host::DevicePath().Vendor("3A1B2C4D-0000-4000-8000-000000000001"_guid)};
+  host::Device first{host::DevicePath().Pci(3)};
+  host::Device second{host::DevicePath().Pci(4)};
+};
+
+TEST_F(DriverHealth, NamesDriversAndControllersWithTheirStatus) {
+  driver.states = {{first.Handle(), EfiDriverHealthStatusRepairRequired}, {second.Handle(), 9}};
+  driver.named = first.Handle();
+  driver.overall = EfiDriverHealthStatusRepairRequired;
+  EXPECT_EQ(Text(GetDriverHealthDriverName(0)), u"Sample Health Driver     Repair Required");
+  driver.overall = 7;  // no text for it: the name alone
+  EXPECT_EQ(Text(GetDriverHealthDriverName(0)), u"Sample Health Driver");
+  EXPECT_EQ(GetDriverHealthDriverName(1), nullptr);
+
+  ASSERT_EQ(SetDriverHealthControllerCount(0), EFI_SUCCESS);
+  EXPECT_EQ(StoredCount(), 2u);
+  EXPECT_EQ(Text(GetDriverHealthControllerName(0)), u"Sample Controller     Repair Required");
+  EXPECT_EQ(Text(GetDriverHealthControllerName(1)), u"Controller " + Hex(second.Handle()) + u" Child 0");
+  EXPECT_EQ(GetDriverHealthControllerName(2), nullptr);
+
+  // A driver with neither names nor path.
+  FakeHealthDriver bare;
+  const EFI_HANDLE bareHandle = host::Install(&bare.health);
+  EXPECT_EQ(Text(GetDriverHealthDriverName(1)), u"Driver At Handle " + Hex(bareHandle));
+  ASSERT_EQ(SetDriverHealthControllerCount(1), EFI_SUCCESS);
+  EXPECT_EQ(StoredCount(), 0u);
+  EXPECT_EQ(GetDriverHealthControllerName(0), nullptr);
+}
+
+TEST_F(DriverHealth, ARepairMakesTheControllerHealthyAndAReconnectWaitsForOk) {
+  driver.states = {{first.Handle(), EfiDriverHealthStatusRepairRequired},
+                   {second.Handle(), EfiDriverHealthStatusReconnectRequired}};
+  ASSERT_EQ(SetDriverHealthControllerCount(0), EFI_SUCCESS);
+  const ControlRecord row{};
+  ProcessDriverHealthController(row, 0);
+  EXPECT_THAT(driver.repaired, testing::ElementsAre(first.Handle()));
+  EXPECT_TRUE(Text(GetDriverHealthControllerName(0)).ends_with(u"     Healthy"));
+
+  ProcessDriverHealthController(row, 7);  // past the end: nothing
+  keyboard->Script({SCAN_ESC});
+  ProcessDriverHealthController(row, 1);
+  EXPECT_THAT(host::DisconnectedControllers(), testing::Not(testing::Contains(second.Handle())));
+  keyboard->Script({u"\r"});
+  ProcessDriverHealthController(row, 1);
+  EXPECT_THAT(host::DisconnectedControllers(), testing::Contains(second.Handle()));
+  EXPECT_THAT(host::ConnectedControllers(), testing::Contains(second.Handle()));
+}
+
+TEST_F(DriverHealth, ABootDeviceIsRepairedOnlyWhenItsDriverManagesIt) {
+  host::Device device{host::DevicePath().Pci(5).Sata(0)};
+  FakeHealthDriver own;
+  device.Install(&own.health);
+  own.states = {{device.Handle(), EfiDriverHealthStatusRepairRequired}};
+  const host::DevicePath path = host::DevicePath().Pci(5).Sata(0).Partition(1);
+  // Unmanaged, with the driver's protocol and the first controller's opened by each other: the walk still ends.
+  void* interface = nullptr;
+  ASSERT_EQ(gBS->OpenProtocol(driverHandle.Handle(), &EFI_DRIVER_HEALTH_PROTOCOL::kGuid, &interface, first.Handle(),
+                              second.Handle(), EFI_OPEN_PROTOCOL_BY_DRIVER),
+            EFI_SUCCESS);
+  ASSERT_EQ(gBS->OpenProtocol(first.Handle(), &EFI_DEVICE_PATH_PROTOCOL::kGuid, &interface, driverHandle.Handle(),
+                              second.Handle(), EFI_OPEN_PROTOCOL_BY_DRIVER),
+            EFI_SUCCESS);
+  EXPECT_EQ(RepairBootDeviceHealth(path.get()), EFI_UNSUPPORTED);
+  EXPECT_TRUE(own.repaired.empty());
+
+  ASSERT_EQ(gBS->OpenProtocol(driverHandle.Handle(), &EFI_COMPONENT_NAME2_PROTOCOL::kGuid, &interface, device.Handle(),
+                              device.Handle(), EFI_OPEN_PROTOCOL_BY_DRIVER),
+            EFI_SUCCESS);
+  EXPECT_EQ(RepairBootDeviceHealth(path.get()), EFI_SUCCESS);
+  EXPECT_THAT(own.repaired, testing::ElementsAre(device.Handle()));
+}
+
+}  // namespace
