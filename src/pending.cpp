@@ -4,9 +4,7 @@
 #include "screens/events/screen_keys.h"
 
 void OnFavoritesKey() {}
-void OnModeToggleKey() {}
 void OnSearchKey() {}
-void OnFanControlKey() {}
 
 // Driver health
 #include "forms/driver_health.h"
@@ -32,8 +30,6 @@ void OnLanguageButton(ITEM_RECORD&, void*) {}
 void BuildHwMonitorPanel() {}
 void RefreshHwMonitorStep(ITEM_RECORD&, void*) {}
 void LoadFavorites() {}
-void CreateSimpleMode() {}
-void ShowSimpleMode() {}
 
 // Drive passwords
 #include "engine/passwords/hdd_security.h"
@@ -52,11 +48,6 @@ EFI_STATUS HddPasswordControlSet(const ControlRecord&, const CHAR16*) { return E
 #include "screens/simple/simple_mode.h"
 #include "update/update_utility.h"
 
-ITEM_NODE* SimpleModeRoot() { return nullptr; }
-void ApplySimpleModeBootOrder() {}
-void CommitSimpleModeOcMode() {}
-void ReloadSimpleMode() {}
-ITEM_NODE* FanPageRoot() { return nullptr; }
 ITEM_NODE* FavouritesPageRoot() { return nullptr; }
 void EnterVxFlashAction() {}
 
