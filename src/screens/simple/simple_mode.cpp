@@ -198,11 +198,8 @@ void ShowPresetLook(uint8_t preset, bool slide) {
   const size_t look = std::min<size_t>(preset, std::size(kPresetNames) - 1);
   SetItemString(name, kPresetNames[look]);
   if (name && name->Control()) {
-    for (const Attr fill :
-         {Attr::FillColor, Attr::FillColorHover, Attr::FillColorFocused, Attr::FillColorHoverFocused}) {
-      name->Control()->ApplyAttributes(std::array{ATTRIBUTE_RECORD{Attr::TextColor, kPresetColours[look]}});
-      (void)fill;
-    }
+    // Each preset's name stands in its own colour; the face keeps the look of the other buttons.
+    name->Control()->ApplyAttributes(std::array{ATTRIBUTE_RECORD{Attr::TextColor, kPresetColours[look]}});
   }
   if (ITEM_NODE* picture = Item(kPresetPicture); picture && picture->Control()) {
     auto* carousel = static_cast<CIconCarousel*>(picture->Control());
