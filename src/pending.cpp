@@ -3,8 +3,6 @@
 // The function keys of favourites, simple mode, search, screenshots and fan control
 #include "screens/events/screen_keys.h"
 
-void OnFanControlKey() {}
-
 // The setup screens, as the graphical runtime calls them
 #include "gui/app/screen_calls.h"
 
@@ -16,20 +14,12 @@ void RunVxFlash() { StartGraphicalSetup(); }
 #include "screens/favourites/favourites.h"
 #include "screens/simple/simple_mode.h"
 
-void CreateSimpleMode() {}
-void ShowSimpleMode() {}
-
 // Simple mode, the fan page, the favourites page, the tuning presets and the update utility
 #include "screens/fan/fan_page.h"
 #include "screens/favourites/favourites_page.h"
 #include "screens/simple/simple_mode.h"
 #include "update/update_utility.h"
 
-ITEM_NODE* SimpleModeRoot() { return nullptr; }
-void ApplySimpleModeBootOrder() {}
-void CommitSimpleModeOcMode() {}
-void ReloadSimpleMode() {}
-ITEM_NODE* FanPageRoot() { return nullptr; }
 void EnterVxFlashAction() {}
 
 // The board's hook handlers

@@ -423,7 +423,7 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
     {kCommands, kRoot, ItemType::Group},
     {kRestore, kCommands, ItemType::Button, STR_FAVOURITES_RESTORE, {.activate = OnRestore}},
     {kDeleteAll, kCommands, ItemType::Button, STR_FAVOURITES_DELETE_ALL, {.activate = OnDeleteAll}},
-    {kExit, kCommands, ItemType::Button, STR_FAVOURITES_EXIT, {.activate = CloseMap}},
+    {kExit, kCommands, ItemType::Button, STR_EXIT_ESC, {.activate = CloseMap}},
 };
 
 constexpr ITEM_TABLE_ENTRY kPageButtonItem = {

@@ -15,3 +15,7 @@ void CommitSimpleModeOcMode();
 
 // After defaults were loaded: reads the tuning, the information and the boot priorities anew, and shows the result.
 void ReloadSimpleMode();
+
+// The CPU fan's curve as simple mode's small graph draws it: taken from the fans' working tables.
+void PrepareSimpleFanGraph();
+void RefreshSimpleFanGraph();

@@ -1,0 +1,898 @@
+// Simple mode: the state of the machine on one screen, with the few choices that most people make.
+#include "screens/simple/simple_mode.h"
+
+#include "board/fan/fan_curves.h"
+#include "board/hooks/boot_hooks.h"
+#include "board/info/board_info.h"
+#include "board/info/oc_mode.h"
+#include "engine/boot/boot_options.h"
+#include "engine/boot/boot_order.h"
+#include "engine/boot/option_kinds.h"
+#include "engine/lib/text.h"
+#include "engine/variables/variable_cache.h"
+#include "gui/controls/containers/group_container.h"
+#include "gui/controls/containers/page_container.h"
+#include "gui/controls/containers/reorder_list_container.h"
+#include "gui/controls/display/icon_carousel.h"
+#include "gui/controls/display/spinner.h"
+#include "gui/controls/graphs/fan_curve_graph.h"
+#include "gui/controls/graphs/gauge.h"
+#include "gui/controls/layouts/orientation.h"
+#include "platform/partners/legacy_bios.h"
+#include "platform/partners/memory_profiles.h"
+#include "screens/advanced/faq_popup.h"
+#include "screens/advanced/language_popup.h"
+#include "screens/core/item_refresh.h"
+#include "screens/core/item_sync.h"
+#include "screens/core/screen_state.h"
+#include "screens/core/screen_store.h"
+#include "screens/core/show_page.h"
+#include "screens/core/style_table.h"
+#include "screens/core/styles.h"
+#include "screens/core/widgets.h"
+#include "screens/dialogs/confirm_dialog.h"
+#include "screens/dialogs/exit_actions.h"
+#include "screens/events/screen_keys.h"
+#include "screens/fan/fan_page.h"
+#include "screens/front/boot_menu_popup.h"
+#include "screens/front/boot_pages.h"
+#include "screens/front/date_time_dialog.h"
+#include "string_ids.h"
+
+namespace {
+
+using enum ItemType;
+using namespace theme;
+using style::Join;
+using style::Of;
+
+enum SimpleKey : ItemKey {
+  kSimpleRoot = 47104,
+  kBackdrop = 47106,
+  kTopBar = 47112,
+  kWordmark = 47108,
+  kTitle = 47109,
+  kClock = 47114,
+  kTopRule = 47115,
+  kMenu = 47117,
+  kLanguageButton = 47122,
+  kSearchButton = 47126,
+  kInfoPanel = 47130,
+  kInfoGroup = 47131,
+  kInfoTitle = 47132,
+  kModelLine = 47133,
+  kProcessorLine = 47134,
+  kSpeedLine = 47135,
+  kMemoryLine = 47136,
+  kTemperatureGroup = 47137,
+  kTemperatureTitle = 47138,
+  kTemperatureGraph = 47139,
+  kTemperatureValue = 47140,
+  kVoltageGroup = 47141,
+  kVoltageName = 47143,
+  kVoltageValue = 47144,
+  kBoardTemperatureName = 47145,
+  kBoardTemperatureValue = 47146,
+  kStoragePanel = 47147,
+  kDramGroup = 47148,
+  kDramTitle = 47149,
+  kDimmLine = 47150,
+  kSataGroup = 47164,
+  kSataTitle = 47166,
+  kPortList = 47165,
+  kPortLine = 47167,
+  kProfileGroup = 47161,
+  kProfileTitle = 47160,
+  kProfileChoice = 47162,
+  kProfileValue = 47163,
+  kFanPanel = 47177,
+  kFanTitle = 47178,
+  kFanRows = 47180,
+  kFanRow = 47181,
+  kFanSpinner = 47182,
+  kFanName = 47183,
+  kFanValue = 47184,
+  kCurveTitle = 47185,
+  kCurveGraph = 47187,
+  kFanButton = 47188,
+  kRightColumn = 47190,
+  kTuningPanel = 47192,
+  kTuningTitle = 47193,
+  kTuningText = 47194,
+  kPresetPicture = 47195,
+  kPresetName = 47209,
+  kPreviousPreset = 47210,
+  kNextPreset = 47211,
+  kBootPanel = 47212,
+  kBootTitle = 47213,
+  kBootHint = 47214,
+  kSwitchAll = 47215,
+  kBootList = 47216,
+  kHardDiskRow = 47230,
+  kOpticalRow = 47231,
+  kUsbRow = 47233,
+  kBootMenuPanel = 47217,
+  kBootMenuButton = 47219,
+  kBottomBar = 47238,
+  kBottomRule = 47239,
+  kDefaultButton = 47240,
+  kSaveExitButton = 47241,
+  kAdvancedButton = 47242,
+  kFaqButton = 47243,
+};
+
+// What the rotating refresh reads: an index of GetSimpleModeInfoText, and the label that shows it. Fans come first.
+struct InfoEntry {
+  uint32_t index;
+  ItemKey value;
+};
+constexpr uint32_t kCpuFanInfo = 16;
+constexpr uint32_t kChassisFanInfo = 17;
+constexpr InfoEntry kRotation[] = {
+    {kCpuFanInfo, 0}, {kChassisFanInfo, 0}, {5, kVoltageValue}, {7, kBoardTemperatureValue}};
+constexpr EFI_STRING_ID kFanNames[] = {STR_SIMPLE_CPU_FAN, STR_SIMPLE_CHASSIS_FAN};
+constexpr uint32_t kModelInfo = 0, kProcessorInfo = 1, kSpeedInfo = 2, kCpuTemperatureInfo = 6, kMemoryInfo = 8;
+constexpr uint32_t kProcessorTemperature = 4;
+
+constexpr EFI_STRING_ID kPresetNames[] = {STR_PRESET_POWER_SAVING, STR_PRESET_NORMAL, STR_PRESET_OPTIMAL,
+                                          STR_PRESET_CUSTOMIZED};
+constexpr uint16_t kPresetPictures[] = {kImagePresetSaving, kImagePresetNormal, kImagePresetOptimal,
+                                        kImagePresetCustom};
+constexpr gfx::Color kPresetColours[] = {0xFF6CE55A, 0xFFFFFFFF, 0xFFFF0037, 0xFF1CECFE};
+constexpr uint8_t kNoPreset = 255;
+
+// The small curve graph, in its pixels.
+constexpr uint32_t kFanGraphWidth = 236;
+constexpr uint32_t kFanGraphHeight = 143;
+constexpr uint32_t kSpinnerStopped = kImageFanStopped;
+constexpr uint64_t kSlowFan = 1000;  // RPM
+
+struct SimpleState {
+  WeakRef<ITEM_NODE> root;
+  bool shownBefore = false;
+  bool expanded = false;
+  size_t rotation = 0;
+  uint64_t fanSpeeds[std::size(kFanNames)] = {};
+  uint8_t preset = 0;
+  uint8_t presetCount = 4;
+  uint8_t shownPreset = kNoPreset;
+  uint8_t firstChange = kNoPreset;
+  FanCurveTable fanTable{};
+  GaugeSetup historySetup = {.kind = GaugeKind::History, .samples = {0, 100}};
+  GaugeSetup curveSetup = {.kind = GaugeKind::FanCurve, .samples = {0, 100}, .duties = {0, 100}};
+};
+constinit Global<SimpleState> gSimple;
+
+ITEM_NODE* Item(ItemKey key) { return FindItemNode(gSimple->root.get(), key); }
+
+void SetInfoText(ItemKey key, uint32_t index, uint64_t* raw = nullptr) {
+  PoolPtr<CHAR16> text;
+  GetSimpleModeInfoText(index, text, raw);
+  if (text) SetItemLabel(Item(key), std::move(text));
+}
+
+void SyncItem(ItemKey key) {
+  ITEM_NODE* node = Item(key);
+  if (!node) return;
+  RefreshItemTexts(node);
+  SyncItemWidgets(node);
+}
+
+// Tuning presets
+
+bool SkipsPowerSaving() {
+  uint8_t kind = 0, flag = 0;
+  return (!EFI_ERROR(ReadPlatformKind(&kind, &flag)) && kind == 3) || IsAmdFamily17Model08();
+}
+
+void ReadTuningPreset() {
+  uint8_t mode = 0, count = 4;
+  GetOcMode(&mode, &count);
+  if (count == 0) count = 1;
+  gSimple->presetCount = count;
+  gSimple->preset = std::min<uint8_t>(mode, count - 1);
+}
+
+void ShowPresetLook(uint8_t preset, bool slide) {
+  ITEM_NODE* name = Item(kPresetName);
+  const size_t look = std::min<size_t>(preset, std::size(kPresetNames) - 1);
+  SetItemString(name, kPresetNames[look]);
+  if (name && name->Control()) {
+    // Each preset's name stands in its own colour; the face keeps the look of the other buttons.
+    name->Control()->ApplyAttributes(std::array{ATTRIBUTE_RECORD{Attr::TextColor, kPresetColours[look]}});
+  }
+  if (ITEM_NODE* picture = Item(kPresetPicture); picture && picture->Control()) {
+    auto* carousel = static_cast<CIconCarousel*>(picture->Control());
+    carousel->SetImageIndex(kPresetPictures[look]);
+    if (slide) carousel->StartSlide();
+  }
+}
+
+void ShowTuningPreset() {
+  if (gSimple->firstChange == kNoPreset) {
+    ReadTuningPreset();
+    ShowPresetLook(gSimple->preset, false);
+    gSimple->shownPreset = gSimple->preset;
+  } else if (gSimple->preset != gSimple->shownPreset) {
+    ShowPresetLook(gSimple->preset, true);
+    gSimple->shownPreset = gSimple->preset;
+  }
+  SyncItem(kPresetName);
+}
+
+void StepPreset(ITEM_RECORD& record, bool forward) {
+  const uint8_t last = gSimple->presetCount >= 2 ? gSimple->presetCount - 2 : 0;  // "Customized" is never chosen
+  uint8_t& preset = gSimple->preset;
+  if (forward) {
+    preset = preset < last ? preset + 1 : 0;
+    if (preset == 0 && SkipsPowerSaving()) preset = 1;
+  } else {
+    preset = preset == 0 ? last : preset - 1;
+    if (preset == 0 && SkipsPowerSaving()) preset = 2;
+  }
+  gScreens->focusedItem = &record;
+  gSimple->firstChange = preset;
+  ShowTuningPreset();
+}
+
+void OnNextPreset(ITEM_RECORD& record, void*) { StepPreset(record, true); }
+void OnPreviousPreset(ITEM_RECORD& record, void*) { StepPreset(record, false); }
+
+// Memory profile
+
+EFI_STRING_ID ProfileOption(MemoryProfileKind kind, uint8_t index) {
+  switch (kind) {
+    case MemoryProfileKind::FirstOnly: return index == 0 ? STR_PROFILE_1 : STR_PROFILE_DISABLED;
+    case MemoryProfileKind::SecondOnly: return index == 0 ? STR_PROFILE_2 : STR_PROFILE_DISABLED;
+    case MemoryProfileKind::Both: return index == 0 ? STR_PROFILE_1 : index == 1 ? STR_PROFILE_2 : STR_PROFILE_DISABLED;
+    default: return STR_PROFILE_DISABLED;
+  }
+}
+
+uint8_t DisabledIndex(MemoryProfileKind kind) {
+  switch (kind) {
+    case MemoryProfileKind::FirstOnly:
+    case MemoryProfileKind::SecondOnly: return 1;
+    case MemoryProfileKind::Both: return 2;
+    default: return 0;
+  }
+}
+
+MemoryProfileKind ProfileKind() {
+  return gMemoryProfiles && gMemoryProfiles->GetKind ? gMemoryProfiles->GetKind() : MemoryProfileKind::None;
+}
+
+void ShowProfile(uint8_t index) {
+  const MemoryProfileKind kind = ProfileKind();
+  ITEM_NODE* choice = Item(kProfileChoice);
+  if (!choice) return;
+  choice->record->data = index;
+  SetItemString(choice, ProfileOption(kind, index));
+  const bool disabled =
+      !gMemoryProfiles || index == DisabledIndex(kind) || StrEqual(gMemoryProfiles->description, u"Disabled");
+  if (disabled) {
+    SetItemString(Item(kProfileValue), STR_PROFILE_DISABLED);
+  } else {
+    SetItemLabel(Item(kProfileValue), StrDuplicate(gMemoryProfiles->description));
+  }
+}
+
+void RefreshMemoryProfileOption(bool force) {
+  const MemoryProfileKind kind = ProfileKind();
+  uint8_t index = DisabledIndex(kind);
+  if (!force && kind != MemoryProfileKind::None && gMemoryProfiles->GetSelected) {
+    uint8_t selected = MemoryProfileProtocol::kNoneSelected;
+    if (!EFI_ERROR(gMemoryProfiles->GetSelected(&selected)) && selected != MemoryProfileProtocol::kNoneSelected) {
+      index = selected;
+    }
+  }
+  ShowProfile(index);
+}
+
+// Enter goes on to the next profile that the modules offer, round to "Disabled".
+void OnMemoryProfileOption(ITEM_RECORD& record, void*) {
+  gScreens->focusedItem = &record;
+  const MemoryProfileKind kind = ProfileKind();
+  const uint8_t count = DisabledIndex(kind) + 1;
+  const auto index = static_cast<uint8_t>((record.data + 1) % count);
+  // Without the profiles' driver there is nothing to choose, and nobody to tell.
+  if (gMemoryProfiles && gMemoryProfiles->Select) gMemoryProfiles->Select(index);
+  ShowProfile(index);
+  SyncItem(kProfileGroup);
+}
+
+// Fans
+
+void UpdateFanSpinners(bool running) {
+  ITEM_NODE* rows = Item(kFanRows);
+  if (!rows) return;
+  for (size_t fan = 0; fan < rows->children.size() && fan < std::size(kFanNames); ++fan) {
+    ITEM_NODE* spinnerNode = FindItemNode(rows->children[fan].get(), kFanSpinner);
+    auto* spinner = spinnerNode ? static_cast<CSpinner*>(spinnerNode->Control()) : nullptr;
+    if (!spinner) continue;
+    const uint64_t speed = gSimple->fanSpeeds[fan];
+    if (speed == 0 || !running) {
+      spinner->SetStillImage(speed == 0 ? kSpinnerStopped : 0);
+      spinner->SetRunning(false);
+    } else {
+      spinner->SetStillImage(0);
+      spinner->SetSpeed(speed < kSlowFan ? SpinnerSpeed::Slow : SpinnerSpeed::Fast);
+      spinner->SetRunning(true);
+    }
+    spinnerNode->element->Invalidate();
+  }
+}
+
+void BuildSimpleFanRows();
+
+// The periodic refresh: one reading a tick, and the temperature graph every fourth.
+void RefreshSimpleModeInfo(ITEM_RECORD&, void*) {
+  SimpleState& state = *gSimple;
+  if (state.rotation >= std::size(kRotation)) state.rotation = 0;
+  const InfoEntry& entry = kRotation[state.rotation];
+  uint64_t raw = 0;
+  PoolPtr<CHAR16> text;
+  GetSimpleModeInfoText(entry.index, text, &raw);
+  if (text) {
+    const size_t fan = entry.index - kCpuFanInfo;
+    if (fan < std::size(kFanNames)) {
+      ITEM_NODE* rows = Item(kFanRows);
+      if (rows && fan < rows->children.size())
+        SetItemLabel(FindItemNode(rows->children[fan].get(), kFanValue), std::move(text));
+      state.fanSpeeds[fan] = raw;
+    } else {
+      SetItemLabel(Item(entry.value), std::move(text));
+    }
+  }
+  SyncItem(kFanRows);
+  SyncItem(kTemperatureGroup);
+  SyncItem(kVoltageGroup);
+  if (++state.rotation < std::size(kRotation)) return;
+  UpdateFanSpinners(true);
+  uint64_t degrees = 0;
+  GetHwMonitorValue(kProcessorTemperature, &degrees);
+  if (ITEM_NODE* graph = Item(kTemperatureGraph); graph && graph->Control()) {
+    static_cast<CGauge*>(graph->Control())->AddSample(static_cast<uint16_t>(std::min<uint64_t>(degrees, 100)));
+  }
+  SetInfoText(kTemperatureValue, kCpuTemperatureInfo);
+  SyncItem(kTemperatureValue);
+}
+
+// Boot priority
+
+ItemKey BootRowKey(const BootOptionRecord& option) {
+  if (option.IsLegacy()) {
+    switch (option.LegacyType()) {
+      case BBS_CDROM: return kOpticalRow;
+      case BBS_USB: return kUsbRow;
+      default: return kHardDiskRow;
+    }
+  }
+  for (const DevicePath& node : DevicePathNodes(option.Path())) {
+    if (node.Type == MEDIA_DEVICE_PATH && node.SubType == MEDIA_CDROM_DP) return kOpticalRow;
+    if (node.Type == MESSAGING_DEVICE_PATH && node.SubType == MSG_USB_DP) return kUsbRow;
+  }
+  return kHardDiskRow;
+}
+
+ItemData BootRowIds(const ITEM_RECORD&) {
+  ItemData ids;
+  ITEM_NODE* list = Item(kBootList);
+  if (!list) return ids;
+  for (const Ref<ITEM_NODE>& row : list->children) {
+    const auto number = static_cast<uint16_t>(row->record->data);
+    if (!ids.AppendAll(BytesOf(number))) return {};
+  }
+  return ids;
+}
+
+// A row's id is its own option's number, so a drop rearranges only the numbers that are shown.
+void OnBootRowsDropped(ITEM_RECORD& record, void* data) {
+  gScreens->focusedItem = &record;
+  const VarCacheEntry cached = GetCachedVariableCopy(VARIDX_BOOT_ORDER);
+  if (!gPendingBootOrder->Assign(OptionNumbers(ByteView(cached)))) return;
+  RearrangeBootOrder(*gPendingBootOrder, *static_cast<const std::span<const uint16_t>*>(data));
+}
+
+void BuildBootPriorityRows();
+
+void OnSwitchAll(ITEM_RECORD& record, void*) {
+  gScreens->focusedItem = &record;
+  SimpleState& state = *gSimple;
+  state.expanded = !state.expanded;
+  ITEM_NODE* tuning = Item(kTuningPanel);
+  ITEM_NODE* boot = Item(kBootPanel);
+  ITEM_NODE* list = Item(kBootList);
+  if (!tuning || !boot || !list || !tuning->element || !boot->element || !list->element) return;
+  tuning->element->SetHitTestable(!state.expanded);
+  tuning->element->SetVisible(!state.expanded);
+  tuning->element->SetHeight(state.expanded ? 0 : 228);
+  boot->element->SetY(state.expanded ? 0 : 236);
+  boot->element->SetHeight(state.expanded ? 541 : 305);
+  list->element->SetHeight(state.expanded ? 473 : 239);
+  static_cast<CReorderListContainer*>(list->Control())->ResetPosition();
+}
+
+template <void (*Action)()>
+void Run(ITEM_RECORD&, void*) {
+  Action();
+}
+
+void OnSimpleDefault(ITEM_RECORD&, void*) {
+  ITEM_NODE* shown = gScreens->pageOnScreen.get();
+  if (shown && (shown == gScreens->advancedFrame.get() || shown == SimpleModeRoot())) ConfirmLoadDefaults();
+}
+
+void ShowAdvancedMode() {
+  UpdateFanSpinners(false);
+  ApplySimpleModeBootOrder();
+  CommitSimpleModeOcMode();
+  if (!gScreens->advancedFrame) return;
+  gScreens->currentPage = gScreens->advancedFrame;
+  gScreens->focusedItem =
+      gScreens->advancedFocus ? gScreens->advancedFocus.get() : gScreens->advancedFrame->record.get();
+  RefreshCurrentPage();
+  ShowCurrentPage();
+}
+
+constexpr ItemBehaviour kFaqBehaviour = {.activate = ShowFaqPopup, .hoverIn = ShowFaqPopup, .hoverOut = HideFaqPopup};
+
+constexpr ITEM_TABLE_ENTRY kItems[] = {
+    {kSimpleRoot, 0, Page, 0, {.tick = RefreshSimpleModeInfo}},
+    {kBackdrop, kSimpleRoot, Page},
+
+    {kTopBar, kSimpleRoot, Page},
+    {kWordmark, kTopBar, Image},
+    {kTitle, kTopBar, Image},
+    {kTopRule, kTopBar, Image},
+    {kClock, kTopBar, Clock, 0, {.activate = Run<OpenDateTimeDialog>}},
+    {kMenu, kTopBar, HorizontalList},
+    {kLanguageButton, kMenu, Button, STR_LANGUAGE_BUTTON, {.activate = OnLanguageButton}},
+    {kSearchButton, kMenu, Button, STR_SEARCH_BUTTON, {.activate = Run<OnSearchKey>}},
+
+    {kInfoPanel, kSimpleRoot, Page},
+    {kInfoGroup, kInfoPanel, Page},
+    {kInfoTitle, kInfoGroup, Label, STR_SIMPLE_INFORMATION},
+    {kModelLine, kInfoGroup, Label, STR_NOT_AVAILABLE},
+    {kProcessorLine, kInfoGroup, Label, STR_NOT_AVAILABLE},
+    {kSpeedLine, kInfoGroup, Label, STR_NOT_AVAILABLE},
+    {kMemoryLine, kInfoGroup, Label, STR_NOT_AVAILABLE},
+    {kTemperatureGroup, kInfoPanel, Page},
+    {kTemperatureTitle, kTemperatureGroup, Label, STR_SIMPLE_CPU_TEMPERATURE},
+    {kTemperatureGraph, kTemperatureGroup, Gauge},
+    {kTemperatureValue, kTemperatureGroup, Label, STR_NOT_AVAILABLE},
+    {kVoltageGroup, kInfoPanel, Page},
+    {kVoltageName, kVoltageGroup, Label, STR_SIMPLE_CPU_VOLTAGE},
+    {kVoltageValue, kVoltageGroup, Label, STR_NOT_AVAILABLE},
+    {kBoardTemperatureName, kVoltageGroup, Label, STR_SIMPLE_BOARD_TEMPERATURE},
+    {kBoardTemperatureValue, kVoltageGroup, Label, STR_NOT_AVAILABLE},
+
+    {kStoragePanel, kSimpleRoot, Page},
+    {kDramGroup, kStoragePanel, VerticalList},
+    {kDramTitle, kDramGroup, Label, STR_SIMPLE_DRAM_STATUS},
+    {kSataGroup, kStoragePanel, Page},
+    {kSataTitle, kSataGroup, Label, STR_SIMPLE_SATA_INFORMATION},
+    {kPortList, kSataGroup, VerticalList},
+    {kProfileGroup, kStoragePanel, Page},
+    {kProfileTitle, kProfileGroup, Label, STR_SIMPLE_MEMORY_PROFILE},
+    {kProfileChoice, kProfileGroup, Button, STR_PROFILE_DISABLED, {.activate = OnMemoryProfileOption}},
+    {kProfileValue, kProfileGroup, Label, STR_NOT_AVAILABLE},
+
+    {kFanPanel, kSimpleRoot, Page},
+    {kFanTitle, kFanPanel, Label, STR_SIMPLE_FAN_PROFILE},
+    {kFanRows, kFanPanel, VerticalList},
+    {kCurveTitle, kFanPanel, Label, STR_SIMPLE_CPU_FAN},
+    {kCurveGraph, kFanPanel, Gauge},
+    {kFanButton, kFanPanel, Button, STR_SIMPLE_FAN_CONTROL, {.activate = Run<OpenFanControlPage>}},
+
+    {kRightColumn, kSimpleRoot, Page},
+    {kTuningPanel, kRightColumn, Page},
+    {kTuningTitle, kTuningPanel, Label, STR_SIMPLE_TUNING},
+    {kTuningText, kTuningPanel, Label, STR_SIMPLE_TUNING_TEXT},
+    {kPresetPicture, kTuningPanel, IconCarousel, 0, {.activate = OnNextPreset}},
+    {kPreviousPreset, kTuningPanel, Button, 0, {.activate = OnPreviousPreset}},
+    {kPresetName, kTuningPanel, Button, STR_PRESET_NORMAL, {.activate = OnNextPreset}},
+    {kNextPreset, kTuningPanel, Button, 0, {.activate = OnNextPreset}},
+    {kBootPanel, kRightColumn, Page},
+    {kBootTitle, kBootPanel, Label, STR_SIMPLE_BOOT_PRIORITY},
+    {kBootHint, kBootPanel, Label, STR_SIMPLE_BOOT_HINT},
+    {kSwitchAll, kBootPanel, Button, STR_SIMPLE_SWITCH_ALL, {.activate = OnSwitchAll}},
+    {kBootList, kBootPanel, ReorderList, 0, {.activate = OnBootRowsDropped, .text = BootRowIds}, ValueKind::IdList},
+    {kBootMenuPanel, kRightColumn, Page},
+    {kBootMenuButton, kBootMenuPanel, Button, STR_SIMPLE_BOOT_MENU, {.activate = Run<ShowBootMenuPopup>}},
+
+    {kBottomBar, kSimpleRoot, Group},
+    {kDefaultButton, kBottomBar, Button, STR_SIMPLE_DEFAULT, {.activate = OnSimpleDefault}},
+    {kBottomRule, kBottomBar, Image},
+    {kSaveExitButton, kBottomBar, Button, STR_SIMPLE_SAVE_EXIT, {.activate = Run<OnSaveKey>}},
+    {kBottomRule, kBottomBar, Image},
+    {kAdvancedButton, kBottomBar, Button, STR_SIMPLE_ADVANCED_MODE, {.activate = Run<ShowAdvancedMode>}},
+    {kBottomRule, kBottomBar, Image},
+    {kFaqButton, kBottomBar, Button, STR_FAQ_BUTTON, kFaqBehaviour},
+};
+
+// The screen's geometry, on 1024 x 768: two columns of panels between the bars.
+constexpr int32_t kEdge = 16;
+constexpr int32_t kTopHeight = 75;
+constexpr int32_t kPanelTop = kTopHeight + kGap;
+constexpr int32_t kLeftWidth = 700;
+constexpr int32_t kRightX = kEdge + kLeftWidth + kGap;
+constexpr int32_t kRightWidth = kDesignWidth - kRightX - kEdge;
+constexpr int32_t kInfoHeight = 150;
+constexpr int32_t kStorageY = kPanelTop + kInfoHeight + kGap;
+constexpr int32_t kStorageHeight = 200;
+constexpr int32_t kFanY = kStorageY + kStorageHeight + kGap;
+constexpr int32_t kBottomY = 708;
+constexpr int32_t kFanHeight = kBottomY - kGap - kFanY;
+constexpr int32_t kInset = 14;
+constexpr int32_t kColumnGap = 20;
+constexpr int32_t kThird = (kLeftWidth - 2 * kInset - 2 * kColumnGap) / 3;
+
+constexpr auto At(int32_t x, int32_t y, int32_t width, int32_t height) {
+  return Of({{Attr::Width, width}, {Attr::Height, height}, {Attr::X, x}, {Attr::Y, y}});
+}
+constexpr auto Panel(int32_t x, int32_t y, int32_t width, int32_t height) {
+  return Join(At(x, y, width, height), Of({{Attr::FillColor, kSurface}}));
+}
+constexpr auto TextAt(int32_t x, int32_t y, int32_t width, int32_t size, gfx::Color color) {
+  return Join(style::Text(size, color), Of({{Attr::X, x}, {Attr::Y, y}, {Attr::Width, width}}));
+}
+
+constexpr auto kScreen = At(0, 0, kDesignWidth, kDesignHeight);
+constexpr auto kTop = At(0, 0, kDesignWidth, kTopHeight);
+constexpr auto kUnderTop = At(0, kTopHeight - 1, kDesignWidth, 1);
+constexpr auto kWordmarkPlace = At(24, 13, 67, 14);
+constexpr auto kTitlePlace = At(107, 11, 360, 19);
+constexpr auto kClockPlace = At(24, 32, 172, 40);
+constexpr auto kMenuPlace = At(220, 40, kDesignWidth - 220 - 24, kFieldHeight);
+
+constexpr auto kInfoPlace = Panel(kEdge, kPanelTop, kLeftWidth, kInfoHeight);
+constexpr auto kInfoColumn = At(kInset, kInset, kThird + 40, kInfoHeight - 2 * kInset);
+constexpr auto kTemperaturePlace = At(kInset + kThird + 40 + kColumnGap, kInset, kThird, kInfoHeight - 2 * kInset);
+constexpr auto kVoltagePlace =
+    At(kInset + 2 * kThird + 40 + 2 * kColumnGap, kInset, kThird - 40, kInfoHeight - 2 * kInset);
+constexpr auto kPanelTitle = TextAt(0, 0, kThird + 40, kTitleSize, kAccent);
+constexpr auto kGroupTitle = TextAt(0, 0, kThird, kTitleSize, kAccent);
+constexpr auto kLine0 = TextAt(0, 30, kThird + 40, kBodySize, kText);
+constexpr auto kLine1 = TextAt(0, 52, kThird + 40, kBodySize, kText);
+constexpr auto kLine2 = TextAt(0, 74, kThird + 40, kBodySize, kTextMuted);
+constexpr auto kLine3 = TextAt(0, 96, kThird + 40, kBodySize, kTextMuted);
+constexpr auto kGraphPlace = At(0, 30, 200, 80);
+constexpr auto kGraphValue = TextAt(kSmallGap, 30 + kSmallGap, 100, kTitleSize, kText);
+constexpr auto kVoltageNamePlace = TextAt(0, 0, kThird - 40, kSmallSize, kTextMuted);
+constexpr auto kVoltageValuePlace = TextAt(0, 20, kThird - 40, kTitleSize, kText);
+constexpr auto kBoardNamePlace = TextAt(0, 56, kThird - 40, kSmallSize, kTextMuted);
+constexpr auto kBoardValuePlace = TextAt(0, 76, kThird - 40, kTitleSize, kText);
+
+constexpr int32_t kHalf = (kLeftWidth - 2 * kInset - kColumnGap) / 2;
+constexpr auto kStoragePlace = Panel(kEdge, kStorageY, kLeftWidth, kStorageHeight);
+constexpr auto kDramPlace = Join(At(kInset, kInset, kHalf, 110), Of({{Attr::ListSpacing, kSmallGap}}));
+constexpr auto kSataPlace = At(kInset + kHalf + kColumnGap, kInset, kHalf, kStorageHeight - 2 * kInset);
+constexpr auto kSataTitlePlace = TextAt(0, 0, kHalf, kTitleSize, kAccent);
+constexpr auto kPortListPlace =
+    Join(At(0, 30, kHalf, kStorageHeight - 2 * kInset - 30), Of({{Attr::ListSpacing, kSmallGap}}));
+constexpr auto kListTitle = Join(style::Text(kTitleSize, kAccent), Of({{Attr::Width, kHalf}}));
+constexpr auto kListLine = Join(style::Text(kSmallSize, kText), Of({{Attr::Width, kHalf}}));
+constexpr auto kProfilePlace = At(kInset, 128, kHalf, kStorageHeight - 128 - kSmallGap);
+constexpr auto kProfileTitlePlace = TextAt(0, 8, 90, kBodySize, kTextMuted);
+constexpr auto kProfileChoicePlace = Join(style::kField, Of({{Attr::X, 90}, {Attr::Y, 0}, {Attr::Width, 140}}));
+constexpr auto kProfileValuePlace = TextAt(240, 8, kHalf - 240, kSmallSize, kTextMuted);
+
+constexpr auto kFanPlace = Panel(kEdge, kFanY, kLeftWidth, kFanHeight);
+constexpr auto kFanTitlePlace = TextAt(kInset, kInset, kHalf, kTitleSize, kAccent);
+constexpr auto kFanRowsPlace = Join(At(kInset, kInset + 36, 300, 120), Of({{Attr::ListSpacing, kGap}}));
+constexpr auto kFanRowPlace = Of({{Attr::Width, 300}, {Attr::Height, 40}});
+constexpr auto kSpinnerPlace = Join(At(0, 0, 36, 36), Of({{Attr::Image, kImageFanFast}}));
+constexpr auto kFanNamePlace = TextAt(48, 2, 120, kBodySize, kTextMuted);
+constexpr auto kFanValuePlace = TextAt(48, 20, 200, kBodySize, kText);
+constexpr int32_t kCurveX = kLeftWidth - kInset - 270;
+constexpr auto kCurveTitlePlace = TextAt(kCurveX, kInset, 270, kBodySize, kTextMuted);
+constexpr auto kCurvePlace = Join(At(kCurveX, kInset + 24, 270, 169),
+                                  Of({{Attr::FillColor, kField}, {Attr::PlotOffsetX, 17}, {Attr::PlotOffsetY, 13}}));
+constexpr auto kFanButtonPlace =
+    Join(style::kButton, Of({{Attr::X, kInset}, {Attr::Y, kFanHeight - kInset - 35}, {Attr::Width, 160}}));
+
+constexpr auto kRightPlace = At(kRightX, kPanelTop, kRightWidth, kBottomY - kGap - kPanelTop);
+constexpr auto kTuningPlace = Panel(0, 0, kRightWidth, 228);
+constexpr auto kTuningTitlePlace = TextAt(kInset, kInset, kRightWidth - 2 * kInset, kTitleSize, kAccent);
+constexpr auto kTuningTextPlace = TextAt(kInset, 42, kRightWidth - 2 * kInset, kSmallSize, kTextMuted);
+constexpr auto kPresetPicturePlace = At((kRightWidth - 90) / 2, 96, 90, 80);
+constexpr auto kArrow = Join(style::kButton, Of({{Attr::Y, 186}, {Attr::Width, 32}, {Attr::Height, 32}}));
+constexpr auto kPresetNamePlace =
+    Join(style::kButton, Of({{Attr::X, 60}, {Attr::Y, 186}, {Attr::Width, kRightWidth - 120}, {Attr::Height, 32}}));
+constexpr auto kBootPlace = Panel(0, 236, kRightWidth, 305);
+constexpr auto kBootTitlePlace = TextAt(kInset, kInset, 160, kTitleSize, kAccent);
+constexpr auto kBootHintPlace = TextAt(kInset, 40, kRightWidth - 2 * kInset, kSmallSize, kTextMuted);
+constexpr auto kSwitchAllPlace = Join(
+    style::kButton, Of({{Attr::X, kRightWidth - kInset - 90}, {Attr::Y, 10}, {Attr::Width, 90}, {Attr::Height, 26}}));
+constexpr auto kBootListPlace = Of({{Attr::X, kInset},
+                                    {Attr::Y, 62},
+                                    {Attr::Width, kRightWidth - 2 * kInset},
+                                    {Attr::Height, 239},
+                                    {Attr::ListDirection, Orientation::Vertical},
+                                    {Attr::ListSpacing, kSmallGap}});
+constexpr auto kBootRow = Of({
+    {Attr::Width, kRightWidth - 2 * kInset},
+    {Attr::Height, 44},
+    {Attr::FontSize, kBodySize},
+    {Attr::IconLayout, IconLayout::Left},
+    {Attr::IconSize, 26},
+    {Attr::MarginX, kGap},
+    {Attr::TextX, kGap},
+    {Attr::TextColor, kText},
+    {Attr::TextColorHover, kText},
+    {Attr::TextColorFocused, kAccent},
+    {Attr::TextColorHoverFocused, kAccent},
+    {Attr::FillColor, kField},
+    {Attr::FillColorHover, kHoverFill},
+    {Attr::FillColorFocused, kFocusFill},
+    {Attr::FillColorHoverFocused, kFocusFill},
+});
+constexpr auto BootRow(uint16_t icon, uint16_t lit) {
+  return Join(
+      kBootRow,
+      Of({{Attr::Icon, icon}, {Attr::IconHover, icon}, {Attr::IconFocused, lit}, {Attr::IconHoverFocused, lit}}));
+}
+constexpr auto kHardDiskStyle = BootRow(kImageHardDisk, kImageHardDiskLit);
+constexpr auto kOpticalStyle = BootRow(kImageOpticalDisc, kImageOpticalDiscLit);
+constexpr auto kUsbStyle = BootRow(kImageUsbDrive, kImageUsbDriveLit);
+constexpr auto kBootMenuPlace = Panel(0, 549, kRightWidth, kBottomY - kGap - kPanelTop - 549);
+constexpr auto kBootMenuButtonPlace =
+    Join(style::kButton, Of({{Attr::X, kInset}, {Attr::Y, 12}, {Attr::Width, kRightWidth - 2 * kInset}}));
+
+constexpr auto kBottomPlace = At(0, kBottomY, kDesignWidth - kEdge, 29);
+constexpr auto kSearchLink = style::Link(kImageSearch, kImageSearchLit);
+constexpr auto kModeLink = style::Link(kImageSwitchMode, kImageSwitchModeLit);
+constexpr auto kLanguageLink = style::Link(kImageLanguage, kImageLanguageLit);
+constexpr auto kSaveLink = style::Link(kImageHistory, kImageHistoryLit);
+
+constexpr STYLE_ENTRY kStyles[] = {
+    {kSimpleRoot, kScreen, {{Attr::Navigation, NavigationMode::TabCycles}, {Attr::RefreshTicks, 10}}},
+    {kBackdrop, kScreen, {{Attr::FillColor, theme::kBackground}}},
+    {kTopBar, kTop, {{Attr::FillColor, kBar}, {Attr::Navigation, NavigationMode::ClosedRow}}},
+    {kWordmark, kWordmarkPlace, {{Attr::Image, kImageWordmark}}},
+    {kTitle, kTitlePlace, {{Attr::Image, kImageTitleSimple}}},
+    {kTopRule, kUnderTop, {{Attr::FillColor, 0xFF12585F}}},
+    {kClock, style::kClock, {{Attr::X, 24}, {Attr::Y, 32}, {Attr::Width, 172}, {Attr::Height, 40}}},
+    {kMenu, kMenuPlace, {{Attr::ListSpacing, 24}, {Attr::StopAtEnds, true}}},
+    {kLanguageButton, kLanguageLink},
+    {kSearchButton, kSearchLink},
+
+    {kInfoPanel, kInfoPlace},
+    {kInfoGroup, kInfoColumn},
+    {kInfoTitle, kPanelTitle},
+    {kModelLine, kLine0},
+    {kProcessorLine, kLine1},
+    {kSpeedLine, kLine2},
+    {kMemoryLine, kLine3},
+    {kTemperatureGroup, kTemperaturePlace},
+    {kTemperatureTitle, kGroupTitle},
+    {kTemperatureGraph, kGraphPlace, {{Attr::FillColor, kField}}},
+    {kTemperatureValue, kGraphValue},
+    {kVoltageGroup, kVoltagePlace},
+    {kVoltageName, kVoltageNamePlace},
+    {kVoltageValue, kVoltageValuePlace},
+    {kBoardTemperatureName, kBoardNamePlace},
+    {kBoardTemperatureValue, kBoardValuePlace},
+
+    {kStoragePanel, kStoragePlace},
+    {kDramGroup, kDramPlace},
+    {kDramTitle, kListTitle},
+    {kDimmLine, kListLine},
+    {kSataGroup, kSataPlace},
+    {kSataTitle, kSataTitlePlace},
+    {kPortList, kPortListPlace},
+    {kPortLine, kListLine},
+    {kProfileGroup, kProfilePlace},
+    {kProfileTitle, kProfileTitlePlace},
+    {kProfileChoice, kProfileChoicePlace},
+    {kProfileValue, kProfileValuePlace},
+
+    {kFanPanel, kFanPlace},
+    {kFanTitle, kFanTitlePlace},
+    {kFanRows, kFanRowsPlace},
+    {kFanRow, kFanRowPlace},
+    {kFanSpinner, kSpinnerPlace},
+    {kFanName, kFanNamePlace},
+    {kFanValue, kFanValuePlace},
+    {kCurveTitle, kCurveTitlePlace},
+    {kCurveGraph, kCurvePlace},
+    {kFanButton, kFanButtonPlace},
+
+    {kRightColumn, kRightPlace},
+    {kTuningPanel, kTuningPlace},
+    {kTuningTitle, kTuningTitlePlace},
+    {kTuningText, kTuningTextPlace},
+    {kPresetPicture, kPresetPicturePlace},
+    {kPreviousPreset,
+     kArrow,
+     {{Attr::X, kInset},
+      {Attr::Image, kImageDecrement},
+      {Attr::ImageHover, kImageDecrementLit},
+      {Attr::ImageFocused, kImageDecrementLit},
+      {Attr::ImageHoverFocused, kImageDecrementLit}}},
+    {kPresetName, kPresetNamePlace},
+    {kNextPreset,
+     kArrow,
+     {{Attr::X, kRightWidth - kInset - 32},
+      {Attr::Image, kImageIncrement},
+      {Attr::ImageHover, kImageIncrementLit},
+      {Attr::ImageFocused, kImageIncrementLit},
+      {Attr::ImageHoverFocused, kImageIncrementLit}}},
+    {kBootPanel, kBootPlace},
+    {kBootTitle, kBootTitlePlace},
+    {kBootHint, kBootHintPlace},
+    {kSwitchAll, kSwitchAllPlace},
+    {kBootList, kBootListPlace},
+    {kHardDiskRow, kHardDiskStyle},
+    {kOpticalRow, kOpticalStyle},
+    {kUsbRow, kUsbStyle},
+    {kBootMenuPanel, kBootMenuPlace},
+    {kBootMenuButton, kBootMenuButtonPlace},
+
+    {kBottomBar, kBottomPlace, {{Attr::Grouping, GroupMode::RightAligned}}},
+    {kBottomRule, {}, {{Attr::Width, 1}, {Attr::Height, kFieldHeight}, {Attr::FillColor, kHoverFill}}},
+    {kDefaultButton, kSaveLink},
+    {kSaveExitButton, kSaveLink},
+    {kAdvancedButton, kModeLink},
+    {kFaqButton, kSearchLink, {{Attr::ReportHover, true}}},
+};
+
+template <class MakeText>
+void AddLines(ItemKey parentKey, ItemKey key, size_t count, const MakeText& text) {
+  ITEM_NODE* parent = Item(parentKey);
+  if (!parent) return;
+  for (size_t index = 0; index < count; ++index) {
+    ITEM_NODE* line = AppendItemNode(*parent, MakeItem({key, parentKey, Label, STR_NOT_AVAILABLE}));
+    if (!line) return;
+    if (PoolPtr<CHAR16> made = text(index)) SetItemLabel(line, std::move(made));
+  }
+  ApplyStyleTable(*parent, kStyles);
+}
+
+void BuildSimpleFanRows() {
+  ITEM_NODE* rows = Item(kFanRows);
+  if (!rows) return;
+  const size_t count = std::min<size_t>(BoardInfoProviderTable.SimpleModeFanCount, std::size(kFanNames));
+  for (size_t fan = 0; fan < count; ++fan) {
+    ITEM_NODE* row = AppendItemNode(*rows, MakeItem({kFanRow, kFanRows, Group}));
+    if (!row) return;
+    AppendItemNode(*row, MakeItem({kFanSpinner, kFanRow, Spinner}));
+    AppendItemNode(*row, MakeItem({kFanName, kFanRow, Label, kFanNames[fan]}));
+    AppendItemNode(*row, MakeItem({kFanValue, kFanRow, Label, STR_NOT_AVAILABLE}));
+  }
+  ApplyStyleTable(*rows, kStyles);
+}
+
+void BuildSimpleModePage() {
+  PrepareSimpleFanGraph();
+  Ref<ITEM_NODE> root = BuildScreen(kItems, kStyles);
+  if (!root) return;
+  if (ITEM_NODE* graph = FindItemNode(root.get(), kTemperatureGraph)) {
+    AppendItemAttribute(*graph, {Attr::GaugeSetup, &gSimple->historySetup});
+  }
+  if (ITEM_NODE* graph = FindItemNode(root.get(), kCurveGraph)) {
+    AppendItemAttribute(*graph, {Attr::GaugeSetup, &gSimple->curveSetup});
+    AppendItemAttribute(*graph, {Attr::CurveTable, &gSimple->fanTable});
+  }
+  gSimple->root = KeepScreen(std::move(root));
+}
+
+void FreeBootPriorityRows() {
+  if (ITEM_NODE* list = Item(kBootList)) RemoveItemChildren(*list);
+}
+
+void BuildBootPriorityRows() {
+  ITEM_NODE* list = Item(kBootList);
+  if (!list) return;
+  const VarCacheEntry order = GetCachedVariableCopy(VARIDX_BOOT_ORDER);
+  for (const uint16_t number : OptionNumbers(ByteView(order))) {
+    if (number == 0xFFFF) continue;
+    const BootOptionRecord* option = FindBootOption(number);
+    if (!option || option->IsHidden()) continue;
+    ITEM_NODE* row = AppendItemNode(*list, MakeItem({BootRowKey(*option), kBootList, Button}));
+    if (!row) break;
+    row->record->data = number;
+    SetItemLabel(row, StrDuplicate(GetBootOptionDisplayName(*option)));
+  }
+  ApplyStyleTable(*list, kStyles);
+  list->Raise(DirtyLevel::Rebuild);
+}
+
+}  // namespace
+
+void PrepareSimpleFanGraph() {
+  gSimple->fanTable = WorkingFanCurves().cpu;
+  TableToGraph(gSimple->fanTable, kFanGraphWidth, kFanGraphHeight);
+}
+
+void RefreshSimpleFanGraph() {
+  PrepareSimpleFanGraph();
+  ITEM_NODE* node = Item(kCurveGraph);
+  if (!node || !node->Control()) return;
+  static_cast<CGauge*>(node->Control())->SetCurveTable(gSimple->fanTable);
+  node->element->Invalidate();
+}
+
+ITEM_NODE* SimpleModeRoot() { return gSimple->root.get(); }
+
+void CreateSimpleMode() {
+  *gSimple = {};
+  SyncOcModeFromOcmr();
+  ReadTuningPreset();
+  BuildSimpleModePage();
+  if (!SimpleModeRoot()) return;
+  SetInfoText(kModelLine, kModelInfo);
+  SetInfoText(kProcessorLine, kProcessorInfo);
+  SetInfoText(kSpeedLine, kSpeedInfo);
+  SetInfoText(kMemoryLine, kMemoryInfo);
+  AddLines(kDramGroup, kDimmLine, BoardInfoProviderTable.DimmSlotCount, [](size_t slot) {
+    PoolPtr<CHAR16> text;
+    GetDimmInfoText(static_cast<uint8_t>(slot), text);
+    return text;
+  });
+  const std::span<const uint8_t> setup = SetupVariable();
+  constexpr size_t kNoPortListByte = 245;
+  const bool noPorts = setup.size() > kNoPortListByte && setup[kNoPortListByte] == 1;
+  AddLines(kPortList, kPortLine, noPorts ? 0 : BoardInfoProviderTable.StoragePortCount, [](size_t port) {
+    const CHAR16* text = nullptr;
+    GetStoragePortRecord(static_cast<uint8_t>(port), &text);
+    return text ? StrDuplicate(text) : PoolPtr<CHAR16>();
+  });
+  BuildSimpleFanRows();
+}
+
+void ShowSimpleMode() {
+  ITEM_NODE* root = SimpleModeRoot();
+  if (!root) return;
+  FreeBootPriorityRows();
+  BuildBootPriorityRows();
+  RefreshMemoryProfileOption(false);
+  SyncOcModeFromOcmr();
+  ReadTuningPreset();
+  RefreshItemTexts(root);
+  root->Raise(DirtyLevel::Value);
+  gScreens->currentPage = root;
+  ShowPage(root);
+  InitFanCurveTables();
+  RefreshSimpleFanGraph();
+  UpdateFanSpinners(true);
+  ShowTuningPreset();
+  gSimple->shownBefore = true;
+  gScreens->focusedItem = root->record.get();
+}
+
+void ApplySimpleModeBootOrder() {
+  // Once applied it is dropped, or a later save would undo a change made meanwhile in advanced mode.
+  const Vector<uint16_t> pending = std::move(*gPendingBootOrder);
+  gPendingBootOrder->Clear();
+  if (pending.empty()) return;
+  MutableBytes cached = VariableCache->Bytes(VARIDX_BOOT_ORDER);
+  if (cached.size() != pending.size() * sizeof(uint16_t)) return;
+  std::copy_n(reinterpret_cast<const uint8_t*>(pending.data()), cached.size(), cached.begin());
+}
+
+void CommitSimpleModeOcMode() { SetOcMode(gSimple->preset); }
+
+void ReloadSimpleMode() {
+  gPendingBootOrder->Clear();
+  ReadTuningPreset();
+  gSimple->firstChange = kNoPreset;
+  RefreshMemoryProfileOption(true);
+  if (ITEM_NODE* root = SimpleModeRoot()) {
+    DestroyItemWidgets(*Item(kBootList));
+    FreeBootPriorityRows();
+    BuildBootPriorityRows();
+    RefreshItemTexts(root);
+  }
+  ShowTuningPreset();
+}
+
+void OnModeToggleKey() {
+  ITEM_NODE* shown = gScreens->pageOnScreen.get();
+  if (!shown || !SimpleModeRoot()) return;
+  if (shown == SimpleModeRoot()) return ShowAdvancedMode();
+  if (shown != gScreens->advancedFrame.get()) return;
+  gScreens->advancedFocus = gScreens->focusedItem;  // F7 brings the user back to it
+  ShowSimpleMode();
+}

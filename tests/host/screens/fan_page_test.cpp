@@ -1,0 +1,95 @@
+// The fan page on the virtual board's fan controller: profiles, the manual curve and what reaches the fans.
+#include "screens/fan/fan_page.h"
+
+#include "board/fan/fan_curves.h"
+#include "board/fan/fan_settings.h"
+#include "board/info/board_info.h"
+#include "gui/controls/graphs/fan_curve_graph.h"
+#include "tests/host/support/setup_test.h"
+#include "virtual-board/fan_chip/fan_chip.h"
+
+namespace {
+
+class FanPageTest : public SetupTest {
+ protected:
+  void OpenFanPage() {
+    ASSERT_EQ(vboard::InstallFanChip(), EFI_SUCCESS);
+    EnterSetup();
+    Press(SCAN_F6);
+    ASSERT_TRUE(FanPageRoot());
+    ASSERT_EQ(gScreens->pageOnScreen.get(), FanPageRoot());
+  }
+
+  static CFanCurveGraph& ShownGraph() {
+    CFanCurveGraph* shown = nullptr;
+    ForEachItem(*FanPageRoot(), [&](ITEM_NODE& node) {
+      if (node.type == ItemType::FanCurveGraph && node.element && node.element->IsVisible()) {
+        shown = static_cast<CFanCurveGraph*>(node.Control());
+      }
+    });
+    EXPECT_TRUE(shown);
+    return *shown;
+  }
+
+  static FanSettingsVariable& Settings() {
+    return *reinterpret_cast<FanSettingsVariable*>(BoardVariable(kFanSettingsName, kFanVariableGuid).data());
+  }
+
+  static std::vector<uint8_t> ChipRegisters() {
+    std::vector<uint8_t> registers;
+    for (int bank = 0; bank < 4; ++bank) {
+      for (int index = 0; index < 256; ++index) {
+        if (bank != 0 || index < vboard::kFanTemperatureFirst)
+          registers.push_back(vboard::FanChipRegister(bank, index));
+      }
+    }
+    return registers;
+  }
+};
+
+TEST_F(FanPageTest, CurveScalingRoundsAsThePointsArePlaced) {
+  FanCurve curve = {{0, 50, 100, 100, 100}, {0, 255, 128, 0, 255}};
+  CurveToGraph(curve, 495, 246);
+  EXPECT_EQ(curve, (FanCurve{{0, 248, 495, 495, 495}, {246, 0, 123, 246, 0}}));
+  GraphToCurve(curve);
+  EXPECT_EQ(curve, (FanCurve{{0, 50, 100, 100, 100}, {0, 255, 128, 0, 255}}));
+}
+
+TEST_F(FanPageTest, OpensOnTheCpuFanWithItsProfileAndOnlyFromTheModes) {
+  OpenFanPage();
+  EXPECT_TRUE(Shows(u"Z-Fan Control"));
+  EXPECT_TRUE(Shows(u"CPU FAN"));
+  EXPECT_TRUE(Shows(u"CHA1 FAN"));
+  const CFanCurveGraph& graph = ShownGraph();
+  EXPECT_EQ(graph.fan, FanId::Cpu);
+  // The profile in force has the focus, in the order of the profile numbers.
+  constexpr const char16_t* kButtons[] = {u"Standard", u"Silent", u"Turbo", u"Manual", u"Full Speed"};
+  EXPECT_EQ(Focused(), kButtons[static_cast<size_t>(graph.GetMode())]);
+  Press(SCAN_ESC);
+  EXPECT_NE(gScreens->pageOnScreen.get(), FanPageRoot());
+}
+
+TEST_F(FanPageTest, AManualDragAppliedReachesTheSettingsAndTheChip) {
+  OpenFanPage();
+  Click(ElementOf(u"Manual"));
+  CFanCurveGraph& graph = ShownGraph();
+  ASSERT_EQ(graph.GetMode(), FanProfile::Manual);
+
+  const std::vector<uint8_t> before = ChipRegisters();
+  const FanCurve stored = graph.GetPoints();
+  std::vector<CElement*> points;
+  for (CElement& point : graph.GetChildHost()->Children()) points.push_back(&point);
+  ASSERT_EQ(points.size(), FanCurve::kPoints);
+  const ScreenPoint from = CentreOf(*points[2]);
+  Drag(from, {from.x, from.y - 40});
+  EXPECT_NE(graph.GetPoints(), stored);
+
+  Click(ElementOf(u"Apply"));
+  FanCurve dragged = graph.GetPoints();
+  GraphToCurve(dragged);
+  EXPECT_EQ(Settings().cpu.profile, static_cast<uint8_t>(FanProfile::Manual));
+  EXPECT_EQ(WorkingFanCurves().cpu.manual, dragged);
+  EXPECT_NE(ChipRegisters(), before);
+}
+
+}  // namespace

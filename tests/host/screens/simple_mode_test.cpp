@@ -1,0 +1,95 @@
+// Simple mode on the virtual board: what it shows, the boot priority, the presets and the memory profile.
+#include "screens/simple/simple_mode.h"
+
+#include "engine/boot/boot_order.h"
+#include "engine/variables/variable_cache.h"
+#include "engine/variables/variable_index.h"
+#include "screens/fan/fan_page.h"
+#include "screens/front/boot_pages.h"
+#include "tests/host/support/setup_test.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class SimpleModeTest : public SetupTest {
+ protected:
+  void EnterSimpleMode() {
+    AddBootOption(1, "linux", EFI_SUCCESS);
+    AddBootOption(2, "hidden", EFI_SUCCESS, LOAD_OPTION_ACTIVE | LOAD_OPTION_HIDDEN);
+    AddBootOption(3, "rescue", EFI_SUCCESS);
+    EnterSetup();
+    // The hidden option between the others, where a drag must leave it.
+    const uint16_t order[] = {1, 2, 3};
+    MutableBytes cached = VariableCache->Bytes(VARIDX_BOOT_ORDER);
+    ASSERT_EQ(cached.size(), sizeof order);
+    std::copy_n(reinterpret_cast<const uint8_t*>(order), sizeof order, cached.begin());
+    Press(SCAN_F7);
+    ASSERT_TRUE(SimpleModeRoot());
+    ASSERT_EQ(gScreens->pageOnScreen.get(), SimpleModeRoot());
+  }
+
+  static std::vector<uint16_t> CachedOrder() {
+    const auto numbers = OptionNumbers(VariableCache->Bytes(VARIDX_BOOT_ORDER));
+    return {numbers.begin(), numbers.end()};
+  }
+};
+
+TEST_F(SimpleModeTest, F7SwitchesBetweenTheModesAndTheScreenShowsTheMachine) {
+  EnterSimpleMode();
+  for (const auto* text : {u"Information", u"CPU Temperature", u"DRAM Status", u"SATA Information", u"FAN Profile",
+                           u"Boot Priority", u"linux", u"rescue", u"Advanced Mode(F7)", u"ZFan Control"}) {
+    EXPECT_TRUE(Shows(text)) << testing::PrintToString(std::u16string(text));
+  }
+  EXPECT_FALSE(Shows(u"hidden"));
+  Press(SCAN_F7);
+  EXPECT_EQ(gScreens->pageOnScreen.get(), gScreens->advancedFrame.get());
+  Press(SCAN_F7);
+  EXPECT_EQ(gScreens->pageOnScreen.get(), SimpleModeRoot());
+  Press(SCAN_F6);
+  EXPECT_EQ(gScreens->pageOnScreen.get(), FanPageRoot());
+  Press(SCAN_ESC);
+  EXPECT_EQ(gScreens->pageOnScreen.get(), SimpleModeRoot());
+}
+
+TEST_F(SimpleModeTest, ADraggedBootRowMovesOnlyTheShownNumbersAndIsAppliedOnce) {
+  EnterSimpleMode();
+  ASSERT_THAT(CachedOrder(), ElementsAre(1, 2, 3));
+  const ScreenPoint to = CentreOf(ElementOf(u"linux"));
+  Drag(CentreOf(ElementOf(u"rescue")), {to.x, to.y - 15}, 20);
+  EXPECT_THAT(*gPendingBootOrder, ElementsAre(3, 2, 1));
+  EXPECT_THAT(CachedOrder(), ElementsAre(1, 2, 3));
+
+  Press(SCAN_F7);  // leaving simple mode hands the order to the engine
+  EXPECT_THAT(CachedOrder(), ElementsAre(3, 2, 1));
+  EXPECT_THAT(*gPendingBootOrder, IsEmpty());
+
+  // A change made since then in advanced mode survives the next hand-over.
+  const uint16_t changed[] = {2, 1, 3};
+  std::copy_n(reinterpret_cast<const uint8_t*>(changed), sizeof changed,
+              VariableCache->Bytes(VARIDX_BOOT_ORDER).begin());
+  RunInLoop(ApplySimpleModeBootOrder);
+  EXPECT_THAT(CachedOrder(), ElementsAre(2, 1, 3));
+}
+
+TEST_F(SimpleModeTest, ThePresetButtonCyclesAndTheMemoryProfileNeedsItsDriver) {
+  EnterSimpleMode();
+  std::vector<std::u16string> names;
+  for (int step = 0; step < 4; ++step) {
+    for (const auto* name : {u"Power Saving", u"Normal", u"KOVA Optimal", u"Customized"}) {
+      if (Shows(name)) names.push_back(name);
+    }
+    Click(ElementOf(names.back()));
+  }
+  // Three presets take turns; "Customized" is never chosen by the button.
+  EXPECT_EQ(names[0] == names[3], true) << testing::PrintToString(names);
+  EXPECT_NE(names[1], names[2]);
+  EXPECT_EQ(std::count(names.begin(), names.end(), u"Customized"), names[0] == u"Customized" ? 1 : 0);
+
+  // The board has no memory-profile driver: the choice stays "Disabled", and nothing is called.
+  Click(ElementOf(u"Disabled"));
+  EXPECT_TRUE(Shows(u"Disabled"));
+}
+
+}  // namespace
