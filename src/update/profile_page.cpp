@@ -96,7 +96,16 @@ void ShowPathLine() {
   SetItemLabel(Part(kPathLine), FormatUnicodeAlloc(u"%s%s", OwnString(STR_PROFILE_FILE_PATH).get(), gPage->path));
 }
 
-void RunPageAgain() { CApplication::GetInstance().RunModal(); }
+const ITEM_RECORD* FolderListRecord() {
+  const ITEM_NODE* list = Part(kFolderList);
+  return list ? list->record.get() : nullptr;
+}
+
+// A dialog hands the focus back to the page's first item; the folder list is where the user was.
+void RunPageAgain() {
+  ShowPage(gPage->root.get(), FolderListRecord());
+  CApplication::GetInstance().RunModal();
+}
 
 // Lists
 
@@ -224,7 +233,7 @@ void OnExit(ITEM_RECORD&, void*) { LeaveProfilePage(); }
 // The name that the user typed, when it is one to save under.
 bool AskForName(EFI_STRING_ID prompt, CHAR16 (&name)[kProfileNameLength + 1]) {
   name[0] = 0;
-  ShowEditBoxDialog(nullptr, STR_PROFILE_TITLE, prompt, name, kProfileNameLength);
+  ShowEditBoxDialog(kEngineStrings, STR_PROFILE_TITLE, prompt, name, kProfileNameLength);
   name[kProfileNameLength] = 0;
   return name[0] != 0;
 }
@@ -400,3 +409,5 @@ Ref<ITEM_NODE> ShowProfilePage() {
   FillProfileFileList();
   return root;
 }
+
+const ITEM_RECORD* ProfilePageFocus() { return FolderListRecord(); }
