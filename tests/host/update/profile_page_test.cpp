@@ -9,6 +9,7 @@
 #include "tests/host/support/setup_test.h"
 #include "tests/host/uefi/drive.h"
 #include "update/profile_files.h"
+#include "virtual-board/forms/profile_callback.h"
 
 namespace {
 
@@ -95,9 +96,9 @@ class ProfilePage : public SetupTest {
     Callback::loaded.clear();
   }
 
-  void Open() {
+  void Open(UserProfileCallback callback = Callback::Call) {
     EnterSetup();
-    RunInLoop([this] { status = FindVendorSetup()->RunUserProfilePage(Callback::Call); });
+    RunInLoop([this, callback] { status = FindVendorSetup()->RunUserProfilePage(callback); });
     ASSERT_TRUE(Shows(u"KOVA User Profile"));
   }
 
@@ -233,6 +234,43 @@ TEST_F(ProfilePage, AnEmptyFileIsNotHandedToTheBoard) {
   Press(kEnter);
   EXPECT_TRUE(Shows(u"KOVA User Profile failed to read the profile."));
   EXPECT_TRUE(Callback::loaded.empty());
+}
+
+// The board's settings as setup holds them.
+std::span<uint8_t> SetupSettings() {
+  void* buffer = nullptr;
+  uint64_t size = 0;
+  const EFI_GUID guid = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"_guid;
+  if (EFI_ERROR(FindVendorSetup()->GetVariableByName(u"Setup", &guid, &buffer, &size))) return {};
+  return {static_cast<uint8_t*>(buffer), size};
+}
+
+TEST_F(ProfilePage, TheBoardsProfileBringsAChangedValueBackAndADamagedOneChangesNothing) {
+  Open(vboard::UserProfileCallback);
+  const std::span<uint8_t> settings = SetupSettings();
+  ASSERT_FALSE(settings.empty());
+  const std::vector<uint8_t> saved(settings.begin(), settings.end());
+  SaveAs(SCAN_F2, u"P");
+  Press(kEnter);
+  const host::Bytes file = usb.Content(u"\\P.CMO").value();
+
+  settings[0] ^= 0x5A;
+  Press(kEnter);  // P.CMO, the only file
+  Press(kEnter);
+  EXPECT_TRUE(Shows(u"BIOS settings loaded successfully!"));
+  Press(kEnter);
+  EXPECT_EQ(std::vector<uint8_t>(settings.begin(), settings.end()), saved);
+
+  host::Bytes damaged = file;
+  damaged.back() ^= 1;
+  usb.AddFile(u"\\P.CMO", damaged);
+  settings[0] ^= 0x5A;
+  const std::vector<uint8_t> changed(settings.begin(), settings.end());
+  Press(kEnter);
+  Press(kEnter);
+  EXPECT_TRUE(Shows(u"KOVA User Profile failed to load the profile. \n(File has been damaged)"));
+  Press(kEnter);
+  EXPECT_EQ(std::vector<uint8_t>(settings.begin(), settings.end()), changed);
 }
 
 }  // namespace
