@@ -273,4 +273,17 @@ TEST_F(ProfilePage, TheBoardsProfileBringsAChangedValueBackAndADamagedOneChanges
   EXPECT_EQ(std::vector<uint8_t>(settings.begin(), settings.end()), changed);
 }
 
+TEST_F(ProfilePage, ANameThatFillsItsFieldEndsAtTheField) {
+  Open();
+  const std::span<uint8_t> settings = SetupSettings();
+  constexpr size_t kOwnerName = 48, kWidth = 20;
+  ASSERT_GE(settings.size(), kOwnerName + 2 * kWidth + 2);
+  for (size_t i = 0; i < kWidth; ++i) memcpy(&settings[kOwnerName + 2 * i], u"A", 2);
+  memcpy(&settings[kOwnerName + 2 * kWidth], u"Z", 2);  // whatever follows the field
+  SaveAs(host::Key(SCAN_F2).With(EFI_LEFT_CONTROL_PRESSED), u"T");
+  const host::Bytes file = usb.Content(u"\\T_setting.txt").value();
+  const std::u16string text(reinterpret_cast<const char16_t*>(file.data()), file.size() / 2);
+  EXPECT_TRUE(Has(text, u"\r\nComputer Name [" + std::u16string(kWidth, u'A') + u"]\r\n"));
+}
+
 }  // namespace
