@@ -134,6 +134,7 @@ TEST_F(ProfilePage, ListsTheUsbDriveAndItsProfilesAndLeavesOnYes) {
   Press(SCAN_RIGHT);  // No
   Press(kEnter);
   EXPECT_FALSE(status.has_value());
+  EXPECT_FALSE(Shows(u"Do you want to exit KOVA User Profile?"));
   EXPECT_TRUE(Shows(u"Drive"));
   Press(SCAN_ESC);
   Press(kEnter);
