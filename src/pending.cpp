@@ -27,8 +27,3 @@ void EnterVxFlashAction() {}
 
 void CheckAm4VariableModel00() {}
 void CheckAm4VariableModel10() {}
-
-// The user profile page
-#include "update/profile_page.h"
-
-Ref<ITEM_NODE> ShowProfilePage() { return nullptr; }

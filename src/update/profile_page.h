@@ -10,3 +10,5 @@ inline constinit UserProfileCallback gProfileCallback = nullptr;
 
 // A new page for the volumes listed now; null without memory. The caller shows it.
 Ref<ITEM_NODE> ShowProfilePage();
+// The folder list, which has the focus when the page opens.
+const ITEM_RECORD* ProfilePageFocus();

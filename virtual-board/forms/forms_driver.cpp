@@ -4,6 +4,7 @@
 #include "platform/efi/device_path.h"
 #include "platform/protocol.h"
 #include "virtual-board/forms/live_values.h"
+#include "virtual-board/forms/profile_callback.h"
 #include "virtual-board/forms/stores.h"
 
 namespace vboard {
@@ -22,6 +23,7 @@ EFI_STATUS EFIAPI Callback(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_AC
 
   if (question == forms::kMemoryFrequencyQuestion && value->u32 > kFastestMemory) return EFI_INVALID_PARAMETER;
   if (question == forms::kFrontPageQuestion) *request = EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD_EXIT;
+  if (question == forms::kUserProfileQuestion) OpenUserProfilePage();
   return EFI_SUCCESS;
 }
 

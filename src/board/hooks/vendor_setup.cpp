@@ -117,7 +117,7 @@ EFIAPI EFI_STATUS RunUserProfilePage(UserProfileCallback callback) {
   const Ref<ITEM_RECORD> focus{gScreens->focusedItem.get()};
   gProfileCallback = callback;
   gScreens->currentPage = gProfilePage->get();
-  ShowPage(gProfilePage->get());
+  ShowPage(gProfilePage->get(), ProfilePageFocus());
   CApplication::GetInstance().RunModal();
   gScreens->currentPage = page.get();
   gScreens->focusedItem = focus.get();

@@ -18,6 +18,7 @@ constexpr CHAR16 kChangeLogName[] = u"BiosEventLog";
 // With the terminator.
 constexpr size_t kLineCapacity = 200;
 constexpr size_t kTimeStampCapacity = 50;
+constexpr size_t kSettingLineCapacity = 100;
 
 constinit Global<Vector<CHAR16>> gPendingChangeLog;
 
@@ -62,12 +63,19 @@ void TrimLeadingBlanks(CHAR16* text) {
   memmove(text, start, StrSize(start));
 }
 
-PoolPtr<CHAR16> FormatChange(const ControlRecord& control, const CHAR16* before, const CHAR16* now) {
-  const PoolPtr<CHAR16> prompt = StringOrEmpty(control.handle, GetPromptStringId(control.opcode));
-  const PoolPtr<CHAR16> plainBefore = StripColourEscapes(before), plainNow = StripColourEscapes(now);
-  if (!prompt || !plainBefore || !plainNow) return nullptr;
+// Without blanks around it.
+PoolPtr<CHAR16> PromptOf(const ControlRecord& control) {
+  PoolPtr<CHAR16> prompt = StringOrEmpty(control.handle, GetPromptStringId(control.opcode));
+  if (!prompt) return nullptr;
   TrimTrailingBlanks(prompt.get());
   TrimLeadingBlanks(prompt.get());
+  return prompt;
+}
+
+PoolPtr<CHAR16> FormatChange(const ControlRecord& control, const CHAR16* before, const CHAR16* now) {
+  const PoolPtr<CHAR16> prompt = PromptOf(control);
+  const PoolPtr<CHAR16> plainBefore = StripColourEscapes(before), plainNow = StripColourEscapes(now);
+  if (!prompt || !plainBefore || !plainNow) return nullptr;
   CHAR16 line[kLineCapacity];
   FormatUnicodeN(line, std::size(line), u"%s [%s]->[%s]", prompt.get(), plainBefore.get(), plainNow.get());
   return StrDuplicate(line);
@@ -121,6 +129,20 @@ Vector<CHAR16> BuildChangeLog(const ChangeLines& lines) {
 }
 
 }  // namespace
+
+PoolPtr<CHAR16> DescribeSetting(const ControlRecord& control) {
+  const uint16_t width = GetQuestionWidth(control.opcode), offset = GetQuestionOffset(control);
+  Vector<uint8_t> now;
+  if (!now.Resize(width)) return nullptr;
+  GetVariableValue(control.variableIndex, offset, width, now.data());
+  PoolPtr<CHAR16> value = FormatValue(control, now);
+  const PoolPtr<CHAR16> prompt = PromptOf(control);
+  const PoolPtr<CHAR16> plain = StripColourEscapes(value ? value.get() : u"");
+  if (!prompt || !plain) return nullptr;
+  CHAR16 line[kSettingLineCapacity];
+  FormatUnicodeN(line, std::size(line), u"%s [%s]", prompt.get(), plain.get());
+  return StrDuplicate(line);
+}
 
 ChangeLines BuildChangeList() {
   gPendingChangeLog->Clear();

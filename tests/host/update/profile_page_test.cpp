@@ -1,0 +1,290 @@
+// The user profile page, opened through the vendor door with a callback of the test's own.
+#include <gmock/gmock.h>
+
+#include <list>
+
+#include "board/hooks/vendor_variables.h"
+#include "engine/lib/text.h"
+#include "platform/protocol.h"
+#include "tests/host/support/setup_test.h"
+#include "tests/host/uefi/drive.h"
+#include "update/profile_files.h"
+#include "virtual-board/forms/profile_callback.h"
+
+namespace {
+
+using testing::Contains;
+
+bool Has(std::u16string_view text, std::u16string_view part) { return text.find(part) != text.npos; }
+bool AnyHas(const std::vector<std::u16string>& texts, std::u16string_view part) {
+  return std::any_of(texts.begin(), texts.end(), [part](const std::u16string& text) { return Has(text, part); });
+}
+
+constexpr CHAR16 kEnter = u'\r';
+
+std::u16string PathAfter(std::u16string_view base, std::u16string_view name) {
+  ProfilePath path{};
+  StrCopy(path, base);
+  return AppendFolder(path, name) ? std::u16string(path) : u"refused";
+}
+
+std::u16string Cut(std::u16string_view base) {
+  ProfilePath path{};
+  StrCopy(path, base);
+  CutLastFolder(path);
+  return path;
+}
+
+class ProfileFiles : public FirmwareTest {};
+
+TEST_F(ProfileFiles, NamesThatLeaveTheFolderAreRefused) {
+  const std::pair<std::u16string_view, bool> cases[] = {
+      {u"MYPROFILE", true}, {u"a b-1", true},  {u"", false},      {u"..\\x", false},
+      {u"a/b", false},      {u"fs0:x", false}, {u"\\EFI", false}, {u"x:", false},
+  };
+  for (const auto& [name, allowed] : cases)
+    EXPECT_EQ(IsProfileNameAllowed(name), allowed) << std::string(name.begin(), name.end());
+}
+
+TEST_F(ProfileFiles, FoldersAreEnteredAndLeftWithinTheirVolume) {
+  EXPECT_EQ(Cut(u"fs1:\\A\\B\\"), u"fs1:\\A\\");
+  EXPECT_EQ(Cut(u"fs1:\\A\\"), u"fs1:\\");
+  EXPECT_EQ(Cut(u"fs1:\\"), u"fs1:\\");
+  EXPECT_EQ(PathAfter(u"fs1:\\A\\", u"B"), u"fs1:\\A\\B\\");
+  // The path has room for 349 characters.
+  const std::u16string base = u"fs1:\\" + std::u16string(300, u'x') + u"\\";
+  EXPECT_EQ(PathAfter(base, std::u16string(42, u'y')).size(), kProfilePathLength);
+  EXPECT_EQ(PathAfter(base, std::u16string(43, u'y')), u"refused");
+}
+
+TEST_F(ProfileFiles, TheSettingsTextHasAMarkAStampAndCrLfLines) {
+  Vector<PoolPtr<CHAR16>> lines;
+  ASSERT_TRUE(lines.Append(StrDuplicate(u"Fast Boot [Enabled]")));
+  ASSERT_TRUE(lines.Append(StrDuplicate(u"Name [abc]")));
+  const Vector<CHAR16> text = BuildSettingsTextBuffer({2026, 3, 4, 5, 6, 7}, lines);
+  EXPECT_EQ(std::u16string(text.begin(), text.end()),
+            u"\xFEFF[2026/03/04 05:06:07]\r\nFast Boot [Enabled]\r\nName [abc]\r\n");
+  EXPECT_TRUE(BuildSettingsTextBuffer({2026, 3, 4}, {}).empty());
+}
+
+// What the board's driver would do: it keeps what it was given, and hands out its answer.
+struct Callback {
+  static inline int64_t loadResult = 0;
+  static inline std::optional<host::Bytes> saved;  // null: no bytes
+  static inline std::vector<host::Bytes> loaded;
+
+  static EFIAPI int64_t Call(uint64_t operation, uint64_t* size, void** buffer) {
+    if (operation == 0) {
+      loaded.emplace_back(static_cast<uint8_t*>(*buffer), static_cast<uint8_t*>(*buffer) + *size);
+      return loadResult;
+    }
+    *size = 0;
+    *buffer = nullptr;
+    if (!saved) return 0;
+    *buffer = PoolAllocate(saved->size());
+    memcpy(*buffer, saved->data(), saved->size());
+    *size = saved->size();
+    return 0;
+  }
+};
+
+class ProfilePage : public SetupTest {
+ protected:
+  ProfilePage() {
+    Callback::loadResult = 0;
+    Callback::saved = host::Bytes{'K', 'P', 'R', 'F', 1, 2, 3};
+    Callback::loaded.clear();
+  }
+
+  void Open(UserProfileCallback callback = Callback::Call) {
+    EnterSetup();
+    RunInLoop([this, callback] { status = FindVendorSetup()->RunUserProfilePage(callback); });
+    ASSERT_TRUE(Shows(u"KOVA User Profile"));
+  }
+
+  void Type(std::u16string_view text) {
+    for (const char16_t key : text) Press(key);
+  }
+
+  // F2 or Ctrl+F2, a name, and Yes; gives the texts of the message that follows.
+  std::vector<std::u16string> SaveAs(host::Key key, std::u16string_view name) {
+    Press(key);
+    Type(name);
+    Press(kEnter);
+    return Texts();
+  }
+
+  std::optional<EFI_STATUS> status;
+  std::list<host::Drive> drives;
+  host::Drive& usb = drives.emplace_back(host::DevicePath().Pci(2).Usb(0).Partition(1));
+};
+
+TEST_F(ProfilePage, ListsTheUsbDriveAndItsProfilesAndLeavesOnYes) {
+  usb.AddFile(u"\\A.CMO", {1, 2, 3});
+  usb.AddFile(u"\\NOTES.TXT", {1});
+  usb.AddFolder(u"\\KEEP");
+  Open();
+  EXPECT_TRUE(Shows(u"Model:  NIMBO T610M-W") || Shows(u"Model: NIMBO T610M-W"));
+  const std::vector<std::u16string> texts = Texts();
+  EXPECT_TRUE(AnyHas(texts, u"A.CMO"));
+  EXPECT_TRUE(AnyHas(texts, u"<DIR>"));
+  EXPECT_FALSE(AnyHas(texts, u"NOTES.TXT"));
+  Press(SCAN_ESC);
+  EXPECT_TRUE(Shows(u"Do you want to exit KOVA User Profile?"));
+  Press(SCAN_RIGHT);  // No
+  Press(kEnter);
+  EXPECT_FALSE(status.has_value());
+  EXPECT_FALSE(Shows(u"Do you want to exit KOVA User Profile?"));
+  EXPECT_TRUE(Shows(u"Drive"));
+  Press(SCAN_ESC);
+  Press(kEnter);
+  EXPECT_EQ(status, EFI_SUCCESS);
+}
+
+TEST_F(ProfilePage, F2ReplacesAProfileOfThatNameWhole) {
+  usb.AddFile(u"\\MYPROFILE.CMO", host::Bytes(40, 0xEE));
+  Open();
+  const std::vector<std::u16string> message = SaveAs(SCAN_F2, u"MYPROFILE");
+  EXPECT_TRUE(AnyHas(message, u"BIOS settings saved: fs"));
+  EXPECT_TRUE(AnyHas(message, u"MYPROFILE.CMO"));
+  EXPECT_EQ(usb.Content(u"\\MYPROFILE.CMO"), Callback::saved);
+  Press(kEnter);
+  EXPECT_EQ(usb.OpenFileCount(), 0u);
+}
+
+TEST_F(ProfilePage, AFailedSaveKeepsTheOldProfile) {
+  const host::Bytes old(40, 0xEE);
+  usb.AddFile(u"\\MYPROFILE.CMO", old);
+  Open();
+  Callback::saved.reset();
+  EXPECT_THAT(SaveAs(SCAN_F2, u"MYPROFILE"), Contains(u"KOVA User Profile failed to save the profile."));
+  EXPECT_EQ(usb.Content(u"\\MYPROFILE.CMO"), old);
+  Press(kEnter);
+
+  Callback::saved = host::Bytes{1, 2};
+  for (const std::u16string_view name : {u"..\\X", u"A/B", u"fs0:X"}) {
+    EXPECT_THAT(SaveAs(SCAN_F2, name), Contains(u"KOVA User Profile failed to save the profile."));
+    Press(kEnter);
+  }
+  EXPECT_EQ(usb.Files(), std::vector<std::u16string>{u"\\MYPROFILE.CMO"});
+  EXPECT_EQ(usb.OpenFileCount(), 0u);
+}
+
+TEST_F(ProfilePage, ANameOfTwentyCharactersIsKept) {
+  Open();
+  SaveAs(SCAN_F2, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  EXPECT_TRUE(usb.Content(u"\\ABCDEFGHIJKLMNOPQRST.CMO").has_value());
+}
+
+TEST_F(ProfilePage, AnEmptyNameSavesNothing) {
+  Open();
+  SaveAs(SCAN_F2, u"");
+  SaveAs(host::Key(SCAN_F2).With(EFI_LEFT_CONTROL_PRESSED), u"");
+  EXPECT_TRUE(usb.Files().empty());
+  EXPECT_TRUE(Shows(u"Drive"));
+}
+
+TEST_F(ProfilePage, CtrlF2WritesTheSettingsAsTextWithoutPasswords) {
+  usb.AddFile(u"\\MYPROFILE_setting.txt", host::Bytes(100000, 'x'));
+  Open();
+  const std::vector<std::u16string> message = SaveAs(host::Key(SCAN_F2).With(EFI_LEFT_CONTROL_PRESSED), u"MYPROFILE");
+  EXPECT_TRUE(AnyHas(message, u"MYPROFILE_setting.txt"));
+  const host::Bytes file = usb.Content(u"\\MYPROFILE_setting.txt").value();
+  ASSERT_GE(file.size(), 4u);
+  ASSERT_EQ(file.size() % 2, 0u);
+  EXPECT_EQ(file[0], 0xFF);
+  EXPECT_EQ(file[1], 0xFE);
+  const std::u16string text(reinterpret_cast<const char16_t*>(file.data()), file.size() / 2);
+  EXPECT_EQ(text.substr(text.size() - 2), u"\r\n");
+  EXPECT_TRUE(Has(text, u" [Enabled]\r\n"));
+  EXPECT_FALSE(Has(text, u"Password ["));
+  EXPECT_FALSE(Has(text, u"xxxx")) << "the old file's tail is left";
+  Press(kEnter);
+  EXPECT_EQ(usb.OpenFileCount(), 0u);
+}
+
+TEST_F(ProfilePage, EnterLoadsAFileAndTellsWhatTheBoardSaid) {
+  usb.AddFile(u"\\A.CMO", {7, 8, 9});
+  const std::pair<int64_t, std::u16string> cases[] = {
+      {0, u"BIOS settings loaded successfully!"},
+      {-1, u"KOVA User Profile failed to load the profile. \n(File has been damaged)"},
+      {-2, u"KOVA User Profile failed to load the profile. \n(File is not for this platform)"},
+      {-3, u"KOVA User Profile failed to load the profile. \n(File is not for this CPU family)"},
+      {-4, u"KOVA User Profile failed to load the profile. \n(File is not for this control version)"},
+      {5, u"KOVA User Profile failed to load the profile. (Unknow error)"},
+      {-5, u"KOVA User Profile failed to load the profile. (Unknow error)"},
+  };
+  Open();
+  for (const auto& [result, text] : cases) {
+    Callback::loadResult = result;
+    Press(kEnter);
+    ASSERT_TRUE(Shows(u"Do you want to load the BIOS settings?")) << testing::PrintToString(Texts());
+    Press(kEnter);
+    EXPECT_TRUE(Shows(text)) << result << " " << testing::PrintToString(Texts());
+    Press(kEnter);
+  }
+  ASSERT_EQ(Callback::loaded.size(), std::size(cases));
+  EXPECT_EQ(Callback::loaded.front(), (host::Bytes{7, 8, 9}));
+  EXPECT_EQ(usb.OpenFileCount(), 0u);
+}
+
+TEST_F(ProfilePage, AnEmptyFileIsNotHandedToTheBoard) {
+  usb.AddFile(u"\\A.CMO", {});
+  Open();
+  Press(kEnter);
+  Press(kEnter);
+  EXPECT_TRUE(Shows(u"KOVA User Profile failed to read the profile."));
+  EXPECT_TRUE(Callback::loaded.empty());
+}
+
+// The board's settings as setup holds them.
+std::span<uint8_t> SetupSettings() {
+  void* buffer = nullptr;
+  uint64_t size = 0;
+  const EFI_GUID guid = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"_guid;
+  if (EFI_ERROR(FindVendorSetup()->GetVariableByName(u"Setup", &guid, &buffer, &size))) return {};
+  return {static_cast<uint8_t*>(buffer), size};
+}
+
+TEST_F(ProfilePage, TheBoardsProfileBringsAChangedValueBackAndADamagedOneChangesNothing) {
+  Open(vboard::UserProfileCallback);
+  const std::span<uint8_t> settings = SetupSettings();
+  ASSERT_FALSE(settings.empty());
+  const std::vector<uint8_t> saved(settings.begin(), settings.end());
+  SaveAs(SCAN_F2, u"P");
+  Press(kEnter);
+  const host::Bytes file = usb.Content(u"\\P.CMO").value();
+
+  settings[0] ^= 0x5A;
+  Press(kEnter);  // P.CMO, the only file
+  Press(kEnter);
+  EXPECT_TRUE(Shows(u"BIOS settings loaded successfully!"));
+  Press(kEnter);
+  EXPECT_EQ(std::vector<uint8_t>(settings.begin(), settings.end()), saved);
+
+  host::Bytes damaged = file;
+  damaged.back() ^= 1;
+  usb.AddFile(u"\\P.CMO", damaged);
+  settings[0] ^= 0x5A;
+  const std::vector<uint8_t> changed(settings.begin(), settings.end());
+  Press(kEnter);
+  Press(kEnter);
+  EXPECT_TRUE(Shows(u"KOVA User Profile failed to load the profile. \n(File has been damaged)"));
+  Press(kEnter);
+  EXPECT_EQ(std::vector<uint8_t>(settings.begin(), settings.end()), changed);
+}
+
+TEST_F(ProfilePage, ANameThatFillsItsFieldEndsAtTheField) {
+  Open();
+  const std::span<uint8_t> settings = SetupSettings();
+  constexpr size_t kOwnerName = 48, kWidth = 20;
+  ASSERT_GE(settings.size(), kOwnerName + 2 * kWidth + 2);
+  for (size_t i = 0; i < kWidth; ++i) memcpy(&settings[kOwnerName + 2 * i], u"A", 2);
+  memcpy(&settings[kOwnerName + 2 * kWidth], u"Z", 2);  // whatever follows the field
+  SaveAs(host::Key(SCAN_F2).With(EFI_LEFT_CONTROL_PRESSED), u"T");
+  const host::Bytes file = usb.Content(u"\\T_setting.txt").value();
+  const std::u16string text(reinterpret_cast<const char16_t*>(file.data()), file.size() / 2);
+  EXPECT_TRUE(Has(text, u"\r\nComputer Name [" + std::u16string(kWidth, u'A') + u"]\r\n"));
+}
+
+}  // namespace
