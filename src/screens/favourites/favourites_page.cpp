@@ -123,7 +123,12 @@ constexpr STYLE_ENTRY kStyles[] = {
      {{Attr::Icon, kImageDecrement}, {Attr::IconSize, kIconSize}, {Attr::IconLayout, IconLayout::Left}}},
     {kExpandAll,
      kSmallButton,
-     {{Attr::Icon, kImageExpandAll}, {Attr::IconSize, kIconSize}, {Attr::IconLayout, IconLayout::Left}}},
+     {{Attr::Icon, kImageExpandAll},
+      {Attr::IconHover, kImageExpandAllHover},
+      {Attr::IconFocused, kImageExpandAllFocused},
+      {Attr::IconHoverFocused, kImageExpandAllFocused},
+      {Attr::IconSize, kIconSize},
+      {Attr::IconLayout, IconLayout::Left}}},
     {kExpandLabel, style::kMutedText, {{Attr::Width, 200}, {Attr::AutoHeight, false}, {Attr::Height, kBarButton}}},
     {kFavouritesArea,
      {},
@@ -386,6 +391,15 @@ void ToggleTreeMapExpand(ITEM_RECORD&, void*) {
   gMap->expanded = !gMap->expanded;
   tree->element->NotifySubtree(gMap->expanded ? Notification::Expand : Notification::Collapse);
   SetItemString(Part(kExpandLabel), gMap->expanded ? STR_TREE_MAP_COLLAPSE : STR_TREE_MAP_EXPAND);
+  const bool open = gMap->expanded;
+  const ATTRIBUTE_RECORD icons[] = {
+      {Attr::Icon, open ? kImageCollapseAll : kImageExpandAll},
+      {Attr::IconHover, open ? kImageCollapseAllHover : kImageExpandAllHover},
+      {Attr::IconFocused, open ? kImageCollapseAllFocused : kImageExpandAllFocused},
+      {Attr::IconHoverFocused, open ? kImageCollapseAllFocused : kImageExpandAllFocused},
+  };
+  const ITEM_NODE* button = Part(kExpandAll);
+  if (CControl* control = button ? button->Control() : nullptr) control->ApplyAttributes(icons);
   SyncItemWidgets(Part(kTreeBar));
 }
 

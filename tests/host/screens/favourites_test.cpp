@@ -107,4 +107,23 @@ TEST_F(FavouritesTest, F4OnAFavouriteJumpsToItsSettingAndF3WorksOnlyInAdvancedMo
   EXPECT_NE(gScreens->pageOnScreen.get(), FavouritesPageRoot());
 }
 
+TEST_F(FavouritesTest, ExpandAllOpensEveryBranchOfTheShownTreeAndCollapseAllClosesThem) {
+  EnterSetup();
+  OpenMap();
+  Click(ElementOf(u"Advanced"));
+  const auto shownTree = [] {
+    for (const Ref<ITEM_NODE>& tree : FindItemNode(FavouritesPageRoot(), 0x9809)->children) {
+      if (tree->element && tree->element->IsVisible()) return tree->Control()->GetChildHost()->GetHeight();
+    }
+    return 0;
+  };
+  const int32_t closed = shownTree();
+  Click(*FindItemNode(FavouritesPageRoot(), 0x9812)->element);
+  EXPECT_TRUE(Shows(u"collapse all"));
+  EXPECT_GT(shownTree(), closed);
+  Click(*FindItemNode(FavouritesPageRoot(), 0x9812)->element);
+  EXPECT_TRUE(Shows(u"expand all"));
+  EXPECT_EQ(shownTree(), closed);
+}
+
 }  // namespace

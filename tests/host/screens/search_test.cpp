@@ -1,6 +1,9 @@
 // Finding settings by their English prompt, and changing them among the results.
 #include "screens/search/search.h"
 
+#include "engine/passwords/passwords.h"
+#include "engine/state.h"
+#include "engine/variables/variable_cache.h"
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
 #include "screens/engine_pages/page_lookup.h"
@@ -97,6 +100,22 @@ TEST_F(SearchTest, F9AsksForTwoCharactersSaysWhenNothingMatchesAndShowsLiveRows)
 
   OpenTab(u"Boot");
   EXPECT_NE(TextsIn(FindRow(u"Page Animation")->element), shownBefore) << "the change shows on its own page";
+}
+
+TEST_F(SearchTest, AUserFindsAProtectedSettingOnlyGreyed) {
+  EnterSetup();
+  RunInLoop([] {
+    AccessLevel = Access::User;
+    SetSystemAccess(Access::User);
+    LoadVariableCache();  // the forms read the level from there
+  });
+  OpenTab(u"My Favorites");
+  ASSERT_NE(FindRow(u"SATA Mode")->record->state, ControlState::Normal) << "as on its own page";
+  Press(SCAN_F9);
+  Search(u"sata mode");
+  for (const Ref<ITEM_NODE>& row : FindItemNode(SearchDialogRoot(), 0x17)->children) {
+    EXPECT_NE(row->record->state, ControlState::Normal) << testing::PrintToString(TextsIn(row->element));
+  }
 }
 
 TEST_F(SearchTest, F9DoesNothingOverADialog) {
