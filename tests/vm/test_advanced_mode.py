@@ -2,7 +2,7 @@
 
 from PIL import ImageChops
 from programs import bootable
-from setup_screen import ACCENT, PAGE, TAB_MARK_Y, focused_row
+from setup_screen import ACCENT, PAGE, TAB_MARK_Y, focused_row, settled_screen
 
 PLACE = (200, 730, 232, 762)  # as large as the cursor
 MAIN_TAB, ADVANCED_TAB = 170, 318
@@ -44,10 +44,13 @@ def test_keys_and_tablet_move_through_the_pages_and_quitting_boots(board):
     first = focused_row(wait_for_tab(board, ADVANCED_TAB))
     board.press("end")  # the last row is one of the firmware's own formsets
     board.wait_for_screen(lambda image: (focused_row(image) or 0) > PAGE[3] - 40, "the last row")
+    settled_screen(board)  # a key that comes while setup still reads the last one is dropped
     board.press("enter")
     board.wait_for_screen(lambda image: focused_row(image) == first, "that formset's back row")
+    settled_screen(board)
     board.press("esc")
     board.wait_for_screen(lambda image: (focused_row(image) or 0) > PAGE[3] - 40, "the last row again")
+    settled_screen(board)
 
     board.press("esc")
     board.wait_for_screen(lambda image: not focused_row(image), "the question")

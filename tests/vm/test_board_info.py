@@ -77,10 +77,12 @@ def test_the_tuning_pages_show_what_the_controller_uses(board):
     board.wait_for_screen(
         lambda image: image.getpixel((TUNING_TAB[0], TAB_MARK_Y)) == ACCENT and focused_row(image), "the tuning page"
     )
-    screen = settled_screen(board)
-    assert has_text(reading(screen, MEMORY_VOLTAGE))
+    # The readings arrive with the page's timer, which a busy machine may run late.
+    screen = board.wait_for_screen(
+        lambda image: has_text(reading(image, MEMORY_VOLTAGE)) and has_text(reading(image, CORE_VOLTAGE)),
+        "the voltage readings",
+    )
     first = reading(screen, CORE_VOLTAGE)
-    assert has_text(first)
     board.wait_for_screen(lambda image: reading(image, CORE_VOLTAGE) != first, "the core voltage to move")
 
     settled_screen(board)
