@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "platform/efi/base.h"
@@ -34,3 +35,7 @@ inline constexpr EFI_GUID kSectionExtractors[] = {
     "A31280AD-481E-41B6-95E8-127F4C984779"_guid,  // the standard compression
     "FC1BCDB0-7D31-49AA-936A-A4600D9DD083"_guid,  // CRC-32 checked
 };
+
+// Locks the keyboard once a new firmware is written, so that nothing typed meanwhile reaches setup. Typing it unlocks.
+inline constexpr char16_t kConsoleLockPassword[] = u"KovaLock#26";
+static_assert(std::size(kConsoleLockPassword) == 11 + 1);

@@ -23,6 +23,9 @@ struct HardwareOverrideProtocol {
   BOOLEAN(EFIAPI* WritePhysical)(EFI_PHYSICAL_ADDRESS address, UINTN size, uint32_t value);
 };
 
+// The board shows what is written here on its POST code display.
+inline constexpr uint16_t kPostCodePort = 0x80;
+
 uint8_t ReadPort(uint16_t port);
 void WritePort(uint16_t port, uint8_t value);
 

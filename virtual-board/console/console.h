@@ -19,7 +19,10 @@ uint32_t KeyPosition(const EFI_INPUT_KEY& key);
 // The text grid lies in the middle of whatever video mode is set, and nothing here ever changes that mode.
 EFI_STATUS InstallTextOutput(EFI_HANDLE& console, EFI_GRAPHICS_OUTPUT_PROTOCOL* display);
 
-// It only remembers the mode: text stays visible in graphics mode, since boxes are drawn over the logo.
+// It remembers the mode (text stays visible in graphics mode, since boxes are drawn over the logo) and locks the
+// keyboard.
 EFI_STATUS InstallConsoleControl();
+// While the keyboard is locked, every key is swallowed, the last one of the password too, which unlocks it.
+bool SwallowedByLock(const EFI_INPUT_KEY& key);
 
 }  // namespace vboard

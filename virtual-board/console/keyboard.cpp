@@ -31,15 +31,22 @@ EFI_STATUS NoteTaken(EFI_STATUS status, const EFI_INPUT_KEY* key) {
 }
 
 EFIAPI EFI_STATUS ReadKeyStroke(Input*, EFI_INPUT_KEY* key) {
-  EFI_KEY_DATA injected;
-  if (!key || !TakeInjected(injected)) return NoteTaken(gSource->ReadKeyStroke(gSource, key), key);
-  *key = injected.Key;
-  return EFI_SUCCESS;
+  if (!key) return gSource->ReadKeyStroke(gSource, key);
+  for (;;) {
+    EFI_KEY_DATA injected;
+    const EFI_STATUS status = TakeInjected(injected) ? (*key = injected.Key, EFI_SUCCESS)
+                                                     : NoteTaken(gSource->ReadKeyStroke(gSource, key), key);
+    if (EFI_ERROR(status) || !SwallowedByLock(*key)) return status;
+  }
 }
 
 EFIAPI EFI_STATUS ReadKeyStrokeEx(InputEx*, EFI_KEY_DATA* data) {
   if (!data) return EFI_INVALID_PARAMETER;
-  return TakeInjected(*data) ? EFI_SUCCESS : NoteTaken(gSourceEx->ReadKeyStrokeEx(gSourceEx, data), &data->Key);
+  for (;;) {
+    const EFI_STATUS status =
+        TakeInjected(*data) ? EFI_SUCCESS : NoteTaken(gSourceEx->ReadKeyStrokeEx(gSourceEx, data), &data->Key);
+    if (EFI_ERROR(status) || !SwallowedByLock(data->Key)) return status;
+  }
 }
 
 EFIAPI EFI_STATUS ReadKeyCode(KeyCodeProtocol*, KeyCodeData* key) {

@@ -23,7 +23,6 @@ namespace {
 
 constexpr uint16_t kKeyboardStatusPort = 0x64;
 constexpr uint8_t kKeyByteWaiting = 0x01;
-constexpr uint16_t kPostCodePort = 0x80;
 constexpr UINTN kFastBootKeyPauseMicroseconds = 1'000'000;
 
 // The POST wait is counted in ticks.

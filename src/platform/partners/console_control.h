@@ -1,4 +1,5 @@
-// The board's console driver: says whether the display currently belongs to the text console or to graphics.
+// The board's console driver: says whether the display currently belongs to the text console or to graphics, and
+// locks the keyboard.
 #pragma once
 
 #include "platform/efi/base.h"
@@ -12,4 +13,6 @@ struct ConsoleControlProtocol {
   EFI_STATUS(EFIAPI* GetMode)
   (ConsoleControlProtocol* self, ConsoleScreenMode* mode, BOOLEAN* graphicsExists, BOOLEAN* inputLocked);
   EFI_STATUS(EFIAPI* SetMode)(ConsoleControlProtocol* self, ConsoleScreenMode mode);
+  // Until the password is typed, keys reach nobody. There is no other way to unlock.
+  EFI_STATUS(EFIAPI* LockStdIn)(ConsoleControlProtocol* self, const CHAR16* password);
 };

@@ -1,6 +1,11 @@
-// How every road to the flash ends once the new firmware is written.
+// How every road that writes a new firmware ends: the machine resets into it.
 #pragma once
 
-// Arms a 5-second reset, locks and clears the console input, says that the system will reset, and resets. It does not
-// come back.
-void ResetAfterFirmwareUpdate();
+#include "platform/efi/system.h"
+
+// Locks the keyboard, says that the update worked and resets cold, after 5 s at the latest even while the message
+// waits for the user. Does not return.
+[[noreturn]] void ResetAfterFirmwareUpdate();
+
+// A cold reset, as a timer's notify function.
+void EFIAPI ResetSystemColdCallback(EFI_EVENT event, void* context);

@@ -1,0 +1,38 @@
+#include "update/image/update_reset.h"
+
+#include "platform/build_settings.h"
+#include "platform/efi/console.h"
+#include "platform/events.h"
+#include "platform/hardware.h"
+#include "platform/partners/console_control.h"
+#include "platform/partners/post_manager.h"
+#include "platform/protocol.h"
+#include "screens/dialogs/confirm_dialog.h"
+#include "string_ids.h"
+
+namespace {
+
+constexpr uint64_t kResetDelay = 5 * kTimerSecond;
+// Left on the POST code display when even the reset failed.
+constexpr uint8_t kResetFailedPostCode = 0x55;
+
+void LockKeyboard() {
+  auto* control = LocateProtocol<ConsoleControlProtocol>();
+  if (control && control->LockStdIn) control->LockStdIn(control, kConsoleLockPassword);
+}
+
+}  // namespace
+
+void EFIAPI ResetSystemColdCallback(EFI_EVENT, void*) { gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr); }
+
+void ResetAfterFirmwareUpdate() {
+  // The timer stays armed for the rest of the boot; nothing closes it.
+  Event timer;
+  timer.StartTimer(TimerRelative, kResetDelay, ResetSystemColdCallback, nullptr, TPL_NOTIFY);
+  timer.release();
+  LockKeyboard();
+  gST->ConIn->Reset(gST->ConIn, true);
+  RunConfirmDialog({.title = STR_UPDATE_RESULT_TITLE, .message = STR_UPDATE_DONE_RESET}, kBoxOk);
+  gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);
+  for (;;) WritePort(kPostCodePort, kResetFailedPostCode);
+}
