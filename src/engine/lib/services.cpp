@@ -56,7 +56,7 @@ void* FindConfigurationTable(const EFI_GUID& guid) {
   return nullptr;
 }
 
-EFI_BOOT_MODE GetBootMode() {
+EFI_BOOT_MODE CurrentBootMode() {
   const auto* handOff = static_cast<const EFI_HOB_HANDOFF_INFO_TABLE*>(FindConfigurationTable(kHobListGuid));
   return handOff ? handOff->BootMode : BOOT_WITH_FULL_CONFIGURATION;
 }

@@ -76,7 +76,7 @@ void RunBootPopup() {
 }
 
 bool BootModeAsksForUpdate() {
-  const EFI_BOOT_MODE mode = GetBootMode();
+  const EFI_BOOT_MODE mode = CurrentBootMode();
   return mode == BOOT_ON_FLASH_UPDATE || mode == BOOT_IN_RECOVERY_MODE;
 }
 

@@ -1,4 +1,4 @@
-#include "update/image/capsule_on_boot.h"
+#include "update/image/capsule_update.h"
 
 #include "engine/lib/services.h"
 #include "engine/lib/variables.h"
@@ -59,7 +59,7 @@ bool FindUpdateCapsuleHob(const void** base, uint64_t* size) {
 }
 
 void RunCapsuleUpdateOnBoot() {
-  if (GetBootMode() != BOOT_ON_FLASH_UPDATE) return;
+  if (CurrentBootMode() != BOOT_ON_FLASH_UPDATE) return;
   const void* base = nullptr;
   uint64_t size = 0;
   if (FindUpdateCapsuleHob(&base, &size) && FlashCapsule(ViewBytes(base, size))) ResetAfterFirmwareUpdate();

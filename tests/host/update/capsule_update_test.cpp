@@ -1,5 +1,5 @@
 // A capsule handed over across a reset: found in the hand-off blocks, checked, and written without a question.
-#include "update/image/capsule_on_boot.h"
+#include "update/image/capsule_update.h"
 
 #include <string.h>
 
@@ -115,7 +115,6 @@ class CapsuleOnBoot : public SetupTest {
     capsule = Wrapped(Capsule(driver), kDefaultUpdateCapsule);
     fromImage.onFlash = [this](ImageCheckerProgress) { flashed = true; };
     host::Install(&running.protocol);
-    EnterSetup();
   }
 
   std::vector<ImageCheckerProtocol*> Installed() const {
@@ -133,9 +132,9 @@ class CapsuleOnBoot : public SetupTest {
   bool flashed = false;
 };
 
-TEST_F(CapsuleOnBoot, AFlashUpdateBootWritesTheCapsuleWithoutAQuestionAndResets) {
+TEST_F(CapsuleOnBoot, SetupInAFlashUpdateBootWritesTheCapsuleWithoutAQuestionAndResets) {
   handOff.Publish(BOOT_ON_FLASH_UPDATE, {&capsule});
-  RunInLoop(RunCapsuleUpdateOnBoot);
+  EnterSetup();
   EXPECT_TRUE(flashed);
   // The running checker judged the whole capsule before its own checker ran.
   ASSERT_EQ(running.validated.size(), 1u);
@@ -146,7 +145,18 @@ TEST_F(CapsuleOnBoot, AFlashUpdateBootWritesTheCapsuleWithoutAQuestionAndResets)
   EXPECT_EQ(reset, EfiResetCold);
 }
 
+TEST_F(CapsuleOnBoot, SetupInAFlashUpdateBootWithoutACapsuleSaysSoAndStaysInTheUtility) {
+  handOff.Publish(BOOT_ON_FLASH_UPDATE, {});
+  EnterSetup();
+  EXPECT_TRUE(Shows(u"Update failed!"));
+  Press(host::kEnter);
+  EXPECT_FALSE(Shows(u"Update failed!"));
+  EXPECT_TRUE(Shows(u"KOVA VX Flash 3 Utility v03.00"));
+  EXPECT_EQ(reset, std::nullopt);
+}
+
 TEST_F(CapsuleOnBoot, AnyOtherBootLeavesTheCapsuleAlone) {
+  EnterSetup();
   handOff.Publish(BOOT_WITH_FULL_CONFIGURATION, {&capsule});
   RunInLoop(RunCapsuleUpdateOnBoot);
   EXPECT_TRUE(running.validated.empty());
@@ -167,6 +177,7 @@ TEST_F(CapsuleOnBoot, EveryFailureSaysUpdateFailedAndLeavesTheRunningChecker) {
       {"refused by its own checker", true, 0, 1, 0, true},
       {"not written", true, 0, 0, 7, true},
   };
+  EnterSetup();
   for (const Case& each : cases) {
     SCOPED_TRACE(each.what);
     gImageCodeRan = flashed = false;

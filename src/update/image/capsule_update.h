@@ -1,4 +1,4 @@
-// A firmware update that an operating system's tool handed over across a reset, in a capsule.
+// The firmware capsule that an operating system handed to the firmware before a reset.
 #pragma once
 
 #include "platform/efi/base.h"
@@ -11,6 +11,6 @@ inline constexpr EFI_GUID kDefaultUpdateCapsule = "453C8FD4-0E94-5332-8392-AAC90
 // The firmware capsule delivered to this boot, without its wrapping: false when there is none.
 bool FindUpdateCapsuleHob(const void** base, uint64_t* size);
 
-// In a flash-update boot, checks and writes the delivered capsule without a question, and resets. Returns, after
-// saying "Update failed!", when there was none or it was refused or not written; at once in any other boot.
+// In a flash-update boot, checks and flashes the capsule without a question, and resets; returns only when there was
+// none or it failed, having said so. In any other boot it returns at once.
 void RunCapsuleUpdateOnBoot();
