@@ -9,9 +9,3 @@ void RunVxFlash() { StartGraphicalSetup(); }
 #include "update/update_utility.h"
 
 void EnterVxFlashAction() {}
-
-// The board's hook handlers
-#include "board/hooks/board_hooks.h"
-
-void CheckAm4VariableModel00() {}
-void CheckAm4VariableModel10() {}
