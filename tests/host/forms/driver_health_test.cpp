@@ -9,6 +9,7 @@
 #include "platform/pool.h"
 #include "tests/host/support/machine_test.h"
 #include "tests/host/uefi/handles.h"
+#include "tests/host/uefi/hii.h"
 #include "tests/host/uefi/implement.h"
 #include "tests/host/uefi/variables.h"
 
@@ -24,6 +25,7 @@ struct FakeHealthDriver {
   EFI_HANDLE named = nullptr;             // the one controller with a name
   std::vector<EFI_HANDLE> repaired;
   uint32_t overall = EfiDriverHealthStatusHealthy;
+  std::vector<EFI_DRIVER_HEALTH_HII_MESSAGE> messages;  // handed out in pool memory, with the null entry after them
 
   static inline FakeHealthDriver* current = nullptr;
 
@@ -32,7 +34,8 @@ struct FakeHealthDriver {
     names.SupportedLanguages = "en-US;de-DE";
     host::Implement(health.GetHealthStatus,
                     [](EFI_DRIVER_HEALTH_PROTOCOL*, EFI_HANDLE controller, EFI_HANDLE child,
-                       EFI_DRIVER_HEALTH_STATUS* status, EFI_DRIVER_HEALTH_HII_MESSAGE**, EFI_HII_HANDLE*) {
+                       EFI_DRIVER_HEALTH_STATUS* status, EFI_DRIVER_HEALTH_HII_MESSAGE** messages, EFI_HII_HANDLE*) {
+                      if (messages) *messages = current->HandOutMessages();
                       if (!controller) {
                         *status = static_cast<EFI_DRIVER_HEALTH_STATUS>(current->overall);
                         return EFI_SUCCESS;
@@ -59,6 +62,14 @@ struct FakeHealthDriver {
       *name = u"Sample Controller";
       return EFI_SUCCESS;
     });
+  }
+
+  EFI_DRIVER_HEALTH_HII_MESSAGE* HandOutMessages() const {
+    if (messages.empty()) return nullptr;
+    auto* list = static_cast<EFI_DRIVER_HEALTH_HII_MESSAGE*>(
+        PoolAllocateZero((messages.size() + 1) * sizeof(EFI_DRIVER_HEALTH_HII_MESSAGE)));
+    std::copy(messages.begin(), messages.end(), list);
+    return list;
   }
 };
 
@@ -126,6 +137,27 @@ TEST_F(DriverHealth, ARepairMakesTheControllerHealthyAndAReconnectWaitsForOk) {
   ProcessDriverHealthController(row, 1);
   EXPECT_THAT(host::DisconnectedControllers(), testing::Contains(second.Handle()));
   EXPECT_THAT(host::ConnectedControllers(), testing::Contains(second.Handle()));
+}
+
+TEST_F(DriverHealth, AHealthyControllerShowsTheFirstFifteenOfItsMessagesOnePerLine) {
+  host::StringTable lines;
+  for (EFI_STRING_ID id = 1; id <= 20; ++id) lines[id] = u"Note " + std::u16string(1, u'A' + id - 1);
+  lines.erase(2);  // a message without its text
+  const EFI_HII_HANDLE strings = host::PackageList(EFI_GUID{}).Strings("en-US", lines).Register();
+  for (EFI_STRING_ID id = 1; id <= 20; ++id) driver.messages.push_back({strings, id == 3 ? EFI_STRING_ID{0xFFFF} : id});
+  driver.states = {{first.Handle(), EfiDriverHealthStatusHealthy}};
+  ASSERT_EQ(SetDriverHealthControllerCount(0), EFI_SUCCESS);
+  std::string shown;
+  keyboard->Script({[&] { shown = console->Text(); }, u"\r"});
+  ProcessDriverHealthController(ControlRecord{}, 0);
+  EXPECT_THAT(shown, testing::HasSubstr("Driver Health"));
+  for (char letter = 'A'; letter <= 'T'; ++letter) {
+    const bool listed = letter == 'A' || (letter >= 'D' && letter <= 'O');
+    EXPECT_EQ(shown.find(std::string("Note ") + letter + " ") != std::string::npos, listed) << letter;
+  }
+  // One a line, in their order.
+  EXPECT_LT(shown.find("Note A"), shown.find("Note D"));
+  EXPECT_NE(shown.find("Note N", shown.find('\n', shown.find("Note M"))), std::string::npos);
 }
 
 TEST_F(DriverHealth, ABootDeviceIsRepairedOnlyWhenItsDriverManagesIt) {
