@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "engine/hooks.h"
 #include "engine/lib/format.h"
 #include "engine/lib/services.h"
 #include "engine/lib/status_codes.h"
 #include "engine/lib/text.h"
+#include "engine/logo/logo.h"
 #include "engine/passwords/prompt_box.h"
 #include "engine/variables/variable_cache.h"
 #include "forms/ifr/opcode_fields.h"
@@ -326,7 +328,9 @@ void StoreDriveCount(uint16_t count) {
   gRT->SetVariable(kHddSecurityConfigName, &kHddSecurityConfigGuid, kStoreAttributes, sizeof(config), &config);
 }
 
+// The prompts draw over the logo screen and clear it; it comes back afterwards.
 void UnlockHddsAtPost() {
+  SavedGopScreen screen = SaveGopScreen();
   const uint16_t count = BuildHddDeviceList();
   for (uint16_t i = 0; i < count && !HddSecurityFrozen; ++i) {
     HddSecurityDevice& device = HddDeviceList[i];
@@ -335,6 +339,7 @@ void UnlockHddsAtPost() {
     PromptHddPassword(device.promptName, device);
   }
   StoreDriveCount(count);
+  RestoreGopScreen(std::move(screen));
 }
 
 bool AnyDriveWaiting() {

@@ -1,5 +1,6 @@
 #include "engine/passwords/hdd_security.h"
 
+#include "engine/signal_guids.h"
 #include "engine/variables/variable_cache.h"
 #include "platform/efi/disk_info.h"
 #include "tests/host/support/machine_test.h"
@@ -134,6 +135,19 @@ TEST_F(DriveSecurity, EscWithoutMasterPasswordsLeavesTheDriveLockedAndReportsIt)
   EXPECT_THAT(drive.sent, ElementsAre());
   EXPECT_THAT(host::StatusCodes(), testing::Contains(host::StatusCode{0x80000002, 0x03051004}));
   EXPECT_THAT(events, ElementsAre("os"));
+}
+
+TEST_F(DriveSecurity, TheLogoComesBackOnceTheDriveIsUnlocked) {
+  SetQuietBoot(QuietBootMode::Centred);
+  FakeDrive drive(HddSecurityProtocol::kBusAhci);
+  Plug(drive);
+  keyboard->Script(
+      {Check([&] { EXPECT_TRUE(console->Shows(u"Enter User password:")) << console->Text(); }), u"secret\r"});
+  host::Display::Rectangle shown{};
+  OnSignal(kBeforeKeyWaitSignal, [&] { shown = LitArea(); });
+  RunPost();
+  EXPECT_FALSE(drive.locked);
+  EXPECT_GT(shown.height, 50u) << console->Text();
 }
 
 TEST_F(DriveSecurity, APasswordIsSetInCapitalsAndRemovedWithTheOneThatUnlockedAndARefusalIsReported) {
