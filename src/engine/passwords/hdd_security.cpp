@@ -237,9 +237,11 @@ bool SetHddPassword(UINTN index, CHAR16* password, bool user) {
   if (!ReadStatus(*device, status) || (status & HddSecurityProtocol::kLocked)) return false;
   HddSecurityProtocol& drive = *device->protocol;
   const uint32_t control = user ? HddSecurityProtocol::kUser : HddSecurityProtocol::kMaster;
-  const EFI_STATUS result = ascii.bytes[0] != 0 ? drive.SetPassword(&drive, control, ascii.bytes.data(), 0)
-                                                : drive.DisablePassword(&drive, control, device->lastPassword.data());
-  return !EFI_ERROR(result);
+  if (ascii.bytes[0] != 0) return !EFI_ERROR(drive.SetPassword(&drive, control, ascii.bytes.data(), 0));
+  if (EFI_ERROR(drive.DisablePassword(&drive, control, device->lastPassword.data()))) return false;
+  // The drive has no password any more, so the one that unlocked it is of no further use.
+  WipeBytes(device->lastPassword.data(), device->lastPassword.size());
+  return true;
 }
 
 bool AttemptsExhausted(const HddSecurityDevice& device) {
