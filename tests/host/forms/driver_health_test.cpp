@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <map>
 
+#include "engine/lib/text.h"
+#include "engine/variables/variable_cache.h"
 #include "forms/records/records.h"
 #include "platform/efi/driver_health.h"
 #include "platform/efi/driver_model.h"
 #include "platform/pool.h"
+#include "tests/host/board/board_test.h"
 #include "tests/host/support/machine_test.h"
 #include "tests/host/uefi/handles.h"
 #include "tests/host/uefi/hii.h"
@@ -182,6 +185,29 @@ TEST_F(DriverHealth, ABootDeviceIsRepairedOnlyWhenItsDriverManagesIt) {
             EFI_SUCCESS);
   EXPECT_EQ(RepairBootDeviceHealth(path.get()), EFI_SUCCESS);
   EXPECT_THAT(own.repaired, testing::ElementsAre(device.Handle()));
+}
+
+// The board's forms count the controller rows from the cached copy of the count.
+using DriverHealthRows = BoardTest;
+
+TEST_F(DriverHealthRows, TheCachedCountIsTheChosenDriversOwn) {
+  EnterSetup();
+  FakeHealthDriver driver;
+  host::Device driverHandle{host::DevicePath().Vendor("3A1B2C4D-0000-4000-8000-000000000002"_guid)};
+  driverHandle.Install(&driver.health);
+  host::Device first{host::DevicePath().Pci(3)}, second{host::DevicePath().Pci(4)};
+  const auto variables = Variables();
+  const auto count = std::find_if(variables.begin(), variables.end(),
+                                  [](const VariableRecord& v) { return StrEqual(v.name, u"DrvHealthCtrlCnt"); });
+  ASSERT_NE(count, variables.end());
+  const auto cached = [&] { return ReadAt<uint64_t>(VariableCache->Bytes(count - variables.begin()), 0); };
+
+  driver.states = {{first.Handle(), EfiDriverHealthStatusHealthy}, {second.Handle(), EfiDriverHealthStatusFailed}};
+  ASSERT_EQ(SetDriverHealthControllerCount(0), EFI_SUCCESS);
+  EXPECT_EQ(cached(), 2u);
+  driver.states = {{second.Handle(), EfiDriverHealthStatusFailed}};
+  ASSERT_EQ(SetDriverHealthControllerCount(0), EFI_SUCCESS);
+  EXPECT_EQ(cached(), 1u);
 }
 
 }  // namespace
