@@ -8,12 +8,15 @@
 #include "forms/records/records.h"
 #include "platform/efi/driver_health.h"
 #include "platform/efi/driver_model.h"
+#include "platform/partners/post_manager.h"
 #include "platform/pool.h"
 #include "tests/host/board/board_test.h"
+#include "tests/host/support/forms_test.h"
 #include "tests/host/support/machine_test.h"
 #include "tests/host/uefi/handles.h"
 #include "tests/host/uefi/hii.h"
 #include "tests/host/uefi/implement.h"
+#include "tests/host/uefi/run.h"
 #include "tests/host/uefi/variables.h"
 
 namespace {
@@ -29,25 +32,27 @@ struct FakeHealthDriver {
   std::vector<EFI_HANDLE> repaired;
   uint32_t overall = EfiDriverHealthStatusHealthy;
   std::vector<EFI_DRIVER_HEALTH_HII_MESSAGE> messages;  // handed out in pool memory, with the null entry after them
+  EFI_HII_HANDLE form = nullptr;                        // the driver's configuration form
 
   static inline FakeHealthDriver* current = nullptr;
 
   FakeHealthDriver() {
     current = this;
     names.SupportedLanguages = "en-US;de-DE";
-    host::Implement(health.GetHealthStatus,
-                    [](EFI_DRIVER_HEALTH_PROTOCOL*, EFI_HANDLE controller, EFI_HANDLE child,
-                       EFI_DRIVER_HEALTH_STATUS* status, EFI_DRIVER_HEALTH_HII_MESSAGE** messages, EFI_HII_HANDLE*) {
-                      if (messages) *messages = current->HandOutMessages();
-                      if (!controller) {
-                        *status = static_cast<EFI_DRIVER_HEALTH_STATUS>(current->overall);
-                        return EFI_SUCCESS;
-                      }
-                      const auto found = current->states.find(controller);
-                      if (child || found == current->states.end()) return EFI_UNSUPPORTED;
-                      *status = static_cast<EFI_DRIVER_HEALTH_STATUS>(found->second);
-                      return EFI_SUCCESS;
-                    });
+    host::Implement(health.GetHealthStatus, [](EFI_DRIVER_HEALTH_PROTOCOL*, EFI_HANDLE controller, EFI_HANDLE child,
+                                               EFI_DRIVER_HEALTH_STATUS* status,
+                                               EFI_DRIVER_HEALTH_HII_MESSAGE** messages, EFI_HII_HANDLE* form) {
+      if (messages) *messages = current->HandOutMessages();
+      if (form) *form = current->form;
+      if (!controller) {
+        *status = static_cast<EFI_DRIVER_HEALTH_STATUS>(current->overall);
+        return EFI_SUCCESS;
+      }
+      const auto found = current->states.find(controller);
+      if (child || found == current->states.end()) return EFI_UNSUPPORTED;
+      *status = static_cast<EFI_DRIVER_HEALTH_STATUS>(found->second);
+      return EFI_SUCCESS;
+    });
     host::Implement(health.Repair, [](EFI_DRIVER_HEALTH_PROTOCOL*, EFI_HANDLE controller, EFI_HANDLE,
                                       EFI_DRIVER_HEALTH_PROTOCOL::ProgressNotify) {
       current->repaired.push_back(controller);
@@ -142,6 +147,19 @@ TEST_F(DriverHealth, ARepairMakesTheControllerHealthyAndAReconnectWaitsForOk) {
   EXPECT_THAT(host::ConnectedControllers(), testing::Contains(second.Handle()));
 }
 
+TEST_F(DriverHealth, ARebootRepairsWhatNeedsItAndOnlyAfterOk) {
+  driver.states = {{first.Handle(), EfiDriverHealthStatusRepairRequired},
+                   {second.Handle(), EfiDriverHealthStatusRebootRequired}};
+  ASSERT_EQ(SetDriverHealthControllerCount(0), EFI_SUCCESS);
+  const auto choose = [] { ProcessDriverHealthController(ControlRecord{}, 1); };
+  keyboard->Script({SCAN_ESC});
+  EXPECT_EQ(host::RunUntilReset(choose), std::nullopt);
+  EXPECT_TRUE(driver.repaired.empty());
+  keyboard->Script({u"\r"});
+  EXPECT_EQ(host::RunUntilReset(choose), EfiResetCold);
+  EXPECT_THAT(driver.repaired, testing::ElementsAre(first.Handle()));
+}
+
 TEST_F(DriverHealth, AHealthyControllerShowsTheFirstFifteenOfItsMessagesOnePerLine) {
   host::StringTable lines;
   for (EFI_STRING_ID id = 1; id <= 20; ++id) lines[id] = u"Note " + std::u16string(1, u'A' + id - 1);
@@ -185,6 +203,31 @@ TEST_F(DriverHealth, ABootDeviceIsRepairedOnlyWhenItsDriverManagesIt) {
             EFI_SUCCESS);
   EXPECT_EQ(RepairBootDeviceHealth(path.get()), EFI_SUCCESS);
   EXPECT_THAT(own.repaired, testing::ElementsAre(device.Handle()));
+}
+
+using DriverHealthForms = FormsTest;
+
+TEST_F(DriverHealthForms, AControllerThatNeedsConfigurationLeadsToTheDriversFormBelowTheRow) {
+  PostManagerProtocol post{};
+  host::Implement(post.DisplayMsgBox, [](auto...) { return EFI_SUCCESS; });
+  host::Install(&post);
+  Parse(Ifr().Formset().Form(1));
+  FakeHealthDriver driver;
+  driver.form = Parse(Ifr().Formset().Form(7));
+  host::Device driverHandle{host::DevicePath().Vendor("3A1B2C4D-0000-4000-8000-000000000003"_guid)};
+  driverHandle.Install(&driver.health);
+  host::Device controller{host::DevicePath().Pci(3)};
+  driver.states = {{controller.Handle(), EfiDriverHealthStatusConfigurationRequired}};
+  ASSERT_EQ(SetDriverHealthControllerCount(0), EFI_SUCCESS);
+
+  ControlRecord row{};
+  row.pageId = Page(1).pageId;
+  PageRecord& form = Page(7);
+  ASSERT_TRUE(form.flags & 0x01) << "a top page of its own";
+  ProcessDriverHealthController(row, 0);
+  EXPECT_EQ(row.targetPageId, form.pageId);
+  EXPECT_EQ(form.parentPageId, row.pageId);
+  EXPECT_FALSE(form.flags & 0x01);
 }
 
 // The board's forms count the controller rows from the cached copy of the count.
