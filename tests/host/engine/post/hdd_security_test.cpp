@@ -152,6 +152,21 @@ TEST_F(DriveSecurity, EscWithoutMasterPasswordsLeavesTheDriveLockedAndReportsIt)
   EXPECT_THAT(events, ElementsAre("os"));
 }
 
+TEST_F(DriveSecurity, ADriveLeftLockedIsNotPromptedAgainWhenMoreDrivesMayBeUnlocked) {
+  FakeDrive drive(HddSecurityProtocol::kBusAhci);
+  drive.flags = 0;
+  Plug(drive);
+  int prompts = 0;
+  OnSignal(kDrivePromptStartSignal, [&] { ++prompts; });
+  // Another driver's drives become ready later in POST; a second prompt would wait for keys that never come.
+  OnSignal(kBeforeKeyWaitSignal, [] { host::Install(kHddUnlockReadyGuid, nullptr); });
+  keyboard->Script({SCAN_ESC, u"\r"});
+  RunPost();
+  EXPECT_EQ(prompts, 1);
+  EXPECT_TRUE(drive.locked);
+  EXPECT_THAT(events, ElementsAre("os"));
+}
+
 TEST_F(DriveSecurity, EscAtTheFirstUserPromptLeavesFiveMasterAttempts) {
   FakeDrive drive(HddSecurityProtocol::kBusAhci);
   Plug(drive);
