@@ -22,6 +22,7 @@
 #include "platform/protocol.h"
 #include "string_ids.h"
 #include "textui/boxes/boxes.h"
+#include "textui/text_screen.h"
 
 namespace {
 
@@ -295,6 +296,7 @@ void PromptHddPassword(EFI_STRING_ID title, HddSecurityDevice& device) {
                         (flags & HddSecurityProtocol::kMasterAllowed);
     if (master && attempts < kAllAttempts) {
       const UINTN masterWidth = std::max<UINTN>(32, GetStringWidthInColumns(kEngineStrings, STR_ENTER_MASTER_PASSWORD));
+      ClearTextScreen();  // the user box may be the wider one
       at = DrawTitledBox(title, masterWidth);
       for (; attempts < kAllAttempts; ++attempts) {
         if (AttemptsExhausted(device)) {

@@ -120,8 +120,10 @@ TEST_F(DriveSecurity, ThreeWrongUserPasswordsLeaveTheMasterPasswordToUnlockAndTh
                                      host::ToBytes(std::u16string(u"BOSSKEY")), host::ToBytes(std::string("BOSSKEY"))});
   keyboard->Script({Check([&] { EXPECT_TRUE(console->Shows(u"P2:VB DISK 9000")) << console->Text(); }),
                     Check([&] { EXPECT_TRUE(console->Shows(u"Enter User password:")) << console->Text(); }), u"one\r\r",
-                    u"two\r\r", u"three\r\r",
-                    Check([&] { EXPECT_TRUE(console->Shows(u"Enter Master password:")) << console->Text(); }),
+                    u"two\r\r", u"three\r\r", Check([&] {
+                      EXPECT_TRUE(console->Shows(u"Enter Master password:")) << console->Text();
+                      EXPECT_FALSE(console->Shows(u"┌┌")) << "nothing of the user's box is left\n" << console->Text();
+                    }),
                     u"bosskey\r"});
   RunPost();
   EXPECT_TRUE(keyboard->Done());
