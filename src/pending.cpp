@@ -1,11 +1,5 @@
 // Do-nothing bodies of functions that are declared and called, but not built yet. This file only shrinks.
 
-// The board's hook handlers
-#include "board/hooks/board_hooks.h"
-
-void CheckAm4VariableModel00() {}
-void CheckAm4VariableModel10() {}
-
 // The roads to the flash that end elsewhere
 #include "update/internet_update.h"
 

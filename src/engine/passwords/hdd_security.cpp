@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "engine/hooks.h"
 #include "engine/lib/format.h"
 #include "engine/lib/services.h"
 #include "engine/lib/status_codes.h"
 #include "engine/lib/text.h"
+#include "engine/logo/logo.h"
 #include "engine/passwords/prompt_box.h"
 #include "engine/variables/variable_cache.h"
 #include "forms/ifr/opcode_fields.h"
@@ -20,6 +22,7 @@
 #include "platform/protocol.h"
 #include "string_ids.h"
 #include "textui/boxes/boxes.h"
+#include "textui/text_screen.h"
 
 namespace {
 
@@ -235,9 +238,11 @@ bool SetHddPassword(UINTN index, CHAR16* password, bool user) {
   if (!ReadStatus(*device, status) || (status & HddSecurityProtocol::kLocked)) return false;
   HddSecurityProtocol& drive = *device->protocol;
   const uint32_t control = user ? HddSecurityProtocol::kUser : HddSecurityProtocol::kMaster;
-  const EFI_STATUS result = ascii.bytes[0] != 0 ? drive.SetPassword(&drive, control, ascii.bytes.data(), 0)
-                                                : drive.DisablePassword(&drive, control, device->lastPassword.data());
-  return !EFI_ERROR(result);
+  if (ascii.bytes[0] != 0) return !EFI_ERROR(drive.SetPassword(&drive, control, ascii.bytes.data(), 0));
+  if (EFI_ERROR(drive.DisablePassword(&drive, control, device->lastPassword.data()))) return false;
+  // The drive has no password any more, so the one that unlocked it is of no further use.
+  WipeBytes(device->lastPassword.data(), device->lastPassword.size());
+  return true;
 }
 
 bool AttemptsExhausted(const HddSecurityDevice& device) {
@@ -291,6 +296,7 @@ void PromptHddPassword(EFI_STRING_ID title, HddSecurityDevice& device) {
                         (flags & HddSecurityProtocol::kMasterAllowed);
     if (master && attempts < kAllAttempts) {
       const UINTN masterWidth = std::max<UINTN>(32, GetStringWidthInColumns(kEngineStrings, STR_ENTER_MASTER_PASSWORD));
+      ClearTextScreen();  // the user box may be the wider one
       at = DrawTitledBox(title, masterWidth);
       for (; attempts < kAllAttempts; ++attempts) {
         if (AttemptsExhausted(device)) {
@@ -326,7 +332,9 @@ void StoreDriveCount(uint16_t count) {
   gRT->SetVariable(kHddSecurityConfigName, &kHddSecurityConfigGuid, kStoreAttributes, sizeof(config), &config);
 }
 
+// The prompts draw over the logo screen and clear it; it comes back afterwards.
 void UnlockHddsAtPost() {
+  SavedGopScreen screen = SaveGopScreen();
   const uint16_t count = BuildHddDeviceList();
   for (uint16_t i = 0; i < count && !HddSecurityFrozen; ++i) {
     HddSecurityDevice& device = HddDeviceList[i];
@@ -335,6 +343,7 @@ void UnlockHddsAtPost() {
     PromptHddPassword(device.promptName, device);
   }
   StoreDriveCount(count);
+  RestoreGopScreen(std::move(screen));
 }
 
 bool AnyDriveWaiting() {

@@ -46,6 +46,7 @@ EFI_STATUS OnMainAreaClick(void* context, RootObject&, const CallbackData* data)
   return EFI_SUCCESS;
 }
 
+// The legend's Esc leaves a subpage as the Esc key does, unless the page is its own parent.
 void LegendEscape(ApplicationObject& application) {
   PageObject* page = application.CurrentPage();
   if (!page) return;
@@ -55,11 +56,7 @@ void LegendEscape(ApplicationObject& application) {
   }
   if (page->head.parentPageId == application.currentPage) return;
   const uint32_t from = application.currentPage;
-  const EFI_STATUS status = application.ShowPage(FindHistoryPredecessor(from) != kNoPage ? FindHistoryPredecessor(from)
-                                                                                         : page->head.parentPageId);
-  if (EFI_ERROR(status)) return;
-  application.redraw = true;
-  application.navigation = NavigationKind::PageOpenedOrLeft;
+  if (EFI_ERROR(LeavePage(*page, application))) return;
   RecordPageVisit(from, application.currentPage);
 }
 

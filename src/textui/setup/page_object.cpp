@@ -160,7 +160,9 @@ EFI_STATUS PageObjectDraw(PageObject& page) {
 
 bool HasParent(const PageObject& page) { return page.head.parentPageId != kRootPage && page.head.pageId != kRootPage; }
 
-EFI_STATUS GoBack(PageObject& page, ApplicationObject& application) {
+}  // namespace
+
+EFI_STATUS LeavePage(PageObject& page, ApplicationObject& application) {
   const uint32_t from = application.currentPage;
   if (!HasParent(page)) {
     const uint32_t previous = FindHistoryPredecessor(from);
@@ -186,6 +188,8 @@ EFI_STATUS GoBack(PageObject& page, ApplicationObject& application) {
   return EFI_SUCCESS;
 }
 
+namespace {
+
 EFI_STATUS OfferInput(PageObject& page, InputAction& action) {
   for (size_t kind = 0; kind < kFrameCount; ++kind) {
     FrameObject* frame = page.FrameOf(FrameKind(kind));
@@ -200,7 +204,7 @@ EFI_STATUS OfferInput(PageObject& page, InputAction& action) {
   }
   const bool escape = (action.IsKey() || action.kind == InputKind::Pointer) && action.Code() == ACTION_ESCAPE;
   if (!escape || !RunningApplication) return EFI_UNSUPPORTED;
-  return GoBack(page, *RunningApplication);
+  return LeavePage(page, *RunningApplication);
 }
 
 EFI_STATUS PageObjectHandleInput(PageObject& page, InputAction& action) {

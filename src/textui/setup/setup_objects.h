@@ -129,6 +129,10 @@ EFI_STATUS InitializePageObject(PageObject& page, const PageRecord& record);
 // Builds every page of the list at once.
 EFI_STATUS ApplicationObjectInitialize(ApplicationObject& application, std::span<PageRecord* const> pages);
 
+// What Esc does on a page: back the way the user came, or else up to the parent. A subpage with an inconsistent value
+// shows why and stays.
+EFI_STATUS LeavePage(PageObject& page, ApplicationObject& application);
+
 bool IsPageModal(uint32_t pageIndex);
 bool IsPageEditing(const PageObject& page);
 // On the current page's control frame. Null when there is none, as after a driver rebuilt the page.

@@ -171,6 +171,34 @@ TEST_F(TextSetupPages, EscLeavesASubpageTheWayItCame) {
   EXPECT_EQ(app->currentPage, Page(1).pageId);
 }
 
+TEST_F(TextSetupPages, TheLegendsEscLeavesASubpageOnlyWhenItsValuesAgree) {
+  Ifr forms = Forms(1);
+  forms.Ref(2, {.id = 3, .store = 0, .prompt = 8}).Ref(3, {.id = 4, .store = 0, .prompt = 9}).End();
+  forms.Form(2, 8).Text(6).End().Form(3, 9).Checkbox({.id = 1, .prompt = 4}).InconsistentIf(5).True().End();
+  Start(forms, {{4, u"Turbo"}, {5, u"Not like this"}, {6, u"Slots"}, {8, u"Memory"}, {9, u"Storage"}}, {0});
+  RecordBoxes();
+  const auto clickLegendEsc = [&] {
+    const FrameStyle& legend = Current().FrameOf(FrameKind::Legend)->style;
+    InputAction action{.kind = InputKind::Pointer,
+                       .pointer = {uint32_t(legend.row + 8), uint32_t(legend.column + 2), TextPointerKind::Click}};
+    return app->HandleInput(action);
+  };
+
+  ASSERT_EQ(Press(kEnter), EFI_SUCCESS);
+  ASSERT_EQ(app->currentPage, Page(2).pageId);
+  EXPECT_EQ(clickLegendEsc(), EFI_SUCCESS);
+  EXPECT_EQ(app->currentPage, Page(1).pageId);
+  EXPECT_THAT(boxes, testing::IsEmpty());
+
+  Screen();
+  Press(SCAN_DOWN);
+  ASSERT_EQ(Press(kEnter), EFI_SUCCESS);
+  ASSERT_EQ(app->currentPage, Page(3).pageId);
+  EXPECT_EQ(clickLegendEsc(), EFI_SUCCESS);
+  EXPECT_EQ(app->currentPage, Page(3).pageId) << "the inconsistent page stays";
+  EXPECT_THAT(boxes, testing::ElementsAre(Box{u"Inconsistency error", u"Not like this"}));
+}
+
 void EndSetup() { EndTextModeApplication(); }
 
 TEST_F(TextSetupPages, SetupThatEndsDuringAnInputOnlyStops) {

@@ -1,6 +1,10 @@
 #include "engine/passwords/hdd_security.h"
 
+#include <map>
+
+#include "engine/signal_guids.h"
 #include "engine/variables/variable_cache.h"
+#include "forms/strings/hii_strings.h"
 #include "platform/efi/disk_info.h"
 #include "tests/host/support/machine_test.h"
 #include "tests/host/uefi/handles.h"
@@ -20,49 +24,60 @@ struct FakeDrive {
   EFI_DISK_INFO_PROTOCOL info{};
   std::string user = "SECRET", master = "BOSSKEY";
   bool locked = true, frozen = false, refuseSet = false;
+  size_t exhaustedAfter = SIZE_MAX;  // wrong passwords before the drive takes no more
   uint32_t port = 2, flags = HddSecurityProtocol::kMasterAllowed | HddSecurityProtocol::kUserPasswordSet;
   std::vector<std::string> sent;  // the passwords given to the drive, in order
 
-  static inline FakeDrive* current = nullptr;
+  static inline std::map<const void*, FakeDrive*> drives;  // by either of its protocols
+  static FakeDrive& Of(const void* protocol) { return *drives.at(protocol); }
+  size_t wrong = 0;
 
   static std::string Text(const uint8_t* password) {
     return std::string(reinterpret_cast<const char*>(password), strnlen(reinterpret_cast<const char*>(password), 33));
   }
   explicit FakeDrive(uint32_t busKind) {
-    current = this;
+    drives[&security] = this;
+    drives[&info] = this;
     security.busKind = busKind;
-    host::Implement(security.ReturnSecurityStatus, [](HddSecurityProtocol*, uint16_t* status) {
+    host::Implement(security.ReturnSecurityStatus, [](HddSecurityProtocol* self, uint16_t* status) {
+      const FakeDrive& current = Of(self);
       *status = HddSecurityProtocol::kSupported | HddSecurityProtocol::kEnabled |
-                (current->locked ? HddSecurityProtocol::kLocked : 0) |
-                (current->frozen ? HddSecurityProtocol::kFrozen : 0);
+                (current.locked ? HddSecurityProtocol::kLocked : 0) |
+                (current.frozen ? HddSecurityProtocol::kFrozen : 0) |
+                (current.wrong >= current.exhaustedAfter ? HddSecurityProtocol::kAttemptsExhausted : 0);
       return EFI_SUCCESS;
     });
-    host::Implement(security.SetPassword, [](HddSecurityProtocol*, uint32_t control, uint8_t* password, uint32_t) {
-      current->sent.push_back(Text(password));
-      if (current->refuseSet || current->frozen) return EFI_DEVICE_ERROR;
-      (control == HddSecurityProtocol::kUser ? current->user : current->master) = Text(password);
+    host::Implement(security.SetPassword, [](HddSecurityProtocol* self, uint32_t control, uint8_t* password, uint32_t) {
+      FakeDrive& current = Of(self);
+      current.sent.push_back(Text(password));
+      if (current.refuseSet || current.frozen) return EFI_DEVICE_ERROR;
+      (control == HddSecurityProtocol::kUser ? current.user : current.master) = Text(password);
       return EFI_SUCCESS;
     });
-    host::Implement(security.UnlockPassword, [](HddSecurityProtocol*, uint32_t control, uint8_t* password) {
-      current->sent.push_back(Text(password));
-      if (Text(password) != (control == HddSecurityProtocol::kUser ? current->user : current->master))
+    host::Implement(security.UnlockPassword, [](HddSecurityProtocol* self, uint32_t control, uint8_t* password) {
+      FakeDrive& current = Of(self);
+      current.sent.push_back(Text(password));
+      if (Text(password) != (control == HddSecurityProtocol::kUser ? current.user : current.master)) {
+        ++current.wrong;
         return EFI_DEVICE_ERROR;
-      current->locked = false;
+      }
+      current.locked = false;
       return EFI_SUCCESS;
     });
-    host::Implement(security.DisablePassword, [](HddSecurityProtocol*, uint32_t control, uint8_t* password) {
-      current->sent.push_back(Text(password));
-      if (Text(password) != (control == HddSecurityProtocol::kUser ? current->user : current->master))
+    host::Implement(security.DisablePassword, [](HddSecurityProtocol* self, uint32_t control, uint8_t* password) {
+      FakeDrive& current = Of(self);
+      current.sent.push_back(Text(password));
+      if (Text(password) != (control == HddSecurityProtocol::kUser ? current.user : current.master))
         return EFI_DEVICE_ERROR;
-      current->user.clear();
+      current.user.clear();
       return EFI_SUCCESS;
     });
-    host::Implement(security.FreezeLock, [](HddSecurityProtocol*) {
-      current->frozen = true;
+    host::Implement(security.FreezeLock, [](HddSecurityProtocol* self) {
+      Of(self).frozen = true;
       return EFI_SUCCESS;
     });
-    host::Implement(security.ReturnPasswordFlags, [](HddSecurityProtocol*, uint32_t* flags) {
-      *flags = current->flags;
+    host::Implement(security.ReturnPasswordFlags, [](HddSecurityProtocol* self, uint32_t* flags) {
+      *flags = Of(self).flags;
       return EFI_SUCCESS;
     });
     host::Implement(info.Identify, [](EFI_DISK_INFO_PROTOCOL*, void* data, uint32_t* size) {
@@ -74,8 +89,8 @@ struct FakeDrive {
       *size = sizeof(identity);
       return EFI_SUCCESS;
     });
-    host::Implement(info.WhichIde, [](EFI_DISK_INFO_PROTOCOL*, uint32_t* port, uint32_t* second) {
-      *port = current->port;
+    host::Implement(info.WhichIde, [](EFI_DISK_INFO_PROTOCOL* self, uint32_t* port, uint32_t* second) {
+      *port = Of(self).port;
       *second = 0;
       return EFI_SUCCESS;
     });
@@ -86,11 +101,12 @@ class DriveSecurity : public MachineTest {
  protected:
   DriveSecurity() { AddBootOption(1, "os"); }
 
-  void Plug(FakeDrive& drive) {
-    device.Install(&drive.security);
-    device.Install(&drive.info);
-    device.Install(kHddUnlockReadyGuid, nullptr);
+  static void Plug(FakeDrive& drive, host::Device& on) {
+    on.Install(&drive.security);
+    on.Install(&drive.info);
+    on.Install(kHddUnlockReadyGuid, nullptr);
   }
+  void Plug(FakeDrive& drive) { Plug(drive, device); }
 
   static host::Keyboard::Step Check(std::function<void()> check) { return check; }
 
@@ -104,8 +120,10 @@ TEST_F(DriveSecurity, ThreeWrongUserPasswordsLeaveTheMasterPasswordToUnlockAndTh
                                      host::ToBytes(std::u16string(u"BOSSKEY")), host::ToBytes(std::string("BOSSKEY"))});
   keyboard->Script({Check([&] { EXPECT_TRUE(console->Shows(u"P2:VB DISK 9000")) << console->Text(); }),
                     Check([&] { EXPECT_TRUE(console->Shows(u"Enter User password:")) << console->Text(); }), u"one\r\r",
-                    u"two\r\r", u"three\r\r",
-                    Check([&] { EXPECT_TRUE(console->Shows(u"Enter Master password:")) << console->Text(); }),
+                    u"two\r\r", u"three\r\r", Check([&] {
+                      EXPECT_TRUE(console->Shows(u"Enter Master password:")) << console->Text();
+                      EXPECT_FALSE(console->Shows(u"┌┌")) << "nothing of the user's box is left\n" << console->Text();
+                    }),
                     u"bosskey\r"});
   RunPost();
   EXPECT_TRUE(keyboard->Done());
@@ -134,6 +152,85 @@ TEST_F(DriveSecurity, EscWithoutMasterPasswordsLeavesTheDriveLockedAndReportsIt)
   EXPECT_THAT(drive.sent, ElementsAre());
   EXPECT_THAT(host::StatusCodes(), testing::Contains(host::StatusCode{0x80000002, 0x03051004}));
   EXPECT_THAT(events, ElementsAre("os"));
+}
+
+TEST_F(DriveSecurity, ADriveLeftLockedIsNotPromptedAgainWhenMoreDrivesMayBeUnlocked) {
+  FakeDrive drive(HddSecurityProtocol::kBusAhci);
+  drive.flags = 0;
+  Plug(drive);
+  int prompts = 0;
+  OnSignal(kDrivePromptStartSignal, [&] { ++prompts; });
+  // Another driver's drives become ready later in POST; a second prompt would wait for keys that never come.
+  OnSignal(kBeforeKeyWaitSignal, [] { host::Install(kHddUnlockReadyGuid, nullptr); });
+  keyboard->Script({SCAN_ESC, u"\r"});
+  RunPost();
+  EXPECT_EQ(prompts, 1);
+  EXPECT_TRUE(drive.locked);
+  EXPECT_THAT(events, ElementsAre("os"));
+}
+
+TEST_F(DriveSecurity, EscAtTheFirstUserPromptLeavesFiveMasterAttempts) {
+  FakeDrive drive(HddSecurityProtocol::kBusAhci);
+  Plug(drive);
+  keyboard->Script({SCAN_ESC, Check([&] { EXPECT_TRUE(console->Shows(u"Enter Master password:")) << console->Text(); }),
+                    u"m1\r\r", u"m2\r\r", u"m3\r\r", u"m4\r\r", u"m5\r",
+                    Check([&] { EXPECT_TRUE(console->Shows(u"Invalid Password. HDD is Locked")) << console->Text(); }),
+                    u"\r"});
+  RunPost();
+  EXPECT_TRUE(keyboard->Done());
+  EXPECT_THAT(drive.sent, ElementsAre("M1", "M2", "M3", "M4", "M5"));
+  EXPECT_TRUE(drive.locked);
+  EXPECT_THAT(host::StatusCodes(), testing::Contains(host::StatusCode{0x80000002, 0x03051004}));
+  EXPECT_THAT(events, ElementsAre("os"));
+}
+
+TEST_F(DriveSecurity, ADriveThatTakesNoMorePasswordsAsksForAPowerCycleAndForgetsWhatWasTyped) {
+  FakeDrive drive(HddSecurityProtocol::kBusAhci);
+  drive.exhaustedAfter = 2;
+  Plug(drive);
+  const host::FreedBlockWatch watch({host::ToBytes(std::u16string(u"two")), host::ToBytes(std::u16string(u"TWO"))});
+  keyboard->Script({u"one\r\r", u"two\r\r", Check([&] {
+                      EXPECT_TRUE(console->Shows(u"Power-off the system and then power it on to unlock the drive"))
+                          << console->Text();
+                    }),
+                    u"\r"});
+  RunPost();
+  EXPECT_TRUE(keyboard->Done());
+  EXPECT_THAT(drive.sent, ElementsAre("ONE", "TWO"));
+  EXPECT_TRUE(drive.locked);
+  EXPECT_FALSE(console->Shows(u"Enter Master password:"));
+  EXPECT_THAT(host::StatusCodes(), testing::Not(testing::Contains(host::StatusCode{0x80000002, 0x03051004})));
+  EXPECT_EQ(watch.Hits(), 0u);
+}
+
+TEST_F(DriveSecurity, OnlyADriveThatReportsItsPortIsTitledWithIt) {
+  FakeDrive onPort(HddSecurityProtocol::kBusAhci), onIde(HddSecurityProtocol::kBusIde),
+      other(HddSecurityProtocol::kBusOther);
+  host::Device second{host::DevicePath().Pci(0x1F, 1).Sata(0)}, third{host::DevicePath().Pci(0x14, 0).Usb(1)};
+  for (FakeDrive* drive : {&onPort, &onIde, &other}) drive->locked = false;
+  Plug(onPort);
+  Plug(onIde, second);
+  Plug(other, third);
+  RunPost();
+  std::vector<std::u16string> titles;
+  for (uint32_t index = 0; index < 4; ++index) {
+    const EFI_STRING_ID title = RefreshHddSecDevVariable(index);
+    titles.push_back(title ? std::u16string(GetHiiString(kEngineStrings, title).get()) : u"");
+  }
+  EXPECT_THAT(titles, ElementsAre(u"P2:VB DISK 9000", u"HDD1:VB DISK 9000", u"VB DISK 9000", u""));
+}
+
+TEST_F(DriveSecurity, TheLogoComesBackOnceTheDriveIsUnlocked) {
+  SetQuietBoot(QuietBootMode::Centred);
+  FakeDrive drive(HddSecurityProtocol::kBusAhci);
+  Plug(drive);
+  keyboard->Script(
+      {Check([&] { EXPECT_TRUE(console->Shows(u"Enter User password:")) << console->Text(); }), u"secret\r"});
+  host::Display::Rectangle shown{};
+  OnSignal(kBeforeKeyWaitSignal, [&] { shown = LitArea(); });
+  RunPost();
+  EXPECT_FALSE(drive.locked);
+  EXPECT_GT(shown.height, 50u) << console->Text();
 }
 
 TEST_F(DriveSecurity, APasswordIsSetInCapitalsAndRemovedWithTheOneThatUnlockedAndARefusalIsReported) {
