@@ -99,6 +99,9 @@ def fetch_over_pppoe(board, peer, login=ACCOUNT):
     board.stop()
     for secret in login:
         assert secret not in board.log, "the login must stay out of the debug log"
+    name, password = (len(part) for part in login)
+    for length in 8 + name + password, 23 + name:  # of a PAP request and of a CHAP response
+        assert f"length {length}\n" not in board.log, "nor may the length of an authentication frame"
     return re.findall(r"fetch: (.*)", board.log)
 
 
