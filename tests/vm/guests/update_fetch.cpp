@@ -71,10 +71,15 @@ EFI_STATUS FetchOver(Connection& connection) {
   UINTN count = 0;
   PoolPtr<EFI_HANDLE[]> udpCards;
   EFI_STATUS status = dns.DNSDeviceHandle(&dns, &count, Out(udpCards));
-  DnsContext* resolver = nullptr;
-  if (!EFI_ERROR(status)) status = dns.DNSInit(&dns, &resolver, lease.subnetMask);
-  if (!EFI_ERROR(status)) status = dns.DNSConnect(&dns, udpCards[0], connection.routes, resolver);
-  if (!EFI_ERROR(status)) status = dns.GetIPbyName(&dns, resolver, kHost);
+  // As the front end does, a look-up that times out is made twice more: the first query over a fresh PPPoE link
+  // can be lost while the far end is still bringing up its side.
+  for (int retries = 0; !EFI_ERROR(status) || status == EFI_TIMEOUT; ++retries) {
+    DnsContext* resolver = nullptr;
+    status = dns.DNSInit(&dns, &resolver, lease.subnetMask);
+    if (!EFI_ERROR(status)) status = dns.DNSConnect(&dns, udpCards[0], connection.routes, resolver);
+    if (!EFI_ERROR(status)) status = dns.GetIPbyName(&dns, resolver, kHost);
+    if (status != EFI_TIMEOUT || retries == 2) break;
+  }
   LogAddress(u"resolved", status, gUpdateNet.serverAddress);
   if (status != EFI_SUCCESS) return EFI_ERROR(status) ? status : EFI_NOT_FOUND;
 
