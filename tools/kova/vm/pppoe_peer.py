@@ -113,7 +113,8 @@ class _Archive:
 
     def file(self, name, content, mode=0o644):
         name = name.lstrip("/")
-        self.folder(str(Path(name).parent)) if "/" in name else None
+        if "/" in name:
+            self.folder(str(Path(name).parent))
         self._entry(name, stat.S_IFREG | mode, content)
 
     def copy(self, path, name=None):
