@@ -105,11 +105,11 @@ def fetch_over_pppoe(board, peer, login=ACCOUNT):
     return re.findall(r"fetch: (.*)", board.log)
 
 
-def reached_the_image(lines):
+def reached_the_image(lines, resolver="10.0.2.2"):
     assert lines[1:5] == [
         "discovery EFI_SUCCESS",
         "session EFI_SUCCESS 10.0.2.15",
-        "session resolver EFI_SUCCESS 10.0.2.2",
+        f"session resolver EFI_SUCCESS {resolver}",
         "resolved EFI_SUCCESS 10.0.2.2",
     ]
     assert lines[5:8] == [
@@ -125,11 +125,15 @@ def served():
 
 
 @needs_pppoe
-def test_pppoe_with_pap_reaches_the_image(board):
-    with PppoePeer(board.folder, served(), secrets=[ACCOUNT], auth="pap") as peer:
-        reached_the_image(fetch_over_pppoe(board, peer))
+def test_pppoe_with_pap_reaches_the_image_also_without_offered_resolvers(board):
+    with PppoePeer(board.folder, served(), secrets=[ACCOUNT], auth="pap", resolvers=False) as peer:
+        reached_the_image(fetch_over_pppoe(board, peer), resolver="0.0.0.0")
         log = peer.log()
     assert f'user="{ACCOUNT[0]}"' in log and "PAP peer authentication succeeded" in log
+    # Once the resolvers are refused, the board asks for its address alone.
+    ipcp = re.findall(r"^((?:sent|rcvd) \[IPCP Conf\w+) id=0x\w+ (.*)\]$", log, re.MULTILINE)
+    refused = ipcp.index(("sent [IPCP ConfRej", "<ms-dns1 0.0.0.0> <ms-dns2 0.0.0.0>"))
+    assert ipcp[refused + 1] == ("rcvd [IPCP ConfReq", "<addr 0.0.0.0>")
     assert "query[A] update.kova.test" in log
     assert re.findall(r'"GET (\S+) HTTP/1.1" (\d+)', log) == [(INDEX, "200"), (NEWEST, "200")]
 

@@ -59,7 +59,8 @@ EFI_STATUS ConnectByPppoe(Connection& connection, const char (&login)[82]) {
   LogAddress(u"session resolver", status, dns);
   connection.lease = {.stationAddress = local, .subnetMask = {255, 255, 255, 255}};
   connection.routes = nullptr;
-  connection.resolver = dns;
+  // A concentrator that names no resolver leaves the one that the front end falls back to.
+  connection.resolver = dns == EFI_IPv4_ADDRESS{} ? kResolver : dns;
   return status;
 }
 

@@ -128,13 +128,14 @@ class _Archive:
 
 class PppoePeer:
     """`files` maps paths on the web server to their bytes, `hosts` the names that resolve to it. `secrets` are the
-    accounts as (name, password); `auth` is "pap" or "chap". With `serve=False` the namespace has no concentrator at
-    all, and the board's card sends into the void."""
+    accounts as (name, password); `auth` is "pap" or "chap". Without `resolvers` pppd offers no DNS servers. With
+    `serve=False` the namespace has no concentrator at all, and the board's card sends into the void."""
 
-    def __init__(self, folder, files, hosts=("update.kova.test",), secrets=(), auth="pap", serve=True):
+    def __init__(self, folder, files, hosts=("update.kova.test",), secrets=(), auth="pap", resolvers=True, serve=True):
         self.folder = Path(folder).resolve()
         self.namespace = f"kova-ppp-{os.getpid()}-{next(_names)}"
         self.files, self.hosts, self.secrets, self.auth, self.serve = files, hosts, secrets, auth, serve
+        self.resolvers = resolvers
         self._machine = None
 
     @property
@@ -204,8 +205,10 @@ class PppoePeer:
         archive.file("etc/passwd", b"root:x:0:0:root:/:/bin/sh\nnobody:x:65534:65534:nobody:/:/bin/false\n")
         archive.file("etc/group", b"root:x:0:\nnogroup:x:65534:\n")
         archive.file("etc/ppp/options", b"")
-        options = [f"require-{self.auth}", f"ms-dns {GUEST_SIDE}", "nodefaultroute", "noipdefault", "nodeflate",
-                   "nobsdcomp", "novj", "noccp", "lcp-echo-interval 0", "debug", "logfile /dev/console"]  # fmt: skip
+        options = [f"require-{self.auth}", "nodefaultroute", "noipdefault", "nodeflate", "nobsdcomp", "novj", "noccp",
+                   "lcp-echo-interval 0", "debug", "logfile /dev/console"]  # fmt: skip
+        if self.resolvers:
+            options.append(f"ms-dns {GUEST_SIDE}")
         archive.file("etc/ppp/pppoe-server-options", "\n".join(options).encode() + b"\n")
         accounts = "".join(f'"{name}" * "{password}" *\n' for name, password in self.secrets).encode()
         archive.file("etc/ppp/pap-secrets", accounts, 0o600)
