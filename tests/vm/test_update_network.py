@@ -125,10 +125,15 @@ def served():
 
 
 @needs_pppoe
-def test_pppoe_with_pap_reaches_the_image_also_without_offered_resolvers(board):
+def test_pppoe_with_pap_reaches_the_image_without_offered_resolvers_and_a_wrong_name_fails(board):
     with PppoePeer(board.folder, served(), secrets=[ACCOUNT], auth="pap", resolvers=False) as peer:
         reached_the_image(fetch_over_pppoe(board, peer), resolver="0.0.0.0")
         log = peer.log()
+
+        lines = fetch_over_pppoe(board, peer, ("somebody-else", ACCOUNT[1]))
+        assert lines[1:3] == ["discovery EFI_SUCCESS", "session EFI_INVALID_PARAMETER 0.0.0.0"]
+        assert "PAP_FAIL" in board.log
+        assert "PAP peer authentication failed" in peer.log()
     assert f'user="{ACCOUNT[0]}"' in log and "PAP peer authentication succeeded" in log
     # Once the resolvers are refused, the board asks for its address alone.
     ipcp = re.findall(r"^((?:sent|rcvd) \[IPCP Conf\w+) id=0x\w+ (.*)\]$", log, re.MULTILINE)
