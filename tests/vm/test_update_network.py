@@ -1,4 +1,5 @@
-"""The driver's update stack against servers that we did not write: DHCP from QEMU, dnsmasq and nginx."""
+"""The driver's update stack against servers that we did not write: DHCP from QEMU, dnsmasq and nginx, and a PPPoE
+access concentrator made of pppoe-server and pppd."""
 
 import io
 import os
@@ -9,6 +10,7 @@ import zlib
 import pytest
 from programs import DEFAULT_LOADER, guest
 
+from kova.vm.pppoe_peer import PppoePeer, pppoe_available
 from kova.vm.servers import UpdateServers
 
 INDEX = "/pub/KOVA/mb/idx/NIMBO-T610M-W.idx"
@@ -77,3 +79,88 @@ def test_a_silent_resolver_ends_the_lookup_in_time(board):
     assert lines[-1] == "done, EFI_TIMEOUT"
     assert requests == []
     assert "DNS Receive Fail: EFI_TIMEOUT" in board.log  # the receive ran out of time, not the send
+
+
+# Chosen here, so that the board's log can be searched for them.
+ACCOUNT = ("kova-dsl-4711", "Tr0ub4dor-88")
+FETCH_VENDOR = "5E0B3C43-2F44-4D8B-9A3E-6C1D07F2A9B1"
+needs_pppoe = pytest.mark.skipif(not pppoe_available(), reason="needs Debian's kernel, pppoe and ppp")
+
+
+def fetch_over_pppoe(board, peer, login=ACCOUNT):
+    """Runs the guest over the concentrator with this login; gives its log lines."""
+    board.flash.set_numbers("Timeout", 0)
+    board.flash.set_variable("FetchOverPppoe", f"{login[0]}\0{login[1]}\0".encode(), vendor=FETCH_VENDOR)
+    board.add_sata_drive({DEFAULT_LOADER: guest("update_fetch")}, port=0)
+    board.launcher = peer.launcher
+    board.network = peer.network()
+    board.start()
+    board.wait_for_log("fetch: done", timeout=max(board.timeout, 300))
+    board.stop()
+    for secret in login:
+        assert secret not in board.log, "the login must stay out of the debug log"
+    name, password = (len(part) for part in login)
+    for length in 8 + name + password, 23 + name:  # of a PAP request and of a CHAP response
+        assert f"length {length}\n" not in board.log, "nor may the length of an authentication frame"
+    return re.findall(r"fetch: (.*)", board.log)
+
+
+def reached_the_image(lines, resolver="10.0.2.2"):
+    assert lines[1:5] == [
+        "discovery EFI_SUCCESS",
+        "session EFI_SUCCESS 10.0.2.15",
+        f"session resolver EFI_SUCCESS {resolver}",
+        "resolved EFI_SUCCESS 10.0.2.2",
+    ]
+    assert lines[5:8] == [
+        "connected EFI_SUCCESS",
+        f"index EFI_SUCCESS version 220 at {NEWEST}",
+        f"image EFI_SUCCESS size {len(IMAGE)} crc {zlib.crc32(IMAGE):08x} name NIMBO-T610M-W.CAP",
+    ]
+    assert lines[-2:] == ["stopped EFI_SUCCESS", "done, EFI_SUCCESS"]
+
+
+def served():
+    return {INDEX: index(), NEWEST: archive("NIMBO-T610M-W.CAP", IMAGE)}
+
+
+@needs_pppoe
+def test_pppoe_with_pap_reaches_the_image_without_offered_resolvers_and_a_wrong_name_fails(board):
+    with PppoePeer(board.folder, served(), secrets=[ACCOUNT], auth="pap", resolvers=False) as peer:
+        reached_the_image(fetch_over_pppoe(board, peer), resolver="0.0.0.0")
+        log = peer.log()
+
+        lines = fetch_over_pppoe(board, peer, ("somebody-else", ACCOUNT[1]))
+        assert lines[1:3] == ["discovery EFI_SUCCESS", "session EFI_INVALID_PARAMETER 0.0.0.0"]
+        assert "PAP_FAIL" in board.log
+        assert "PAP peer authentication failed" in peer.log()
+    assert f'user="{ACCOUNT[0]}"' in log and "PAP peer authentication succeeded" in log
+    # Once the resolvers are refused, the board asks for its address alone.
+    ipcp = re.findall(r"^((?:sent|rcvd) \[IPCP Conf\w+) id=0x\w+ (.*)\]$", log, re.MULTILINE)
+    refused = ipcp.index(("sent [IPCP ConfRej", "<ms-dns1 0.0.0.0> <ms-dns2 0.0.0.0>"))
+    assert ipcp[refused + 1] == ("rcvd [IPCP ConfReq", "<addr 0.0.0.0>")
+    assert "query[A] update.kova.test" in log
+    assert re.findall(r'"GET (\S+) HTTP/1.1" (\d+)', log) == [(INDEX, "200"), (NEWEST, "200")]
+
+
+@needs_pppoe
+def test_pppoe_with_chap_reaches_the_image_and_a_wrong_password_fails(board):
+    with PppoePeer(board.folder, served(), secrets=[ACCOUNT], auth="chap") as peer:
+        reached_the_image(fetch_over_pppoe(board, peer))
+        assert "CHAP Success" in peer.log()
+
+        lines = fetch_over_pppoe(board, peer, (ACCOUNT[0], "not-the-password"))
+        assert lines[1] == "discovery EFI_SUCCESS"
+        assert lines[2] == "session EFI_INVALID_PARAMETER 0.0.0.0"
+        assert lines[-1] == "done, EFI_INVALID_PARAMETER"
+        assert "CHAP_FAIL" in board.log
+        assert "CHAP Failure" in peer.log()
+
+
+@needs_pppoe
+def test_pppoe_without_a_concentrator_fails_discovery(board):
+    with PppoePeer(board.folder, {}, serve=False) as peer:
+        lines = fetch_over_pppoe(board, peer)
+    assert lines[1] == "discovery EFI_UNSUPPORTED"
+    assert lines[-1] == "done, EFI_UNSUPPORTED"
+    assert board.log.count("PPPOE Debug Message:sending PADI") == 5

@@ -7,6 +7,7 @@
 #include "virtual-board/console/display.h"
 #include "virtual-board/fan_chip/fan_chip.h"
 #include "virtual-board/log/log.h"
+#include "virtual-board/network/pppoe_filter.h"
 #include "virtual-board/qemu/machine.h"
 #include "virtual-board/qemu/ports.h"
 #include "virtual-board/stand_ins.h"
@@ -36,6 +37,7 @@ void BringUpHardware() {
   PreparePlatform();
   ConnectDisplayAdapters();
   EFI_GRAPHICS_OUTPUT_PROTOCOL* display = ClaimDisplay();
+  if (const EFI_STATUS status = InstallPppoeFilter(); EFI_ERROR(status)) Log(u"PPPoE filter failed: %r", status);
   ConnectAllDevices();
   InstallConsole(display);
   Log(u"devices connected");

@@ -303,6 +303,34 @@ struct EFI_SIMPLE_NETWORK_MODE {
   BOOLEAN MediaPresent;
 };
 
+// The network card's own interface, under the Managed Network driver.
+struct EFI_SIMPLE_NETWORK_PROTOCOL {
+  static constexpr EFI_GUID kGuid = "A19832B9-AC25-11D3-9A2D-0090273FC14D"_guid;
+  using Self = EFI_SIMPLE_NETWORK_PROTOCOL;
+
+  uint64_t Revision;
+  EFI_STATUS(EFIAPI* Start)(Self* self);
+  EFI_STATUS(EFIAPI* Stop)(Self* self);
+  EFI_STATUS(EFIAPI* Initialize)(Self* self, UINTN extraReceive, UINTN extraTransmit);
+  EFI_STATUS(EFIAPI* Reset)(Self* self, BOOLEAN extendedVerification);
+  EFI_STATUS(EFIAPI* Shutdown)(Self* self);
+  void* ReceiveFilters;
+  void* StationAddress;
+  void* Statistics;
+  void* MCastIpToMac;
+  void* NvData;
+  EFI_STATUS(EFIAPI* GetStatus)(Self* self, uint32_t* interruptStatus, void** transmitted);
+  EFI_STATUS(EFIAPI* Transmit)
+  (Self* self, UINTN headerSize, UINTN size, void* buffer, EFI_MAC_ADDRESS* source, EFI_MAC_ADDRESS* destination,
+   uint16_t* protocol);
+  EFI_STATUS(EFIAPI* Receive)
+  (Self* self, UINTN* headerSize, UINTN* size, void* buffer, EFI_MAC_ADDRESS* source, EFI_MAC_ADDRESS* destination,
+   uint16_t* protocol);
+  EFI_EVENT WaitForPacket;
+  EFI_SIMPLE_NETWORK_MODE* Mode;
+};
+static_assert(sizeof(EFI_SIMPLE_NETWORK_PROTOCOL) == 128);
+
 struct EFI_MANAGED_NETWORK_CONFIG_DATA {
   uint32_t ReceivedQueueTimeoutValue;
   uint32_t TransmitQueueTimeoutValue;

@@ -42,10 +42,15 @@ void EFIAPI PPPOE_Frame_Sent(EFI_EVENT event, void* context) {
   PoolFree(context);
 }
 
+// The length of a PAP or CHAP frame would tell the length of the login, so those frames are only named.
 void PPPOE_Log_Frame(ByteView frame) {
+  if (!PppoeLink::PayloadMayBeLogged(frame)) {
+    StatusCodeDebugPrint(u"PPPoE frame: type 0x%02x%02x code 0x%02x, authentication\n", frame[12], frame[13],
+                         frame[15]);
+    return;
+  }
   StatusCodeDebugPrint(u"PPPoE frame: type 0x%02x%02x code 0x%02x length %d\n", frame[12], frame[13], frame[15],
                        frame[18] << 8 | frame[19]);
-  if (!PppoeLink::PayloadMayBeLogged(frame)) return;
   const ByteView payload = frame.subspan(pppoe::kHeaderSize).first(std::min<size_t>(30, frame.size() - 20));
   for (const uint8_t byte : payload) StatusCodeDebugPrint(u"%02x ", byte);
   StatusCodeDebugPrint(u"\n");

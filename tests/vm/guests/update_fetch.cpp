@@ -1,5 +1,6 @@
-// Drives the driver's own internet-update stack the way its front end will: a DHCP lease, the resolver and web server
-// named in its load options (else 10.0.2.2 and update.kova.test), the index, then the image it offers.
+// Drives the driver's own internet-update stack the way its front end will: a DHCP lease (or, when the variable
+// FetchOverPppoe holds "name\0password\0", a PPPoE session with that login), the resolver at 10.0.2.2 (or the
+// session's) and update.kova.test, the index, then the image it offers.
 #include "platform/protocol.h"
 #include "tests/vm/guest.h"
 #include "update/net/http_client.h"
@@ -10,31 +11,77 @@ namespace {
 constexpr char kHost[] = "update.kova.test";
 constexpr char kIndexPath[] = "/pub/KOVA/mb/idx/NIMBO-T610M-W.idx";
 constexpr EFI_IPv4_ADDRESS kResolver{10, 0, 2, 2};
+constexpr EFI_GUID kFetchGuid = "5E0B3C43-2F44-4D8B-9A3E-6C1D07F2A9B1"_guid;
 
-EFI_STATUS Fetch() {
-  EFI_STATUS status = InstallNetworkProtocols();
-  Log(u"fetch: protocols %r", status);
+struct Connection {
+  NetConfigRecord lease;
+  NetConfigRecord* routes;  // none over PPPoE
+  EFI_IPv4_ADDRESS resolver;
+  PppoeContext* session;
+};
+
+void LogAddress(const CHAR16* what, EFI_STATUS status, const EFI_IPv4_ADDRESS& address) {
+  Log(u"fetch: %s %r %d.%d.%d.%d", what, status, address.Addr[0], address.Addr[1], address.Addr[2], address.Addr[3]);
+}
+
+EFI_STATUS ConnectByCable(Connection& connection) {
   KovaCableProtocol& cable = *gNetworkProtocols.cable;
   UINTN count = 0;
   PoolPtr<EFI_HANDLE[]> cards;
-  status = cable.DeviceHandle(&cable, &count, Out(cards));
+  EFI_STATUS status = cable.DeviceHandle(&cable, &count, Out(cards));
   if (EFI_ERROR(status) || count == 0) return EFI_ERROR(status) ? status : EFI_NOT_FOUND;
-  NetConfigRecord lease{};
-  status = cable.Start(&cable, cards[0], &lease);
-  const EFI_IPv4_ADDRESS& station = lease.stationAddress;
-  Log(u"fetch: lease %r %d.%d.%d.%d", status, station.Addr[0], station.Addr[1], station.Addr[2], station.Addr[3]);
-  if (EFI_ERROR(status)) return status;
+  status = cable.Start(&cable, cards[0], &connection.lease);
+  LogAddress(u"lease", status, connection.lease.stationAddress);
+  connection.routes = &connection.lease;
+  connection.resolver = kResolver;
+  return status;
+}
 
-  gUpdateNet = {.dnsServer = kResolver, .stationAddress = lease.stationAddress, .subnetMask = lease.subnetMask};
+// The login goes to the link and nowhere else: the log has only the steps' results.
+EFI_STATUS ConnectByPppoe(Connection& connection, const char (&login)[82]) {
+  KovaPppoeProtocol& pppoe = *gNetworkProtocols.pppoe;
+  UINTN count = 0;
+  PoolPtr<EFI_HANDLE[]> cards;
+  EFI_STATUS status = pppoe.DeviceHandle(&pppoe, &count, Out(cards));
+  if (EFI_ERROR(status) || count == 0) return EFI_ERROR(status) ? status : EFI_NOT_FOUND;
+  static PppoeConfig config;
+  config = {};
+  const char* password = login;
+  for (size_t at = 0; *password && at < 40; ++at) config.name[at] = *password++;
+  ++password;
+  for (size_t at = 0; *password && at < 40; ++at) config.password[at] = *password++;
+  status = pppoe.PPPOEInit(&pppoe, cards[0], &connection.session, &config);
+  if (!EFI_ERROR(status)) status = pppoe.Discovery(&pppoe, connection.session);
+  Log(u"fetch: discovery %r", status);
+  EFI_IPv4_ADDRESS local{}, dns{};
+  if (!EFI_ERROR(status)) status = pppoe.Session(&pppoe, connection.session, &local, &dns);
+  LogAddress(u"session", status, local);
+  LogAddress(u"session resolver", status, dns);
+  connection.lease = {.stationAddress = local, .subnetMask = {255, 255, 255, 255}};
+  connection.routes = nullptr;
+  // A concentrator that names no resolver leaves the one that the front end falls back to.
+  connection.resolver = dns == EFI_IPv4_ADDRESS{} ? kResolver : dns;
+  return status;
+}
+
+EFI_STATUS FetchOver(Connection& connection) {
+  NetConfigRecord& lease = connection.lease;
+  gUpdateNet = {
+      .dnsServer = connection.resolver, .stationAddress = lease.stationAddress, .subnetMask = lease.subnetMask};
   KovaDnsProtocol& dns = *gNetworkProtocols.dns;
+  UINTN count = 0;
   PoolPtr<EFI_HANDLE[]> udpCards;
-  status = dns.DNSDeviceHandle(&dns, &count, Out(udpCards));
-  DnsContext* resolver = nullptr;
-  if (!EFI_ERROR(status)) status = dns.DNSInit(&dns, &resolver, lease.subnetMask);
-  if (!EFI_ERROR(status)) status = dns.DNSConnect(&dns, udpCards[0], &lease, resolver);
-  if (!EFI_ERROR(status)) status = dns.GetIPbyName(&dns, resolver, kHost);
-  const EFI_IPv4_ADDRESS& server = gUpdateNet.serverAddress;
-  Log(u"fetch: resolved %r %d.%d.%d.%d", status, server.Addr[0], server.Addr[1], server.Addr[2], server.Addr[3]);
+  EFI_STATUS status = dns.DNSDeviceHandle(&dns, &count, Out(udpCards));
+  // As the front end does, a look-up that times out is made twice more: the first query over a fresh PPPoE link
+  // can be lost while the far end is still bringing up its side.
+  for (int retries = 0; !EFI_ERROR(status) || status == EFI_TIMEOUT; ++retries) {
+    DnsContext* resolver = nullptr;
+    status = dns.DNSInit(&dns, &resolver, lease.subnetMask);
+    if (!EFI_ERROR(status)) status = dns.DNSConnect(&dns, udpCards[0], connection.routes, resolver);
+    if (!EFI_ERROR(status)) status = dns.GetIPbyName(&dns, resolver, kHost);
+    if (status != EFI_TIMEOUT || retries == 2) break;
+  }
+  LogAddress(u"resolved", status, gUpdateNet.serverAddress);
   if (status != EFI_SUCCESS) return EFI_ERROR(status) ? status : EFI_NOT_FOUND;
 
   KovaHttpProtocol& http = *gNetworkProtocols.http;
@@ -42,7 +89,7 @@ EFI_STATUS Fetch() {
   status = http.DeviceHandle(&http, &count, Out(tcpCards));
   HttpContext* web = nullptr;
   if (!EFI_ERROR(status)) status = http.HTTPInit(&http, &web, lease.stationAddress, lease.subnetMask);
-  if (!EFI_ERROR(status)) status = http.HTTPConnect(&http, tcpCards[0], &lease, web);
+  if (!EFI_ERROR(status)) status = http.HTTPConnect(&http, tcpCards[0], connection.routes, web);
   Log(u"fetch: connected %r", status);
   if (EFI_ERROR(status)) return status;
   http.context = gNetworkProtocols.download->context = web;
@@ -67,6 +114,22 @@ EFI_STATUS Fetch() {
   if (!EFI_ERROR(status)) gBS->CalculateCrc32(image, size, &crc);
   Log(u"fetch: image %r size %ld crc %08x name %s", status, size, crc, web->image.name);
   return status;
+}
+
+EFI_STATUS Fetch() {
+  EFI_STATUS status = InstallNetworkProtocols();
+  Log(u"fetch: protocols %r", status);
+  char login[82] = {};
+  UINTN loginSize = sizeof(login) - 1;
+  const bool overPppoe = !EFI_ERROR(gRT->GetVariable(u"FetchOverPppoe", &kFetchGuid, nullptr, &loginSize, login));
+  Connection connection{};
+  status = overPppoe ? ConnectByPppoe(connection, login) : ConnectByCable(connection);
+  const EFI_STATUS fetched = EFI_ERROR(status) ? status : FetchOver(connection);
+  if (connection.session) {
+    const EFI_STATUS stopped = gNetworkProtocols.pppoe->Stop(gNetworkProtocols.pppoe, connection.session);
+    Log(u"fetch: stopped %r", stopped);
+  }
+  return fetched;
 }
 
 }  // namespace

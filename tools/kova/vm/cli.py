@@ -6,9 +6,16 @@ Steps run in order, and the machine is switched off after the last one:
   move:X,Y  click:X,Y  scroll:STEPS    the pointer, in pixels
   screenshot:FILE  print  pause:SECONDS  reset
 Arguments after -- go to QEMU.
+
+With --net the board goes online for the internet update, inside a network namespace of its own (which needs root):
+  dhcp        QEMU's DHCP, with dnsmasq and nginx on 10.0.2.2
+  pppoe-pap   a PPPoE access concentrator (pppoe-server and pppd) that asks for PAP, the same servers behind it
+  pppoe-chap  the same, asking for CHAP
+Both resolve update.kova.test to the web server, which serves the files of --www.
 """
 
 import argparse
+import contextlib
 import os
 import signal
 import subprocess
@@ -19,6 +26,8 @@ from pathlib import Path
 from kova.vm import qemu
 from kova.vm.drive import Drive
 from kova.vm.machine import BUILD, Machine, MachineError
+from kova.vm.pppoe_peer import PppoePeer
+from kova.vm.servers import UpdateServers
 
 
 def _numbers(text):
@@ -58,6 +67,9 @@ def _parse(words):
     add("--usb", type=Path, action="append", default=[], metavar="PATH", help="the same, as a USB stick")
     add("--switch", action="append", default=[], metavar="NAME[=VALUE]", help="see virtual-board/README.md")
     add("--monitor", metavar="WIDTHxHEIGHT", help="the monitor's native size")
+    add("--net", choices=["dhcp", "pppoe-pap", "pppoe-chap"], help="update servers for the board, see above")
+    add("--www", type=Path, metavar="FOLDER", help="what the update web server serves, by path (with --net)")
+    add("--login", default="kova:kova", metavar="NAME:PASSWORD", help="the PPPoE account (kova:kova)")
     add("--gdb", nargs="*", metavar="COMMAND", help="stop before the setup driver starts, and run gdb on it")
     ours = words.index("--") if "--" in words else len(words)
     return parser.parse_args(words[:ours], argparse.Namespace(qemu=words[ours + 1 :]))
@@ -89,6 +101,27 @@ def _assemble(options):
     return machine
 
 
+def _update_servers(options, machine):
+    """Starts the servers of --net, if any, and puts the board on them."""
+    if not options.net:
+        return contextlib.nullcontext()
+    root = options.www
+    files = (
+        {f"/{path.relative_to(root)}": path.read_bytes() for path in root.rglob("*") if path.is_file()} if root else {}
+    )
+    servers_folder = machine.folder / "net"
+    servers_folder.mkdir(parents=True, exist_ok=True)
+    if options.net == "dhcp":
+        servers = UpdateServers(servers_folder, files)
+    else:
+        name, _, password = options.login.partition(":")
+        servers = PppoePeer(servers_folder, files, secrets=[(name, password)], auth=options.net.removeprefix("pppoe-"))
+    machine.launcher = servers.launcher
+    machine.network = servers.network()
+    print(f"The update servers' logs are in {servers_folder}.", flush=True)
+    return servers
+
+
 def _debug(machine, commands):
     flag = machine.wait_for_log(r"^waiting for a debugger to clear the byte at (\w+)")[1]
     start = [f"add-symbol-file {image.elf} -o {image.base:#x}" for image in machine.images()]
@@ -117,7 +150,8 @@ def main():
     machine = None
     try:
         machine = _assemble(options)
-        _run(machine, options)
+        with _update_servers(options, machine):
+            _run(machine, options)
     except KeyboardInterrupt:
         pass
     except (MachineError, qemu.QemuError, OSError) as error:

@@ -62,46 +62,11 @@ class UpdateServers:
             (root / path.lstrip("/")).parent.mkdir(parents=True, exist_ok=True)
             (root / path.lstrip("/")).write_bytes(content)
         config = self.folder / "nginx.conf"
-        config.write_text(
-            f"""daemon off;
-pid {self.folder}/nginx.pid;
-error_log {self.folder}/nginx.log;
-events {{}}
-http {{
-  access_log {self.folder}/access.log;
-  client_body_temp_path {self.folder}/body;
-  proxy_temp_path {self.folder}/proxy;
-  fastcgi_temp_path {self.folder}/fastcgi;
-  uwsgi_temp_path {self.folder}/uwsgi;
-  scgi_temp_path {self.folder}/scgi;
-  gzip off;
-  server {{
-    listen 127.0.0.1:80;
-    root {root};
-  }}
-}}
-"""
-        )
+        config.write_text(nginx_config(self.folder, "127.0.0.1:80"))
         self._start(["nginx", "-c", str(config), "-p", str(self.folder), "-e", str(self.folder / "nginx.log")])
 
     def _start_resolver(self):
-        records = [f"--host-record={host},{GUEST_SIDE}" for host in self.hosts]
-        self._start(
-            [
-                "dnsmasq",
-                "--keep-in-foreground",
-                "--conf-file=/dev/null",
-                "--no-resolv",
-                "--no-hosts",
-                "--bind-interfaces",
-                "--listen-address=127.0.0.1",
-                "--user=root",
-                "--pid-file=",
-                f"--log-facility={self.folder / 'dnsmasq.log'}",
-                "--log-queries",
-                *records,
-            ]
-        )
+        self._start(dnsmasq_arguments(self.hosts, self.folder / "dnsmasq.log", "127.0.0.1"))
 
     def _start(self, command):
         with open(self.folder / "servers.err", "a") as errors:
@@ -123,3 +88,49 @@ http {{
     def log(self, name):
         path = self.folder / name
         return path.read_text() if path.exists() else ""
+
+
+def nginx_config(folder, listen, logs=None, user=None):
+    """A web server in the foreground that serves `folder`/www as it stands, keeps its connections open and never
+    compresses. Its logs go to `logs` when given, else into the folder."""
+    error_log = logs or f"{folder}/nginx.log"
+    access_log = logs or f"{folder}/access.log"
+    return f"""daemon off;
+{f"user {user};" if user else ""}
+pid {folder}/nginx.pid;
+error_log {error_log};
+events {{}}
+http {{
+  access_log {access_log};
+  client_body_temp_path {folder}/body;
+  proxy_temp_path {folder}/proxy;
+  fastcgi_temp_path {folder}/fastcgi;
+  uwsgi_temp_path {folder}/uwsgi;
+  scgi_temp_path {folder}/scgi;
+  gzip off;
+  server {{
+    listen {listen};
+    root {folder}/www;
+  }}
+}}
+"""
+
+
+def dnsmasq_arguments(hosts, log, listen):
+    """A resolver in the foreground that knows only `hosts`, all at the board's server, and logs its queries. Without
+    `listen` it answers on every interface, also those that come later."""
+    bound = ["--bind-interfaces", f"--listen-address={listen}"] if listen else []
+    records = [f"--host-record={host},{GUEST_SIDE}" for host in hosts]
+    return [
+        "dnsmasq",
+        "--keep-in-foreground",
+        "--conf-file=/dev/null",
+        "--no-resolv",
+        "--no-hosts",
+        *bound,
+        "--user=root",
+        "--pid-file=",
+        f"--log-facility={log}",
+        "--log-queries",
+        *records,
+    ]
