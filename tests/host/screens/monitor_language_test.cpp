@@ -88,8 +88,22 @@ TEST_F(MonitorLanguageTest, MenuButtonsExplainThemselvesUnderThePointer) {
   EXPECT_LE(badge.GetAbsoluteX() + badge.GetWidth(), CMainWindow::GetInstance().GetWidth());
   MoveTo(CentreOf(*FindFrameItem(kLanguageButton)->element));
   EXPECT_THAT(TextsIn(&badge), Contains(u"Select your preferred language"));
+  MoveTo(CentreOf(*FindFrameItem(kFanControlButton)->element));
+  EXPECT_THAT(TextsIn(&badge), Contains(u"Adjust your CPU & chassis fan"));
   MoveTo({500, 400});
   EXPECT_FALSE(badge.IsVisible());
+
+  // Simple mode's buttons explain themselves the same way.
+  Press(SCAN_F7);
+  for (const auto& [button, tip] :
+       {std::pair{u"English", u"Select your preferred language"}, std::pair{u"Search(F9)", u"Search"},
+        std::pair{u"ZFan Control", u"Adjust your CPU & chassis fan"}}) {
+    MoveTo(CentreOf(ElementOf(button)));
+    EXPECT_TRUE(badge.IsVisible()) << testing::PrintToString(std::u16string(button));
+    EXPECT_THAT(TextsIn(&badge), Contains(tip));
+    MoveTo({500, 140});
+    EXPECT_FALSE(badge.IsVisible());
+  }
 }
 
 }  // namespace

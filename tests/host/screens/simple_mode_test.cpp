@@ -1,12 +1,15 @@
 // Simple mode on the virtual board: what it shows, the boot priority, the presets and the memory profile.
 #include "screens/simple/simple_mode.h"
 
+#include "board/info/board_info.h"
 #include "engine/boot/boot_order.h"
 #include "engine/variables/variable_cache.h"
 #include "engine/variables/variable_index.h"
+#include "platform/partners/memory_profiles.h"
 #include "screens/fan/fan_page.h"
 #include "screens/front/boot_pages.h"
 #include "tests/host/support/setup_test.h"
+#include "virtual-board/stand_ins.h"
 
 namespace {
 
@@ -43,8 +46,10 @@ TEST_F(SimpleModeTest, F7SwitchesBetweenTheModesAndTheScreenShowsTheMachine) {
     EXPECT_TRUE(Shows(text)) << testing::PrintToString(std::u16string(text));
   }
   EXPECT_FALSE(Shows(u"hidden"));
+  EXPECT_TRUE(Shows(u"NIMBO T610M-W    BIOS Ver. 0219"));
   Press(SCAN_F7);
   EXPECT_EQ(gScreens->pageOnScreen.get(), gScreens->advancedFrame.get());
+  EXPECT_TRUE(Shows(u"NIMBO T610M-W"));  // the Main page names the same board
   Press(SCAN_F7);
   EXPECT_EQ(gScreens->pageOnScreen.get(), SimpleModeRoot());
   Press(SCAN_F6);
@@ -87,9 +92,32 @@ TEST_F(SimpleModeTest, ThePresetButtonCyclesAndTheMemoryProfileNeedsItsDriver) {
   EXPECT_NE(names[1], names[2]);
   EXPECT_EQ(std::count(names.begin(), names.end(), u"Customized"), names[0] == u"Customized" ? 1 : 0);
 
-  // The board has no memory-profile driver: the choice stays "Disabled", and nothing is called.
+  // The board has no memory-profile driver: the box offers "Disabled" alone, and choosing it calls nothing.
   Click(ElementOf(u"Disabled"));
+  EXPECT_FALSE(Shows(u"Profile#1"));
+  Press(u'\r');
   EXPECT_TRUE(Shows(u"Disabled"));
+}
+
+TEST_F(SimpleModeTest, TheMemoryProfileBoxOffersTheModulesProfilesAndSelectsTheChosenOne) {
+  ASSERT_EQ(vboard::InstallBoardFacts(), EFI_SUCCESS);
+  EnterSimpleMode();
+  ASSERT_NE(gMemoryProfiles, nullptr);
+  Click(ElementOf(u"Disabled"));
+  for (const auto* option : {u"Profile#1", u"Profile#2"}) EXPECT_TRUE(Shows(option));
+  Click(ElementOf(u"Profile#2"));
+  uint8_t selected = 0;
+  ASSERT_EQ(gMemoryProfiles->GetSelected(&selected), EFI_SUCCESS);
+  EXPECT_EQ(selected, 1);
+  EXPECT_TRUE(Shows(u"Profile#2"));
+  EXPECT_TRUE(Shows(u"DDR4-3000 15-17-17-35 1.35V"));
+
+  // "Disabled" is the last choice and says so beside the box.
+  Click(ElementOf(u"Profile#2"));
+  Click(ElementOf(u"Disabled"));
+  ASSERT_EQ(gMemoryProfiles->GetSelected(&selected), EFI_SUCCESS);
+  EXPECT_EQ(selected, MemoryProfileProtocol::kNoneSelected);
+  EXPECT_FALSE(Shows(u"DDR4-3000 15-17-17-35 1.35V"));
 }
 
 }  // namespace
