@@ -5,9 +5,9 @@ from setup_screen import ACCENT, ask_for_setup, settled_screen, wait_for_page
 CONTROL = (0x38, 0x3C, 0x41)  # a button's face
 SWITCH_ALL = (910, 333)
 OPTIMIZE_ALL = (50, 145)
-MANUAL = (745, 440)
-APPLY = (451, 657)
-MIDDLE_POINT = (498, 261)  # the manual curve's middle point at 40 degrees and 50 percent, as the board starts
+MANUAL = (775, 463)
+APPLY = (481, 657)
+MIDDLE_POINT = (528, 261)  # the manual curve's middle point at 40 degrees and 50 percent, as the board starts
 MANUAL_PROFILE, CPU_FAN_PROFILE_BYTE = 3, 1
 
 
