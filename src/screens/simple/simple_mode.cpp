@@ -34,6 +34,7 @@
 #include "screens/core/widgets.h"
 #include "screens/dialogs/confirm_dialog.h"
 #include "screens/dialogs/exit_actions.h"
+#include "screens/engine_pages/navigation.h"
 #include "screens/events/screen_keys.h"
 #include "screens/fan/fan_page.h"
 #include "screens/front/boot_menu_popup.h"
@@ -163,6 +164,7 @@ struct SimpleState {
   uint8_t shownPreset = kNoPreset;
   uint8_t firstChange = kNoPreset;
   FanCurveTable fanTable{};
+  CHAR8 languageOnEntry[sizeof CurrentLanguage] = {};  // the language that advanced mode was left in
   GaugeSetup historySetup = {.kind = GaugeKind::History, .samples = {0, 100}};
   GaugeSetup curveSetup = {.kind = GaugeKind::FanCurve, .samples = {0, 100}, .duties = {0, 100}};
 };
@@ -454,8 +456,14 @@ void ShowAdvancedMode() {
   gScreens->currentPage = gScreens->advancedFrame;
   gScreens->focusedItem =
       gScreens->advancedFocus ? gScreens->advancedFocus.get() : gScreens->advancedFrame->record.get();
+  if (std::string_view(gSimple->languageOnEntry) == CurrentLanguage) {
+    RefreshCurrentPage();
+    return ShowCurrentPage();
+  }
+  // The language was changed here: the engine page's rows are made anew in it, and the frame reads its texts again.
+  OpenEnginePage(gScreens->enginePage);
+  RefreshItemTexts(gScreens->advancedFrame);
   RefreshCurrentPage();
-  ShowCurrentPage();
 }
 
 constexpr ItemBehaviour kFaqBehaviour = {.activate = ShowFaqPopup, .hoverIn = ShowFaqPopup, .hoverOut = HideFaqPopup};
@@ -638,8 +646,12 @@ constexpr auto kPresetNamePlace =
 constexpr auto kBootPlace = Panel(0, 236, kRightWidth, 305);
 constexpr auto kBootTitlePlace = TextAt(kInset, kInset, 160, kTitleSize, kAccent);
 constexpr auto kBootHintPlace = TextAt(kInset, 40, kRightWidth - 2 * kInset, kSmallSize, kTextMuted);
-constexpr auto kSwitchAllPlace = Join(
-    style::kButton, Of({{Attr::X, kRightWidth - kInset - 90}, {Attr::Y, 10}, {Attr::Width, 90}, {Attr::Height, 26}}));
+constexpr int32_t kSwitchAllWidth = 110;
+constexpr auto kSwitchAllPlace = Join(style::kButton, Of({{Attr::X, kRightWidth - kInset - kSwitchAllWidth},
+                                                          {Attr::Y, 10},
+                                                          {Attr::Width, kSwitchAllWidth},
+                                                          {Attr::Height, 26},
+                                                          {Attr::FontSize, kSmallSize}}));
 constexpr auto kBootListPlace = Of({{Attr::X, kInset},
                                     {Attr::Y, 62},
                                     {Attr::Width, kRightWidth - 2 * kInset},
@@ -649,7 +661,7 @@ constexpr auto kBootListPlace = Of({{Attr::X, kInset},
 constexpr auto kBootRow = Of({
     {Attr::Width, kRightWidth - 2 * kInset},
     {Attr::Height, 44},
-    {Attr::FontSize, kBodySize},
+    {Attr::FontSize, kSmallSize},  // a drive's whole name fits
     {Attr::IconLayout, IconLayout::Left},
     {Attr::IconSize, 26},
     {Attr::MarginX, kGap},
@@ -896,6 +908,7 @@ void ShowSimpleMode() {
   ShowTuningPreset();
   gSimple->shownBefore = true;
   gScreens->focusedItem = root->record.get();
+  std::copy_n(CurrentLanguage, sizeof CurrentLanguage, gSimple->languageOnEntry);
 }
 
 void ApplySimpleModeBootOrder() {

@@ -65,6 +65,23 @@ TEST_F(MonitorLanguageTest, TheLanguageListSwitchesEveryTextAtOnce) {
   EXPECT_EQ(Focused(), u"Systemsprache");
 }
 
+TEST_F(MonitorLanguageTest, ALanguageChosenInSimpleModeAlsoReachesAdvancedMode) {
+  EnterSetup();
+  Press(SCAN_F7);
+  Click(ElementOf(u"English"));
+  Click(ElementOf(u"Deutsch"));
+  EXPECT_STREQ(CurrentLanguage, "de-DE");
+  EXPECT_TRUE(Shows(u"Startreihenfolge"));
+  Press(SCAN_F7);
+  ASSERT_EQ(gScreens->pageOnScreen.get(), gScreens->advancedFrame.get());
+  for (const auto* text : {u"Zuletzt geändert", u"Deutsch"}) {
+    EXPECT_THAT(Texts(), Contains(text)) << testing::PrintToString(std::u16string(text));
+  }
+  EXPECT_THAT(Texts(), Not(Contains(u"Last Modified")));
+  EXPECT_THAT(TextsIn(FindRow(u"Systemsprache")->element), Contains(u"Deutsch"));
+  EXPECT_EQ(Focused(), u"Systemsprache");
+}
+
 TEST_F(MonitorLanguageTest, ChoosingTheLanguageInUseStillRereadsAndEscLeavesItAsItWas) {
   EnterSetup();
   const std::string before = CurrentLanguage;
