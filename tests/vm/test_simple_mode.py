@@ -8,6 +8,7 @@ from setup_screen import ACCENT, FIELD, ask_for_setup, settled_screen, wait_for_
 CONTROL = (0x38, 0x3C, 0x41)  # a button's face
 SWITCH_ALL = (910, 333)
 FIRST_BOOT_ROW, SECOND_BOOT_ROW = (865, 403), (865, 451)
+ROW_END = 985  # right of a row's text
 FAN_PICTURE = (28, 498, 66, 536)
 TEMPERATURE_GRAPH = (300, 127, 500, 207)
 OPTIMIZE_ALL = (50, 145)
@@ -50,7 +51,7 @@ def test_simple_mode_reorders_the_boot_and_keeps_a_dragged_manual_curve(board):
     board.press("F7")
     simple = board.wait_for_screen(lambda image: image.getpixel(SWITCH_ALL) == CONTROL, "simple mode")
     simple.save(board.folder / "simple-mode.png")
-    assert simple.getpixel(FIRST_BOOT_ROW) == FIELD and simple.getpixel(SECOND_BOOT_ROW) == FIELD
+    assert all(simple.getpixel((ROW_END, row[1])) == FIELD for row in (FIRST_BOOT_ROW, SECOND_BOOT_ROW))
     # The fans turn and the temperature graph moves on: their pictures change between two screens.
     first = settled_screen(board)
     board.wait_for_screen(lambda image: image.crop(FAN_PICTURE) != first.crop(FAN_PICTURE), "a turning fan")
