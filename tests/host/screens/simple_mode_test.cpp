@@ -5,7 +5,10 @@
 #include "engine/boot/boot_order.h"
 #include "engine/variables/variable_cache.h"
 #include "engine/variables/variable_index.h"
+#include "gui/controls/display/spinner.h"
+#include "image_ids.h"
 #include "platform/partners/memory_profiles.h"
+#include "platform/partners/sensors.h"
 #include "screens/fan/fan_page.h"
 #include "screens/front/boot_pages.h"
 #include "tests/host/support/setup_test.h"
@@ -15,6 +18,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
 
 class SimpleModeTest : public SetupTest {
  protected:
@@ -54,8 +58,57 @@ TEST_F(SimpleModeTest, F7SwitchesBetweenTheModesAndTheScreenShowsTheMachine) {
   EXPECT_EQ(gScreens->pageOnScreen.get(), SimpleModeRoot());
   Press(SCAN_F6);
   EXPECT_EQ(gScreens->pageOnScreen.get(), FanPageRoot());
+  Press(SCAN_F7);  // only the two modes switch
+  EXPECT_EQ(gScreens->pageOnScreen.get(), FanPageRoot());
   Press(SCAN_ESC);
   EXPECT_EQ(gScreens->pageOnScreen.get(), SimpleModeRoot());
+}
+
+TEST_F(SimpleModeTest, SwitchAllGivesTheBootListTheWholeColumnAndBack) {
+  EnterSimpleMode();
+  constexpr ItemKey kTuning = 47192, kBoot = 47212, kList = 47216;
+  const auto geometry = [] {
+    std::vector<int32_t> values;
+    for (const ItemKey key : {kTuning, kBoot, kList}) {
+      const CElement& element = *FindItemNode(SimpleModeRoot(), key)->element;
+      values.insert(values.end(), {element.GetY(), element.GetHeight(), element.IsVisible()});
+    }
+    return values;
+  };
+  const std::vector<int32_t> first = geometry();
+  Click(ElementOf(u"Switch all"));
+  const std::vector<int32_t> expanded = geometry();
+  EXPECT_FALSE(expanded[2]);                        // the tuning panel has gone
+  EXPECT_EQ(expanded[3], 0);                        // the boot panel is at the top
+  EXPECT_GT(expanded[7], first[7] + first[1] - 8);  // and its list has the room
+  EXPECT_TRUE(Shows(u"linux"));
+  Click(ElementOf(u"Switch all"));
+  EXPECT_EQ(geometry(), first);
+}
+
+TEST_F(SimpleModeTest, EachFanTurnsAsFastAsItsReadingOrStandsStill) {
+  EnterSimpleMode();
+  const auto spinner = [](size_t fan) -> CSpinner& {
+    ITEM_NODE* rows = FindItemNode(SimpleModeRoot(), 47180);
+    return *static_cast<CSpinner*>(FindItemNode(rows->children[fan].get(), 47182)->Control());
+  };
+  const auto frames = [](uint16_t first, uint16_t count) {
+    return testing::AllOf(testing::Ge(first), testing::Lt(first + count));
+  };
+  for (const auto& [cpu, chassis] : {std::pair{0, 800}, std::pair{1500, 0}}) {
+    vboard::PinSensorReading(static_cast<uint32_t>(SensorCode::CpuFan), cpu);
+    vboard::PinSensorReading(static_cast<uint32_t>(SensorCode::ChassisFan), chassis);
+    RunFor(5s);  // a whole round of the readings
+    CSpinner& still = spinner(cpu == 0 ? 0 : 1);
+    CSpinner& turning = spinner(cpu == 0 ? 1 : 0);
+    EXPECT_FALSE(still.IsRunning());
+    EXPECT_EQ(still.GetShownImage(), kImageFanStopped);
+    EXPECT_TRUE(turning.IsRunning());
+    // Below 1000 RPM the slow series of pictures, else the fast one.
+    EXPECT_THAT(turning.GetShownImage(), cpu == 0 ? frames(kImageFanSlow, 10) : frames(kImageFanFast, 6));
+  }
+  Press(SCAN_F7);  // advanced mode stops them
+  EXPECT_FALSE(spinner(0).IsRunning());
 }
 
 TEST_F(SimpleModeTest, ADraggedBootRowMovesOnlyTheShownNumbersAndIsAppliedOnce) {
@@ -76,6 +129,15 @@ TEST_F(SimpleModeTest, ADraggedBootRowMovesOnlyTheShownNumbersAndIsAppliedOnce) 
               VariableCache->Bytes(VARIDX_BOOT_ORDER).begin());
   RunInLoop(ApplySimpleModeBootOrder);
   EXPECT_THAT(CachedOrder(), ElementsAre(2, 1, 3));
+
+  // Loading the defaults drops a drag that has not been handed over.
+  Press(SCAN_F7);
+  const ScreenPoint top = CentreOf(ElementOf(u"linux"));
+  Drag(CentreOf(ElementOf(u"rescue")), {top.x, top.y - 15}, 20);
+  ASSERT_THAT(*gPendingBootOrder, Not(IsEmpty()));
+  Press(SCAN_F5);
+  Click(ElementOf(u"Ok"));
+  EXPECT_THAT(*gPendingBootOrder, IsEmpty());
 }
 
 TEST_F(SimpleModeTest, ThePresetButtonCyclesAndTheMemoryProfileNeedsItsDriver) {
