@@ -49,6 +49,18 @@ TEST_F(MonitorLanguageTest, ReadingsReachTheScreenOncePerRoundAndLeaveTheFocusAl
   EXPECT_EQ(Focused(), u"System Language");
 }
 
+TEST_F(MonitorLanguageTest, TypingGoesOnWhileTheReadingsChange) {
+  EnterSetup();
+  FocusRow(u"Computer Name");
+  Type(u"ab");
+  const auto before = Panel();
+  RunFor(std::chrono::seconds(30));
+  EXPECT_NE(Panel(), before);
+  Type(u"c");
+  EXPECT_EQ(Focused(), u"Computer Name");
+  EXPECT_THAT(TextsIn(FindRow(u"Computer Name")->element), Contains(u"abc"));  // the first key replaced the name
+}
+
 TEST_F(MonitorLanguageTest, TheLanguageListSwitchesEveryTextAtOnce) {
   EnterSetup();
   ASSERT_GE(SetupLanguageList().size(), 2u);
