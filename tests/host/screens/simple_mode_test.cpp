@@ -6,6 +6,7 @@
 #include "engine/variables/variable_cache.h"
 #include "engine/variables/variable_index.h"
 #include "gui/controls/display/spinner.h"
+#include "gui/controls/graphs/gauge.h"
 #include "image_ids.h"
 #include "platform/partners/memory_profiles.h"
 #include "platform/partners/sensors.h"
@@ -109,6 +110,25 @@ TEST_F(SimpleModeTest, EachFanTurnsAsFastAsItsReadingOrStandsStill) {
   }
   Press(SCAN_F7);  // advanced mode stops them
   EXPECT_FALSE(spinner(0).IsRunning());
+}
+
+TEST_F(SimpleModeTest, TheTemperatureGraphMovesItsSamplesOnAndAddsTheNewOneAtTheEnd) {
+  EnterSimpleMode();
+  const CGauge& graph = *static_cast<CGauge*>(FindItemNode(SimpleModeRoot(), 47139)->Control());
+  vboard::PinSensorReading(static_cast<uint32_t>(SensorCode::CpuTemperature), 570);  // tenths
+  RunFor(10s);
+  const std::vector<uint16_t> before(graph.GetSamples().begin(), graph.GetSamples().end());
+  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(before.back(), 57);
+  vboard::PinSensorReading(static_cast<uint32_t>(SensorCode::CpuTemperature), 630);
+  RunFor(10s);
+  const std::vector<uint16_t> after(graph.GetSamples().begin(), graph.GetSamples().end());
+  ASSERT_EQ(after.size(), before.size());
+  const auto added = static_cast<size_t>(std::count(after.begin(), after.end(), 63));
+  ASSERT_GE(added, 1u);
+  ASSERT_LT(added, 10u);  // one for every fourth reading, not one for each
+  EXPECT_TRUE(std::equal(before.begin() + added, before.end(), after.begin()));
+  EXPECT_TRUE(std::all_of(after.end() - added, after.end(), [](uint16_t sample) { return sample == 63; }));
 }
 
 TEST_F(SimpleModeTest, ADraggedBootRowMovesOnlyTheShownNumbersAndIsAppliedOnce) {
