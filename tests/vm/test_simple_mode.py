@@ -6,8 +6,8 @@ from programs import bootable
 from setup_screen import ACCENT, FIELD, ask_for_setup, settled_screen, wait_for_page
 
 CONTROL = (0x38, 0x3C, 0x41)  # a button's face
-SWITCH_ALL = (910, 333)
-FIRST_BOOT_ROW, SECOND_BOOT_ROW = (865, 403), (865, 451)
+SWITCH_ALL = (900, 374)
+FIRST_BOOT_ROW, SECOND_BOOT_ROW = (865, 419), (865, 467)
 ROW_END = 985  # right of a row's text
 FAN_PICTURE = (28, 498, 66, 536)
 TEMPERATURE_GRAPH = (300, 127, 500, 207)
@@ -60,7 +60,7 @@ def test_simple_mode_reorders_the_boot_and_keeps_a_dragged_manual_curve(board):
     )
 
     # The second drive goes first.
-    board.drag(SECOND_BOOT_ROW, (865, 430), (865, 400), (865, FIRST_BOOT_ROW[1] - 15))
+    board.drag(SECOND_BOOT_ROW, (865, 446), (865, 416), (865, FIRST_BOOT_ROW[1] - 15))
     settled_screen(board).save(board.folder / "dragged.png")
 
     open_manual_curve(board)

@@ -153,6 +153,13 @@ constexpr uint32_t kFanGraphHeight = 143;
 constexpr uint32_t kSpinnerStopped = kImageFanStopped;
 constexpr uint64_t kSlowFan = 1000;  // RPM
 
+// The boot panel under the tuning panel, and alone in the whole column after "Switch all".
+constexpr int32_t kBootPanelY = 236;
+constexpr int32_t kBootPanelHeight = 305;
+constexpr int32_t kWholeColumnHeight = 541;
+constexpr int32_t kBootListY = 78;  // under the title, and the hint beside the button
+constexpr int32_t BootListHeight(int32_t panelHeight) { return panelHeight - kBootListY - 4; }
+
 struct SimpleState {
   WeakRef<ITEM_NODE> root;
   bool shownBefore = false;
@@ -432,9 +439,10 @@ void OnSwitchAll(ITEM_RECORD& record, void*) {
   tuning->element->SetHitTestable(!state.expanded);
   tuning->element->SetVisible(!state.expanded);
   tuning->element->SetHeight(state.expanded ? 0 : 228);
-  boot->element->SetY(state.expanded ? 0 : 236);
-  boot->element->SetHeight(state.expanded ? 541 : 305);
-  list->element->SetHeight(state.expanded ? 473 : 239);
+  const int32_t height = state.expanded ? kWholeColumnHeight : kBootPanelHeight;
+  boot->element->SetY(state.expanded ? 0 : kBootPanelY);
+  boot->element->SetHeight(height);
+  list->element->SetHeight(BootListHeight(height));
   static_cast<CReorderListContainer*>(list->Control())->ResetPosition();
 }
 
@@ -643,19 +651,20 @@ constexpr auto kPresetMarkPlace = At(kPresetPairX + 90 + kGap, 111, 50, 50);
 constexpr auto kArrow = Join(style::kButton, Of({{Attr::Y, 186}, {Attr::Width, 32}, {Attr::Height, 32}}));
 constexpr auto kPresetNamePlace =
     Join(style::kButton, Of({{Attr::X, 60}, {Attr::Y, 186}, {Attr::Width, kRightWidth - 120}, {Attr::Height, 32}}));
-constexpr auto kBootPlace = Panel(0, 236, kRightWidth, 305);
-constexpr auto kBootTitlePlace = TextAt(kInset, kInset, 160, kTitleSize, kAccent);
-constexpr auto kBootHintPlace = TextAt(kInset, 40, kRightWidth - 2 * kInset, kSmallSize, kTextMuted);
+constexpr auto kBootPlace = Panel(0, kBootPanelY, kRightWidth, kBootPanelHeight);
+constexpr auto kBootTitlePlace = TextAt(kInset, kInset, kRightWidth - 2 * kInset, kTitleSize, kAccent);
 constexpr int32_t kSwitchAllWidth = 110;
+constexpr auto kBootHintPlace =
+    TextAt(kInset, 42, kRightWidth - 2 * kInset - kSwitchAllWidth - kGap, kSmallSize, kTextMuted);
 constexpr auto kSwitchAllPlace = Join(style::kButton, Of({{Attr::X, kRightWidth - kInset - kSwitchAllWidth},
-                                                          {Attr::Y, 10},
+                                                          {Attr::Y, 42},
                                                           {Attr::Width, kSwitchAllWidth},
                                                           {Attr::Height, 26},
                                                           {Attr::FontSize, kSmallSize}}));
 constexpr auto kBootListPlace = Of({{Attr::X, kInset},
-                                    {Attr::Y, 62},
+                                    {Attr::Y, kBootListY},
                                     {Attr::Width, kRightWidth - 2 * kInset},
-                                    {Attr::Height, 239},
+                                    {Attr::Height, BootListHeight(kBootPanelHeight)},
                                     {Attr::ListDirection, Orientation::Vertical},
                                     {Attr::ListSpacing, kSmallGap}});
 constexpr auto kBootRow = Of({
