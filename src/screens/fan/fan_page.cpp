@@ -107,11 +107,19 @@ void InvalidateWithParent(ITEM_NODE* node) {
   if (node) Invalidate(node->parent);
 }
 
+// The page's own items have no conditions to work their state out from: it is set here.
+void SetControlState(ITEM_NODE& node, ControlState state) {
+  node.record->state = state;
+  if (CControl* control = node.Control()) {
+    control->SetState(state);
+    control->RegisterFocus();
+  }
+}
+
 // A control that looks as it should and takes the pointer only while it can be used.
 void SetUsable(ITEM_NODE* node, bool usable) {
   if (!node) return;
-  node->record->state = usable ? ControlState::Normal : ControlState::Disabled;
-  UpdateItemState(*node);
+  SetControlState(*node, usable ? ControlState::Normal : ControlState::Disabled);
   if (node->element) node->element->SetHitTestable(usable);
   Invalidate(node);
 }
@@ -175,8 +183,7 @@ void UpdateFanOffControls(bool available, FanProfile profile) {
     ITEM_NODE* node = PageItem(key);
     if (!node) continue;
     if (!available) {
-      node->record->state = ControlState::Hidden;
-      UpdateItemState(*node);
+      SetControlState(*node, ControlState::Hidden);
       Show(node, false);
     } else {
       Show(node, true);
