@@ -5,6 +5,7 @@
 #include "gui/display/compositor.h"
 #include "screens/advanced/advanced_mode.h"
 #include "screens/advanced/language_popup.h"
+#include "string_ids.h"
 #include "tests/host/support/setup_test.h"
 
 namespace {
@@ -75,6 +76,23 @@ TEST_F(MonitorLanguageTest, TheLanguageListSwitchesEveryTextAtOnce) {
   EXPECT_EQ(gScreens->pageOnScreen.get(), gScreens->advancedFrame.get());
   EXPECT_THAT(TextsIn(FindRow(u"Systemsprache")->element), Contains(u"Deutsch"));
   EXPECT_EQ(Focused(), u"Systemsprache");
+}
+
+TEST_F(MonitorLanguageTest, EachLanguageInTurnTakesOverTheWholeScreenAtOnce) {
+  EnterSetup();
+  const auto languages = SetupLanguageList();
+  ASSERT_EQ(languages.size(), 9u);
+  for (size_t next = 1; next < languages.size(); ++next) {
+    Click(*FindFrameItem(kLanguageButton)->element);
+    Press(SCAN_DOWN);
+    Press(kEnter);
+    EXPECT_STREQ(CurrentLanguage, languages[next].code.get());
+    const PoolPtr<CHAR16> lastModified = GetHiiString(kEngineStrings, STR_LAST_MODIFIED_BUTTON);
+    const auto texts = Texts();
+    EXPECT_THAT(texts, Contains(std::u16string(lastModified.get())));
+    EXPECT_THAT(texts, Contains(std::u16string(languages[next].name.get())));  // on the button and in its row
+    EXPECT_THAT(texts, Not(Contains(u"Last Modified"))) << languages[next].code.get();
+  }
 }
 
 TEST_F(MonitorLanguageTest, ALanguageChosenInSimpleModeAlsoReachesAdvancedMode) {
