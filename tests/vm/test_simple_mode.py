@@ -1,9 +1,12 @@
 """Simple mode and the fan control page on real firmware."""
 
-import re
+import subprocess
 
 from programs import bootable
 from setup_screen import ACCENT, FIELD, ask_for_setup, settled_screen, wait_for_page
+
+from kova.vm.machine import BUILD
+from kova.vm.symbols import loaded_images
 
 CONTROL = (0x38, 0x3C, 0x41)  # a button's face
 SWITCH_ALL = (900, 374)
@@ -17,6 +20,7 @@ APPLY = (481, 657)
 MIDDLE_POINT = (528, 261)  # the manual curve's middle point at 50 degrees and 55 percent, as the board starts
 DRAGGED_POINT = (MIDDLE_POINT[0], MIDDLE_POINT[1] - 40)
 MANUAL_PROFILE, CPU_FAN_PROFILE_BYTE = 3, 1
+BEND_BANK = 2
 
 
 def lit(pixel):
@@ -32,6 +36,14 @@ def point_at(image, centre):
 
 def stored(board, name):
     return next((variable.data for key, variable in board.flash.variables().items() if key[0] == name), None)
+
+
+def fan_chip_bends(board):
+    """The bank of the virtual fan controller that holds the bends of its curves, read from the guest's memory."""
+    image = next(image for image in loaded_images(board.log, BUILD) if image.elf.stem == "virtual-board")
+    symbols = subprocess.run(["nm", "-C", image.elf], capture_output=True, text=True, check=True).stdout
+    (offset,) = [int(line.split()[0], 16) for line in symbols.splitlines() if line.endswith("::gChip")]
+    return board.memory(image.base + offset + BEND_BANK * 256, 256)
 
 
 def open_manual_curve(board):
@@ -64,9 +76,12 @@ def test_simple_mode_reorders_the_boot_and_keeps_a_dragged_manual_curve(board):
     settled_screen(board).save(board.folder / "dragged.png")
 
     open_manual_curve(board)
+    stored_curve = fan_chip_bends(board)
     board.drag(MIDDLE_POINT, (MIDDLE_POINT[0], MIDDLE_POINT[1] - 20), DRAGGED_POINT)
     board.click(*APPLY)
     settled_screen(board).save(board.folder / "fan-page.png")
+    dragged_curve = fan_chip_bends(board)
+    assert dragged_curve != stored_curve
     before = stored(board, "ZFan")
 
     board.press("esc")
@@ -88,3 +103,5 @@ def test_simple_mode_reorders_the_boot_and_keeps_a_dragged_manual_curve(board):
     curve = open_manual_curve(board)
     curve.save(board.folder / "after-reset.png")
     assert point_at(curve, DRAGGED_POINT) and not point_at(curve, MIDDLE_POINT)
+    # Choosing Manual programs the stored curve, and the controller bends it where it did after Apply.
+    assert fan_chip_bends(board) == dragged_curve
