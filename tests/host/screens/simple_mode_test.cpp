@@ -14,6 +14,7 @@
 #include "screens/front/boot_pages.h"
 #include "tests/host/support/setup_test.h"
 #include "virtual-board/stand_ins.h"
+#include "virtual-board/switches.h"
 
 namespace {
 
@@ -179,6 +180,30 @@ TEST_F(SimpleModeTest, ThePresetButtonCyclesAndTheMemoryProfileNeedsItsDriver) {
   EXPECT_FALSE(Shows(u"Profile#1"));
   Press(u'\r');
   EXPECT_TRUE(Shows(u"Disabled"));
+}
+
+TEST_F(SimpleModeTest, APlatformThatCannotSavePowerNeverOffersPowerSaving) {
+  vboard::SetSwitch("platform-kind", "3");
+  ASSERT_EQ(vboard::InstallBoardFacts(), EFI_SUCCESS);
+  EnterSimpleMode();
+  const auto shown = [this] {
+    for (const auto* name : {u"Power Saving", u"Normal", u"KOVA Optimal", u"Customized"}) {
+      if (Shows(name)) return std::u16string(name);
+    }
+    return std::u16string();
+  };
+  std::vector<std::u16string> names = {shown()};
+  for (int step = 0; step < 3; ++step) {
+    Click(ElementOf(names.back()));
+    names.push_back(shown());
+  }
+  EXPECT_THAT(std::vector(names.begin() + 1, names.end()),
+              testing::AnyOf(ElementsAre(u"KOVA Optimal", u"Normal", u"KOVA Optimal"),
+                             ElementsAre(u"Normal", u"KOVA Optimal", u"Normal")));
+  // Back from "Normal" goes round to "KOVA Optimal", past the preset that is left out.
+  if (names.back() != u"Normal") Click(ElementOf(names.back()));
+  Click(*FindItemNode(SimpleModeRoot(), 47210)->element);
+  EXPECT_EQ(shown(), u"KOVA Optimal");
 }
 
 TEST_F(SimpleModeTest, TheMemoryProfileBoxOffersTheModulesProfilesAndSelectsTheChosenOne) {
