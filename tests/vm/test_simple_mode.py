@@ -1,26 +1,61 @@
 """Simple mode and the fan control page on real firmware."""
 
-from setup_screen import ACCENT, ask_for_setup, settled_screen, wait_for_page
+import subprocess
+
+from programs import bootable
+from setup_screen import ACCENT, FIELD, ask_for_setup, settled_screen, wait_for_page
+
+from kova.vm.machine import BUILD
+from kova.vm.symbols import loaded_images
 
 CONTROL = (0x38, 0x3C, 0x41)  # a button's face
-SWITCH_ALL = (910, 333)
+SWITCH_ALL = (900, 374)
+FIRST_BOOT_ROW, SECOND_BOOT_ROW = (865, 419), (865, 467)
+ROW_END = 985  # right of a row's text
+FAN_PICTURE = (28, 498, 66, 536)
+TEMPERATURE_GRAPH = (300, 127, 500, 207)
 OPTIMIZE_ALL = (50, 145)
-MANUAL = (745, 440)
-APPLY = (451, 657)
-MIDDLE_POINT = (498, 261)  # the manual curve's middle point at 40 degrees and 50 percent, as the board starts
+MANUAL = (775, 463)
+APPLY = (481, 657)
+MIDDLE_POINT = (528, 261)  # the manual curve's middle point at 50 degrees and 55 percent, as the board starts
+DRAGGED_POINT = (MIDDLE_POINT[0], MIDDLE_POINT[1] - 40)
 MANUAL_PROFILE, CPU_FAN_PROFILE_BYTE = 3, 1
+BEND_BANK = 2
 
 
 def lit(pixel):
-    """The accent of a focused button, which its face shades a little."""
+    """The accent of a focused button or point, which its face shades a little."""
     return all(abs(a - b) <= 8 for a, b in zip(pixel, ACCENT))
+
+
+def point_at(image, centre):
+    """A curve point's ring near this place."""
+    x, y = centre
+    return any(lit(image.getpixel((x + dx, y + dy))) for dx in range(-9, 10) for dy in range(-9, 10))
 
 
 def stored(board, name):
     return next((variable.data for key, variable in board.flash.variables().items() if key[0] == name), None)
 
 
-def test_f7_shows_simple_mode_and_a_dragged_manual_curve_is_saved(board):
+def fan_chip_bends(board):
+    """The bank of the virtual fan controller that holds the bends of its curves, read from the guest's memory."""
+    image = next(image for image in loaded_images(board.log, BUILD) if image.elf.stem == "virtual-board")
+    symbols = subprocess.run(["nm", "-C", image.elf], capture_output=True, text=True, check=True).stdout
+    (offset,) = [int(line.split()[0], 16) for line in symbols.splitlines() if line.endswith("::gChip")]
+    return board.memory(image.base + offset + BEND_BANK * 256, 256)
+
+
+def open_manual_curve(board):
+    board.press("F6")
+    board.wait_for_screen(lambda image: image.getpixel(OPTIMIZE_ALL) == CONTROL, "the fan page")
+    board.click(*MANUAL)
+    return board.wait_for_screen(lambda image: lit(image.getpixel(MANUAL)), "the manual profile")
+
+
+def test_simple_mode_reorders_the_boot_and_keeps_a_dragged_manual_curve(board):
+    board.add_sata_drive(bootable(), port=0)
+    board.add_sata_drive(bootable(), port=1)
     board.start()
     ask_for_setup(board)
     wait_for_page(board)
@@ -28,24 +63,45 @@ def test_f7_shows_simple_mode_and_a_dragged_manual_curve_is_saved(board):
     board.press("F7")
     simple = board.wait_for_screen(lambda image: image.getpixel(SWITCH_ALL) == CONTROL, "simple mode")
     simple.save(board.folder / "simple-mode.png")
-    # The fans turn: their pictures change between two screens.
-    first = settled_screen(board).crop((28, 498, 66, 536))
-    board.wait_for_screen(lambda image: image.crop((28, 498, 66, 536)) != first, "a turning fan")
+    assert all(simple.getpixel((ROW_END, row[1])) == FIELD for row in (FIRST_BOOT_ROW, SECOND_BOOT_ROW))
+    # The fans turn and the temperature graph moves on: their pictures change between two screens.
+    first = settled_screen(board)
+    board.wait_for_screen(lambda image: image.crop(FAN_PICTURE) != first.crop(FAN_PICTURE), "a turning fan")
+    board.wait_for_screen(
+        lambda image: image.crop(TEMPERATURE_GRAPH) != first.crop(TEMPERATURE_GRAPH), "a new temperature"
+    )
 
-    board.press("F6")
-    board.wait_for_screen(lambda image: image.getpixel(OPTIMIZE_ALL) == CONTROL, "the fan page")
-    board.click(*MANUAL)
-    board.wait_for_screen(lambda image: lit(image.getpixel(MANUAL)), "the manual profile")
-    board.drag(MIDDLE_POINT, (MIDDLE_POINT[0], MIDDLE_POINT[1] - 20), (MIDDLE_POINT[0], MIDDLE_POINT[1] - 40))
+    # The second drive goes first.
+    board.drag(SECOND_BOOT_ROW, (865, 446), (865, 416), (865, FIRST_BOOT_ROW[1] - 15))
+    settled_screen(board).save(board.folder / "dragged.png")
+
+    open_manual_curve(board)
+    stored_curve = fan_chip_bends(board)
+    board.drag(MIDDLE_POINT, (MIDDLE_POINT[0], MIDDLE_POINT[1] - 20), DRAGGED_POINT)
     board.click(*APPLY)
     settled_screen(board).save(board.folder / "fan-page.png")
+    dragged_curve = fan_chip_bends(board)
+    assert dragged_curve != stored_curve
     before = stored(board, "ZFan")
 
     board.press("esc")
     board.press("F10")
     board.press("enter")
     board.wait_for_signal("after-save")
+    board.wait_for_boot()
+    device, current = board.wait_for_log(r"loader: file=\S+ device=\S*/Sata\((\w+),\S* BootCurrent=(\w+)").groups()
+    assert device == "0x1", (device, current)
     board.stop()
     after = stored(board, "ZFan")
     assert after and after[CPU_FAN_PROFILE_BYTE] == MANUAL_PROFILE
     assert after != before
+
+    # After the reset the manual curve is the one that was dragged.
+    board.start()
+    ask_for_setup(board)
+    wait_for_page(board)
+    curve = open_manual_curve(board)
+    curve.save(board.folder / "after-reset.png")
+    assert point_at(curve, DRAGGED_POINT) and not point_at(curve, MIDDLE_POINT)
+    # Choosing Manual programs the stored curve, and the controller bends it where it did after Apply.
+    assert fan_chip_bends(board) == dragged_curve

@@ -70,14 +70,18 @@ EFIAPI EFI_STATUS GetSelectedProfile(uint8_t* option) {
 constexpr char16_t kProfileDescriptions[][MemoryProfileProtocol::kDescriptionLength] = {u"DDR4-3200 16-18-18-38 1.35V",
                                                                                         u"DDR4-3000 15-17-17-35 1.35V"};
 
+constexpr char16_t kNoProfile[MemoryProfileProtocol::kDescriptionLength] = u"Disabled";
+
 EFI_STATUS EFIAPI SelectProfile(uint8_t option);
 
 constinit MemoryProfileProtocol gProfiles{GetProfileKind, SelectProfile, GetSelectedProfile, {}};
 
+// The position after the profiles turns them off again.
 EFI_STATUS EFIAPI SelectProfile(uint8_t option) {
-  if (option >= std::size(kProfileDescriptions)) return EFI_INVALID_PARAMETER;
-  gSelectedProfile = option;
-  std::ranges::copy(kProfileDescriptions[option], gProfiles.description);
+  constexpr uint8_t kOff = std::size(kProfileDescriptions);
+  if (option > kOff) return EFI_INVALID_PARAMETER;
+  gSelectedProfile = option == kOff ? MemoryProfileProtocol::kNoneSelected : option;
+  std::ranges::copy(option == kOff ? kNoProfile : kProfileDescriptions[option], gProfiles.description);
   return EFI_SUCCESS;
 }
 

@@ -31,18 +31,11 @@ void Run(ITEM_RECORD&, void*) {
   Action();
 }
 
-constexpr ItemBehaviour kLanguageBehaviour = {.activate = OnLanguageButton,
-                                              .hoverIn = OnMenuButtonHover<STR_LANGUAGE_TIP, false>,
-                                              .hoverOut = OnMenuButtonHover<STR_LANGUAGE_TIP, false>};
-constexpr ItemBehaviour kFavouritesBehaviour = {.activate = OnFavoritesButton,
-                                                .hoverIn = OnMenuButtonHover<STR_FAVOURITES_TIP, false>,
-                                                .hoverOut = OnMenuButtonHover<STR_FAVOURITES_TIP, false>};
-constexpr ItemBehaviour kHotKeysBehaviour = {.activate = Run<OnHelpKey>,
-                                             .hoverIn = OnMenuButtonHover<STR_HOT_KEYS_TIP, true>,
-                                             .hoverOut = OnMenuButtonHover<STR_HOT_KEYS_TIP, true>};
-constexpr ItemBehaviour kSearchBehaviour = {.activate = Run<OnSearchKey>,
-                                            .hoverIn = OnMenuButtonHover<STR_SEARCH_TITLE, true>,
-                                            .hoverOut = OnMenuButtonHover<STR_SEARCH_TITLE, true>};
+constexpr ItemBehaviour kLanguageBehaviour = Explained<STR_LANGUAGE_TIP, false>(OnLanguageButton);
+constexpr ItemBehaviour kFavouritesBehaviour = Explained<STR_FAVOURITES_TIP, false>(OnFavoritesButton);
+constexpr ItemBehaviour kHotKeysBehaviour = Explained<STR_HOT_KEYS_TIP, true>(Run<OnHelpKey>);
+constexpr ItemBehaviour kSearchBehaviour = Explained<STR_SEARCH_TITLE, true>(Run<OnSearchKey>);
+constexpr ItemBehaviour kFanControlBehaviour = Explained<STR_FAN_CONTROL_TIP, false>(Run<OnFanControlKey>);
 constexpr ItemBehaviour kFaqBehaviour = {.activate = ShowFaqPopup, .hoverIn = ShowFaqPopup, .hoverOut = HideFaqPopup};
 
 // Tab goes round the parts that have something to focus, in this order.
@@ -69,7 +62,7 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
     {kMenuBar, kTopBar, HorizontalList},
     {kLanguageButton, kMenuBar, Button, STR_LANGUAGE_BUTTON, kLanguageBehaviour},
     {kFavouritesButton, kMenuBar, Button, STR_FAVOURITES_BUTTON, kFavouritesBehaviour},
-    {kFanControlButton, kMenuBar, Button, STR_FAN_CONTROL_BUTTON, {.activate = Run<OnFanControlKey>}},
+    {kFanControlButton, kMenuBar, Button, STR_FAN_CONTROL_BUTTON, kFanControlBehaviour},
     {kHotKeysButton, kMenuBar, Button, STR_HOT_KEYS_BUTTON, kHotKeysBehaviour},
     {kSearchButton, kMenuBar, Button, STR_SEARCH_BUTTON, kSearchBehaviour},
 

@@ -101,7 +101,7 @@ constexpr STYLE_ENTRY kStyles[] = {
     {kMenuBar, kMenu, {{Attr::ListSpacing, kEdge}, {Attr::StopAtEnds, true}}},
     {kLanguageButton, kLanguageLink, {{Attr::ReportHover, true}}},
     {kFavouritesButton, kFavouritesLink, {{Attr::ReportHover, true}}},
-    {kFanControlButton, kFanLink},
+    {kFanControlButton, kFanLink, {{Attr::ReportHover, true}}},
     {kHotKeysButton, kHotKeysLink, {{Attr::ReportHover, true}}},
     {kSearchButton, kSearchLink, {{Attr::ReportHover, true}}},
     {kFrameClockPanel, kClockPlace, {{Attr::Navigation, NavigationMode::Transparent}}},

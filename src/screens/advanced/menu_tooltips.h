@@ -16,3 +16,10 @@ void OnMenuButtonHover(ITEM_RECORD&, void* data) {
   const bool leaving = data && *static_cast<const int32_t*>(data) != 0;
   leaving ? HideMenuTooltip() : ShowMenuTooltip(Text, PullIn);
 }
+
+// A button that does something when pressed and explains itself under the pointer.
+template <EFI_STRING_ID Text, bool PullIn>
+constexpr ItemBehaviour Explained(ItemHandler activate) {
+  return {
+      .activate = activate, .hoverIn = OnMenuButtonHover<Text, PullIn>, .hoverOut = OnMenuButtonHover<Text, PullIn>};
+}

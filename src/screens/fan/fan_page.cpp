@@ -5,6 +5,7 @@
 
 #include "board/fan/fan_curves.h"
 #include "board/info/board_info.h"
+#include "engine/lib/text.h"
 #include "gui/app/application.h"
 #include "gui/controls/choices/check_box.h"
 #include "gui/controls/containers/page_container.h"
@@ -55,6 +56,10 @@ enum FanPageKey : ItemKey {
   kUndoButton = 0xA819,
   kApplyButton = 0xA848,
   kExitButton = 0xA84A,
+  kDutyAxis = 0xA81A,
+  kTemperatureAxis = 0xA81B,
+  kAxisLabel = 0xA81C,
+  kGridLine = 0xA81D,
   kFanGraph = 0xE000,
   kFirstPoint = 0xE001,  // to 0xE005
 };
@@ -102,11 +107,19 @@ void InvalidateWithParent(ITEM_NODE* node) {
   if (node) Invalidate(node->parent);
 }
 
+// The page's own items have no conditions to work their state out from: it is set here.
+void SetControlState(ITEM_NODE& node, ControlState state) {
+  node.record->state = state;
+  if (CControl* control = node.Control()) {
+    control->SetState(state);
+    control->RegisterFocus();
+  }
+}
+
 // A control that looks as it should and takes the pointer only while it can be used.
 void SetUsable(ITEM_NODE* node, bool usable) {
   if (!node) return;
-  node->record->state = usable ? ControlState::Normal : ControlState::Disabled;
-  UpdateItemState(*node);
+  SetControlState(*node, usable ? ControlState::Normal : ControlState::Disabled);
   if (node->element) node->element->SetHitTestable(usable);
   Invalidate(node);
 }
@@ -170,8 +183,7 @@ void UpdateFanOffControls(bool available, FanProfile profile) {
     ITEM_NODE* node = PageItem(key);
     if (!node) continue;
     if (!available) {
-      node->record->state = ControlState::Hidden;
-      UpdateItemState(*node);
+      SetControlState(*node, ControlState::Hidden);
       Show(node, false);
     } else {
       Show(node, true);
@@ -382,6 +394,8 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
     {kFanColumnRule, kFanColumn, Separator},
     {kFanTabs, kFanColumn, VerticalList},
     {kGraphArea, kFanPage, Page},
+    {kDutyAxis, kFanPage, Page},
+    {kTemperatureAxis, kFanPage, Page},
     {kModeHolder, kFanPage, Page},
     {kModeSwitch, kModeHolder, ToggleSwitch, 0, {.activate = OnFanModeSwitch, .text = SwitchPosition}, ValueKind::Flag},
     {kProfileRow, kFanPage, HorizontalList},
@@ -405,11 +419,11 @@ constexpr ITEM_TABLE_ENTRY kGraphEntry = {kFanGraph, 0, FanCurveGraph, 0, {.acti
 // The page's geometry, on a screen of 1024 x 768.
 constexpr int32_t kLeft = 40;
 constexpr int32_t kColumnWidth = 170;
-constexpr int32_t kGraphX = kLeft + kColumnWidth + 30;
+constexpr int32_t kGraphX = kLeft + kColumnWidth + 60;  // room for the duty scale
 constexpr int32_t kGraphY = 140;
 constexpr int32_t kGraphWidth = 515;
 constexpr int32_t kGraphHeight = 266;
-constexpr int32_t kRowY = kGraphY + kGraphHeight + 28;
+constexpr int32_t kRowY = kGraphY + kGraphHeight + 40;  // under the temperature scale
 constexpr int32_t kProfileWidth = 95;
 constexpr int32_t kProfileGap = (kGraphWidth - 5 * kProfileWidth) / 4;
 constexpr int32_t kFanOffY = kRowY + kButtonHeight + 24;
@@ -435,6 +449,24 @@ constexpr auto kGraphPlace = At(kGraphX, kGraphY, kGraphWidth, kGraphHeight);
 constexpr auto kGraphInArea = At(0, 0, kGraphWidth, kGraphHeight);
 constexpr auto kModePlace = At(kSideX, kGraphY, kSwitchWidth, kFieldHeight);
 constexpr auto kProfilePlace = At(kGraphX, kRowY, kGraphWidth, kButtonHeight);
+
+// The scales around the graph: where its plot starts inside it, and the steps that they mark.
+constexpr int32_t kPlotInset = 10;
+constexpr int32_t kScaleWidth = 44;
+constexpr int32_t kScaleText = 16;
+constexpr gfx::Color kGridColour = 0xFF2A2F35;
+constexpr auto kDutyAxisPlace = At(kGraphX - kScaleWidth - kGap, kGraphY, kScaleWidth, kGraphHeight);
+constexpr auto kTemperatureAxisPlace = At(kGraphX + kPlotInset - kScaleWidth / 2, kGraphY + kGraphHeight + 4,
+                                          fan_plot::kWidth + kScaleWidth, kScaleText + 4);
+constexpr auto kAxisLabelStyle = Join(style::kSmallText, Of({{Attr::Width, kScaleWidth}, {Attr::Height, kScaleText}}));
+
+struct ScaleMark {
+  int32_t value;
+  const CHAR16* text;
+};
+constexpr ScaleMark kDutyMarks[] = {{0, u"0%"}, {25, u"25%"}, {50, u"50%"}, {75, u"75%"}, {100, u"100%"}};
+constexpr ScaleMark kTemperatureMarks[] = {{0, u"0°C"},   {20, u"20°C"}, {40, u"40°C"},
+                                           {60, u"60°C"}, {80, u"80°C"}, {100, u"100°C"}};
 constexpr auto kBottomPlace = At(kGraphX, kBottomY, kGraphWidth, kButtonHeight);
 
 constexpr STYLE_ENTRY kStyles[] = {
@@ -449,6 +481,10 @@ constexpr STYLE_ENTRY kStyles[] = {
     {kFanTabs, kTabList, {{Attr::ListSpacing, kGap}}},
     {kFanTab, kTabStyle},
     {kGraphArea, kGraphPlace, {{Attr::FillColor, kSurface}}},
+    {kGridLine, {}, {{Attr::FillColor, kGridColour}}},
+    {kDutyAxis, kDutyAxisPlace},
+    {kTemperatureAxis, kTemperatureAxisPlace},
+    {kAxisLabel, kAxisLabelStyle},
     {kFanGraph, kGraphInArea, {{Attr::PlotOffsetX, 10}, {Attr::PlotOffsetY, 10}}},
     {kModeHolder, kModePlace},
     {kModeSwitch, style::kSwitch, {{Attr::Legends, static_cast<int32_t>(SwitchLegends::PwmDc)}}},
@@ -513,6 +549,43 @@ void AddFanGraph(ITEM_NODE& area, size_t index) {
   AppendItemAttribute(*graph, {Attr::CurveTable, &(*gGraphTables)[index]});
 }
 
+ITEM_NODE* AppendPlaced(ITEM_NODE& parent, ItemKey key, ItemType type, int32_t x, int32_t y, int32_t width,
+                        int32_t height) {
+  ITEM_NODE* node = AppendItemNode(parent, MakeItem({key, 0, type}));
+  if (!node) return nullptr;
+  ApplyStyleTable(*node, kStyles);
+  AppendItemAttribute(*node, {Attr::X, x});
+  AppendItemAttribute(*node, {Attr::Y, y});
+  if (width) AppendItemAttribute(*node, {Attr::Width, width});
+  if (height) AppendItemAttribute(*node, {Attr::Height, height});
+  return node;
+}
+
+void AddScaleLabel(ITEM_NODE& axis, const CHAR16* text, int32_t x, int32_t y, TextHAlign align) {
+  ITEM_NODE* label = AppendPlaced(axis, kAxisLabel, Label, x, y, 0, 0);
+  if (!label) return;
+  AppendItemAttribute(*label, {Attr::TextAlign, align});
+  SetItemLabel(label, StrDuplicate(text));
+}
+
+// Faint lines behind the curves at every mark of the scales, and the scales' texts beside them.
+void AddScales() {
+  ITEM_NODE* area = PageItem(kGraphArea);
+  ITEM_NODE* duties = PageItem(kDutyAxis);
+  ITEM_NODE* temperatures = PageItem(kTemperatureAxis);
+  if (!area || !duties || !temperatures) return;
+  for (const ScaleMark& mark : kDutyMarks) {
+    const int32_t y = kPlotInset + fan_plot::kHeight - mark.value * fan_plot::kHeight / fan_plot::kFullScale;
+    AppendPlaced(*area, kGridLine, Image, kPlotInset, y, fan_plot::kWidth, 1);
+    AddScaleLabel(*duties, mark.text, 0, y - kScaleText / 2, TextHAlign::Right);
+  }
+  for (const ScaleMark& mark : kTemperatureMarks) {
+    const int32_t x = fan_plot::XOfTemperature(mark.value);
+    AppendPlaced(*area, kGridLine, Image, kPlotInset + x, kPlotInset, 1, fan_plot::kHeight);
+    AddScaleLabel(*temperatures, mark.text, x, 0, TextHAlign::Centre);
+  }
+}
+
 void FillFanControlPage() {
   ITEM_NODE* root = KeepScreen(BuildScreen(kItems, kStyles));
   *gFanPage = root;
@@ -520,6 +593,7 @@ void FillFanControlPage() {
   for (size_t profile = 0; profile < std::size(kProfileButtons); ++profile) {
     PageItem(kProfileButtons[profile])->record->data = profile;
   }
+  AddScales();
   if (FanCount() == 0) return;
   ITEM_NODE* tabs = PageItem(kFanTabs);
   AddFanTabs(*tabs);

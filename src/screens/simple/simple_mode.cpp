@@ -10,6 +10,7 @@
 #include "engine/boot/option_kinds.h"
 #include "engine/lib/text.h"
 #include "engine/variables/variable_cache.h"
+#include "forms/strings/hii_strings.h"
 #include "gui/controls/containers/group_container.h"
 #include "gui/controls/containers/page_container.h"
 #include "gui/controls/containers/reorder_list_container.h"
@@ -22,6 +23,7 @@
 #include "platform/partners/memory_profiles.h"
 #include "screens/advanced/faq_popup.h"
 #include "screens/advanced/language_popup.h"
+#include "screens/advanced/menu_tooltips.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/item_sync.h"
 #include "screens/core/screen_state.h"
@@ -32,6 +34,7 @@
 #include "screens/core/widgets.h"
 #include "screens/dialogs/confirm_dialog.h"
 #include "screens/dialogs/exit_actions.h"
+#include "screens/engine_pages/navigation.h"
 #include "screens/events/screen_keys.h"
 #include "screens/fan/fan_page.h"
 #include "screens/front/boot_menu_popup.h"
@@ -100,6 +103,7 @@ enum SimpleKey : ItemKey {
   kTuningTitle = 47193,
   kTuningText = 47194,
   kPresetPicture = 47195,
+  kPresetMark = 47199,
   kPresetName = 47209,
   kPreviousPreset = 47210,
   kNextPreset = 47211,
@@ -138,6 +142,8 @@ constexpr EFI_STRING_ID kPresetNames[] = {STR_PRESET_POWER_SAVING, STR_PRESET_NO
                                           STR_PRESET_CUSTOMIZED};
 constexpr uint16_t kPresetPictures[] = {kImagePresetSaving, kImagePresetNormal, kImagePresetOptimal,
                                         kImagePresetCustom};
+constexpr uint16_t kPresetMarks[] = {kImageSmallPresetSaving, kImageSmallPresetNormal, kImageSmallPresetOptimal,
+                                     kImageSmallPresetCustom};
 constexpr gfx::Color kPresetColours[] = {0xFF6CE55A, 0xFFFFFFFF, 0xFFFF0037, 0xFF1CECFE};
 constexpr uint8_t kNoPreset = 255;
 
@@ -146,6 +152,13 @@ constexpr uint32_t kFanGraphWidth = 236;
 constexpr uint32_t kFanGraphHeight = 143;
 constexpr uint32_t kSpinnerStopped = kImageFanStopped;
 constexpr uint64_t kSlowFan = 1000;  // RPM
+
+// The boot panel under the tuning panel, and alone in the whole column after "Switch all".
+constexpr int32_t kBootPanelY = 236;
+constexpr int32_t kBootPanelHeight = 305;
+constexpr int32_t kWholeColumnHeight = 541;
+constexpr int32_t kBootListY = 78;  // under the title, and the hint beside the button
+constexpr int32_t BootListHeight(int32_t panelHeight) { return panelHeight - kBootListY - 4; }
 
 struct SimpleState {
   WeakRef<ITEM_NODE> root;
@@ -158,6 +171,7 @@ struct SimpleState {
   uint8_t shownPreset = kNoPreset;
   uint8_t firstChange = kNoPreset;
   FanCurveTable fanTable{};
+  CHAR8 languageOnEntry[sizeof CurrentLanguage] = {};  // the language that advanced mode was left in
   GaugeSetup historySetup = {.kind = GaugeKind::History, .samples = {0, 100}};
   GaugeSetup curveSetup = {.kind = GaugeKind::FanCurve, .samples = {0, 100}, .duties = {0, 100}};
 };
@@ -193,6 +207,14 @@ void ReadTuningPreset() {
   gSimple->preset = std::min<uint8_t>(mode, count - 1);
 }
 
+void ShowPresetImage(ItemKey key, uint16_t image, bool slide) {
+  ITEM_NODE* node = Item(key);
+  if (!node || !node->Control()) return;
+  auto* carousel = static_cast<CIconCarousel*>(node->Control());
+  carousel->SetImageIndex(image);
+  if (slide) carousel->StartSlide();
+}
+
 void ShowPresetLook(uint8_t preset, bool slide) {
   ITEM_NODE* name = Item(kPresetName);
   const size_t look = std::min<size_t>(preset, std::size(kPresetNames) - 1);
@@ -201,11 +223,8 @@ void ShowPresetLook(uint8_t preset, bool slide) {
     // Each preset's name stands in its own colour; the face keeps the look of the other buttons.
     name->Control()->ApplyAttributes(std::array{ATTRIBUTE_RECORD{Attr::TextColor, kPresetColours[look]}});
   }
-  if (ITEM_NODE* picture = Item(kPresetPicture); picture && picture->Control()) {
-    auto* carousel = static_cast<CIconCarousel*>(picture->Control());
-    carousel->SetImageIndex(kPresetPictures[look]);
-    if (slide) carousel->StartSlide();
-  }
+  ShowPresetImage(kPresetPicture, kPresetPictures[look], slide);
+  ShowPresetImage(kPresetMark, kPresetMarks[look], slide);
 }
 
 void ShowTuningPreset() {
@@ -289,12 +308,25 @@ void RefreshMemoryProfileOption(bool force) {
   ShowProfile(index);
 }
 
-// Enter goes on to the next profile that the modules offer, round to "Disabled".
-void OnMemoryProfileOption(ITEM_RECORD& record, void*) {
-  gScreens->focusedItem = &record;
+// The profiles that the modules offer, then "Disabled".
+ControlValue ProfileOptions(const ITEM_RECORD&) {
   const MemoryProfileKind kind = ProfileKind();
-  const uint8_t count = DisabledIndex(kind) + 1;
-  const auto index = static_cast<uint8_t>((record.data + 1) % count);
+  OptionList list;
+  for (uint8_t index = 0; index <= DisabledIndex(kind); ++index) {
+    if (!list.entries.Append(GetHiiString(kEngineStrings, ProfileOption(kind, index)))) break;
+  }
+  return list;
+}
+
+ItemData CurrentProfileIndex(const ITEM_RECORD& record) { return ValueData(static_cast<uint16_t>(record.data)); }
+
+void OnMemoryProfileOption(ITEM_RECORD& record, void* data) {
+  if (!data) return;
+  const int32_t chosen = *static_cast<const int32_t*>(data);
+  const MemoryProfileKind kind = ProfileKind();
+  if (chosen < 0 || chosen > DisabledIndex(kind)) return;
+  gScreens->focusedItem = &record;
+  const auto index = static_cast<uint8_t>(chosen);
   // Without the profiles' driver there is nothing to choose, and nobody to tell.
   if (gMemoryProfiles && gMemoryProfiles->Select) gMemoryProfiles->Select(index);
   ShowProfile(index);
@@ -407,9 +439,10 @@ void OnSwitchAll(ITEM_RECORD& record, void*) {
   tuning->element->SetHitTestable(!state.expanded);
   tuning->element->SetVisible(!state.expanded);
   tuning->element->SetHeight(state.expanded ? 0 : 228);
-  boot->element->SetY(state.expanded ? 0 : 236);
-  boot->element->SetHeight(state.expanded ? 541 : 305);
-  list->element->SetHeight(state.expanded ? 473 : 239);
+  const int32_t height = state.expanded ? kWholeColumnHeight : kBootPanelHeight;
+  boot->element->SetY(state.expanded ? 0 : kBootPanelY);
+  boot->element->SetHeight(height);
+  list->element->SetHeight(BootListHeight(height));
   static_cast<CReorderListContainer*>(list->Control())->ResetPosition();
 }
 
@@ -431,11 +464,20 @@ void ShowAdvancedMode() {
   gScreens->currentPage = gScreens->advancedFrame;
   gScreens->focusedItem =
       gScreens->advancedFocus ? gScreens->advancedFocus.get() : gScreens->advancedFrame->record.get();
+  if (std::string_view(gSimple->languageOnEntry) == CurrentLanguage) {
+    RefreshCurrentPage();
+    return ShowCurrentPage();
+  }
+  // The language was changed here: the engine page's rows are made anew in it, and the frame reads its texts again.
+  OpenEnginePage(gScreens->enginePage);
+  RefreshItemTexts(gScreens->advancedFrame);
   RefreshCurrentPage();
-  ShowCurrentPage();
 }
 
 constexpr ItemBehaviour kFaqBehaviour = {.activate = ShowFaqPopup, .hoverIn = ShowFaqPopup, .hoverOut = HideFaqPopup};
+constexpr ItemBehaviour kLanguageBehaviour = Explained<STR_LANGUAGE_TIP, false>(OnLanguageButton);
+constexpr ItemBehaviour kSearchBehaviour = Explained<STR_SEARCH_TITLE, true>(Run<OnSearchKey>);
+constexpr ItemBehaviour kFanBehaviour = Explained<STR_FAN_CONTROL_TIP, false>(Run<OpenFanControlPage>);
 
 constexpr ITEM_TABLE_ENTRY kItems[] = {
     {kSimpleRoot, 0, Page, 0, {.tick = RefreshSimpleModeInfo}},
@@ -447,8 +489,8 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
     {kTopRule, kTopBar, Image},
     {kClock, kTopBar, Clock, 0, {.activate = Run<OpenDateTimeDialog>}},
     {kMenu, kTopBar, HorizontalList},
-    {kLanguageButton, kMenu, Button, STR_LANGUAGE_BUTTON, {.activate = OnLanguageButton}},
-    {kSearchButton, kMenu, Button, STR_SEARCH_BUTTON, {.activate = Run<OnSearchKey>}},
+    {kLanguageButton, kMenu, Button, STR_LANGUAGE_BUTTON, kLanguageBehaviour},
+    {kSearchButton, kMenu, Button, STR_SEARCH_BUTTON, kSearchBehaviour},
 
     {kInfoPanel, kSimpleRoot, Page},
     {kInfoGroup, kInfoPanel, Page},
@@ -475,7 +517,12 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
     {kPortList, kSataGroup, VerticalList},
     {kProfileGroup, kStoragePanel, Page},
     {kProfileTitle, kProfileGroup, Label, STR_SIMPLE_MEMORY_PROFILE},
-    {kProfileChoice, kProfileGroup, Button, STR_PROFILE_DISABLED, {.activate = OnMemoryProfileOption}},
+    {kProfileChoice,
+     kProfileGroup,
+     OptionBox,
+     STR_PROFILE_DISABLED,
+     {.activate = OnMemoryProfileOption, .text = CurrentProfileIndex, .value = ProfileOptions},
+     ValueKind::OptionText},
     {kProfileValue, kProfileGroup, Label, STR_NOT_AVAILABLE},
 
     {kFanPanel, kSimpleRoot, Page},
@@ -483,13 +530,14 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
     {kFanRows, kFanPanel, VerticalList},
     {kCurveTitle, kFanPanel, Label, STR_SIMPLE_CPU_FAN},
     {kCurveGraph, kFanPanel, Gauge},
-    {kFanButton, kFanPanel, Button, STR_SIMPLE_FAN_CONTROL, {.activate = Run<OpenFanControlPage>}},
+    {kFanButton, kFanPanel, Button, STR_SIMPLE_FAN_CONTROL, kFanBehaviour},
 
     {kRightColumn, kSimpleRoot, Page},
     {kTuningPanel, kRightColumn, Page},
     {kTuningTitle, kTuningPanel, Label, STR_SIMPLE_TUNING},
     {kTuningText, kTuningPanel, Label, STR_SIMPLE_TUNING_TEXT},
     {kPresetPicture, kTuningPanel, IconCarousel, 0, {.activate = OnNextPreset}},
+    {kPresetMark, kTuningPanel, IconCarousel, 0, {.activate = OnNextPreset}},
     {kPreviousPreset, kTuningPanel, Button, 0, {.activate = OnPreviousPreset}},
     {kPresetName, kTuningPanel, Button, STR_PRESET_NORMAL, {.activate = OnNextPreset}},
     {kNextPreset, kTuningPanel, Button, 0, {.activate = OnNextPreset}},
@@ -575,7 +623,7 @@ constexpr auto kListTitle = Join(style::Text(kTitleSize, kAccent), Of({{Attr::Wi
 constexpr auto kListLine = Join(style::Text(kSmallSize, kText), Of({{Attr::Width, kHalf}}));
 constexpr auto kProfilePlace = At(kInset, 128, kHalf, kStorageHeight - 128 - kSmallGap);
 constexpr auto kProfileTitlePlace = TextAt(0, 8, 90, kBodySize, kTextMuted);
-constexpr auto kProfileChoicePlace = Join(style::kField, Of({{Attr::X, 90}, {Attr::Y, 0}, {Attr::Width, 140}}));
+constexpr auto kProfileChoicePlace = Join(style::kOptionBox, Of({{Attr::X, 90}, {Attr::Y, 0}, {Attr::Width, 140}}));
 constexpr auto kProfileValuePlace = TextAt(240, 8, kHalf - 240, kSmallSize, kTextMuted);
 
 constexpr auto kFanPlace = Panel(kEdge, kFanY, kLeftWidth, kFanHeight);
@@ -596,25 +644,33 @@ constexpr auto kRightPlace = At(kRightX, kPanelTop, kRightWidth, kBottomY - kGap
 constexpr auto kTuningPlace = Panel(0, 0, kRightWidth, 228);
 constexpr auto kTuningTitlePlace = TextAt(kInset, kInset, kRightWidth - 2 * kInset, kTitleSize, kAccent);
 constexpr auto kTuningTextPlace = TextAt(kInset, 42, kRightWidth - 2 * kInset, kSmallSize, kTextMuted);
-constexpr auto kPresetPicturePlace = At((kRightWidth - 90) / 2, 96, 90, 80);
+// The preset's picture, and its small mark beside it, centred as a pair.
+constexpr int32_t kPresetPairX = (kRightWidth - 90 - kGap - 50) / 2;
+constexpr auto kPresetPicturePlace = At(kPresetPairX, 96, 90, 80);
+constexpr auto kPresetMarkPlace = At(kPresetPairX + 90 + kGap, 111, 50, 50);
 constexpr auto kArrow = Join(style::kButton, Of({{Attr::Y, 186}, {Attr::Width, 32}, {Attr::Height, 32}}));
 constexpr auto kPresetNamePlace =
     Join(style::kButton, Of({{Attr::X, 60}, {Attr::Y, 186}, {Attr::Width, kRightWidth - 120}, {Attr::Height, 32}}));
-constexpr auto kBootPlace = Panel(0, 236, kRightWidth, 305);
-constexpr auto kBootTitlePlace = TextAt(kInset, kInset, 160, kTitleSize, kAccent);
-constexpr auto kBootHintPlace = TextAt(kInset, 40, kRightWidth - 2 * kInset, kSmallSize, kTextMuted);
-constexpr auto kSwitchAllPlace = Join(
-    style::kButton, Of({{Attr::X, kRightWidth - kInset - 90}, {Attr::Y, 10}, {Attr::Width, 90}, {Attr::Height, 26}}));
+constexpr auto kBootPlace = Panel(0, kBootPanelY, kRightWidth, kBootPanelHeight);
+constexpr auto kBootTitlePlace = TextAt(kInset, kInset, kRightWidth - 2 * kInset, kTitleSize, kAccent);
+constexpr int32_t kSwitchAllWidth = 110;
+constexpr auto kBootHintPlace =
+    TextAt(kInset, 42, kRightWidth - 2 * kInset - kSwitchAllWidth - kGap, kSmallSize, kTextMuted);
+constexpr auto kSwitchAllPlace = Join(style::kButton, Of({{Attr::X, kRightWidth - kInset - kSwitchAllWidth},
+                                                          {Attr::Y, 42},
+                                                          {Attr::Width, kSwitchAllWidth},
+                                                          {Attr::Height, 26},
+                                                          {Attr::FontSize, kSmallSize}}));
 constexpr auto kBootListPlace = Of({{Attr::X, kInset},
-                                    {Attr::Y, 62},
+                                    {Attr::Y, kBootListY},
                                     {Attr::Width, kRightWidth - 2 * kInset},
-                                    {Attr::Height, 239},
+                                    {Attr::Height, BootListHeight(kBootPanelHeight)},
                                     {Attr::ListDirection, Orientation::Vertical},
                                     {Attr::ListSpacing, kSmallGap}});
 constexpr auto kBootRow = Of({
     {Attr::Width, kRightWidth - 2 * kInset},
     {Attr::Height, 44},
-    {Attr::FontSize, kBodySize},
+    {Attr::FontSize, kSmallSize},  // a drive's whole name fits
     {Attr::IconLayout, IconLayout::Left},
     {Attr::IconSize, 26},
     {Attr::MarginX, kGap},
@@ -655,8 +711,8 @@ constexpr STYLE_ENTRY kStyles[] = {
     {kTopRule, kUnderTop, {{Attr::FillColor, 0xFF12585F}}},
     {kClock, style::kClock, {{Attr::X, 24}, {Attr::Y, 32}, {Attr::Width, 172}, {Attr::Height, 40}}},
     {kMenu, kMenuPlace, {{Attr::ListSpacing, 24}, {Attr::StopAtEnds, true}}},
-    {kLanguageButton, kLanguageLink},
-    {kSearchButton, kSearchLink},
+    {kLanguageButton, kLanguageLink, {{Attr::ReportHover, true}}},
+    {kSearchButton, kSearchLink, {{Attr::ReportHover, true}}},
 
     {kInfoPanel, kInfoPlace},
     {kInfoGroup, kInfoColumn},
@@ -697,13 +753,14 @@ constexpr STYLE_ENTRY kStyles[] = {
     {kFanValue, kFanValuePlace},
     {kCurveTitle, kCurveTitlePlace},
     {kCurveGraph, kCurvePlace},
-    {kFanButton, kFanButtonPlace},
+    {kFanButton, kFanButtonPlace, {{Attr::ReportHover, true}}},
 
     {kRightColumn, kRightPlace},
     {kTuningPanel, kTuningPlace},
     {kTuningTitle, kTuningTitlePlace},
     {kTuningText, kTuningTextPlace},
     {kPresetPicture, kPresetPicturePlace},
+    {kPresetMark, kPresetMarkPlace},
     {kPreviousPreset,
      kArrow,
      {{Attr::X, kInset},
@@ -860,6 +917,7 @@ void ShowSimpleMode() {
   ShowTuningPreset();
   gSimple->shownBefore = true;
   gScreens->focusedItem = root->record.get();
+  std::copy_n(CurrentLanguage, sizeof CurrentLanguage, gSimple->languageOnEntry);
 }
 
 void ApplySimpleModeBootOrder() {

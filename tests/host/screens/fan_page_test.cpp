@@ -92,4 +92,34 @@ TEST_F(FanPageTest, AManualDragAppliedReachesTheSettingsAndTheChip) {
   EXPECT_NE(ChipRegisters(), before);
 }
 
+TEST_F(FanPageTest, UndoAndApplyWaitForAnEditAndUndoPutsThePointsBack) {
+  OpenFanPage();
+  const auto usable = [](ItemKey key) {
+    return FindItemNode(FanPageRoot(), key)->record->state == ControlState::Normal;
+  };
+  constexpr ItemKey kUndo = 0xA819, kApply = 0xA848, kModeSwitch = 0xA80C;
+  EXPECT_FALSE(FindItemNode(FanPageRoot(), kModeSwitch)->element->IsVisible());  // the CPU fan has no choice of mode
+  Click(ElementOf(u"Manual"));
+  CFanCurveGraph& graph = ShownGraph();
+  EXPECT_FALSE(usable(kUndo) || usable(kApply));
+
+  std::vector<CElement*> points;
+  for (CElement& point : graph.GetChildHost()->Children()) points.push_back(&point);
+  const FanCurve stored = graph.GetPoints();
+  const ScreenPoint from = CentreOf(*points[2]);
+  Drag(from, {from.x, from.y - 30});
+  Drag({from.x, from.y - 30}, from);  // and back where it was
+  EXPECT_EQ(graph.GetPoints(), stored);
+  EXPECT_FALSE(usable(kUndo) || usable(kApply));
+
+  Drag(from, {from.x, from.y - 30});
+  EXPECT_TRUE(usable(kUndo) && usable(kApply));
+  Click(ElementOf(u"Undo"));
+  EXPECT_EQ(graph.GetPoints(), stored);
+  EXPECT_FALSE(usable(kUndo) || usable(kApply));
+
+  Click(ElementOf(u"CHA1 FAN"));
+  EXPECT_TRUE(FindItemNode(FanPageRoot(), kModeSwitch)->element->IsVisible());
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "gui/display/compositor.h"
 #include "screens/advanced/advanced_mode.h"
 #include "screens/advanced/language_popup.h"
+#include "string_ids.h"
 #include "tests/host/support/setup_test.h"
 
 namespace {
@@ -49,6 +50,18 @@ TEST_F(MonitorLanguageTest, ReadingsReachTheScreenOncePerRoundAndLeaveTheFocusAl
   EXPECT_EQ(Focused(), u"System Language");
 }
 
+TEST_F(MonitorLanguageTest, TypingGoesOnWhileTheReadingsChange) {
+  EnterSetup();
+  FocusRow(u"Computer Name");
+  Type(u"ab");
+  const auto before = Panel();
+  RunFor(std::chrono::seconds(30));
+  EXPECT_NE(Panel(), before);
+  Type(u"c");
+  EXPECT_EQ(Focused(), u"Computer Name");
+  EXPECT_THAT(TextsIn(FindRow(u"Computer Name")->element), Contains(u"abc"));  // the first key replaced the name
+}
+
 TEST_F(MonitorLanguageTest, TheLanguageListSwitchesEveryTextAtOnce) {
   EnterSetup();
   ASSERT_GE(SetupLanguageList().size(), 2u);
@@ -61,6 +74,40 @@ TEST_F(MonitorLanguageTest, TheLanguageListSwitchesEveryTextAtOnce) {
   Click(ElementOf(u"Deutsch"));
   EXPECT_STREQ(CurrentLanguage, "de-DE");
   EXPECT_EQ(gScreens->pageOnScreen.get(), gScreens->advancedFrame.get());
+  EXPECT_THAT(TextsIn(FindRow(u"Systemsprache")->element), Contains(u"Deutsch"));
+  EXPECT_EQ(Focused(), u"Systemsprache");
+}
+
+TEST_F(MonitorLanguageTest, EachLanguageInTurnTakesOverTheWholeScreenAtOnce) {
+  EnterSetup();
+  const auto languages = SetupLanguageList();
+  ASSERT_EQ(languages.size(), 9u);
+  for (size_t next = 1; next < languages.size(); ++next) {
+    Click(*FindFrameItem(kLanguageButton)->element);
+    Press(SCAN_DOWN);
+    Press(kEnter);
+    EXPECT_STREQ(CurrentLanguage, languages[next].code.get());
+    const PoolPtr<CHAR16> lastModified = GetHiiString(kEngineStrings, STR_LAST_MODIFIED_BUTTON);
+    const auto texts = Texts();
+    EXPECT_THAT(texts, Contains(std::u16string(lastModified.get())));
+    EXPECT_THAT(texts, Contains(std::u16string(languages[next].name.get())));  // on the button and in its row
+    EXPECT_THAT(texts, Not(Contains(u"Last Modified"))) << languages[next].code.get();
+  }
+}
+
+TEST_F(MonitorLanguageTest, ALanguageChosenInSimpleModeAlsoReachesAdvancedMode) {
+  EnterSetup();
+  Press(SCAN_F7);
+  Click(ElementOf(u"English"));
+  Click(ElementOf(u"Deutsch"));
+  EXPECT_STREQ(CurrentLanguage, "de-DE");
+  EXPECT_TRUE(Shows(u"Startreihenfolge"));
+  Press(SCAN_F7);
+  ASSERT_EQ(gScreens->pageOnScreen.get(), gScreens->advancedFrame.get());
+  for (const auto* text : {u"Zuletzt geändert", u"Deutsch"}) {
+    EXPECT_THAT(Texts(), Contains(text)) << testing::PrintToString(std::u16string(text));
+  }
+  EXPECT_THAT(Texts(), Not(Contains(u"Last Modified")));
   EXPECT_THAT(TextsIn(FindRow(u"Systemsprache")->element), Contains(u"Deutsch"));
   EXPECT_EQ(Focused(), u"Systemsprache");
 }
@@ -88,8 +135,22 @@ TEST_F(MonitorLanguageTest, MenuButtonsExplainThemselvesUnderThePointer) {
   EXPECT_LE(badge.GetAbsoluteX() + badge.GetWidth(), CMainWindow::GetInstance().GetWidth());
   MoveTo(CentreOf(*FindFrameItem(kLanguageButton)->element));
   EXPECT_THAT(TextsIn(&badge), Contains(u"Select your preferred language"));
+  MoveTo(CentreOf(*FindFrameItem(kFanControlButton)->element));
+  EXPECT_THAT(TextsIn(&badge), Contains(u"Adjust your CPU & chassis fan"));
   MoveTo({500, 400});
   EXPECT_FALSE(badge.IsVisible());
+
+  // Simple mode's buttons explain themselves the same way.
+  Press(SCAN_F7);
+  for (const auto& [button, tip] :
+       {std::pair{u"English", u"Select your preferred language"}, std::pair{u"Search(F9)", u"Search"},
+        std::pair{u"ZFan Control", u"Adjust your CPU & chassis fan"}}) {
+    MoveTo(CentreOf(ElementOf(button)));
+    EXPECT_TRUE(badge.IsVisible()) << testing::PrintToString(std::u16string(button));
+    EXPECT_THAT(TextsIn(&badge), Contains(tip));
+    MoveTo({500, 140});
+    EXPECT_FALSE(badge.IsVisible());
+  }
 }
 
 }  // namespace

@@ -1,17 +1,26 @@
 // Simple mode on the virtual board: what it shows, the boot priority, the presets and the memory profile.
 #include "screens/simple/simple_mode.h"
 
+#include "board/info/board_info.h"
 #include "engine/boot/boot_order.h"
 #include "engine/variables/variable_cache.h"
 #include "engine/variables/variable_index.h"
+#include "gui/controls/display/spinner.h"
+#include "gui/controls/graphs/gauge.h"
+#include "image_ids.h"
+#include "platform/partners/memory_profiles.h"
+#include "platform/partners/sensors.h"
 #include "screens/fan/fan_page.h"
 #include "screens/front/boot_pages.h"
 #include "tests/host/support/setup_test.h"
+#include "virtual-board/stand_ins.h"
+#include "virtual-board/switches.h"
 
 namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
 
 class SimpleModeTest : public SetupTest {
  protected:
@@ -43,14 +52,84 @@ TEST_F(SimpleModeTest, F7SwitchesBetweenTheModesAndTheScreenShowsTheMachine) {
     EXPECT_TRUE(Shows(text)) << testing::PrintToString(std::u16string(text));
   }
   EXPECT_FALSE(Shows(u"hidden"));
+  EXPECT_TRUE(Shows(u"NIMBO T610M-W    BIOS Ver. 0219"));
   Press(SCAN_F7);
   EXPECT_EQ(gScreens->pageOnScreen.get(), gScreens->advancedFrame.get());
+  EXPECT_TRUE(Shows(u"NIMBO T610M-W"));  // the Main page names the same board
   Press(SCAN_F7);
   EXPECT_EQ(gScreens->pageOnScreen.get(), SimpleModeRoot());
   Press(SCAN_F6);
   EXPECT_EQ(gScreens->pageOnScreen.get(), FanPageRoot());
+  Press(SCAN_F7);  // only the two modes switch
+  EXPECT_EQ(gScreens->pageOnScreen.get(), FanPageRoot());
   Press(SCAN_ESC);
   EXPECT_EQ(gScreens->pageOnScreen.get(), SimpleModeRoot());
+}
+
+TEST_F(SimpleModeTest, SwitchAllGivesTheBootListTheWholeColumnAndBack) {
+  EnterSimpleMode();
+  constexpr ItemKey kTuning = 47192, kBoot = 47212, kList = 47216;
+  const auto geometry = [] {
+    std::vector<int32_t> values;
+    for (const ItemKey key : {kTuning, kBoot, kList}) {
+      const CElement& element = *FindItemNode(SimpleModeRoot(), key)->element;
+      values.insert(values.end(), {element.GetY(), element.GetHeight(), element.IsVisible()});
+    }
+    return values;
+  };
+  const std::vector<int32_t> first = geometry();
+  Click(ElementOf(u"Switch all"));
+  const std::vector<int32_t> expanded = geometry();
+  EXPECT_FALSE(expanded[2]);                        // the tuning panel has gone
+  EXPECT_EQ(expanded[3], 0);                        // the boot panel is at the top
+  EXPECT_GT(expanded[7], first[7] + first[1] - 8);  // and its list has the room
+  EXPECT_TRUE(Shows(u"linux"));
+  Click(ElementOf(u"Switch all"));
+  EXPECT_EQ(geometry(), first);
+}
+
+TEST_F(SimpleModeTest, EachFanTurnsAsFastAsItsReadingOrStandsStill) {
+  EnterSimpleMode();
+  const auto spinner = [](size_t fan) -> CSpinner& {
+    ITEM_NODE* rows = FindItemNode(SimpleModeRoot(), 47180);
+    return *static_cast<CSpinner*>(FindItemNode(rows->children[fan].get(), 47182)->Control());
+  };
+  const auto frames = [](uint16_t first, uint16_t count) {
+    return testing::AllOf(testing::Ge(first), testing::Lt(first + count));
+  };
+  for (const auto& [cpu, chassis] : {std::pair{0, 800}, std::pair{1500, 0}}) {
+    vboard::PinSensorReading(static_cast<uint32_t>(SensorCode::CpuFan), cpu);
+    vboard::PinSensorReading(static_cast<uint32_t>(SensorCode::ChassisFan), chassis);
+    RunFor(5s);  // a whole round of the readings
+    CSpinner& still = spinner(cpu == 0 ? 0 : 1);
+    CSpinner& turning = spinner(cpu == 0 ? 1 : 0);
+    EXPECT_FALSE(still.IsRunning());
+    EXPECT_EQ(still.GetShownImage(), kImageFanStopped);
+    EXPECT_TRUE(turning.IsRunning());
+    // Below 1000 RPM the slow series of pictures, else the fast one.
+    EXPECT_THAT(turning.GetShownImage(), cpu == 0 ? frames(kImageFanSlow, 10) : frames(kImageFanFast, 6));
+  }
+  Press(SCAN_F7);  // advanced mode stops them
+  EXPECT_FALSE(spinner(0).IsRunning());
+}
+
+TEST_F(SimpleModeTest, TheTemperatureGraphMovesItsSamplesOnAndAddsTheNewOneAtTheEnd) {
+  EnterSimpleMode();
+  const CGauge& graph = *static_cast<CGauge*>(FindItemNode(SimpleModeRoot(), 47139)->Control());
+  vboard::PinSensorReading(static_cast<uint32_t>(SensorCode::CpuTemperature), 570);  // tenths
+  RunFor(10s);
+  const std::vector<uint16_t> before(graph.GetSamples().begin(), graph.GetSamples().end());
+  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(before.back(), 57);
+  vboard::PinSensorReading(static_cast<uint32_t>(SensorCode::CpuTemperature), 630);
+  RunFor(10s);
+  const std::vector<uint16_t> after(graph.GetSamples().begin(), graph.GetSamples().end());
+  ASSERT_EQ(after.size(), before.size());
+  const auto added = static_cast<size_t>(std::count(after.begin(), after.end(), 63));
+  ASSERT_GE(added, 1u);
+  ASSERT_LT(added, 10u);  // one for every fourth reading, not one for each
+  EXPECT_TRUE(std::equal(before.begin() + added, before.end(), after.begin()));
+  EXPECT_TRUE(std::all_of(after.end() - added, after.end(), [](uint16_t sample) { return sample == 63; }));
 }
 
 TEST_F(SimpleModeTest, ADraggedBootRowMovesOnlyTheShownNumbersAndIsAppliedOnce) {
@@ -71,6 +150,15 @@ TEST_F(SimpleModeTest, ADraggedBootRowMovesOnlyTheShownNumbersAndIsAppliedOnce) 
               VariableCache->Bytes(VARIDX_BOOT_ORDER).begin());
   RunInLoop(ApplySimpleModeBootOrder);
   EXPECT_THAT(CachedOrder(), ElementsAre(2, 1, 3));
+
+  // Loading the defaults drops a drag that has not been handed over.
+  Press(SCAN_F7);
+  const ScreenPoint top = CentreOf(ElementOf(u"linux"));
+  Drag(CentreOf(ElementOf(u"rescue")), {top.x, top.y - 15}, 20);
+  ASSERT_THAT(*gPendingBootOrder, Not(IsEmpty()));
+  Press(SCAN_F5);
+  Click(ElementOf(u"Ok"));
+  EXPECT_THAT(*gPendingBootOrder, IsEmpty());
 }
 
 TEST_F(SimpleModeTest, ThePresetButtonCyclesAndTheMemoryProfileNeedsItsDriver) {
@@ -87,9 +175,56 @@ TEST_F(SimpleModeTest, ThePresetButtonCyclesAndTheMemoryProfileNeedsItsDriver) {
   EXPECT_NE(names[1], names[2]);
   EXPECT_EQ(std::count(names.begin(), names.end(), u"Customized"), names[0] == u"Customized" ? 1 : 0);
 
-  // The board has no memory-profile driver: the choice stays "Disabled", and nothing is called.
+  // The board has no memory-profile driver: the box offers "Disabled" alone, and choosing it calls nothing.
   Click(ElementOf(u"Disabled"));
+  EXPECT_FALSE(Shows(u"Profile#1"));
+  Press(u'\r');
   EXPECT_TRUE(Shows(u"Disabled"));
+}
+
+TEST_F(SimpleModeTest, APlatformThatCannotSavePowerNeverOffersPowerSaving) {
+  vboard::SetSwitch("platform-kind", "3");
+  ASSERT_EQ(vboard::InstallBoardFacts(), EFI_SUCCESS);
+  EnterSimpleMode();
+  const auto shown = [this] {
+    for (const auto* name : {u"Power Saving", u"Normal", u"KOVA Optimal", u"Customized"}) {
+      if (Shows(name)) return std::u16string(name);
+    }
+    return std::u16string();
+  };
+  std::vector<std::u16string> names = {shown()};
+  for (int step = 0; step < 3; ++step) {
+    Click(ElementOf(names.back()));
+    names.push_back(shown());
+  }
+  EXPECT_THAT(std::vector(names.begin() + 1, names.end()),
+              testing::AnyOf(ElementsAre(u"KOVA Optimal", u"Normal", u"KOVA Optimal"),
+                             ElementsAre(u"Normal", u"KOVA Optimal", u"Normal")));
+  // Back from "Normal" goes round to "KOVA Optimal", past the preset that is left out.
+  if (names.back() != u"Normal") Click(ElementOf(names.back()));
+  Click(*FindItemNode(SimpleModeRoot(), 47210)->element);
+  EXPECT_EQ(shown(), u"KOVA Optimal");
+}
+
+TEST_F(SimpleModeTest, TheMemoryProfileBoxOffersTheModulesProfilesAndSelectsTheChosenOne) {
+  ASSERT_EQ(vboard::InstallBoardFacts(), EFI_SUCCESS);
+  EnterSimpleMode();
+  ASSERT_NE(gMemoryProfiles, nullptr);
+  Click(ElementOf(u"Disabled"));
+  for (const auto* option : {u"Profile#1", u"Profile#2"}) EXPECT_TRUE(Shows(option));
+  Click(ElementOf(u"Profile#2"));
+  uint8_t selected = 0;
+  ASSERT_EQ(gMemoryProfiles->GetSelected(&selected), EFI_SUCCESS);
+  EXPECT_EQ(selected, 1);
+  EXPECT_TRUE(Shows(u"Profile#2"));
+  EXPECT_TRUE(Shows(u"DDR4-3000 15-17-17-35 1.35V"));
+
+  // "Disabled" is the last choice and says so beside the box.
+  Click(ElementOf(u"Profile#2"));
+  Click(ElementOf(u"Disabled"));
+  ASSERT_EQ(gMemoryProfiles->GetSelected(&selected), EFI_SUCCESS);
+  EXPECT_EQ(selected, MemoryProfileProtocol::kNoneSelected);
+  EXPECT_FALSE(Shows(u"DDR4-3000 15-17-17-35 1.35V"));
 }
 
 }  // namespace
