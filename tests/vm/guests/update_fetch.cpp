@@ -109,7 +109,10 @@ EFI_STATUS FetchOver(Connection& connection) {
   KovaDownloadProtocol& download = *gNetworkProtocols.download;
   uint8_t* image = nullptr;
   UINTN size = 0;
+  const uint64_t started = __builtin_ia32_rdtsc();
   status = download.Download_File(&download, kHost, path, 1, 0, &image, &size);
+  // Processor ticks, for the download benchmark: only their ratio between two sizes matters.
+  Log(u"fetch-ticks: %ld", __builtin_ia32_rdtsc() - started);
   uint32_t crc = 0;
   if (!EFI_ERROR(status)) gBS->CalculateCrc32(image, size, &crc);
   Log(u"fetch: image %r size %ld crc %08x name %s", status, size, crc, web->image.name);
