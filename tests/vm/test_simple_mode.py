@@ -17,9 +17,14 @@ TEMPERATURE_GRAPH = (300, 127, 500, 207)
 OPTIMIZE_ALL = (50, 145)
 MANUAL = (775, 463)
 APPLY = (481, 657)
-MIDDLE_POINT = (528, 261)  # the manual curve's middle point at 50 degrees and 55 percent, as the board starts
+# The manual curve's lower and middle points, at 30 degrees and 20 percent and at 50 degrees and 55 percent, as the
+# board starts.
+LOWER_POINT, MIDDLE_POINT = (429, 347), (528, 261)
+DRAGGED_LOWER_POINT = (LOWER_POINT[0], LOWER_POINT[1] - 30)
 DRAGGED_POINT = (MIDDLE_POINT[0], MIDDLE_POINT[1] - 40)
+FAN_GRAPH = (270, 140, 786, 407)
 MANUAL_PROFILE, CPU_FAN_PROFILE_BYTE = 3, 1
+LINE_BANK, LINES = 0, slice(0x60, 0x70)  # both fans' start, full speed, start duty and slope
 BEND_BANK = 2
 
 
@@ -38,12 +43,17 @@ def stored(board, name):
     return next((variable.data for key, variable in board.flash.variables().items() if key[0] == name), None)
 
 
-def fan_chip_bends(board):
-    """The bank of the virtual fan controller that holds the bends of its curves, read from the guest's memory."""
+def fan_chip_curves(board):
+    """The registers of the virtual fan controller that hold both fans' curves, read from the guest's memory: the
+    lines of bank 0 (not its live temperatures and speeds) and the whole bank of the bends."""
     image = next(image for image in loaded_images(board.log, BUILD) if image.elf.stem == "virtual-board")
     symbols = subprocess.run(["nm", "-C", image.elf], capture_output=True, text=True, check=True).stdout
     (offset,) = [int(line.split()[0], 16) for line in symbols.splitlines() if line.endswith("::gChip")]
-    return board.memory(image.base + offset + BEND_BANK * 256, 256)
+
+    def bank(number):
+        return board.memory(image.base + offset + number * 256, 256)
+
+    return {"lines": bank(LINE_BANK)[LINES], "bends": bank(BEND_BANK)}
 
 
 def open_manual_curve(board):
@@ -76,12 +86,15 @@ def test_simple_mode_reorders_the_boot_and_keeps_a_dragged_manual_curve(board):
     settled_screen(board).save(board.folder / "dragged.png")
 
     open_manual_curve(board)
-    stored_curve = fan_chip_bends(board)
+    stored_curve = fan_chip_curves(board)
+    # The lower point goes above the slowest duty at which the fan turns; a lower duty would be saved raised to it.
+    board.drag(LOWER_POINT, (LOWER_POINT[0], LOWER_POINT[1] - 15), DRAGGED_LOWER_POINT)
     board.drag(MIDDLE_POINT, (MIDDLE_POINT[0], MIDDLE_POINT[1] - 20), DRAGGED_POINT)
     board.click(*APPLY)
-    settled_screen(board).save(board.folder / "fan-page.png")
-    dragged_curve = fan_chip_bends(board)
-    assert dragged_curve != stored_curve
+    applied = settled_screen(board)
+    applied.save(board.folder / "fan-page.png")
+    dragged_curve = fan_chip_curves(board)
+    assert dragged_curve["lines"] != stored_curve["lines"] and dragged_curve["bends"] != stored_curve["bends"]
     before = stored(board, "ZFan")
 
     board.press("esc")
@@ -103,5 +116,8 @@ def test_simple_mode_reorders_the_boot_and_keeps_a_dragged_manual_curve(board):
     curve = open_manual_curve(board)
     curve.save(board.folder / "after-reset.png")
     assert point_at(curve, DRAGGED_POINT) and not point_at(curve, MIDDLE_POINT)
-    # Choosing Manual programs the stored curve, and the controller bends it where it did after Apply.
-    assert fan_chip_bends(board) == dragged_curve
+    assert point_at(curve, DRAGGED_LOWER_POINT) and not point_at(curve, LOWER_POINT)
+    # Every point and the line between them are where they were after Apply.
+    assert curve.crop(FAN_GRAPH) == applied.crop(FAN_GRAPH)
+    # Choosing Manual programs the stored curve, and the controller holds every register of it as after Apply.
+    assert fan_chip_curves(board) == dragged_curve
