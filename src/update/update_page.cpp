@@ -118,8 +118,6 @@ void OnDriveSelect(ITEM_RECORD&, void* data) {
   FillFolderList();
 }
 
-void OnListCancelled(ITEM_RECORD&, void*) { LeaveVxFlash(); }
-
 ItemData FlashBarValue(const ITEM_RECORD&) {
   const FlashProgress& bar = gVxFlash->bar;
   return ValueData(BarValue{.value = bar.done, .scale = bar.total});
@@ -127,16 +125,15 @@ ItemData FlashBarValue(const ITEM_RECORD&) {
 
 // Leaving
 
-void OnVxFlashEscape(ITEM_RECORD&, void*) {
-  if (CApplication::GetInstance().GetKeyRecord().scanCode == SCAN_ESC) LeaveVxFlash();
-}
+// ESC that no control of the page took.
+void OnVxFlashEscape(ITEM_RECORD&, void*) { LeaveVxFlash(); }
 
 void OnExit(ITEM_RECORD&, void*) { LeaveVxFlash(); }
 
 // The page
 
 constexpr ITEM_TABLE_ENTRY kItems[] = {
-    {kVxFlashRoot, 0, ItemType::Page, 0, {.key = OnVxFlashEscape}},
+    {kVxFlashRoot, 0, ItemType::Page, 0, {.cancel = OnVxFlashEscape}},
     {kBackground, kVxFlashRoot, ItemType::Image},
     {kLogo, kVxFlashRoot, ItemType::Image},
     {kTitleGraphic, kVxFlashRoot, ItemType::Image},
@@ -165,13 +162,13 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
      kDrivePane,
      ItemType::ListBox,
      0,
-     {.activate = OnDriveSelect, .cancel = OnListCancelled, .value = DriveNames},
+     {.activate = OnDriveSelect, .cancel = OnVxFlashEscape, .value = DriveNames},
      ValueKind::OptionText},
     {kVxFlashFolderList,
      kFolderPane,
      ItemType::ListBox,
      0,
-     {.activate = OnFolderListSelect, .cancel = OnListCancelled, .value = FolderEntries},
+     {.activate = OnFolderListSelect, .cancel = OnVxFlashEscape, .value = FolderEntries},
      ValueKind::OptionText},
     {kVxFlashFileBox, kVxFlashRoot, ItemType::Page},
     {kFileBullet, kVxFlashFileBox, ItemType::Image},
