@@ -16,7 +16,13 @@
 
 namespace {
 
+using host::Capsule;
+using host::FakeChecker;
+using host::gImageCodeRan;
+using host::gImageFake;
+using host::gRunningFake;
 using host::kEnter;
+using host::Wire;
 
 bool Has(std::u16string_view text, std::u16string_view part) { return text.find(part) != text.npos; }
 bool AnyHas(const std::vector<std::u16string>& texts, std::u16string_view part) {
@@ -133,6 +139,10 @@ TEST_F(UpdatePage, ARecoveryOrFlashUpdateBootOffersOnlyTheDrivesAndResetsOnLeavi
       handOff[1].Header = {EFI_HOB_TYPE_END_OF_HOB_LIST, sizeof(EFI_HOB_GENERIC_HEADER)};
       gBS->InstallConfigurationTable(&kHobListGuid, handOff);
       EnterSetup();
+      if (mode == BOOT_ON_FLASH_UPDATE) {  // it came without a capsule
+        ASSERT_TRUE(Shows(u"Update failed!")) << testing::PrintToString(Texts());
+        Press(kEnter);
+      }
       ASSERT_TRUE(Shows(u"KOVA VX Flash 3 Utility v03.00")) << testing::PrintToString(Texts());
       EXPECT_FALSE(Shows(u"Please select the BIOS update method."));
       Press(SCAN_ESC);
