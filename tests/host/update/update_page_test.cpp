@@ -108,6 +108,20 @@ TEST_F(UpdatePage, OpensOnceAndLeavesOnYesOnly) {
   EXPECT_EQ(reset, std::nullopt);
 }
 
+TEST_F(UpdatePage, TheToolsTabOpensItAndLeavingReturnsThere) {
+  EnterSetup();
+  OpenTab(u"Tools");
+  OpenRow(u"Firmware Update");
+  ASSERT_TRUE(Shows(u"Please select the BIOS update method.")) << testing::PrintToString(Texts());
+  Press(kEnter);
+  Press(kEnter);
+  ASSERT_TRUE(Shows(u"KOVA VX Flash 3 Utility v03.00"));
+  Press(SCAN_ESC);
+  Press(kEnter);
+  EXPECT_EQ(PageTitle(), u"Tools");
+  EXPECT_EQ(Focused(), u"Firmware Update");
+}
+
 TEST_F(UpdatePage, WithoutADriveThePageHasNoListsAndStillWorks) {
   drives.clear();
   Open();
