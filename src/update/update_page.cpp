@@ -341,6 +341,16 @@ void ShowProcessingState() {
   CApplication::GetInstance().RunOutputPass();
 }
 
+void EndProcessingState() {
+  if (!gVxFlash->root) return;
+  SetItemTextById(kVxFlashStateLine, nullptr);
+  SetFlashProgressVisible(kHideFlashProgress);
+  if (ITEM_NODE* help = Part(kVxFlashHelpBox)) {
+    CreateItemWidgets(*help);
+    SyncPart(help);
+  }
+}
+
 void ShowFlashBarProgress(uint32_t done, uint32_t total) {
   gVxFlash->bar = {done, total};
   ITEM_NODE* bar = Part(kVxFlashProgressBar);

@@ -288,6 +288,8 @@ TEST_F(UpdatePage, DecliningOrAFailedFlashPutsTheRunningCheckerBack) {
     EXPECT_EQ(LocateProtocol<ImageCheckerProtocol>(), &running.protocol);
     EXPECT_EQ(host::HandlesOf(ImageCheckerProtocol::kGuid).size(), 1u);
     EXPECT_TRUE(Shows(u"KOVA VX Flash 3 Utility v03.00"));
+    EXPECT_TRUE(Shows(u"Help"));
+    EXPECT_FALSE(Shows(u"Processing..."));
   }
   EXPECT_EQ(running.validated.size(), 2u);
   EXPECT_EQ(reset, std::nullopt);
