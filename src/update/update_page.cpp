@@ -1,4 +1,3 @@
-#include "engine/keyboard.h"
 #include "engine/lib/format.h"
 #include "engine/lib/services.h"
 #include "engine/lib/text.h"
@@ -303,7 +302,7 @@ void SetItemTextById(VxFlashKey key, PoolPtr<CHAR16> text) {
   SyncPart(node);
 }
 
-// Keys reach the page through a focused control, so the folder list has the focus, or else Exit.
+// The user goes on in the folder list; without a drive, at Exit.
 void ShowVxFlashPage() {
   const ITEM_NODE* focus = Part(kVxFlashFolderList);
   if (!focus) focus = Part(kExit);
