@@ -7,7 +7,9 @@
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
 #include "screens/engine_pages/page_lookup.h"
+#include "tests/host/support/ifr_builder.h"
 #include "tests/host/support/setup_test.h"
+#include "tests/host/uefi/hii.h"
 
 namespace {
 
@@ -69,6 +71,29 @@ TEST_F(SearchTest, SkippedPagesAndOtherFormsetsAreNeverSearched) {
     ASSERT_TRUE(page);
     EXPECT_EQ(FormsetOf(*page).guid, kBoardFormsetGuid);
   }
+}
+
+// The English prompt is searched in any language of setup; one that has no English text, in the language shown.
+TEST_F(SearchTest, APromptWithoutEnglishIsSearchedInTheLanguageOfSetup) {
+  const Ifr forms = Ifr()
+                        .Formset(kBoardFormsetGuid)
+                        .Form(30000, Ifr::kFormsetTitle)
+                        .Checkbox({.id = 1, .store = 0, .prompt = 4})
+                        .End()
+                        .Checkbox({.id = 2, .store = 0, .prompt = 5})
+                        .End();
+  host::PackageList(kTestFormsetGuid)
+      .Forms(forms.Opcodes())
+      .Strings("en-US", {{1, u"English"}, {Ifr::kFormsetTitle, u"More"}, {4, u"Pump Speed"}})
+      .Strings("fr-FR", {{1, u"Fran\u00e7ais"}, {4, u"Vitesse de pompe"}, {5, u"Pompe r\u00e9serve"}})
+      .Strings("de-DE", {{1, u"Deutsch"}, {4, u"Pumpendrehzahl"}, {5, u"Pumpe Reserve"}})
+      .Register();
+  EnterSetup();
+  std::copy_n("de-DE", 6, CurrentLanguage);
+  EXPECT_THAT(Prompts(FindSearchMatches(u"pump speed")), testing::ElementsAre(u"Pump Speed"));
+  EXPECT_TRUE(FindSearchMatches(u"pumpendrehzahl").empty()) << "the English prompt is the one searched";
+  EXPECT_EQ(FindSearchMatches(u"pumpe reserve").size(), 1u);
+  EXPECT_TRUE(FindSearchMatches(u"pompe r").empty()) << "nor any other language";
 }
 
 TEST_F(SearchTest, F9AsksForTwoCharactersSaysWhenNothingMatchesAndShowsLiveRows) {
