@@ -76,6 +76,27 @@ TEST_F(FavouritesTest, DeleteAllThenRecoverDefaultBringsTheDefaultsBack) {
   EXPECT_EQ(DeletedFlag(), 0);
 }
 
+// The save stores the empty list, which leaves no variable; the flag then keeps the default ones from coming back.
+TEST_F(FavouritesTest, DeleteAllSavedWithAResetLeavesNoneForTheNextEntry) {
+  EnterSetup();
+  OpenMap();
+  Click(ElementOf(u"Delete All"));
+  Press(SCAN_ESC);
+  Press(SCAN_F10);
+  Click(ElementOf(u"Ok"));
+  EXPECT_TRUE(reset);
+  EXPECT_FALSE(host::StoredVariable(kFavouritesName, kFavouritesGuid));
+  EXPECT_EQ(DeletedFlag(), 1);
+}
+
+TEST_F(FavouritesTest, AfterDeleteAllTheNextEntryBuildsNoDefaults) {
+  host::StoreVariable(kFavouritesDeletedName, kFavouritesGuid, {1}, kStoredBootVariable);
+  EnterSetup();
+  EXPECT_TRUE(gFavourites->empty());
+  OpenTab(u"My Favorites");
+  EXPECT_TRUE(FindPageBodyNode(gScreens->enginePage)->children.empty());
+}
+
 TEST_F(FavouritesTest, StoredFavouritesAreLoadedAndAKnownOneShowsOnTheTab) {
   const FAVORITE_RECORD missing{{7, 7}, 10009};
   host::StoreVariable(kFavouritesName, kFavouritesGuid, host::ToBytes(missing));
