@@ -46,6 +46,16 @@ TEST_F(FavouritesTest, EnterOnATreeItemAddsItOnceAndWritesTheFlagOnlyThen) {
   EXPECT_EQ(DeletedFlag(), 1);
 }
 
+TEST_F(FavouritesTest, TheHelpAreaTellsOfTheFocusedTreeItem) {
+  EnterSetup();
+  OpenMap();
+  const CElement* help = FindItemNode(FavouritesPageRoot(), 0x981A)->element;
+  EXPECT_EQ(Focused(), u"System Date");
+  EXPECT_THAT(TextsIn(help), testing::ElementsAre(u"The date of the real-time clock."));
+  Press(SCAN_DOWN);
+  EXPECT_THAT(TextsIn(help), testing::ElementsAre(u"The time of the real-time clock."));
+}
+
 TEST_F(FavouritesTest, DeleteRemovesTheFocusedRowAndTheFocusGoesToTheRowBefore) {
   EnterSetup();
   OpenMap();
