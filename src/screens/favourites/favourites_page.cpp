@@ -368,18 +368,11 @@ void ShowTreeMapPage(PageRecord* page) {
 
 void OnPageButton(ITEM_RECORD& button, void*) { ShowTreeMapPage(button.page); }
 
+// The focus is on the button, so the tree's list turns the page as the key would: it scrolls, and focuses a row then in
+// view.
 void TurnTreePage(ActionCode action) {
   const ITEM_NODE* tree = ShownTree();
-  CElement* focused = CApplication::GetInstance().GetKeyListeners().empty()
-                          ? nullptr
-                          : CApplication::GetInstance().GetKeyListeners().front()->FindEntry(FocusEntry::Current);
-  if (!tree) return;
-  CControl* target = focused && focused->IsInside(*tree->element) ? ControlOf(focused) : nullptr;
-  if (!target) {
-    FocusItem(tree);
-    return;
-  }
-  target->OnKey(action);
+  if (CControl* list = tree ? tree->Control() : nullptr) list->OnKey(action);
 }
 
 void OnPageUp(ITEM_RECORD&, void*) { TurnTreePage(ACTION_PAGE_UP); }

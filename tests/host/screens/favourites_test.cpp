@@ -56,6 +56,25 @@ TEST_F(FavouritesTest, TheHelpAreaTellsOfTheFocusedTreeItem) {
   EXPECT_THAT(TextsIn(help), testing::ElementsAre(u"The time of the real-time clock."));
 }
 
+// The buttons under the tree turn its pages, as the keys do, although they hold the focus themselves.
+TEST_F(FavouritesTest, ThePageButtonsTurnTheShownTreesPages) {
+  EnterSetup();
+  OpenMap();
+  Click(ElementOf(u"Advanced"));
+  Click(*FindItemNode(FavouritesPageRoot(), 0x9812)->element);  // expand all, so that it is longer than a page
+  Click(ElementOf(u"Advanced"));                                // the focus goes back to the tree
+  Press(SCAN_PAGE_DOWN);
+  const std::u16string byKey = Focused();
+  Press(SCAN_HOME);
+  const std::u16string first = Focused();
+  ASSERT_NE(byKey, first);
+
+  Click(*FindItemNode(FavouritesPageRoot(), 0x9811)->element);
+  EXPECT_EQ(Focused(), byKey);
+  Click(*FindItemNode(FavouritesPageRoot(), 0x9810)->element);
+  EXPECT_EQ(Focused(), first);
+}
+
 TEST_F(FavouritesTest, DeleteRemovesTheFocusedRowAndTheFocusGoesToTheRowBefore) {
   EnterSetup();
   OpenMap();
