@@ -1,6 +1,9 @@
 // The favourites: the tree map page, the favourites tab, and what "MyFav" keeps of them.
 #include "screens/favourites/favourites.h"
 
+#include <set>
+
+#include "forms/records/form_tables.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/show_page.h"
 #include "screens/favourites/favourites_page.h"
@@ -27,6 +30,23 @@ class FavouritesTest : public SetupTest {
     ASSERT_EQ(gScreens->pageOnScreen.get(), FavouritesPageRoot());
   }
 };
+
+// A favourite names its setting by the page and this pair, so no two settings of a page may share one.
+TEST_F(FavouritesTest, EverySettingOfTheBoardHasAnIdentityOfItsOwnOnItsPage) {
+  EnterSetup();
+  size_t settings = 0;
+  for (const PageRecord* page : Pages()) {
+    if (FormsetOf(*page).guid != kBoardFormsetGuid) continue;
+    std::set<std::pair<uint16_t, uint16_t>> seen;
+    for (const ControlRecord* control : PageControls(*page)) {
+      const ControlIdentity identity = ControlIdentity::Of(*control);
+      EXPECT_TRUE(seen.insert({identity.scopeOpcodesBefore, identity.position}).second)
+          << "page " << page->formId << ", " << identity.scopeOpcodesBefore << "/" << identity.position;
+      ++settings;
+    }
+  }
+  EXPECT_GT(settings, 100u);
+}
 
 TEST_F(FavouritesTest, EnterOnATreeItemAddsItOnceAndWritesTheFlagOnlyThen) {
   EnterSetup();
