@@ -37,12 +37,15 @@ bool IsSearchedPage(const PageRecord& page) {
          std::find(std::begin(kUnsearchedPages), std::end(kUnsearchedPages), page.formId) == std::end(kUnsearchedPages);
 }
 
-bool IsSearchedControl(const ControlRecord& control) {
+bool IsSearchedKind(const ControlRecord& control) {
   using enum ControlType;
   const bool kindFound = control.type == String || control.type == OneOf || control.type == Checkbox ||
                          control.type == Switch || control.type == Numeric;
-  return kindFound && control.opcode && GetConditionCompareValue(control) == kNoCompareValue;
+  return kindFound && control.opcode;
 }
+
+// A control that shows and hides with a special variable stands for a list, or for a row of another screen.
+bool IsSpecial(const ControlRecord& control) { return GetConditionCompareValue(control) != kNoCompareValue; }
 
 void UpperCaseAscii(CHAR16* text) {
   for (; *text; ++text) {
@@ -307,7 +310,8 @@ Vector<FAVORITE_RECORD> FindSearchMatches(const CHAR16* query) {
   for (const PageRecord* page : Pages()) {
     if (!IsSearchedPage(*page)) continue;
     for (const ControlRecord* control : PageControls(*page)) {
-      if (!IsSearchedControl(*control) || !PromptHolds(prompts, *control, wanted.get())) continue;
+      // The prompt first, as few controls have it and their conditions take longer to read.
+      if (!IsSearchedKind(*control) || !PromptHolds(prompts, *control, wanted.get()) || IsSpecial(*control)) continue;
       if (found.size() == kMaxSearchResults) return found;
       if (!found.Append({ControlIdentity::Of(*control), page->formId})) return found;
     }
