@@ -7,6 +7,7 @@
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
 #include "screens/engine_pages/page_lookup.h"
+#include "screens/simple/simple_mode.h"
 #include "tests/host/support/ifr_builder.h"
 #include "tests/host/support/setup_test.h"
 #include "tests/host/uefi/hii.h"
@@ -141,6 +142,22 @@ TEST_F(SearchTest, AUserFindsAProtectedSettingOnlyGreyed) {
   for (const Ref<ITEM_NODE>& row : FindItemNode(SearchDialogRoot(), 0x17)->children) {
     EXPECT_NE(row->record->state, ControlState::Normal) << testing::PrintToString(TextsIn(row->element));
   }
+}
+
+TEST_F(SearchTest, SimpleModeSearchesTooAndGetsTheScreenBackButHasNoFavourites) {
+  EnterSetup();
+  Press(SCAN_F7);
+  ASSERT_EQ(gScreens->pageOnScreen.get(), SimpleModeRoot());
+  Press(SCAN_F3);
+  EXPECT_EQ(gScreens->pageOnScreen.get(), SimpleModeRoot());
+  Press(SCAN_F9);
+  ASSERT_TRUE(SearchDialogRoot());
+  EXPECT_EQ(gScreens->pageOnScreen.get(), SearchDialogRoot());
+  Search(u"fast boot");
+  EXPECT_TRUE(Shows(u"Fast Boot"));
+  Press(SCAN_ESC);
+  EXPECT_FALSE(SearchDialogRoot());
+  EXPECT_EQ(gScreens->pageOnScreen.get(), SimpleModeRoot());
 }
 
 TEST_F(SearchTest, F9DoesNothingOverADialog) {
