@@ -383,6 +383,7 @@ void ToggleTreeMapExpand(ITEM_RECORD&, void*) {
   if (!tree) return;
   gMap->expanded = !gMap->expanded;
   tree->element->NotifySubtree(gMap->expanded ? Notification::Expand : Notification::Collapse);
+  static_cast<CListContainer*>(tree->Control())->ShowStart();  // a page tree is a vertical list
   SetItemString(Part(kExpandLabel), gMap->expanded ? STR_TREE_MAP_COLLAPSE : STR_TREE_MAP_EXPAND);
   const bool open = gMap->expanded;
   const ATTRIBUTE_RECORD icons[] = {

@@ -7,6 +7,7 @@
 #include "screens/core/item_refresh.h"
 #include "screens/core/show_page.h"
 #include "screens/favourites/favourites_page.h"
+#include "tests/host/support/fake_form_driver.h"
 #include "tests/host/support/setup_test.h"
 #include "tests/host/uefi/variables.h"
 
@@ -194,6 +195,29 @@ TEST_F(FavouritesTest, ExpandAllOpensEveryBranchOfTheShownTreeAndCollapseAllClos
   Click(*FindItemNode(FavouritesPageRoot(), 0x9812)->element);
   EXPECT_TRUE(Shows(u"expand all"));
   EXPECT_EQ(shownTree(), closed);
+}
+
+// Whatever part of the tree was in view, it starts at its top after expanding or collapsing.
+TEST_F(FavouritesTest, ExpandingOrCollapsingAllShowsTheTopOfTheTree) {
+  Ifr forms = Ifr().Formset(kBoardFormsetGuid).Form(30000, Ifr::kFormsetTitle);
+  host::StringTable strings{{Ifr::kFormsetTitle, u"Many"}};
+  for (EFI_QUESTION_ID id = 1; id <= 40; ++id) {
+    forms.Checkbox({.id = id, .store = 0, .prompt = static_cast<EFI_STRING_ID>(0x100 + id)}).End();
+    strings[0x100 + id] = u"Setting " + std::u16string(1, static_cast<CHAR16>(u'A' + id % 26));
+  }
+  FakeFormDriver driver;
+  driver.Publish(forms, strings);
+  EnterSetup();
+  OpenMap();
+  Click(ElementOf(u"Many"));
+  const CElement* items = FindItemNode(FavouritesPageRoot(), 0x9809)->children.back()->Control()->GetChildHost();
+  for (const int click : {1, 2}) {
+    Press(SCAN_END);
+    ASSERT_LT(items->GetY(), 0) << "scrolled down before click " << click;
+    Click(*FindItemNode(FavouritesPageRoot(), 0x9812)->element);
+    EXPECT_EQ(items->GetY(), 0) << "after click " << click;
+    Click(ElementOf(u"Many"));
+  }
 }
 
 }  // namespace
