@@ -54,6 +54,9 @@ TEST_F(SearchTest, MatchingIgnoresTheCaseOfLettersAndSpansWords) {
   EXPECT_THAT(Prompts(FindSearchMatches(u"fAST bOOT")), Contains(u"Fast Boot"));
   EXPECT_THAT(Prompts(FindSearchMatches(u"t Bo")), Contains(u"Fast Boot"));
   EXPECT_TRUE(FindSearchMatches(u"zzz").empty());
+  // A condition on another setting leaves a control among the results, greyed or hidden as on its page.
+  EXPECT_THAT(Prompts(FindSearchMatches(u"two threads")), Contains(u"Two Threads per Core"));
+  EXPECT_THAT(Prompts(FindSearchMatches(u"power loss")), Contains(u"Boot After Power Loss"));
   // Links, subtitles and texts are never results, nor are the controls that stand for a list.
   for (const FAVORITE_RECORD& result : FindSearchMatches(u"e")) {
     const ControlRecord* control = FindFavouriteControl(result);
