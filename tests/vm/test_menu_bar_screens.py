@@ -86,7 +86,8 @@ def test_readings_favourites_search_and_languages(board):
     strike(board, "f3")
     board.click(*FIRST_FAVOURITE)
     strike(board, "end")
-    opened = strike(board, "f4")
+    strike(board, "f4")
+    opened = still_screen(board)
     assert shows_page(opened) and on_tab(opened, MAIN_TAB)
     assert focused_prompt(opened) == focused_prompt(last_favourite)
 
@@ -105,12 +106,14 @@ def test_readings_favourites_search_and_languages(board):
 
     # A setting changed among the results shows the change on its own page, where the search began.
     board.click(BOOT_TAB, TAB_MARK_Y - 10)
+    still_screen(board)  # a key that comes while the page slides in is dropped
+    strike(board, "down")  # from the tab to the page's first row
     before = still_screen(board)
-    assert on_tab(before, BOOT_TAB)
+    assert on_tab(before, BOOT_TAB) and focused_row(before)
     strike(board, "f9")
     board.type("page animation")
-    strike(board, "enter down right down enter down enter")
-    after = strike(board, "esc")
+    strike(board, "enter down right down enter down enter esc")
+    after = still_screen(board)
     assert on_tab(after, BOOT_TAB) and focused_row(after) == focused_row(before)
     changed = ImageChops.difference(before.crop(PAGE), after.crop(PAGE)).getbbox()
     assert changed and changed[0] >= VALUES_X, changed
