@@ -249,6 +249,21 @@ TEST_F(Screenshots, ADialogThatWaitsForNothingComesBackAfterTheScreenshot) {
   EXPECT_TRUE(BackInSetup());
 }
 
+TEST_F(Screenshots, F12WorksOverEveryScreenAndGivesItBack) {
+  AddUsbDrive();
+  EnterSetup();
+  for (const host::Key key : {host::Key(SCAN_F9), host::Key(SCAN_F3), host::Key(SCAN_F6), host::Key(SCAN_F7)}) {
+    Press(key);
+    const ITEM_NODE* screen = gScreens->pageOnScreen;
+    ASSERT_NE(screen, gScreens->advancedFrame.get());
+    Press(SCAN_F12);
+    EXPECT_TRUE(Shows(u"Please select the USB flash drive"));
+    Press(SCAN_ESC);
+    EXPECT_EQ(gScreens->pageOnScreen.get(), screen);
+    if (key.scanCode != SCAN_F7) Press(SCAN_ESC);
+  }
+}
+
 // A second box inside the question must neither answer it nor end its wait.
 TEST_F(Screenshots, AQuestionGoesOnWaitingAfterAScreenshotInsideIt) {
   host::Drive& drive = AddUsbDrive();
