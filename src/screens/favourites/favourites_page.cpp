@@ -5,7 +5,6 @@
 #include "forms/questions/special_conditions.h"
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
-#include "gui/app/application.h"
 #include "gui/controls/buttons/icon_button.h"
 #include "gui/controls/containers/group_container.h"
 #include "gui/controls/containers/page_container.h"
