@@ -13,3 +13,7 @@ foreach(source ${bench_sources})
     target_link_libraries(${name} host-program)
   endif()
 endforeach()
+# Those that run the whole program read the assets of the flash volume, as the host tests do.
+if(HOST_BUILD STREQUAL bench)
+  add_dependencies(benchmarks flash-data)
+endif()

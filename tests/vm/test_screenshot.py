@@ -5,11 +5,13 @@ import struct
 
 import pytest
 from PIL import Image, ImageChops
-from setup_screen import SCREEN, ask_for_setup, settled_screen, shows_dialog, shows_page, wait_for_page
+from setup_screen import SCREEN, ask_for_setup, settled_screen, shows_dialog, shows_page, strike, wait_for_page
 
 HEADER_SIZE = 54
 # What may change between the picture and the screenshot: the clock, the time row of the Main tab, the live readings.
 LIVE_AREAS = [(0, 0, 300, 100), (500, 360, 820, 400), (840, 80, 1024, 690)]
+DIALOG = (0, 232, 1024, 578)  # the band of a dialog, which covers the live areas
+DIALOG_TEXT = (200, 240, 800, 310)  # its title and first line
 
 
 @pytest.fixture(autouse=True)
@@ -31,6 +33,8 @@ def still_part(image):
 
 def test_f12_saves_the_screen_to_a_usb_drive(board):
     drive = board.add_usb_drive(label="SHOTS")
+    full = board.add_usb_drive(label="FULL", free_mebibytes=1)
+    asked = board.add_usb_drive(label="ASKED")
     board.start()
     ask_for_setup(board)
     screen = wait_for_page(board)
@@ -42,7 +46,26 @@ def test_f12_saves_the_screen_to_a_usb_drive(board):
     board.press("enter")
     board.wait_for_screen(shows_page, "setup again")
     settled_screen(board)
+
+    # The full drive says so.
+    strike(board, "f12 down")
+    failed = strike(board, "enter")
+    assert shows_dialog(failed)
+    assert shows_page(strike(board, "enter"))
+
+    # Inside a question, which waits on afterwards.
+    question = strike(board, "esc")
+    assert shows_dialog(question)
+    strike(board, "f12 down down")
+    saved = strike(board, "enter")
+    assert shows_dialog(saved) and saved.crop(DIALOG_TEXT) != failed.crop(DIALOG_TEXT)
+    assert strike(board, "enter").crop(DIALOG) == question.crop(DIALOG)
+    assert shows_page(strike(board, "esc"))
     board.stop()
+
+    assert full.files() == []
+    inside = asked.files()
+    assert len(inside) == 1 and picture_in(asked.read(inside[0])).crop(DIALOG) == question.convert("RGB").crop(DIALOG)
 
     files = drive.files()
     assert len(files) == 1 and re.fullmatch(r"\d{12}\.BMP", files[0]), files
@@ -51,3 +74,13 @@ def test_f12_saves_the_screen_to_a_usb_drive(board):
     picture = picture_in(bmp)
     assert picture.size == SCREEN
     assert ImageChops.difference(still_part(picture), still_part(screen)).getbbox() is None
+
+
+def test_f12_without_a_usb_drive_says_so_and_gives_the_page_back(board):
+    board.start()
+    ask_for_setup(board)
+    page = wait_for_page(board)
+    message = strike(board, "f12")
+    assert shows_dialog(message)
+    back = strike(board, "enter")
+    assert shows_page(back) and still_part(back) == still_part(page)

@@ -5,7 +5,6 @@
 #include "forms/questions/special_conditions.h"
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
-#include "gui/app/application.h"
 #include "gui/controls/buttons/icon_button.h"
 #include "gui/controls/containers/group_container.h"
 #include "gui/controls/containers/page_container.h"
@@ -368,18 +367,11 @@ void ShowTreeMapPage(PageRecord* page) {
 
 void OnPageButton(ITEM_RECORD& button, void*) { ShowTreeMapPage(button.page); }
 
+// The focus is on the button, so the tree's list turns the page as the key would: it scrolls, and focuses a row then in
+// view.
 void TurnTreePage(ActionCode action) {
   const ITEM_NODE* tree = ShownTree();
-  CElement* focused = CApplication::GetInstance().GetKeyListeners().empty()
-                          ? nullptr
-                          : CApplication::GetInstance().GetKeyListeners().front()->FindEntry(FocusEntry::Current);
-  if (!tree) return;
-  CControl* target = focused && focused->IsInside(*tree->element) ? ControlOf(focused) : nullptr;
-  if (!target) {
-    FocusItem(tree);
-    return;
-  }
-  target->OnKey(action);
+  if (CControl* list = tree ? tree->Control() : nullptr) list->OnKey(action);
 }
 
 void OnPageUp(ITEM_RECORD&, void*) { TurnTreePage(ACTION_PAGE_UP); }
@@ -390,6 +382,7 @@ void ToggleTreeMapExpand(ITEM_RECORD&, void*) {
   if (!tree) return;
   gMap->expanded = !gMap->expanded;
   tree->element->NotifySubtree(gMap->expanded ? Notification::Expand : Notification::Collapse);
+  static_cast<CListContainer*>(tree->Control())->ShowStart();  // a page tree is a vertical list
   SetItemString(Part(kExpandLabel), gMap->expanded ? STR_TREE_MAP_COLLAPSE : STR_TREE_MAP_EXPAND);
   const bool open = gMap->expanded;
   const ATTRIBUTE_RECORD icons[] = {

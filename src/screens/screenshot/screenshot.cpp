@@ -47,9 +47,17 @@ ITEM_RECORD* FocusedItemOn(ITEM_NODE* page) {
   return focused;
 }
 
-void ReturnTo(const Origin& origin) {
+// A message box takes the place of a dialog that waits for nothing; holding it lets it come back afterwards.
+Ref<ITEM_NODE> HoldShownDialog(const Origin& origin) {
+  return Ref<ITEM_NODE>(origin.page && origin.page.get() == ShownDialog() ? origin.page.get() : nullptr);
+}
+
+void ReturnTo(const Origin& origin, const Ref<ITEM_NODE>& heldDialog = nullptr) {
   gModalDialogActive = origin.modal;
-  // A message box takes the place of a dialog that waits for nothing.
+  if (heldDialog && heldDialog.get() != ShownDialog()) {
+    const ITEM_NODE* focused = FindItemNodeByRecord(origin.focus, heldDialog.get());
+    return ShowDialog(heldDialog, focused ? focused->key : 0);
+  }
   origin.page ? ShowPage(origin.page, origin.focus) : ShowPageBehindDialog();
 }
 
@@ -100,6 +108,7 @@ void ReportSaved(const CHAR16* path) {
 void SaveScreenshot(ITEM_RECORD&, void* data) {
   const size_t choice = *static_cast<const int32_t*>(data);
   const Origin origin = TakeDriveDialog();
+  const Ref<ITEM_NODE> heldDialog = HoldShownDialog(origin);
   ReturnTo(origin);
   if (choice < gFileSystems->usbMap.size()) {
     EFI_TIME now{};
@@ -115,7 +124,7 @@ void SaveScreenshot(ITEM_RECORD&, void* data) {
     }
   }
   FreeFileSystemList();
-  ReturnTo(origin);
+  ReturnTo(origin, heldDialog);
 }
 
 void IgnoreKey(ITEM_RECORD&, void*) {}
@@ -144,11 +153,12 @@ Ref<ITEM_NODE> BuildUsbDriveDialog(bool overQuestion) {
 
 void ReportNoUsbDrive(const Origin& origin) {
   FreeFileSystemList();
+  const Ref<ITEM_NODE> heldDialog = HoldShownDialog(origin);
   {
     const ScopedValue busy(gScreenshot->inProgress, true);
     ShowMessageIds(STR_SCREEN_CAPTURE_FAILED, STR_NO_USB_DRIVE, kBoxOk);
   }
-  ReturnTo(origin);
+  ReturnTo(origin, heldDialog);
 }
 
 }  // namespace

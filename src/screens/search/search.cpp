@@ -5,7 +5,9 @@
 #include "forms/ifr/opcode_fields.h"
 #include "forms/questions/special_conditions.h"
 #include "forms/records/form_tables.h"
+#include "forms/strings/hii_protocols.h"
 #include "forms/strings/hii_strings.h"
+#include "forms/strings/platform_strings.h"
 #include "gui/app/application.h"
 #include "gui/controls/containers/page_container.h"
 #include "platform/partners/post_manager.h"
@@ -35,12 +37,15 @@ bool IsSearchedPage(const PageRecord& page) {
          std::find(std::begin(kUnsearchedPages), std::end(kUnsearchedPages), page.formId) == std::end(kUnsearchedPages);
 }
 
-bool IsSearchedControl(const ControlRecord& control) {
+bool IsSearchedKind(const ControlRecord& control) {
   using enum ControlType;
   const bool kindFound = control.type == String || control.type == OneOf || control.type == Checkbox ||
                          control.type == Switch || control.type == Numeric;
-  return kindFound && control.opcode && GetConditionCompareValue(control) == kNoCompareValue;
+  return kindFound && control.opcode;
 }
+
+// A control that shows and hides with a special variable stands for a list, or for a row of another screen.
+bool IsSpecial(const ControlRecord& control) { return GetConditionCompareValue(control) != kNoCompareValue; }
 
 void UpperCaseAscii(CHAR16* text) {
   for (; *text; ++text) {
@@ -48,12 +53,55 @@ void UpperCaseAscii(CHAR16* text) {
   }
 }
 
-// The English prompt, or else the one in the language of setup.
-bool PromptHolds(const ControlRecord& control, const CHAR16* wanted) {
-  const PoolPtr<CHAR16> prompt = GetHiiString(control.handle, GetPromptStringId(control.opcode), u"en-US");
+// The prompts of one walk over the settings: the English one, or else the one in the language of setup. Each package
+// list's English is looked up once, and the texts share one buffer, as a walk reads thousands of them.
+class PromptReader {
+ public:
+  // Null when the control has no prompt. The text is the caller's to change until the next call.
+  CHAR16* Read(const ControlRecord& control) {
+    const EFI_STRING_ID id = GetPromptStringId(control.opcode);
+    if (ReadEnglish(control.handle, id)) return english_.get();
+    other_ = GetHiiString(control.handle, id);
+    return other_.get();
+  }
+
+ private:
+  bool ReadEnglish(EFI_HII_HANDLE handle, EFI_STRING_ID id) {
+    if (handle != handle_) {
+      handle_ = handle;
+      const PoolPtr<CHAR8> supported = GetSupportedLanguages(handle);
+      language_ = supported ? MatchBestLanguage(supported.get(), {kEnglish}) : nullptr;
+    }
+    if (!language_ || EFI_ERROR(LocateHiiString())) return false;
+    EFI_STATUS status = ReadInto(handle, id);
+    if (status == EFI_BUFFER_TOO_SMALL) {
+      english_ = PoolString(size_ / sizeof(CHAR16));
+      status = english_ ? ReadInto(handle, id) : EFI_OUT_OF_RESOURCES;
+    }
+    return !EFI_ERROR(status);
+  }
+
+  // Sets `size_` to what the text needs when the buffer is too small for it.
+  EFI_STATUS ReadInto(EFI_HII_HANDLE handle, EFI_STRING_ID id) {
+    UINTN size = english_ ? size_ : 0;
+    const EFI_STATUS status = gHiiString->GetString(gHiiString, language_.get(), ResolveHiiHandle(handle), id,
+                                                    english_.get(), &size, nullptr);
+    if (status == EFI_BUFFER_TOO_SMALL) size_ = size;
+    return status;
+  }
+
+  EFI_HII_HANDLE handle_ = nullptr;
+  PoolPtr<CHAR8> language_;  // of handle_'s languages, the English one
+  PoolPtr<CHAR16> english_;
+  UINTN size_ = 0;  // of english_, in bytes
+  PoolPtr<CHAR16> other_;
+};
+
+bool PromptHolds(PromptReader& prompts, const ControlRecord& control, const CHAR16* wanted) {
+  CHAR16* prompt = prompts.Read(control);
   if (!prompt) return false;
-  UpperCaseAscii(prompt.get());
-  return std::u16string_view(prompt.get()).find(wanted) != std::u16string_view::npos;
+  UpperCaseAscii(prompt);
+  return std::u16string_view(prompt).find(wanted) != std::u16string_view::npos;
 }
 
 // The dialog
@@ -258,10 +306,12 @@ Vector<FAVORITE_RECORD> FindSearchMatches(const CHAR16* query) {
   PoolPtr<CHAR16> wanted = StrDuplicate(query);
   if (!wanted || !found.Reserve(kMaxSearchResults)) return found;
   UpperCaseAscii(wanted.get());
+  PromptReader prompts;
   for (const PageRecord* page : Pages()) {
     if (!IsSearchedPage(*page)) continue;
     for (const ControlRecord* control : PageControls(*page)) {
-      if (!IsSearchedControl(*control) || !PromptHolds(*control, wanted.get())) continue;
+      // The prompt first, as few controls have it and their conditions take longer to read.
+      if (!IsSearchedKind(*control) || !PromptHolds(prompts, *control, wanted.get()) || IsSpecial(*control)) continue;
       if (found.size() == kMaxSearchResults) return found;
       if (!found.Append({ControlIdentity::Of(*control), page->formId})) return found;
     }

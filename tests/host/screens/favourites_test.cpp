@@ -1,9 +1,13 @@
 // The favourites: the tree map page, the favourites tab, and what "MyFav" keeps of them.
 #include "screens/favourites/favourites.h"
 
+#include <set>
+
+#include "forms/records/form_tables.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/show_page.h"
 #include "screens/favourites/favourites_page.h"
+#include "tests/host/support/fake_form_driver.h"
 #include "tests/host/support/setup_test.h"
 #include "tests/host/uefi/variables.h"
 
@@ -28,6 +32,23 @@ class FavouritesTest : public SetupTest {
   }
 };
 
+// A favourite names its setting by the page and this pair, so no two settings of a page may share one.
+TEST_F(FavouritesTest, EverySettingOfTheBoardHasAnIdentityOfItsOwnOnItsPage) {
+  EnterSetup();
+  size_t settings = 0;
+  for (const PageRecord* page : Pages()) {
+    if (FormsetOf(*page).guid != kBoardFormsetGuid) continue;
+    std::set<std::pair<uint16_t, uint16_t>> seen;
+    for (const ControlRecord* control : PageControls(*page)) {
+      const ControlIdentity identity = ControlIdentity::Of(*control);
+      EXPECT_TRUE(seen.insert({identity.scopeOpcodesBefore, identity.position}).second)
+          << "page " << page->formId << ", " << identity.scopeOpcodesBefore << "/" << identity.position;
+      ++settings;
+    }
+  }
+  EXPECT_GT(settings, 100u);
+}
+
 TEST_F(FavouritesTest, EnterOnATreeItemAddsItOnceAndWritesTheFlagOnlyThen) {
   EnterSetup();
   OpenMap();
@@ -44,6 +65,35 @@ TEST_F(FavouritesTest, EnterOnATreeItemAddsItOnceAndWritesTheFlagOnlyThen) {
   Press(kEnter);
   EXPECT_EQ(gFavourites->size(), before + 1) << "it was one already";
   EXPECT_EQ(DeletedFlag(), 1);
+}
+
+TEST_F(FavouritesTest, TheHelpAreaTellsOfTheFocusedTreeItem) {
+  EnterSetup();
+  OpenMap();
+  const CElement* help = FindItemNode(FavouritesPageRoot(), 0x981A)->element;
+  EXPECT_EQ(Focused(), u"System Date");
+  EXPECT_THAT(TextsIn(help), testing::ElementsAre(u"The date of the real-time clock."));
+  Press(SCAN_DOWN);
+  EXPECT_THAT(TextsIn(help), testing::ElementsAre(u"The time of the real-time clock."));
+}
+
+// The buttons under the tree turn its pages, as the keys do, although they hold the focus themselves.
+TEST_F(FavouritesTest, ThePageButtonsTurnTheShownTreesPages) {
+  EnterSetup();
+  OpenMap();
+  Click(ElementOf(u"Advanced"));
+  Click(*FindItemNode(FavouritesPageRoot(), 0x9812)->element);  // expand all, so that it is longer than a page
+  Click(ElementOf(u"Advanced"));                                // the focus goes back to the tree
+  Press(SCAN_PAGE_DOWN);
+  const std::u16string byKey = Focused();
+  Press(SCAN_HOME);
+  const std::u16string first = Focused();
+  ASSERT_NE(byKey, first);
+
+  Click(*FindItemNode(FavouritesPageRoot(), 0x9811)->element);
+  EXPECT_EQ(Focused(), byKey);
+  Click(*FindItemNode(FavouritesPageRoot(), 0x9810)->element);
+  EXPECT_EQ(Focused(), first);
 }
 
 TEST_F(FavouritesTest, DeleteRemovesTheFocusedRowAndTheFocusGoesToTheRowBefore) {
@@ -74,6 +124,27 @@ TEST_F(FavouritesTest, DeleteAllThenRecoverDefaultBringsTheDefaultsBack) {
   Click(ElementOf(u"Recover Default"));
   EXPECT_EQ(Shown(), 16u);
   EXPECT_EQ(DeletedFlag(), 0);
+}
+
+// The save stores the empty list, which leaves no variable; the flag then keeps the default ones from coming back.
+TEST_F(FavouritesTest, DeleteAllSavedWithAResetLeavesNoneForTheNextEntry) {
+  EnterSetup();
+  OpenMap();
+  Click(ElementOf(u"Delete All"));
+  Press(SCAN_ESC);
+  Press(SCAN_F10);
+  Click(ElementOf(u"Ok"));
+  EXPECT_TRUE(reset);
+  EXPECT_FALSE(host::StoredVariable(kFavouritesName, kFavouritesGuid));
+  EXPECT_EQ(DeletedFlag(), 1);
+}
+
+TEST_F(FavouritesTest, AfterDeleteAllTheNextEntryBuildsNoDefaults) {
+  host::StoreVariable(kFavouritesDeletedName, kFavouritesGuid, {1}, kStoredBootVariable);
+  EnterSetup();
+  EXPECT_TRUE(gFavourites->empty());
+  OpenTab(u"My Favorites");
+  EXPECT_TRUE(FindPageBodyNode(gScreens->enginePage)->children.empty());
 }
 
 TEST_F(FavouritesTest, StoredFavouritesAreLoadedAndAKnownOneShowsOnTheTab) {
@@ -124,6 +195,29 @@ TEST_F(FavouritesTest, ExpandAllOpensEveryBranchOfTheShownTreeAndCollapseAllClos
   Click(*FindItemNode(FavouritesPageRoot(), 0x9812)->element);
   EXPECT_TRUE(Shows(u"expand all"));
   EXPECT_EQ(shownTree(), closed);
+}
+
+// Whatever part of the tree was in view, it starts at its top after expanding or collapsing.
+TEST_F(FavouritesTest, ExpandingOrCollapsingAllShowsTheTopOfTheTree) {
+  Ifr forms = Ifr().Formset(kBoardFormsetGuid).Form(30000, Ifr::kFormsetTitle);
+  host::StringTable strings{{Ifr::kFormsetTitle, u"Many"}};
+  for (EFI_QUESTION_ID id = 1; id <= 40; ++id) {
+    forms.Checkbox({.id = id, .store = 0, .prompt = static_cast<EFI_STRING_ID>(0x100 + id)}).End();
+    strings[0x100 + id] = u"Setting " + std::u16string(1, static_cast<CHAR16>(u'A' + id % 26));
+  }
+  FakeFormDriver driver;
+  driver.Publish(forms, strings);
+  EnterSetup();
+  OpenMap();
+  Click(ElementOf(u"Many"));
+  const CElement* items = FindItemNode(FavouritesPageRoot(), 0x9809)->children.back()->Control()->GetChildHost();
+  for (const int click : {1, 2}) {
+    Press(SCAN_END);
+    ASSERT_LT(items->GetY(), 0) << "scrolled down before click " << click;
+    Click(*FindItemNode(FavouritesPageRoot(), 0x9812)->element);
+    EXPECT_EQ(items->GetY(), 0) << "after click " << click;
+    Click(ElementOf(u"Many"));
+  }
 }
 
 }  // namespace

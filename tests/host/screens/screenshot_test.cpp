@@ -223,19 +223,45 @@ TEST_F(Screenshots, CancellingTheDriveDialogSavesNothing) {
   }
 }
 
-// A message box takes the place of a dialog that waits for nothing, as it always does.
-TEST_F(Screenshots, ADialogThatWaitsForNothingComesBackWhenNothingWasSaved) {
+// A message box takes the place of a dialog that waits for nothing, which then comes back as it was.
+TEST_F(Screenshots, ADialogThatWaitsForNothingComesBackAfterTheScreenshot) {
   host::Drive& drive = AddUsbDrive();
   EnterSetup();
   RunInLoop([] { OpenDateTimeDialog(); });
+  const std::vector<std::u16string> dialog = Texts();
+  const std::u16string focused = Focused();
   Press(SCAN_F12);
   Press(SCAN_ESC);
-  EXPECT_TRUE(Shows(u"System Date & Time setting"));
+  EXPECT_EQ(Texts(), dialog);
 
   EXPECT_THAT(SaveToFirstDrive(), ElementsAre(u"Screen Capture Successfully", testing::_, u"Ok"));
   Press(kEnter);
   EXPECT_THAT(drive.Files(), SizeIs(1));
+  EXPECT_EQ(Texts(), dialog);
+  EXPECT_EQ(Focused(), focused);
+
+  drive.media.MediaPresent = false;
+  Press(SCAN_F12);
+  EXPECT_TRUE(Shows(u"Screen Capture Failed"));
+  Press(kEnter);
+  EXPECT_EQ(Texts(), dialog);
+  Press(SCAN_ESC);
   EXPECT_TRUE(BackInSetup());
+}
+
+TEST_F(Screenshots, F12WorksOverEveryScreenAndGivesItBack) {
+  AddUsbDrive();
+  EnterSetup();
+  for (const host::Key key : {host::Key(SCAN_F9), host::Key(SCAN_F3), host::Key(SCAN_F6), host::Key(SCAN_F7)}) {
+    Press(key);
+    const ITEM_NODE* screen = gScreens->pageOnScreen;
+    ASSERT_NE(screen, gScreens->advancedFrame.get());
+    Press(SCAN_F12);
+    EXPECT_TRUE(Shows(u"Please select the USB flash drive"));
+    Press(SCAN_ESC);
+    EXPECT_EQ(gScreens->pageOnScreen.get(), screen);
+    if (key.scanCode != SCAN_F7) Press(SCAN_ESC);
+  }
 }
 
 // A second box inside the question must neither answer it nor end its wait.

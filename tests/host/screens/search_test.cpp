@@ -7,7 +7,10 @@
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
 #include "screens/engine_pages/page_lookup.h"
+#include "screens/simple/simple_mode.h"
+#include "tests/host/support/ifr_builder.h"
 #include "tests/host/support/setup_test.h"
+#include "tests/host/uefi/hii.h"
 
 namespace {
 
@@ -51,6 +54,9 @@ TEST_F(SearchTest, MatchingIgnoresTheCaseOfLettersAndSpansWords) {
   EXPECT_THAT(Prompts(FindSearchMatches(u"fAST bOOT")), Contains(u"Fast Boot"));
   EXPECT_THAT(Prompts(FindSearchMatches(u"t Bo")), Contains(u"Fast Boot"));
   EXPECT_TRUE(FindSearchMatches(u"zzz").empty());
+  // A condition on another setting leaves a control among the results, greyed or hidden as on its page.
+  EXPECT_THAT(Prompts(FindSearchMatches(u"two threads")), Contains(u"Two Threads per Core"));
+  EXPECT_THAT(Prompts(FindSearchMatches(u"power loss")), Contains(u"Boot After Power Loss"));
   // Links, subtitles and texts are never results, nor are the controls that stand for a list.
   for (const FAVORITE_RECORD& result : FindSearchMatches(u"e")) {
     const ControlRecord* control = FindFavouriteControl(result);
@@ -69,6 +75,29 @@ TEST_F(SearchTest, SkippedPagesAndOtherFormsetsAreNeverSearched) {
     ASSERT_TRUE(page);
     EXPECT_EQ(FormsetOf(*page).guid, kBoardFormsetGuid);
   }
+}
+
+// The English prompt is searched in any language of setup; one that has no English text, in the language shown.
+TEST_F(SearchTest, APromptWithoutEnglishIsSearchedInTheLanguageOfSetup) {
+  const Ifr forms = Ifr()
+                        .Formset(kBoardFormsetGuid)
+                        .Form(30000, Ifr::kFormsetTitle)
+                        .Checkbox({.id = 1, .store = 0, .prompt = 4})
+                        .End()
+                        .Checkbox({.id = 2, .store = 0, .prompt = 5})
+                        .End();
+  host::PackageList(kTestFormsetGuid)
+      .Forms(forms.Opcodes())
+      .Strings("en-US", {{1, u"English"}, {Ifr::kFormsetTitle, u"More"}, {4, u"Pump Speed"}})
+      .Strings("fr-FR", {{1, u"Fran\u00e7ais"}, {4, u"Vitesse de pompe"}, {5, u"Pompe r\u00e9serve"}})
+      .Strings("de-DE", {{1, u"Deutsch"}, {4, u"Pumpendrehzahl"}, {5, u"Pumpe Reserve"}})
+      .Register();
+  EnterSetup();
+  std::copy_n("de-DE", 6, CurrentLanguage);
+  EXPECT_THAT(Prompts(FindSearchMatches(u"pump speed")), testing::ElementsAre(u"Pump Speed"));
+  EXPECT_TRUE(FindSearchMatches(u"pumpendrehzahl").empty()) << "the English prompt is the one searched";
+  EXPECT_EQ(FindSearchMatches(u"pumpe reserve").size(), 1u);
+  EXPECT_TRUE(FindSearchMatches(u"pompe r").empty()) << "nor any other language";
 }
 
 TEST_F(SearchTest, F9AsksForTwoCharactersSaysWhenNothingMatchesAndShowsLiveRows) {
@@ -116,6 +145,22 @@ TEST_F(SearchTest, AUserFindsAProtectedSettingOnlyGreyed) {
   for (const Ref<ITEM_NODE>& row : FindItemNode(SearchDialogRoot(), 0x17)->children) {
     EXPECT_NE(row->record->state, ControlState::Normal) << testing::PrintToString(TextsIn(row->element));
   }
+}
+
+TEST_F(SearchTest, SimpleModeSearchesTooAndGetsTheScreenBackButHasNoFavourites) {
+  EnterSetup();
+  Press(SCAN_F7);
+  ASSERT_EQ(gScreens->pageOnScreen.get(), SimpleModeRoot());
+  Press(SCAN_F3);
+  EXPECT_EQ(gScreens->pageOnScreen.get(), SimpleModeRoot());
+  Press(SCAN_F9);
+  ASSERT_TRUE(SearchDialogRoot());
+  EXPECT_EQ(gScreens->pageOnScreen.get(), SearchDialogRoot());
+  Search(u"fast boot");
+  EXPECT_TRUE(Shows(u"Fast Boot"));
+  Press(SCAN_ESC);
+  EXPECT_FALSE(SearchDialogRoot());
+  EXPECT_EQ(gScreens->pageOnScreen.get(), SimpleModeRoot());
 }
 
 TEST_F(SearchTest, F9DoesNothingOverADialog) {

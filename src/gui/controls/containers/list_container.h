@@ -13,6 +13,8 @@ class CListContainer : public CControl {
 
   // Scrolls at once, and no further than it takes to show this part of the screen with `margin` beside it.
   void ShowArea(const gfx::IntRect& area, int32_t margin = 0) { ScrollTo(PositionShowing(area, margin), Pace::AtOnce); }
+  // Scrolls back to the first items, at once.
+  void ShowStart() { ScrollTo(INT32_MAX, Pace::AtOnce); }
 
   void OnWidthChanged() override;
   void OnHeightChanged() override;
