@@ -221,7 +221,7 @@ EFI_STATUS RefreshTick(ClockControl& control, InputAction& action, bool commitsD
   if (action.kind != InputKind::Tick)
     return control.focus ? EditClock(control, action, commitsDigits) : EFI_UNSUPPORTED;
   if (control.editing || control.record.RefreshInterval() == 0) return EFI_UNSUPPORTED;
-  return CountRefreshDown(control);
+  return RefreshIfDue(control);
 }
 
 }  // namespace

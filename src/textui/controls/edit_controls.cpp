@@ -292,7 +292,7 @@ EFI_STATUS NumericControlRefreshTick(NumericControl& numeric, InputAction& actio
   if (action.kind != InputKind::Tick || numeric.editing || numeric.record.RefreshInterval() == 0) {
     return EFI_UNSUPPORTED;
   }
-  return CountRefreshDown(numeric);
+  return RefreshIfDue(numeric);
 }
 
 constinit EditControl::Methods EditControl::Class = [] {

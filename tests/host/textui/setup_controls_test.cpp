@@ -3,7 +3,6 @@
 #include "engine/lib/calendar.h"
 #include "engine/lib/text.h"
 #include "engine/variables/variable_cache.h"
-#include "platform/scope_exit.h"
 #include "tests/host/textui/setup_test.h"
 #include "textui/application.h"
 
@@ -255,13 +254,21 @@ TEST_F(TextSetupControls, PasswordIsConfirmedAndNeverShown) {
   EXPECT_EQ(CachedStore(1), (Bytes{'a', 0, 'b', 0, 0, 0, 0, 0}));
 }
 
-TEST_F(TextSetupControls, RefreshOnlyControlsStopDrawingDatesAndNumbers) {
-  const auto date = DateControl::Class, time = TimeControl::Class;
-  const auto numeric = NumericControl::Class;
-  const ScopeExit restore([&] {
-    DateControl::Class = date, TimeControl::Class = time;
-    NumericControl::Class = numeric;
-  });
+// The slots that setup entry replaces, put back at the end of a test.
+class RefreshOnlyControls : public TextSetupControls {
+ protected:
+  ~RefreshOnlyControls() override {
+    DateControl::Class = date_, TimeControl::Class = time_;
+    NumericControl::Class = numeric_;
+  }
+
+ private:
+  const DateControl::Methods date_ = DateControl::Class;
+  const TimeControl::Methods time_ = TimeControl::Class;
+  const NumericControl::Methods numeric_ = NumericControl::Class;
+};
+
+TEST_F(RefreshOnlyControls, StopDrawingDatesAndNumbers) {
   Ifr forms = Forms(7);
   forms.Time({.id = 1, .prompt = 4}).End().Date({.id = 2, .offset = 3, .prompt = 5}).End();
   forms.Numeric({.id = 3, .offset = 7, .prompt = 6}, 1, 0, 9, 1);
@@ -280,6 +287,23 @@ TEST_F(TextSetupControls, RefreshOnlyControlsStopDrawingDatesAndNumbers) {
   Press(u'5');
   Press(kEnter);
   EXPECT_EQ(CachedStore(1)[6], 2) << "but takes no digits";
+}
+
+TEST_F(RefreshOnlyControls, GiveWhatRereadingGave) {
+  Ifr forms = Forms(1);
+  forms.Numeric({.id = 1, .flags = EFI_IFR_FLAG_CALLBACK, .prompt = 4}, 1, 0, 9)
+      .Op(EFI_IFR_REFRESH_OP, uint8_t{1});  // five ticks
+  Start(forms, {{4, u"Fan"}}, {3});
+  driver.onCallback = [](auto&...) { return EFI_DEVICE_ERROR; };
+  InstallRefreshOnlyControls();
+  InputAction tick{InputKind::Tick};
+  for (int count = 0; count < 4; ++count) EXPECT_EQ(Current().HandleInput(tick), EFI_UNSUPPORTED);
+  EXPECT_EQ(Focused().HandleInput(tick), EFI_DEVICE_ERROR) << "the driver refused to give the value";
+  driver.onCallback = nullptr;
+  for (int count = 0; count < 4; ++count) EXPECT_EQ(Current().HandleInput(tick), EFI_UNSUPPORTED);
+  driver.store = {6};
+  EXPECT_EQ(Current().HandleInput(tick), EFI_SUCCESS);
+  EXPECT_EQ(CachedStore(1), Bytes{6});
 }
 
 TEST_F(TextSetupControls, ButtonsActOnEnter) {
