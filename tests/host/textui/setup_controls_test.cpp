@@ -142,6 +142,47 @@ TEST_F(TextSetupControls, NumericStepsWithinItsRangeAndChecksTypedNumbers) {
   EXPECT_EQ(FocusedRow(), "Ratio                                12");
 }
 
+TEST_F(TextSetupControls, SignedNumberWithoutStepTypesItsSignAndNavigationDropsTheEdit) {
+  Ifr forms = Forms(1);
+  forms.Ask(EFI_IFR_NUMERIC_OP, {.id = 1, .prompt = 4}, uint8_t{0x00}, uint8_t{0xF6}, uint8_t{10}, uint8_t{0});
+  Start(forms, {{4, u"Offset"}}, {3});
+  EXPECT_EQ(FocusedRow(), "Offset                               3");
+  EXPECT_EQ(Press(u'-'), EFI_SUCCESS);
+  EXPECT_EQ(Press(u'4'), EFI_SUCCESS);
+  EXPECT_EQ(Press(u'+'), EFI_UNSUPPORTED) << "'+' is no character of a signed number";
+  EXPECT_TRUE(Focused().editing);
+  EXPECT_EQ(FocusedRow(), "Offset                               -4");
+  EXPECT_EQ(Press(kEnter), EFI_SUCCESS);
+  EXPECT_EQ(CachedStore(1), Bytes{0xFC});
+
+  for (const auto scan : {SCAN_UP, SCAN_PAGE_DOWN, SCAN_HOME, SCAN_END}) {
+    Press(u'7');
+    ASSERT_TRUE(Focused().editing);
+    Press(host::Key(scan));
+    EXPECT_FALSE(Focused().editing) << "scan code " << scan;
+    EXPECT_EQ(FocusedRow(), "Offset                               -4");
+  }
+  EXPECT_EQ(CachedStore(1), Bytes{0xFC});
+}
+
+TEST_F(TextSetupControls, UnsignedNumberShowsAllSixtyFourBits) {
+  Ifr forms = Forms(8);
+  forms.Ask(EFI_IFR_NUMERIC_OP, {.id = 1, .prompt = 4}, uint8_t{0x13}, uint64_t{0}, uint64_t{UINT64_MAX}, uint64_t{0});
+  Start(forms, {{4, u"Counter"}}, Bytes(8, 0xFF));
+  EXPECT_EQ(FocusedRow(), "Counter                              18446744073709551615");
+  keyboard.Press(kEnter);  // for a notice, were one shown
+  EXPECT_EQ(Press(kEnter), EFI_SUCCESS);
+  EXPECT_FALSE(keyboard.Done()) << "the shown value was taken as out of range";
+  EXPECT_EQ(CachedStore(1), Bytes(8, 0xFF));
+  for (const host::Key key : {u'9', u'2', u'2', u'3', u'3', u'7', u'2', u'0', u'3', u'6', u'8', u'5', u'4', u'7', u'7',
+                              u'5', u'8', u'0', u'8'}) {
+    Press(key);
+  }
+  EXPECT_EQ(Press(kEnter), EFI_SUCCESS);
+  EXPECT_EQ(CachedStore(1), (Bytes{0, 0, 0, 0, 0, 0, 0, 0x80}));
+  EXPECT_EQ(FocusedRow(), "Counter                              9223372036854775808");
+}
+
 TEST_F(TextSetupControls, RefreshIntervalRereadsTheValueUnlessSomethingIsEdited) {
   Ifr forms = Forms(1);
   forms.Numeric({.id = 1, .prompt = 4}, 1, 0, 9).Op(EFI_IFR_REFRESH_OP, uint8_t{1});  // five ticks
