@@ -274,6 +274,43 @@ TEST_F(TextSetupControls, StringIsTypedInAPopupAndChecked) {
   EXPECT_EQ(CachedStore(1), (Bytes{'K', 0, 'i', 0, 'm', 0, 0, 0, 0, 0, 0, 0}));
 }
 
+TEST_F(TextSetupControls, StringThatItsDriverRefusesShowsTheOldText) {
+  Ifr forms = Forms(12);
+  forms.String({.id = 1, .flags = EFI_IFR_FLAG_CALLBACK, .prompt = 4}, 0, 5);
+  Start(forms, {{4, u"Owner"}}, {'K', 0, 'i', 0, 'm', 0, 0, 0, 0, 0, 0, 0});
+  driver.onCallback = [](const FakeFormDriver::Call& call, auto&, auto&) {
+    return call.action == EFI_BROWSER_ACTION_CHANGING ? EFI_ACCESS_DENIED : EFI_SUCCESS;
+  };
+  keyboard.Script({CHAR_BACKSPACE, CHAR_BACKSPACE, CHAR_BACKSPACE, u"Lee", kEnter});
+  InputAction enter{InputKind::Key, {kEnter.scanCode, kEnter.character}};
+  EXPECT_EQ(Focused().HandleInput(enter), EFI_ABORTED);
+  EXPECT_TRUE(keyboard.Done());
+  EXPECT_EQ(FocusedRow(), "Owner                                Kim");
+}
+
+TEST_F(TextSetupControls, PasswordIsClearedOnlyAfterYesAndKeptInItsLengths) {
+  Ifr forms = Forms(8);
+  forms.Password({.id = 1, .prompt = 4}, 2, 4);
+  const Bytes set{'a', 0, 'b', 0, 0, 0, 0, 0};
+  Start(forms, {{4, u"Secret"}}, set);
+  const auto asked = [&] { EXPECT_TRUE(console.Shows(u"Clear Old Password")) << console.Text(); };
+  // No asks for the new password again, and Esc there ends the entry.
+  keyboard.Script({u"ab", kEnter, kEnter, asked, host::Key(SCAN_ESC), host::Key(SCAN_ESC)});
+  EXPECT_EQ(Press(kEnter), EFI_SUCCESS);
+  EXPECT_TRUE(keyboard.Done());
+  EXPECT_EQ(CachedStore(1), set);
+
+  keyboard.Script({u"ab", kEnter, u"x", kEnter, kEnter});
+  EXPECT_EQ(Press(kEnter), EFI_SUCCESS);
+  EXPECT_TRUE(keyboard.Done()) << "one character too few is refused before it is confirmed";
+  EXPECT_EQ(CachedStore(1), set);
+
+  keyboard.Script({u"ab", kEnter, kEnter, asked, kEnter});
+  EXPECT_EQ(Press(kEnter), EFI_SUCCESS);
+  EXPECT_TRUE(keyboard.Done()) << "Yes needs no confirmation";
+  EXPECT_EQ(CachedStore(1), Bytes(8, 0));
+}
+
 TEST_F(TextSetupControls, PasswordIsConfirmedAndNeverShown) {
   Ifr forms = Forms(8);
   forms.Password({.id = 1, .prompt = 4}, 1, 4);
