@@ -16,10 +16,12 @@ namespace {
 
 constexpr EFI_STRING_ID kSundayString = 60;
 constexpr uint8_t kFieldCount = 3;
+constexpr size_t kYearDigits = 4;
 
-// The digits typed into the selected field of the one control of each kind that has some pending.
+// The digits typed into the selected field of the one control of each kind that has some pending. A new digit
+// stands behind the ones kept until the oldest is dropped.
 struct DigitBuffer {
-  CHAR16 digits[5];
+  CHAR16 digits[kYearDigits + 2];
   ClockControl* owner;
 };
 constinit DigitBuffer gDateDigits{};
@@ -28,7 +30,7 @@ constinit DigitBuffer gTimeDigits{};
 bool IsDate(const ClockControl& control) { return control.record.type == ControlType::Date; }
 DigitBuffer& DigitsOf(const ClockControl& control) { return IsDate(control) ? gDateDigits : gTimeDigits; }
 bool IsYear(const ClockControl& control) { return IsDate(control) && control.field == 2; }
-size_t DigitCount(const ClockControl& control) { return IsYear(control) ? 4 : 2; }
+size_t DigitCount(const ClockControl& control) { return IsYear(control) ? kYearDigits : 2; }
 
 struct FieldRange {
   uint16_t low;

@@ -3,6 +3,7 @@
 #include "engine/lib/calendar.h"
 #include "engine/lib/text.h"
 #include "engine/variables/variable_cache.h"
+#include "forms/ifr/opcode_fields.h"
 #include "tests/host/textui/setup_test.h"
 #include "textui/application.h"
 
@@ -236,6 +237,25 @@ TEST_F(TextSetupControls, DateAndTimeWrapAtTheEndsOfTheirFields) {
   Press(kEnter);
   EXPECT_EQ(CachedStore(1)[4], 15);
   EXPECT_EQ(FocusedRow(), "Time                                 [15:59:58]");
+}
+
+TEST_F(TextSetupControls, DateYearKeepsTheLastFourTypedDigits) {
+  Ifr forms = Forms(4);
+  forms.Date({.id = 1, .prompt = 4});
+  Start(forms, {{4, u"Date"}}, {0xEA, 0x07, 3, 1});
+  EXPECT_EQ(Press(host::Key(u'\t')), EFI_SUCCESS);
+  EXPECT_EQ(Press(host::Key(u'\t')), EFI_SUCCESS);
+  for (const host::Key key : {u'1', u'9', u'9', u'8'}) Press(key);
+  EXPECT_EQ(FocusedRow(), "Date                                 [Sunday 03/01/1998]")
+      << "the weekday of the stored date";
+  EXPECT_EQ(CachedStore(1), (Bytes{0xEA, 0x07, 3, 1})) << "nothing is written while typing";
+  Press(u'7');
+  EXPECT_EQ(Press(kEnter), EFI_SUCCESS);
+  EXPECT_EQ(CachedStore(1), (Bytes{0x03, 0x27, 3, 1})) << "the year 9987";
+  EXPECT_EQ(FocusedRow(), "Date                                 [Sunday 03/01/9987]");
+  for (const host::Key key : {u'0', u'4'}) Press(key);
+  EXPECT_EQ(Press(host::Key(u'\t')), EFI_SUCCESS);
+  EXPECT_EQ(CachedStore(1), (Bytes{0x03, 0x27, 4, 1})) << "Tab writes the typed month";
 }
 
 TEST_F(TextSetupControls, ClockDateThatDoesNotExistMovesToOneThatDoes) {
