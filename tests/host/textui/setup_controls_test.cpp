@@ -239,6 +239,42 @@ TEST_F(TextSetupControls, DateAndTimeWrapAtTheEndsOfTheirFields) {
   EXPECT_EQ(FocusedRow(), "Time                                 [15:59:58]");
 }
 
+TEST_F(TextSetupControls, DateAndTimeFieldsWrapAtBothEnds) {
+  Ifr forms = Forms(7);
+  forms.Date({.id = 1, .prompt = 4}).End().Time({.id = 2, .offset = 4, .prompt = 5});
+  Start(forms, {{4, u"Date"}, {5, u"Time"}}, Bytes(7, 0));
+  // A date is the year (two bytes), the month and the day; a time the hour, the minute and the second.
+  const struct {
+    uint32_t control;
+    uint8_t field;
+    Bytes before;
+    char16_t key;
+    Bytes after;
+  } steps[] = {
+      {0, 0, {0xEA, 0x07, 12, 15}, u'+', {0xEA, 0x07, 1, 15}},
+      {0, 1, {0xEA, 0x07, 1, 1}, u'-', {0xEA, 0x07, 1, 31}},
+      {0, 2, {0x0F, 0x27, 1, 15}, u'+', {0, 0, 1, 15}},
+      {0, 2, {0, 0, 1, 15}, u'-', {0x0F, 0x27, 1, 15}},
+      {1, 0, {0, 0, 0}, u'-', {23, 0, 0}},
+      {1, 1, {0, 59, 0}, u'+', {0, 0, 0}},
+      {1, 1, {0, 0, 0}, u'-', {0, 59, 0}},
+      {1, 2, {0, 0, 59}, u'+', {0, 0, 0}},
+      {1, 2, {0, 0, 0}, u'-', {0, 0, 59}},
+  };
+  for (const auto& step : steps) {
+    // Moving the focus away and back selects the first field.
+    for (int presses = 0; presses < 2 || Controls().focused != step.control; ++presses) Press(SCAN_DOWN);
+    for (uint8_t field = 0; field < step.field; ++field) Press(host::Key(u'\t'));
+    const ControlRecord& record = Focused().record;
+    SetVariableValue(record.variableIndex, GetQuestionOffset(record), step.before.size(), step.before.data());
+    EXPECT_EQ(Press(step.key), EFI_SUCCESS);
+    const Bytes store = CachedStore(1);
+    const size_t offset = GetQuestionOffset(record);
+    EXPECT_EQ(Bytes(store.begin() + offset, store.begin() + offset + step.after.size()), step.after)
+        << "control " << step.control << ", field " << int{step.field} << ", key " << char(step.key);
+  }
+}
+
 TEST_F(TextSetupControls, DateYearKeepsTheLastFourTypedDigits) {
   Ifr forms = Forms(4);
   forms.Date({.id = 1, .prompt = 4});
