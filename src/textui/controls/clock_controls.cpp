@@ -155,19 +155,24 @@ void CommitDigits(ClockControl& control) {
   }
 }
 
+void KeepLastDigits(CHAR16* digits, size_t keep) {
+  const size_t length = StrLength(digits);
+  if (length > keep) std::copy_n(digits + length - keep, keep + 1, digits);
+}
+
 void TypeDigit(ClockControl& control, CHAR16 digit) {
   DigitBuffer& buffer = DigitsOf(control);
   if (!IsPending(control)) {
     if (buffer.owner) EndPending(*buffer.owner);
     FormatUnicode(buffer.digits, IsYear(control) ? u"%04d" : u"%02d", FieldValue(control, control.field));
+    KeepLastDigits(buffer.digits, DigitCount(control));  // a stored value may have more
     buffer.owner = &control;
     control.editing = true;
   }
-  const size_t keep = DigitCount(control);
-  size_t length = StrLength(buffer.digits);
-  buffer.digits[length++] = digit;
-  buffer.digits[length] = 0;
-  if (length > keep) std::copy_n(buffer.digits + length - keep, keep + 1, buffer.digits);
+  const size_t length = StrLength(buffer.digits);
+  buffer.digits[length] = digit;
+  buffer.digits[length + 1] = 0;
+  KeepLastDigits(buffer.digits, DigitCount(control));
 }
 
 EFI_STATUS EditClock(ClockControl& control, InputAction& action, bool commitsDigits) {

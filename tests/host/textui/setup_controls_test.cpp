@@ -292,6 +292,12 @@ TEST_F(TextSetupControls, DateYearKeepsTheLastFourTypedDigits) {
   for (const host::Key key : {u'0', u'4'}) Press(key);
   EXPECT_EQ(Press(host::Key(u'\t')), EFI_SUCCESS);
   EXPECT_EQ(CachedStore(1), (Bytes{0x03, 0x27, 4, 1})) << "Tab writes the typed month";
+
+  const uint16_t fiveDigits = 65535;
+  SetVariableValue(Focused().record.variableIndex, 0, sizeof(fiveDigits), &fiveDigits);
+  Press(host::Key(u'\t'));
+  Press(u'1');
+  EXPECT_NE(FocusedRow().find("04/01/5351]"), std::string::npos) << FocusedRow();
 }
 
 TEST_F(TextSetupControls, ClockDateThatDoesNotExistMovesToOneThatDoes) {
