@@ -16,10 +16,12 @@ namespace {
 
 constexpr EFI_STRING_ID kSundayString = 60;
 constexpr uint8_t kFieldCount = 3;
+constexpr size_t kYearDigits = 4;
 
-// The digits typed into the selected field of the one control of each kind that has some pending.
+// The digits typed into the selected field of the one control of each kind that has some pending. A new digit
+// stands behind the ones kept until the oldest is dropped.
 struct DigitBuffer {
-  CHAR16 digits[5];
+  CHAR16 digits[kYearDigits + 2];
   ClockControl* owner;
 };
 constinit DigitBuffer gDateDigits{};
@@ -28,7 +30,7 @@ constinit DigitBuffer gTimeDigits{};
 bool IsDate(const ClockControl& control) { return control.record.type == ControlType::Date; }
 DigitBuffer& DigitsOf(const ClockControl& control) { return IsDate(control) ? gDateDigits : gTimeDigits; }
 bool IsYear(const ClockControl& control) { return IsDate(control) && control.field == 2; }
-size_t DigitCount(const ClockControl& control) { return IsYear(control) ? 4 : 2; }
+size_t DigitCount(const ClockControl& control) { return IsYear(control) ? kYearDigits : 2; }
 
 struct FieldRange {
   uint16_t low;
@@ -153,19 +155,24 @@ void CommitDigits(ClockControl& control) {
   }
 }
 
+void KeepLastDigits(CHAR16* digits, size_t keep) {
+  const size_t length = StrLength(digits);
+  if (length > keep) std::copy_n(digits + length - keep, keep + 1, digits);
+}
+
 void TypeDigit(ClockControl& control, CHAR16 digit) {
   DigitBuffer& buffer = DigitsOf(control);
   if (!IsPending(control)) {
     if (buffer.owner) EndPending(*buffer.owner);
     FormatUnicode(buffer.digits, IsYear(control) ? u"%04d" : u"%02d", FieldValue(control, control.field));
+    KeepLastDigits(buffer.digits, DigitCount(control));  // a stored value may have more
     buffer.owner = &control;
     control.editing = true;
   }
-  const size_t keep = DigitCount(control);
-  size_t length = StrLength(buffer.digits);
-  buffer.digits[length++] = digit;
-  buffer.digits[length] = 0;
-  if (length > keep) std::copy_n(buffer.digits + length - keep, keep + 1, buffer.digits);
+  const size_t length = StrLength(buffer.digits);
+  buffer.digits[length] = digit;
+  buffer.digits[length + 1] = 0;
+  KeepLastDigits(buffer.digits, DigitCount(control));
 }
 
 EFI_STATUS EditClock(ClockControl& control, InputAction& action, bool commitsDigits) {
@@ -221,7 +228,7 @@ EFI_STATUS RefreshTick(ClockControl& control, InputAction& action, bool commitsD
   if (action.kind != InputKind::Tick)
     return control.focus ? EditClock(control, action, commitsDigits) : EFI_UNSUPPORTED;
   if (control.editing || control.record.RefreshInterval() == 0) return EFI_UNSUPPORTED;
-  return CountRefreshDown(control);
+  return RefreshIfDue(control);
 }
 
 }  // namespace

@@ -99,14 +99,28 @@ bool IsActivation(const ControlBase& control, const InputAction& action) {
   return action.IsKey() && action.Code() == ACTION_ENTER;
 }
 
-EFI_STATUS CountRefreshDown(SetupControl& control) {
+namespace {
+
+// Counts one tick down. True when the interval ran out; the countdown then starts again.
+bool RefreshIsDue(SetupControl& control) {
   if (RunningApplication && RunningApplication->CurrentPage() && IsPageEditing(*RunningApplication->CurrentPage())) {
-    return EFI_UNSUPPORTED;
+    return false;
   }
-  if (control.refreshCountdown == 0 || --control.refreshCountdown > 0) return EFI_UNSUPPORTED;
+  if (control.refreshCountdown == 0 || --control.refreshCountdown > 0) return false;
   control.refreshCountdown = control.record.RefreshInterval();
+  return true;
+}
+
+}  // namespace
+
+EFI_STATUS CountRefreshDown(SetupControl& control) {
+  if (!RefreshIsDue(control)) return EFI_UNSUPPORTED;
   RefreshControlValue(control.record);
   return EFI_SUCCESS;
+}
+
+EFI_STATUS RefreshIfDue(SetupControl& control) {
+  return RefreshIsDue(control) ? RefreshControlValue(control.record) : EFI_UNSUPPORTED;
 }
 
 SetupControl* ReportValue(SetupControl& control, const void* value, uint32_t width, ObjectCallbackKind kind) {

@@ -30,6 +30,8 @@ bool AcceptsInput(const ControlBase& control);
 bool IsActivation(const ControlBase& control, const InputAction& action);
 // Counts one tick down, and re-reads the value when the interval runs out. EFI_UNSUPPORTED declines the tick.
 EFI_STATUS CountRefreshDown(SetupControl& control);
+// The same, but gives what re-reading the value gave.
+EFI_STATUS RefreshIfDue(SetupControl& control);
 
 // Hands the new value to the frame, and then to the question's driver. Gives the control as it is afterwards: a driver
 // may have rebuilt the page, and then the control is found again or, when it is gone, null.

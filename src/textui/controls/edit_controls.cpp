@@ -163,7 +163,15 @@ bool InRange(const NumericControl& numeric, uint64_t value) {
 void ShowValue(NumericControl& numeric) {
   switch (numeric.base) {
     case NumericBase::Hex: FormatUnicodeN(numeric.text.data(), numeric.text.size(), u"%lx", numeric.value); break;
-    case NumericBase::Decimal: FormatUnicodeN(numeric.text.data(), numeric.text.size(), u"%ld", numeric.value); break;
+    case NumericBase::Decimal:
+      // "%ld" reads the number as signed; one beyond its reach is written as its tens and its last digit.
+      if (numeric.value > INT64_MAX) {
+        FormatUnicodeN(numeric.text.data(), numeric.text.size(), u"%ld%d", numeric.value / 10,
+                       static_cast<uint32_t>(numeric.value % 10));
+      } else {
+        FormatUnicodeN(numeric.text.data(), numeric.text.size(), u"%ld", numeric.value);
+      }
+      break;
     case NumericBase::Signed:
       if (numeric.valueWidth >= sizeof(uint64_t)) {
         FormatUnicodeN(numeric.text.data(), numeric.text.size(), u"%ld", numeric.value);
@@ -263,21 +271,38 @@ EFI_STATUS Step(NumericControl& numeric, ActionCode code) {
   return EFI_SUCCESS;
 }
 
+// Keys that move the focus or the window.
+bool IsNavigation(ActionCode code) {
+  switch (code) {
+    case ACTION_UP:
+    case ACTION_DOWN:
+    case ACTION_PAGE_UP:
+    case ACTION_PAGE_DOWN:
+    case ACTION_HOME:
+    case ACTION_END: return true;
+    default: return false;
+  }
+}
+
 EFI_STATUS NumericControlHandleInput(NumericControl& numeric, InputAction& action) {
   if (action.kind == InputKind::Tick) return numeric.editing ? EFI_UNSUPPORTED : CountRefreshDown(numeric);
   if (!AcceptsInput(numeric)) return EFI_UNSUPPORTED;
   if (IsActivation(numeric, action)) return Commit(numeric);
   if (!action.IsKey()) return EFI_UNSUPPORTED;
   const ActionCode code = action.Code();
-  if ((code == ACTION_PLUS || code == ACTION_MINUS) && numeric.step) return Step(numeric, code);
-  if (code == ACTION_PLUS || (code == ACTION_MINUS && !IsSigned(numeric))) {
+  const bool plusOrMinus = code == ACTION_PLUS || code == ACTION_MINUS;
+  if (plusOrMinus && numeric.step) return Step(numeric, code);
+  // Without a step a signed number takes them as typed characters: '-' is its sign.
+  if (plusOrMinus && !IsSigned(numeric)) {
     if (numeric.editing) CancelEdit(numeric);
     return EFI_SUCCESS;
   }
+  if (IsNavigation(code)) {
+    if (numeric.editing) CancelEdit(numeric);  // the key leaves the control
+    return EFI_UNSUPPORTED;
+  }
   const EFI_STATUS status = EditKey(numeric, action, FitsBase);
-  if (status != EFI_UNSUPPORTED || !numeric.editing) return status == EFI_NOT_FOUND ? EFI_UNSUPPORTED : status;
-  CancelEdit(numeric);  // a key that leaves the control
-  return EFI_UNSUPPORTED;
+  return status == EFI_NOT_FOUND ? EFI_UNSUPPORTED : status;
 }
 
 }  // namespace
@@ -292,7 +317,7 @@ EFI_STATUS NumericControlRefreshTick(NumericControl& numeric, InputAction& actio
   if (action.kind != InputKind::Tick || numeric.editing || numeric.record.RefreshInterval() == 0) {
     return EFI_UNSUPPORTED;
   }
-  return CountRefreshDown(numeric);
+  return RefreshIfDue(numeric);
 }
 
 constinit EditControl::Methods EditControl::Class = [] {

@@ -3,7 +3,7 @@
 #include "engine/lib/calendar.h"
 #include "engine/lib/text.h"
 #include "engine/variables/variable_cache.h"
-#include "platform/scope_exit.h"
+#include "forms/ifr/opcode_fields.h"
 #include "tests/host/textui/setup_test.h"
 #include "textui/application.h"
 
@@ -143,6 +143,47 @@ TEST_F(TextSetupControls, NumericStepsWithinItsRangeAndChecksTypedNumbers) {
   EXPECT_EQ(FocusedRow(), "Ratio                                12");
 }
 
+TEST_F(TextSetupControls, SignedNumberWithoutStepTypesItsSignAndNavigationDropsTheEdit) {
+  Ifr forms = Forms(1);
+  forms.Ask(EFI_IFR_NUMERIC_OP, {.id = 1, .prompt = 4}, uint8_t{0x00}, uint8_t{0xF6}, uint8_t{10}, uint8_t{0});
+  Start(forms, {{4, u"Offset"}}, {3});
+  EXPECT_EQ(FocusedRow(), "Offset                               3");
+  EXPECT_EQ(Press(u'-'), EFI_SUCCESS);
+  EXPECT_EQ(Press(u'4'), EFI_SUCCESS);
+  EXPECT_EQ(Press(u'+'), EFI_UNSUPPORTED) << "'+' is no character of a signed number";
+  EXPECT_TRUE(Focused().editing);
+  EXPECT_EQ(FocusedRow(), "Offset                               -4");
+  EXPECT_EQ(Press(kEnter), EFI_SUCCESS);
+  EXPECT_EQ(CachedStore(1), Bytes{0xFC});
+
+  for (const auto scan : {SCAN_UP, SCAN_PAGE_DOWN, SCAN_HOME, SCAN_END}) {
+    Press(u'7');
+    ASSERT_TRUE(Focused().editing);
+    Press(host::Key(scan));
+    EXPECT_FALSE(Focused().editing) << "scan code " << scan;
+    EXPECT_EQ(FocusedRow(), "Offset                               -4");
+  }
+  EXPECT_EQ(CachedStore(1), Bytes{0xFC});
+}
+
+TEST_F(TextSetupControls, UnsignedNumberShowsAllSixtyFourBits) {
+  Ifr forms = Forms(8);
+  forms.Ask(EFI_IFR_NUMERIC_OP, {.id = 1, .prompt = 4}, uint8_t{0x13}, uint64_t{0}, uint64_t{UINT64_MAX}, uint64_t{0});
+  Start(forms, {{4, u"Counter"}}, Bytes(8, 0xFF));
+  EXPECT_EQ(FocusedRow(), "Counter                              18446744073709551615");
+  keyboard.Press(kEnter);  // for a notice, were one shown
+  EXPECT_EQ(Press(kEnter), EFI_SUCCESS);
+  EXPECT_FALSE(keyboard.Done()) << "the shown value was taken as out of range";
+  EXPECT_EQ(CachedStore(1), Bytes(8, 0xFF));
+  for (const host::Key key : {u'9', u'2', u'2', u'3', u'3', u'7', u'2', u'0', u'3', u'6', u'8', u'5', u'4', u'7', u'7',
+                              u'5', u'8', u'0', u'8'}) {
+    Press(key);
+  }
+  EXPECT_EQ(Press(kEnter), EFI_SUCCESS);
+  EXPECT_EQ(CachedStore(1), (Bytes{0, 0, 0, 0, 0, 0, 0, 0x80}));
+  EXPECT_EQ(FocusedRow(), "Counter                              9223372036854775808");
+}
+
 TEST_F(TextSetupControls, RefreshIntervalRereadsTheValueUnlessSomethingIsEdited) {
   Ifr forms = Forms(1);
   forms.Numeric({.id = 1, .prompt = 4}, 1, 0, 9).Op(EFI_IFR_REFRESH_OP, uint8_t{1});  // five ticks
@@ -198,6 +239,67 @@ TEST_F(TextSetupControls, DateAndTimeWrapAtTheEndsOfTheirFields) {
   EXPECT_EQ(FocusedRow(), "Time                                 [15:59:58]");
 }
 
+TEST_F(TextSetupControls, DateAndTimeFieldsWrapAtBothEnds) {
+  Ifr forms = Forms(7);
+  forms.Date({.id = 1, .prompt = 4}).End().Time({.id = 2, .offset = 4, .prompt = 5});
+  Start(forms, {{4, u"Date"}, {5, u"Time"}}, Bytes(7, 0));
+  // A date is the year (two bytes), the month and the day; a time the hour, the minute and the second.
+  const struct {
+    uint32_t control;
+    uint8_t field;
+    Bytes before;
+    char16_t key;
+    Bytes after;
+  } steps[] = {
+      {0, 0, {0xEA, 0x07, 12, 15}, u'+', {0xEA, 0x07, 1, 15}},
+      {0, 1, {0xEA, 0x07, 1, 1}, u'-', {0xEA, 0x07, 1, 31}},
+      {0, 2, {0x0F, 0x27, 1, 15}, u'+', {0, 0, 1, 15}},
+      {0, 2, {0, 0, 1, 15}, u'-', {0x0F, 0x27, 1, 15}},
+      {1, 0, {0, 0, 0}, u'-', {23, 0, 0}},
+      {1, 1, {0, 59, 0}, u'+', {0, 0, 0}},
+      {1, 1, {0, 0, 0}, u'-', {0, 59, 0}},
+      {1, 2, {0, 0, 59}, u'+', {0, 0, 0}},
+      {1, 2, {0, 0, 0}, u'-', {0, 0, 59}},
+  };
+  for (const auto& step : steps) {
+    // Moving the focus away and back selects the first field.
+    for (int presses = 0; presses < 2 || Controls().focused != step.control; ++presses) Press(SCAN_DOWN);
+    for (uint8_t field = 0; field < step.field; ++field) Press(host::Key(u'\t'));
+    const ControlRecord& record = Focused().record;
+    SetVariableValue(record.variableIndex, GetQuestionOffset(record), step.before.size(), step.before.data());
+    EXPECT_EQ(Press(step.key), EFI_SUCCESS);
+    const Bytes store = CachedStore(1);
+    const size_t offset = GetQuestionOffset(record);
+    EXPECT_EQ(Bytes(store.begin() + offset, store.begin() + offset + step.after.size()), step.after)
+        << "control " << step.control << ", field " << int{step.field} << ", key " << char(step.key);
+  }
+}
+
+TEST_F(TextSetupControls, DateYearKeepsTheLastFourTypedDigits) {
+  Ifr forms = Forms(4);
+  forms.Date({.id = 1, .prompt = 4});
+  Start(forms, {{4, u"Date"}}, {0xEA, 0x07, 3, 1});
+  EXPECT_EQ(Press(host::Key(u'\t')), EFI_SUCCESS);
+  EXPECT_EQ(Press(host::Key(u'\t')), EFI_SUCCESS);
+  for (const host::Key key : {u'1', u'9', u'9', u'8'}) Press(key);
+  EXPECT_EQ(FocusedRow(), "Date                                 [Sunday 03/01/1998]")
+      << "the weekday of the stored date";
+  EXPECT_EQ(CachedStore(1), (Bytes{0xEA, 0x07, 3, 1})) << "nothing is written while typing";
+  Press(u'7');
+  EXPECT_EQ(Press(kEnter), EFI_SUCCESS);
+  EXPECT_EQ(CachedStore(1), (Bytes{0x03, 0x27, 3, 1})) << "the year 9987";
+  EXPECT_EQ(FocusedRow(), "Date                                 [Sunday 03/01/9987]");
+  for (const host::Key key : {u'0', u'4'}) Press(key);
+  EXPECT_EQ(Press(host::Key(u'\t')), EFI_SUCCESS);
+  EXPECT_EQ(CachedStore(1), (Bytes{0x03, 0x27, 4, 1})) << "Tab writes the typed month";
+
+  const uint16_t fiveDigits = 65535;
+  SetVariableValue(Focused().record.variableIndex, 0, sizeof(fiveDigits), &fiveDigits);
+  Press(host::Key(u'\t'));
+  Press(u'1');
+  EXPECT_NE(FocusedRow().find("04/01/5351]"), std::string::npos) << FocusedRow();
+}
+
 TEST_F(TextSetupControls, ClockDateThatDoesNotExistMovesToOneThatDoes) {
   Ifr forms = Forms(1);
   forms.Date({.id = 1, .store = 0, .prompt = 4}, QF_DATE_STORAGE_TIME);
@@ -234,6 +336,43 @@ TEST_F(TextSetupControls, StringIsTypedInAPopupAndChecked) {
   EXPECT_EQ(CachedStore(1), (Bytes{'K', 0, 'i', 0, 'm', 0, 0, 0, 0, 0, 0, 0}));
 }
 
+TEST_F(TextSetupControls, StringThatItsDriverRefusesShowsTheOldText) {
+  Ifr forms = Forms(12);
+  forms.String({.id = 1, .flags = EFI_IFR_FLAG_CALLBACK, .prompt = 4}, 0, 5);
+  Start(forms, {{4, u"Owner"}}, {'K', 0, 'i', 0, 'm', 0, 0, 0, 0, 0, 0, 0});
+  driver.onCallback = [](const FakeFormDriver::Call& call, auto&, auto&) {
+    return call.action == EFI_BROWSER_ACTION_CHANGING ? EFI_ACCESS_DENIED : EFI_SUCCESS;
+  };
+  keyboard.Script({CHAR_BACKSPACE, CHAR_BACKSPACE, CHAR_BACKSPACE, u"Lee", kEnter});
+  InputAction enter{InputKind::Key, {kEnter.scanCode, kEnter.character}};
+  EXPECT_EQ(Focused().HandleInput(enter), EFI_ABORTED);
+  EXPECT_TRUE(keyboard.Done());
+  EXPECT_EQ(FocusedRow(), "Owner                                Kim");
+}
+
+TEST_F(TextSetupControls, PasswordIsClearedOnlyAfterYesAndKeptInItsLengths) {
+  Ifr forms = Forms(8);
+  forms.Password({.id = 1, .prompt = 4}, 2, 4);
+  const Bytes set{'a', 0, 'b', 0, 0, 0, 0, 0};
+  Start(forms, {{4, u"Secret"}}, set);
+  const auto asked = [&] { EXPECT_TRUE(console.Shows(u"Clear Old Password")) << console.Text(); };
+  // No asks for the new password again, and Esc there ends the entry.
+  keyboard.Script({u"ab", kEnter, kEnter, asked, host::Key(SCAN_ESC), host::Key(SCAN_ESC)});
+  EXPECT_EQ(Press(kEnter), EFI_SUCCESS);
+  EXPECT_TRUE(keyboard.Done());
+  EXPECT_EQ(CachedStore(1), set);
+
+  keyboard.Script({u"ab", kEnter, u"x", kEnter, kEnter});
+  EXPECT_EQ(Press(kEnter), EFI_SUCCESS);
+  EXPECT_TRUE(keyboard.Done()) << "one character too few is refused before it is confirmed";
+  EXPECT_EQ(CachedStore(1), set);
+
+  keyboard.Script({u"ab", kEnter, kEnter, asked, kEnter});
+  EXPECT_EQ(Press(kEnter), EFI_SUCCESS);
+  EXPECT_TRUE(keyboard.Done()) << "Yes needs no confirmation";
+  EXPECT_EQ(CachedStore(1), Bytes(8, 0));
+}
+
 TEST_F(TextSetupControls, PasswordIsConfirmedAndNeverShown) {
   Ifr forms = Forms(8);
   forms.Password({.id = 1, .prompt = 4}, 1, 4);
@@ -255,13 +394,21 @@ TEST_F(TextSetupControls, PasswordIsConfirmedAndNeverShown) {
   EXPECT_EQ(CachedStore(1), (Bytes{'a', 0, 'b', 0, 0, 0, 0, 0}));
 }
 
-TEST_F(TextSetupControls, RefreshOnlyControlsStopDrawingDatesAndNumbers) {
-  const auto date = DateControl::Class, time = TimeControl::Class;
-  const auto numeric = NumericControl::Class;
-  const ScopeExit restore([&] {
-    DateControl::Class = date, TimeControl::Class = time;
-    NumericControl::Class = numeric;
-  });
+// The slots that setup entry replaces, put back at the end of a test.
+class RefreshOnlyControls : public TextSetupControls {
+ protected:
+  ~RefreshOnlyControls() override {
+    DateControl::Class = date_, TimeControl::Class = time_;
+    NumericControl::Class = numeric_;
+  }
+
+ private:
+  const DateControl::Methods date_ = DateControl::Class;
+  const TimeControl::Methods time_ = TimeControl::Class;
+  const NumericControl::Methods numeric_ = NumericControl::Class;
+};
+
+TEST_F(RefreshOnlyControls, StopDrawingDatesAndNumbers) {
   Ifr forms = Forms(7);
   forms.Time({.id = 1, .prompt = 4}).End().Date({.id = 2, .offset = 3, .prompt = 5}).End();
   forms.Numeric({.id = 3, .offset = 7, .prompt = 6}, 1, 0, 9, 1);
@@ -280,6 +427,23 @@ TEST_F(TextSetupControls, RefreshOnlyControlsStopDrawingDatesAndNumbers) {
   Press(u'5');
   Press(kEnter);
   EXPECT_EQ(CachedStore(1)[6], 2) << "but takes no digits";
+}
+
+TEST_F(RefreshOnlyControls, GiveWhatRereadingGave) {
+  Ifr forms = Forms(1);
+  forms.Numeric({.id = 1, .flags = EFI_IFR_FLAG_CALLBACK, .prompt = 4}, 1, 0, 9)
+      .Op(EFI_IFR_REFRESH_OP, uint8_t{1});  // five ticks
+  Start(forms, {{4, u"Fan"}}, {3});
+  driver.onCallback = [](auto&...) { return EFI_DEVICE_ERROR; };
+  InstallRefreshOnlyControls();
+  InputAction tick{InputKind::Tick};
+  for (int count = 0; count < 4; ++count) EXPECT_EQ(Current().HandleInput(tick), EFI_UNSUPPORTED);
+  EXPECT_EQ(Focused().HandleInput(tick), EFI_DEVICE_ERROR) << "the driver refused to give the value";
+  driver.onCallback = nullptr;
+  for (int count = 0; count < 4; ++count) EXPECT_EQ(Current().HandleInput(tick), EFI_UNSUPPORTED);
+  driver.store = {6};
+  EXPECT_EQ(Current().HandleInput(tick), EFI_SUCCESS);
+  EXPECT_EQ(CachedStore(1), Bytes{6});
 }
 
 TEST_F(TextSetupControls, ButtonsActOnEnter) {
