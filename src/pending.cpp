@@ -1,17 +1,15 @@
 // Do-nothing bodies of functions that are declared and called, but not built yet. This file only shrinks.
 
-// The setup screens, as the graphical runtime calls them
-#include "gui/app/screen_calls.h"
-
-void RunVxFlash() { StartGraphicalSetup(); }
-
-// The update utility
-#include "update/update_utility.h"
-
-void EnterVxFlashAction() {}
-
 // The board's hook handlers
 #include "board/hooks/board_hooks.h"
 
 void CheckAm4VariableModel00() {}
 void CheckAm4VariableModel10() {}
+
+// The roads to the flash that end elsewhere
+#include "update/image/capsule_update.h"
+#include "update/internet_update.h"
+
+[[gnu::weak]] void RunCapsuleUpdateOnBoot() {}
+[[gnu::weak]] bool EnableNetworkForUpdate() { return false; }
+[[gnu::weak]] void StartInternetUpdate(ITEM_RECORD&, void*) {}

@@ -185,3 +185,11 @@ void TrimCharacter(CHAR16* text, CHAR16 character) {
   if (start) std::copy(text + start, text + length, text);
   text[length - start] = 0;
 }
+
+PoolPtr<CHAR16> DescribeDirectoryEntry(const DirectoryEntry& entry) {
+  const EFI_TIME& time = entry.modified;
+  CHAR16 stamp[24];
+  FormatUnicode(stamp, u"%02d/%02d/%d %02d:%02d", time.Month, time.Day, time.Year, time.Hour, time.Minute);
+  if (entry.isDirectory) return FormatUnicodeAlloc(u"%s          %s        %s", stamp, u"<DIR>", entry.name.get());
+  return FormatUnicodeAlloc(u"%s     %10d        %s", stamp, entry.size, entry.name.get());
+}

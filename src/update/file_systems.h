@@ -73,5 +73,8 @@ struct DirectoryListing {
 std::optional<DirectoryListing> ReadDirectoryEntries(const FileSystemList& list, const CHAR16* directory,
                                                      const CHAR16* filter, const CHAR16* otherFilter);
 
+// The line of a folder list: the time, "<DIR>" or the size, and the name.
+PoolPtr<CHAR16> DescribeDirectoryEntry(const DirectoryEntry& entry);
+
 // Removes every occurrence of `character` from the start and the end of `text`, in place.
 void TrimCharacter(CHAR16* text, CHAR16 character);

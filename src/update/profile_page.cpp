@@ -113,20 +113,12 @@ std::optional<DirectoryListing> ReadCurrentFolder() {
   return ReadDirectoryEntries(*gFileSystems, gPage->path, kProfileFilterLower, kProfileExtension);
 }
 
-PoolPtr<CHAR16> DescribeEntry(const DirectoryEntry& entry) {
-  const EFI_TIME& time = entry.modified;
-  CHAR16 stamp[24];
-  FormatUnicode(stamp, u"%02d/%02d/%d %02d:%02d", time.Month, time.Day, time.Year, time.Hour, time.Minute);
-  if (entry.isDirectory) return FormatUnicodeAlloc(u"%s          %s        %s", stamp, u"<DIR>", entry.name.get());
-  return FormatUnicodeAlloc(u"%s     %10d        %s", stamp, entry.size, entry.name.get());
-}
-
 ControlValue FolderEntries(const ITEM_RECORD&) {
   OptionList lines;
   const std::optional<DirectoryListing> listing = ReadCurrentFolder();
   if (!listing) return lines;
   for (const DirectoryEntry& entry : listing->entries) {
-    if (!lines.entries.Append(DescribeEntry(entry))) break;
+    if (!lines.entries.Append(DescribeDirectoryEntry(entry))) break;
   }
   return lines;
 }

@@ -56,6 +56,11 @@ void* FindConfigurationTable(const EFI_GUID& guid) {
   return nullptr;
 }
 
+EFI_BOOT_MODE CurrentBootMode() {
+  const auto* handOff = static_cast<const EFI_HOB_HANDOFF_INFO_TABLE*>(FindConfigurationTable(kHobListGuid));
+  return handOff ? handOff->BootMode : BOOT_WITH_FULL_CONFIGURATION;
+}
+
 EFI_STATUS FindNextCapsuleHob(const EFI_HOB_GENERIC_HEADER** hob) {
   if (!hob || !*hob) return EFI_INVALID_PARAMETER;
   for (const auto* at = *hob; at->HobType != EFI_HOB_TYPE_END_OF_HOB_LIST && at->HobLength >= sizeof *at;) {

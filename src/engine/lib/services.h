@@ -13,6 +13,9 @@ EFIAPI void SetFlagNotify(EFI_EVENT event, void* context);
 // The vendor table, or null.
 void* FindConfigurationTable(const EFI_GUID& guid);
 
+// The boot mode that the early phase handed over; a full configuration when it left no list.
+EFI_BOOT_MODE CurrentBootMode();
+
 // Moves `*hob` on to the next capsule block; EFI_NOT_FOUND at the end of the list.
 EFI_STATUS FindNextCapsuleHob(const EFI_HOB_GENERIC_HEADER** hob);
 

@@ -76,8 +76,8 @@ void RunBootPopup() {
 }
 
 bool BootModeAsksForUpdate() {
-  const auto* handOff = static_cast<const EFI_HOB_HANDOFF_INFO_TABLE*>(FindConfigurationTable(kHobListGuid));
-  return handOff && (handOff->BootMode == BOOT_ON_FLASH_UPDATE || handOff->BootMode == BOOT_IN_RECOVERY_MODE);
+  const EFI_BOOT_MODE mode = CurrentBootMode();
+  return mode == BOOT_ON_FLASH_UPDATE || mode == BOOT_IN_RECOVERY_MODE;
 }
 
 void RunGuiMainWindow() {

@@ -10,10 +10,12 @@ struct BoardItemControl {
   uint8_t keepPostPrompt;  // the POST screen shows how to enter setup
   uint8_t reserved3;
   uint8_t leaveItemOut;
-  uint8_t reserved4[19];
+  uint8_t reserved4[14];
+  uint8_t internetUpdate;  // the update utility offers the update over the internet
+  uint8_t reserved5[4];
 };
 static_assert(sizeof(BoardItemControl) == 29 && offsetof(BoardItemControl, leaveItemOut) == 9);
-static_assert(offsetof(BoardItemControl, keepPostPrompt) == 7);
+static_assert(offsetof(BoardItemControl, keepPostPrompt) == 7 && offsetof(BoardItemControl, internetUpdate) == 24);
 
 inline constexpr EFI_GUID kBoardItemControlGuid = "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid;
 

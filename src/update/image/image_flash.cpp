@@ -7,17 +7,17 @@
 #include "platform/global.h"
 #include "platform/protocol.h"
 #include "update/image/firmware_volumes.h"
+#include "update/update_utility.h"
 
 namespace {
 
-constexpr size_t kModelLength = 64;
 constexpr uint64_t kFlashSettleMicroseconds = 500 * 1000;
 
 struct RunningChecker {
   bool looked = false;
   EFI_HANDLE handle = nullptr;
   ImageCheckerProtocol* checker = nullptr;
-  char model[kModelLength] = {};
+  RunningFirmwareFacts facts;
 };
 
 struct FlashState {
@@ -35,6 +35,10 @@ T ReadAt(const void* buffer, size_t at) {
   return value;
 }
 
+void CopyText(char (&to)[RunningFirmwareFacts::kTextLength], const char* text) {
+  if (text) strncpy(to, text, sizeof to - 1);
+}
+
 RunningChecker& Running() {
   RunningChecker& running = *gRunning;
   if (running.looked) return running;
@@ -43,9 +47,14 @@ RunningChecker& Running() {
   if (handles.empty()) return running;
   running.handle = handles[0];
   running.checker = HandleProtocol<ImageCheckerProtocol>(running.handle);
-  // Its texts describe whatever it judges next, so the running firmware's model is copied now.
+  // Its texts describe whatever it judges next, so the running firmware's are copied now.
   const ImageCheckerInfo* info = running.checker ? running.checker->info : nullptr;
-  if (info && info->modelText) strncpy(running.model, info->modelText, kModelLength - 1);
+  if (!info) return running;
+  RunningFirmwareFacts& facts = running.facts;
+  CopyText(facts.model, info->modelText);
+  CopyText(facts.version, info->versionText);
+  CopyText(facts.build, info->buildText);
+  CopyText(facts.date, info->dateText);
   return running;
 }
 
@@ -75,7 +84,9 @@ void CopyAscii(CHAR16* message, const char* text) {
 
 ImageCheckerProtocol* RunningImageChecker() { return Running().checker; }
 
-const char* RunningFirmwareModel() { return Running().model; }
+const RunningFirmwareFacts& RunningFirmware() { return Running().facts; }
+
+const char* RunningFirmwareModel() { return Running().facts.model; }
 
 EFI_STATUS FindFirmwareImageStart(const void* buffer, uint64_t size, uint64_t* start) {
   *start = 0;
@@ -148,6 +159,7 @@ void EFIAPI ShowFlashProgress() {
   const uint32_t done = flash.progress.total - *flash.counter;
   if (done > flash.progress.total) return;  // a counter that grew
   flash.progress.done = done;
+  ShowFlashBarProgress(done, flash.progress.total);
   CApplication::GetInstance().RunOutputPass();
 }
 
@@ -163,6 +175,7 @@ EFI_STATUS FlashFirmwareImage(const void* image, uint64_t size, CHAR16* message)
     return EFI_BAD_BUFFER_SIZE;
   }
   gST->ConIn->Reset(gST->ConIn, false);
+  ShowProcessingState();
   FlashState& flash = *gFlash;
   flash.counter = checker->info->progressCounter;
   flash.progress = {0, flash.counter ? *flash.counter : 0};

@@ -9,7 +9,15 @@
 
 // The checker that the running firmware installed, or null when it brought none.
 ImageCheckerProtocol* RunningImageChecker();
-// The running firmware's model, as its checker said before it judged any image; empty without a checker.
+// The running firmware, as its checker said before it judged any image; empty texts without a checker.
+struct RunningFirmwareFacts {
+  static constexpr size_t kTextLength = 64;
+  char model[kTextLength] = {};
+  char version[kTextLength] = {};
+  char build[kTextLength] = {};
+  char date[kTextLength] = {};
+};
+const RunningFirmwareFacts& RunningFirmware();
 const char* RunningFirmwareModel();
 
 // Where the firmware image starts in `buffer`: after a firmware capsule header whose size field is the buffer's,
@@ -34,8 +42,8 @@ void RestoreRunningImageChecker();
 // EFI_UNSUPPORTED when `checker` refuses the image (or the buffer cannot hold what its header claims).
 EFI_STATUS ValidateFirmwareImage(const void* image, uint64_t size, ImageCheckerProtocol* checker);
 
-// Writes the image through the installed checker. On failure `message` (kFlashMessageLength characters) holds a
-// text for the user. Keys and clicks made meanwhile are dropped.
+// Writes the image through the installed checker, while the update utility's page shows the progress. On failure
+// `message` (kFlashMessageLength characters) holds a text for the user. Keys and clicks made meanwhile are dropped.
 inline constexpr size_t kFlashMessageLength = 256;
 EFI_STATUS FlashFirmwareImage(const void* image, uint64_t size, CHAR16* message);
 

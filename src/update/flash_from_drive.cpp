@@ -1,0 +1,160 @@
+#include "update/flash_from_drive.h"
+
+#include "board/hooks/vendor_variables.h"
+#include "engine/lib/format.h"
+#include "engine/lib/text.h"
+#include "engine/lib/variables.h"
+#include "forms/strings/hii_strings.h"
+#include "gui/app/application.h"
+#include "gui/app/screen_calls.h"
+#include "platform/partners/post_manager.h"
+#include "platform/protocol.h"
+#include "platform/scope_exit.h"
+#include "screens/core/item_sync.h"
+#include "screens/dialogs/confirm_dialog.h"
+#include "string_ids.h"
+#include "update/file_systems.h"
+#include "update/image/image_flash.h"
+#include "update/image/update_reset.h"
+#include "update/update_utility.h"
+
+namespace {
+
+constexpr CHAR16 kParentFolder[] = u"..";
+constexpr CHAR16 kNotProper[] = u"Selected file is not a proper BIOS!";
+constexpr CHAR16 kFlashFailed[] = u"BIOS update failed!";
+constexpr size_t kQuestionLength = 100;
+
+// "Setup" bytes by which the board tells that drive encryption may hold the key in the TPM.
+constexpr size_t kStoredEncryptionByte = 13;
+constexpr size_t kCurrentEncryptionByte = 18;
+
+PoolPtr<CHAR16> OwnString(EFI_STRING_ID id) { return GetHiiString(kEngineStrings, id); }
+
+bool AskYesNo(EFI_STRING_ID title, EFI_STRING_ID message) {
+  uint8_t answer = kAnswerNo;
+  return !EFI_ERROR(ShowMessageIds(title, message, kBoxYesNo, &answer)) && answer == kAnswerYes;
+}
+
+void Tell(EFI_STRING_ID message) { RunConfirmDialog({.title = STR_VXFLASH_NAME, .message = message}, kBoxOk); }
+
+void TellText(const CHAR16* message) { ShowMessageTitleIdText(STR_VXFLASH_NAME, message, kBoxOk); }
+
+// A dialog ends on the page's first item; the utility goes on without a focus, as it started.
+void PaintPage() {
+  ShowVxFlashPage();
+  const ScopedValue singlePass(gModalSinglePass, true);
+  CApplication::GetInstance().RunModal();
+}
+
+// Drive encryption that was set up with the TPM, and that the settings now switch off, locks the disk after the update.
+bool NeedsEncryptionNotice() {
+  VendorSetupProtocol* door = FindVendorSetup();
+  if (!door) return false;
+  const MutableBytes current = LiveSetupVariable(*door, u"Setup", kSetupVariableGuid);
+  const auto stored = ReadVariableAs<SetupVariable>(u"Setup", kSetupVariableGuid);
+  if (current.size() <= kCurrentEncryptionByte || current[kCurrentEncryptionByte] != 0) return false;
+  return stored && BytesOf(*stored)[kStoredEncryptionByte] == 1;
+}
+
+void ShowFlashedName() {
+  const ImageCheckerProtocol* checker = LocateProtocol<ImageCheckerProtocol>();
+  const ImageCheckerInfo* info = checker ? checker->info : nullptr;
+  if (!info) return;
+  SetItemTextById(kVxFlashPathLine,
+                  FormatUnicodeAlloc(u"%s%s%a-KOVA-%a%a.CAP", OwnString(STR_VXFLASH_FILE_PATH).get(), VxFlashPath(),
+                                     info->modelText, info->versionText, info->buildText));
+}
+
+bool ConfirmImage() {
+  const ImageCheckerProtocol* checker = LocateProtocol<ImageCheckerProtocol>();
+  const ImageCheckerInfo* info = checker ? checker->info : nullptr;
+  if (!info) return false;
+  CHAR16 question[kQuestionLength + 1];
+  FormatUnicodeN(question, kQuestionLength, u"%s\n  Model: %a\n  Ver. %a%a\n  Date: %a", u"BIOS information:",
+                 info->modelText, info->versionText, info->buildText, info->dateText);
+  uint8_t answer = kAnswerNo;
+  return !EFI_ERROR(ShowMessageTitleIdText(STR_VXFLASH_UPDATE_QUESTION, question, kBoxYesNo, &answer)) &&
+         answer == kAnswerYes;
+}
+
+void Flash(const PoolPtr<uint8_t[]>& image, uint64_t size) {
+  PaintPage();
+  ShowFlashedName();
+  CHAR16 message[kFlashMessageLength + 1] = {};
+  if (!EFI_ERROR(FlashFirmwareImage(image.get(), size, message))) return ResetAfterFirmwareUpdate();
+  RestoreRunningImageChecker();
+  uint8_t answer = 0;
+  ShowMessageTexts(kFlashFailed, message, kBoxOk, &answer);
+  PaintPage();
+}
+
+// Reads, checks, asks and flashes. What the image brought along is gone again unless the machine resets.
+EFI_STATUS UpdateFromFile(const CHAR16* name) {
+  if (NeedsEncryptionNotice() && !AskYesNo(STR_VXFLASH_NOTICE_TITLE, STR_VXFLASH_BITLOCKER_NOTICE)) return EFI_ABORTED;
+  if (!AskYesNo(STR_VXFLASH_NAME, STR_VXFLASH_READ_QUESTION)) return EFI_ABORTED;
+  const PoolPtr<CHAR16> path = FormatUnicodeAlloc(u"%s%s", VxFlashPath(), name);
+  OpenFile file = path ? OpenFileByPath(*gFileSystems, path.get(), EFI_FILE_MODE_READ) : nullptr;
+  if (!file) return EFI_LOAD_ERROR;
+  PoolPtr<uint8_t[]> image;
+  const uint64_t size = ReadWholeFile(*file, image);
+  file.reset();
+  if (size == 0) {
+    Tell(STR_VXFLASH_READ_FAILED);
+    return EFI_LOAD_ERROR;
+  }
+  const EFI_STATUS checked = CheckNewFirmwareImage(image.get(), size);
+  if (checked == EFI_SECURITY_VIOLATION) {
+    TellText(kNotProper);
+    return checked;
+  }
+  if (EFI_ERROR(checked)) {
+    Tell(STR_VXFLASH_NOT_UEFI);
+    return checked;
+  }
+  ShowNewImageInfo();
+  if (!ConfirmImage()) {
+    RestoreRunningImageChecker();
+    return EFI_ABORTED;
+  }
+  Flash(image, size);
+  return EFI_SUCCESS;
+}
+
+}  // namespace
+
+void ShowNewImageInfo() {
+  const ImageCheckerProtocol* checker = LocateProtocol<ImageCheckerProtocol>();
+  const ImageCheckerInfo* info = checker ? checker->info : nullptr;
+  if (!info) return;
+  SetItemLabel(VxFlashItem(kVxFlashNewModel),
+               FormatUnicodeAlloc(u"%s%a", OwnString(STR_VXFLASH_MODEL).get(), info->modelText));
+  SetItemLabel(VxFlashItem(kVxFlashNewVersion),
+               FormatUnicodeAlloc(u"%s%a%a", OwnString(STR_VXFLASH_VERSION).get(), info->versionText, info->buildText));
+  SetItemLabel(VxFlashItem(kVxFlashNewDate),
+               FormatUnicodeAlloc(u"%s%a", OwnString(STR_VXFLASH_DATE).get(), info->dateText));
+  if (ITEM_NODE* box = VxFlashItem(kVxFlashFileBox)) {
+    box->Raise(DirtyLevel::Rebuild);
+    SyncItemWidgets(box);
+  }
+}
+
+void OnFolderListSelect(ITEM_RECORD&, void* data) {
+  if (gFileSystems->volumeCount == 0) InitFileSystemList();
+  const int32_t index = *static_cast<const int32_t*>(data);
+  const std::optional<DirectoryListing> listing =
+      ReadDirectoryEntries(*gFileSystems, VxFlashPath(), kImageFilterLower, kImageFilter);
+  // The folder may have changed since it was shown.
+  if (index < 0 || !listing || static_cast<size_t>(index) >= listing->entries.size()) return;
+  const DirectoryEntry& entry = listing->entries[index];
+  if (StrEqual(entry.name.get(), kParentFolder)) {
+    CutLastFolder(VxFlashPath());
+    return FillFolderList();
+  }
+  if (entry.isDirectory) {
+    if (AppendFolder(VxFlashPath(), entry.name.get())) FillFolderList();
+    return;
+  }
+  if (UpdateFromFile(entry.name.get()) == EFI_LOAD_ERROR) return;
+  ShowVxFlashPage();
+}
