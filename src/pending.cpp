@@ -8,8 +8,5 @@ void CheckAm4VariableModel10() {}
 
 // The roads to the flash that end elsewhere
 #include "update/image/capsule_update.h"
-#include "update/internet_update.h"
 
 [[gnu::weak]] void RunCapsuleUpdateOnBoot() {}
-[[gnu::weak]] bool EnableNetworkForUpdate() { return false; }
-[[gnu::weak]] void StartInternetUpdate(ITEM_RECORD&, void*) {}
