@@ -543,12 +543,13 @@ constexpr int32_t kPanelX = 256, kPanelWidth = 512;
 constexpr int32_t kButtonsY = 284;
 constexpr int32_t kTextX = 32, kTextWidth = kPanelWidth - 2 * kTextX;
 
-constexpr int32_t kTileWidth = 120, kTileHeight = 96, kTilePitch = 150,
-                  kTileRowX = (kPanelWidth - 3 * kTilePitch + 30) / 2;
+// The tiles' icons stand above their faces.
+constexpr int32_t kTileWidth = 130, kTileHeight = 60, kTilePitch = 150,
+                  kTileRowX = (kPanelWidth - 2 * kTilePitch - kTileWidth) / 2;
 constexpr int32_t kNoteWidth = 330;
 constexpr int32_t kLabelX = kTextX, kLabelWidth = 190, kLabelDrop = 6;
 constexpr int32_t kFieldX = 230, kOctetWidth = 48, kOctetPitch = 62, kDotWidth = 14;
-constexpr int32_t kFirstRowY = 100, kRowPitch = 42;
+constexpr int32_t kFirstRowY = 100, kRowPitch = 42, kLoginWidth = 250;
 
 constexpr auto kPanel =
     style::Of({{Attr::X, kPanelX}, {Attr::Y, kBandY}, {Attr::Width, kPanelWidth}, {Attr::Height, kBandHeight}});
@@ -561,9 +562,8 @@ constexpr auto kFieldLabel =
 constexpr auto kOctetStyle = style::Join(
     style::kEditBox,
     style::Of({{Attr::Width, kOctetWidth}, {Attr::CommitOnLeave, true}, {Attr::TextAlign, TextHAlign::Centre}}));
-constexpr auto kDotStyle =
-    style::Join(style::kMutedText, style::Of({{Attr::Width, kDotWidth}, {Attr::TextAlign, TextHAlign::Centre}}));
-constexpr auto kLoginStyle = style::Join(style::kEditBox, style::Of({{Attr::X, kFieldX}, {Attr::Width, 250}}));
+constexpr auto kDotStyle = style::Join(style::kMutedText, style::Of({{Attr::TextAlign, TextHAlign::Centre}}));
+constexpr auto kLoginStyle = style::Join(style::kEditBox, style::Of({{Attr::X, kFieldX}}));
 constexpr auto kRule =
     style::Join(style::kSeparator, style::Of({{Attr::X, kTextX}, {Attr::Y, 78}, {Attr::Width, kTextWidth}}));
 constexpr auto kLeftButton = style::Join(style::kDialogButton, style::Of({{Attr::X, 110}, {Attr::Y, kButtonsY}}));
@@ -572,9 +572,8 @@ constexpr auto kLoneButton = style::Join(style::kDialogButton, style::Of({{Attr:
 
 constexpr auto TypeTile(uint16_t icon, uint16_t litIcon) {
   return style::Join(style::kButton, style::Of({
-                                         {Attr::Width, kTileWidth},
-                                         {Attr::Height, kTileHeight},
                                          {Attr::IconLayout, IconLayout::Above},
+                                         {Attr::LabelWidth, kTileWidth},
                                          {Attr::IconSize, 32},
                                          {Attr::Icon, icon},
                                          {Attr::IconHover, litIcon},
@@ -600,7 +599,7 @@ constexpr STYLE_ENTRY kStyles[] = {
     {kTypeTitle, kTitle},
     {kTypeLine, kLine},
     {kTypeRule, kRule},
-    {kTypeRow, {}, {{Attr::X, kTileRowX}, {Attr::Y, 110}, {Attr::Width, 3 * kTilePitch}, {Attr::Height, kTileHeight}}},
+    {kTypeRow, {}, {{Attr::X, kTileRowX}, {Attr::Y, 120}, {Attr::Width, 3 * kTilePitch}, {Attr::Height, kTileHeight}}},
     {kDhcpButton, kDhcpTile, {{Attr::X, 0}}},
     {kPppoeButton, kPppoeTile, {{Attr::X, kTilePitch}}},
     {kFixedButton, kFixedTile, {{Attr::X, 2 * kTilePitch}}},
@@ -612,9 +611,9 @@ constexpr STYLE_ENTRY kStyles[] = {
     {kPppoeLine, kLine},
     {kPppoeRule, kRule},
     {kAccountLabel, kFieldLabel, {{Attr::Y, kFirstRowY + kLabelDrop}}},
-    {kAccountField, kLoginStyle, {{Attr::Y, kFirstRowY}}},
+    {kAccountField, kLoginStyle, {{Attr::Y, kFirstRowY}, {Attr::Width, kLoginWidth}}},
     {kPasswordLabel, kFieldLabel, {{Attr::Y, kFirstRowY + kRowPitch + kLabelDrop}}},
-    {kPasswordField, kLoginStyle, {{Attr::Y, kFirstRowY + kRowPitch}}},
+    {kPasswordField, kLoginStyle, {{Attr::Y, kFirstRowY + kRowPitch}, {Attr::Width, kLoginWidth}}},
     {kPppoeBack, kLeftButton},
     {kPppoeOk, kRightButton},
 
@@ -643,24 +642,26 @@ constexpr STYLE_ENTRY kStyles[] = {
     {kMessageOk, kLoneButton},
 };
 
-void Place(ITEM_NODE* node, AttributeList base, int32_t x, int32_t y) {
+// An item's own place and width come before its style's, as the first of an attribute counts.
+void Place(ITEM_NODE* node, AttributeList base, int32_t x, int32_t y, int32_t width) {
   if (!node) return;
+  for (const ATTRIBUTE_RECORD& attribute : {ATTRIBUTE_RECORD{Attr::X, x}, {Attr::Y, y}, {Attr::Width, width}})
+    AppendItemAttribute(*node, attribute);
   for (const ATTRIBUTE_RECORD& attribute : base) AppendItemAttribute(*node, attribute);
-  AppendItemAttribute(*node, {Attr::X, x});
-  AppendItemAttribute(*node, {Attr::Y, y});
 }
 
 // Four rows of a label and four octet fields with dots between them.
 void StyleAddressRows(ITEM_NODE& root) {
   for (size_t row = 0; row < 4; ++row) {
     const int32_t y = kFirstRowY + static_cast<int32_t>(row) * kRowPitch;
-    Place(FindItemNode(&root, RowLabelKey(row)), kFieldLabel, kTextX, y + kLabelDrop);
+    Place(FindItemNode(&root, RowLabelKey(row)), kFieldLabel, kTextX, y + kLabelDrop, kLabelWidth);
     for (size_t column = 0; column < 4; ++column) {
       const int32_t x = kFieldX + static_cast<int32_t>(column) * kOctetPitch;
       ITEM_NODE* field = FindItemNode(&root, OctetKey(4 * row + column));
       if (field) field->record->data = 4 * row + column;
-      Place(field, kOctetStyle, x, y);
-      if (column < 3) Place(FindItemNode(&root, DotKey(row, column)), kDotStyle, x + kOctetWidth, y + kLabelDrop);
+      Place(field, kOctetStyle, x, y, kOctetWidth);
+      if (column < 3)
+        Place(FindItemNode(&root, DotKey(row, column)), kDotStyle, x + kOctetWidth, y + kLabelDrop, kDotWidth);
     }
   }
 }
