@@ -9,7 +9,6 @@
 #include "gui/app/screen_calls.h"
 #include "platform/partners/post_manager.h"
 #include "platform/protocol.h"
-#include "platform/scope_exit.h"
 #include "screens/core/item_sync.h"
 #include "screens/dialogs/confirm_dialog.h"
 #include "string_ids.h"
@@ -29,6 +28,22 @@ constexpr size_t kQuestionLength = 100;
 constexpr size_t kStoredEncryptionByte = 13;
 constexpr size_t kCurrentEncryptionByte = 18;
 
+// What the installed checker says of the image that it validated last. The information block is packed, so its
+// pointers are copied out before they are formatted.
+struct ImageTexts {
+  const char* model;
+  const char* version;
+  const char* build;
+  const char* date;
+};
+
+std::optional<ImageTexts> InstalledCheckerTexts() {
+  const ImageCheckerProtocol* checker = LocateProtocol<ImageCheckerProtocol>();
+  const ImageCheckerInfo* info = checker ? checker->info : nullptr;
+  if (!info) return std::nullopt;
+  return ImageTexts{info->modelText, info->versionText, info->buildText, info->dateText};
+}
+
 PoolPtr<CHAR16> OwnString(EFI_STRING_ID id) { return GetHiiString(kEngineStrings, id); }
 
 bool AskYesNo(EFI_STRING_ID title, EFI_STRING_ID message) {
@@ -40,11 +55,10 @@ void Tell(EFI_STRING_ID message) { RunConfirmDialog({.title = STR_VXFLASH_NAME, 
 
 void TellText(const CHAR16* message) { ShowMessageTitleIdText(STR_VXFLASH_NAME, message, kBoxOk); }
 
-// A dialog ends on the page's first item; the utility goes on without a focus, as it started.
+// Painted without reading input: nothing typed now may steer what follows.
 void PaintPage() {
   ShowVxFlashPage();
-  const ScopedValue singlePass(gModalSinglePass, true);
-  CApplication::GetInstance().RunModal();
+  CApplication::GetInstance().RunOutputPass();
 }
 
 // Drive encryption that was set up with the TPM, and that the settings now switch off, locks the disk after the update.
@@ -57,22 +71,20 @@ bool NeedsEncryptionNotice() {
   return stored && BytesOf(*stored)[kStoredEncryptionByte] == 1;
 }
 
+// The name that the image's own facts give it, in place of the name of the file that was chosen.
 void ShowFlashedName() {
-  const ImageCheckerProtocol* checker = LocateProtocol<ImageCheckerProtocol>();
-  const ImageCheckerInfo* info = checker ? checker->info : nullptr;
-  if (!info) return;
-  SetItemTextById(kVxFlashPathLine,
-                  FormatUnicodeAlloc(u"%s%s%a-KOVA-%a%a.CAP", OwnString(STR_VXFLASH_FILE_PATH).get(), VxFlashPath(),
-                                     info->modelText, info->versionText, info->buildText));
+  const std::optional<ImageTexts> image = InstalledCheckerTexts();
+  if (!image) return;
+  SetItemTextById(kVxFlashPathLine, FormatUnicodeAlloc(u"%s%s%a-KOVA-%a%a.CAP", OwnString(STR_VXFLASH_FILE_PATH).get(),
+                                                       VxFlashPath(), image->model, image->version, image->build));
 }
 
 bool ConfirmImage() {
-  const ImageCheckerProtocol* checker = LocateProtocol<ImageCheckerProtocol>();
-  const ImageCheckerInfo* info = checker ? checker->info : nullptr;
-  if (!info) return false;
+  const std::optional<ImageTexts> image = InstalledCheckerTexts();
+  if (!image) return false;
   CHAR16 question[kQuestionLength + 1];
   FormatUnicodeN(question, kQuestionLength, u"%s\n  Model: %a\n  Ver. %a%a\n  Date: %a", u"BIOS information:",
-                 info->modelText, info->versionText, info->buildText, info->dateText);
+                 image->model, image->version, image->build, image->date);
   uint8_t answer = kAnswerNo;
   return !EFI_ERROR(ShowMessageTitleIdText(STR_VXFLASH_UPDATE_QUESTION, question, kBoxYesNo, &answer)) &&
          answer == kAnswerYes;
@@ -90,49 +102,35 @@ void Flash(const PoolPtr<uint8_t[]>& image, uint64_t size) {
 }
 
 // Reads, checks, asks and flashes. What the image brought along is gone again unless the machine resets.
-EFI_STATUS UpdateFromFile(const CHAR16* name) {
-  if (NeedsEncryptionNotice() && !AskYesNo(STR_VXFLASH_NOTICE_TITLE, STR_VXFLASH_BITLOCKER_NOTICE)) return EFI_ABORTED;
-  if (!AskYesNo(STR_VXFLASH_NAME, STR_VXFLASH_READ_QUESTION)) return EFI_ABORTED;
+void UpdateFromFile(const CHAR16* name) {
+  if (NeedsEncryptionNotice() && !AskYesNo(STR_VXFLASH_NOTICE_TITLE, STR_VXFLASH_BITLOCKER_NOTICE)) return;
+  if (!AskYesNo(STR_VXFLASH_NAME, STR_VXFLASH_READ_QUESTION)) return;
   const PoolPtr<CHAR16> path = FormatUnicodeAlloc(u"%s%s", VxFlashPath(), name);
   OpenFile file = path ? OpenFileByPath(*gFileSystems, path.get(), EFI_FILE_MODE_READ) : nullptr;
-  if (!file) return EFI_LOAD_ERROR;
+  if (!file) return;
   PoolPtr<uint8_t[]> image;
   const uint64_t size = ReadWholeFile(*file, image);
   file.reset();
-  if (size == 0) {
-    Tell(STR_VXFLASH_READ_FAILED);
-    return EFI_LOAD_ERROR;
-  }
+  if (size == 0) return Tell(STR_VXFLASH_READ_FAILED);
   const EFI_STATUS checked = CheckNewFirmwareImage(image.get(), size);
-  if (checked == EFI_SECURITY_VIOLATION) {
-    TellText(kNotProper);
-    return checked;
-  }
-  if (EFI_ERROR(checked)) {
-    Tell(STR_VXFLASH_NOT_UEFI);
-    return checked;
-  }
+  if (checked == EFI_SECURITY_VIOLATION) return TellText(kNotProper);
+  if (EFI_ERROR(checked)) return Tell(STR_VXFLASH_NOT_UEFI);
   ShowNewImageInfo();
-  if (!ConfirmImage()) {
-    RestoreRunningImageChecker();
-    return EFI_ABORTED;
-  }
+  if (!ConfirmImage()) return RestoreRunningImageChecker();
   Flash(image, size);
-  return EFI_SUCCESS;
 }
 
 }  // namespace
 
 void ShowNewImageInfo() {
-  const ImageCheckerProtocol* checker = LocateProtocol<ImageCheckerProtocol>();
-  const ImageCheckerInfo* info = checker ? checker->info : nullptr;
-  if (!info) return;
+  const std::optional<ImageTexts> image = InstalledCheckerTexts();
+  if (!image) return;
   SetItemLabel(VxFlashItem(kVxFlashNewModel),
-               FormatUnicodeAlloc(u"%s%a", OwnString(STR_VXFLASH_MODEL).get(), info->modelText));
+               FormatUnicodeAlloc(u"%s%a", OwnString(STR_VXFLASH_MODEL).get(), image->model));
   SetItemLabel(VxFlashItem(kVxFlashNewVersion),
-               FormatUnicodeAlloc(u"%s%a%a", OwnString(STR_VXFLASH_VERSION).get(), info->versionText, info->buildText));
+               FormatUnicodeAlloc(u"%s%a%a", OwnString(STR_VXFLASH_VERSION).get(), image->version, image->build));
   SetItemLabel(VxFlashItem(kVxFlashNewDate),
-               FormatUnicodeAlloc(u"%s%a", OwnString(STR_VXFLASH_DATE).get(), info->dateText));
+               FormatUnicodeAlloc(u"%s%a", OwnString(STR_VXFLASH_DATE).get(), image->date));
   if (ITEM_NODE* box = VxFlashItem(kVxFlashFileBox)) {
     box->Raise(DirtyLevel::Rebuild);
     SyncItemWidgets(box);
@@ -155,6 +153,7 @@ void OnFolderListSelect(ITEM_RECORD&, void* data) {
     if (AppendFolder(VxFlashPath(), entry.name.get())) FillFolderList();
     return;
   }
-  if (UpdateFromFile(entry.name.get()) == EFI_LOAD_ERROR) return;
+  // The dialogs end on the page's first item; the user goes on in the folder list.
+  UpdateFromFile(entry.name.get());
   ShowVxFlashPage();
 }

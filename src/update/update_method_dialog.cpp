@@ -69,19 +69,20 @@ constexpr ITEM_TABLE_ENTRY kBody[] = {
     {kInternet, kMethods, ItemType::Button, STR_VXFLASH_VIA_INTERNET, {.activate = ChooseInternetUpdate}},
 };
 
-constexpr auto MethodButton(uint16_t icon, uint16_t litIcon) {
+// The focused button is filled with the accent, so its icon is drawn in the colour of text on it.
+constexpr auto MethodButton(uint16_t icon, uint16_t litIcon, uint16_t onAccent) {
   return style::Join(style::kButton, style::Of({{Attr::IconLayout, IconLayout::Above},
                                                 {Attr::IconSize, 32},
                                                 {Attr::Icon, icon},
                                                 {Attr::IconHover, litIcon},
-                                                {Attr::IconFocused, icon},
-                                                {Attr::IconHoverFocused, icon},
+                                                {Attr::IconFocused, onAccent},
+                                                {Attr::IconHoverFocused, onAccent},
                                                 {Attr::IconDisabled, icon},
                                                 {Attr::FontSize, 13}}));
 }
 
-constexpr auto kStorageButton = MethodButton(kImageUsbDrive, kImageUsbDriveLit);
-constexpr auto kInternetButton = MethodButton(kImageNetwork, kImageNetworkLit);
+constexpr auto kStorageButton = MethodButton(kImageUsbDrive, kImageUsbDriveLit, kImageUsbDriveOnAccent);
+constexpr auto kInternetButton = MethodButton(kImageNetwork, kImageNetworkLit, kImageNetworkOnAccent);
 
 constexpr STYLE_ENTRY kStyles[] = {
     {kQuestion, style::kBodyText, {{Attr::Y, 6}, {Attr::Width, kDialogBodyWidth}}},

@@ -4,31 +4,81 @@
 #include <list>
 
 #include "engine/post/handshake.h"
-#include "screens/core/board_item_control.h"
+#include "platform/protocol.h"
+#include "tests/host/support/fake_checker.h"
 #include "tests/host/support/setup_test.h"
 #include "tests/host/uefi/drive.h"
+#include "tests/host/uefi/images.h"
+#include "update/image/image_flash.h"
 #include "update/update_utility.h"
 
 namespace {
 
-constexpr CHAR16 kEnter = u'\r';
+using host::kEnter;
+
+bool Has(std::u16string_view text, std::u16string_view part) { return text.find(part) != text.npos; }
+bool AnyHas(const std::vector<std::u16string>& texts, std::u16string_view part) {
+  return std::any_of(texts.begin(), texts.end(), [part](const std::u16string& text) { return Has(text, part); });
+}
 
 class UpdatePage : public SetupTest {
  protected:
+  UpdatePage() {
+    Wire<&gRunningFake>(running);
+    Wire<&gImageFake>(fromImage);
+    gImageCodeRan = false;
+    fromImage.modelAfterValidate = "KV-B650";
+    driver = host::ImageFile([this](EFI_HANDLE) {
+      gImageCodeRan = true;
+      return InstallProtocol(&fromImage.protocol);
+    });
+  }
+
+  // Into the utility, past the update-method question, with the folder list of the first drive.
   void Open() {
     host::StoreValue(kEnterUpdateName, kEnterUpdateGuid, uint8_t{1});
     EnterSetup();
     ASSERT_TRUE(Shows(u"Please select the BIOS update method.")) << testing::PrintToString(Texts());
-  }
-
-  // Storage, chosen by two presses.
-  void ChooseStorage() {
-    Press(kEnter);
-    EXPECT_TRUE(Shows(u"Please select the BIOS update method."));
-    Press(kEnter);
+    Press(kEnter);  // chooses
+    ASSERT_TRUE(Shows(u"Please select the BIOS update method."));
+    Press(kEnter);  // acts
     ASSERT_TRUE(Shows(u"KOVA VX Flash 3 Utility v03.00")) << testing::PrintToString(Texts());
   }
 
+  void OpenDrive() {
+    Press(kEnter);
+    ASSERT_TRUE(Shows(u"Folder"));
+  }
+
+  // Activates the entry of the folder list with that name.
+  void Activate(std::u16string_view name) {
+    size_t position = 0;
+    bool found = false;
+    for (const std::u16string& text : Texts()) {
+      if (text.size() < 3 || text[2] != u'/') continue;  // "12/29/2026 03:46 ..." is a line of the list
+      if (text.ends_with(std::u16string(u"        ") + std::u16string(name))) {
+        found = true;
+        break;
+      }
+      ++position;
+    }
+    ASSERT_TRUE(found) << testing::PrintToString(Texts());
+    Press(SCAN_HOME);
+    for (size_t i = 0; i < position; ++i) Press(SCAN_DOWN);
+    Press(kEnter);
+  }
+
+  // Activates the file, answers Yes to reading it, and gives the texts of the next dialog.
+  std::vector<std::u16string> Read(std::u16string_view name) {
+    Activate(name);
+    EXPECT_TRUE(Shows(u"Do you want to read this file?")) << testing::PrintToString(Texts());
+    Press(kEnter);
+    return Texts();
+  }
+
+  FakeChecker running{"KV-X670"};
+  FakeChecker fromImage{"KV-X670"};
+  host::Bytes driver;
   std::list<host::Drive> drives;
   host::Drive& usb = drives.emplace_back(host::DevicePath().Pci(2).Usb(0).Partition(1));
 };
@@ -36,7 +86,6 @@ class UpdatePage : public SetupTest {
 TEST_F(UpdatePage, OpensOnceAndLeavesOnYesOnly) {
   Open();
   EXPECT_EQ(host::StoredValue<uint8_t>(kEnterUpdateName, kEnterUpdateGuid), 0);
-  ChooseStorage();
   EXPECT_TRUE(Shows(u"File Path: fs0:\\"));
   EXPECT_TRUE(Shows(u"Internet (Offline)"));
   Press(SCAN_ESC);
@@ -48,6 +97,114 @@ TEST_F(UpdatePage, OpensOnceAndLeavesOnYesOnly) {
   ASSERT_TRUE(Shows(u"Do you want to leave VX Flash 3?")) << testing::PrintToString(Texts());
   Press(kEnter);
   EXPECT_FALSE(Shows(u"KOVA VX Flash 3 Utility v03.00")) << testing::PrintToString(Texts());
+  EXPECT_EQ(reset, std::nullopt);
+}
+
+TEST_F(UpdatePage, ShowsTheRunningFirmwareAsItsCheckerDescribesIt) {
+  host::Install(&running.protocol);
+  Open();
+  EXPECT_TRUE(Shows(u"Model:  KV-X670"));
+  EXPECT_TRUE(Shows(u"Version:  1.20.B3"));
+  EXPECT_TRUE(Shows(u"Date: 2026-12-01"));
+}
+
+TEST_F(UpdatePage, WalksFoldersAndListsOnlyImages) {
+  usb.AddFile(u"\\BIOS\\OLD\\A.CAP", {1});
+  usb.AddFile(u"\\BIOS\\b.cap", {1});
+  usb.AddFile(u"\\BIOS\\NOTES.TXT", {1});
+  Open();
+  OpenDrive();
+  Activate(u"BIOS");
+  EXPECT_TRUE(Shows(u"File Path: fs0:\\BIOS\\"));
+  std::vector<std::u16string> texts = Texts();
+  EXPECT_TRUE(AnyHas(texts, u"<DIR>        OLD"));
+  EXPECT_TRUE(AnyHas(texts, u"b.cap"));
+  EXPECT_FALSE(AnyHas(texts, u"NOTES.TXT"));
+  Activate(u"OLD");
+  EXPECT_TRUE(Shows(u"File Path: fs0:\\BIOS\\OLD\\"));
+  EXPECT_TRUE(AnyHas(Texts(), u"A.CAP"));
+  if (AnyHas(Texts(), u"        ..")) {  // as far as the drive reports it
+    Activate(u"..");
+    EXPECT_TRUE(Shows(u"File Path: fs0:\\BIOS\\"));
+  }
+}
+
+TEST_F(UpdatePage, RefusesWhatIsNoProperImageAndRunsNothingOfIt) {
+  host::Install(&running.protocol);
+  const host::Bytes good = Capsule(driver);
+  usb.AddFile(u"\\A_EMPTY.CAP", {});
+  usb.AddFile(u"\\B_RANDOM.CAP", host::Bytes(4096, 0x5A));
+  usb.AddFile(u"\\C_SHORT.CAP", host::Bytes(good.begin(), good.end() - 8));
+  usb.AddFile(u"\\D_REFUSED.CAP", good);
+  const std::pair<std::u16string_view, std::u16string> expected[] = {
+      {u"A_EMPTY.CAP", u"Reading failed!"},
+      {u"B_RANDOM.CAP", u"Selected file is not a UEFI BIOS!"},
+      {u"C_SHORT.CAP", u"Selected file is not a UEFI BIOS!"},
+      {u"D_REFUSED.CAP", u"Selected file is not a proper BIOS!"},
+  };
+  Open();
+  OpenDrive();
+  running.validateResult = 1;  // as the board's checker does for a changed byte or another board's image
+  for (const auto& [name, message] : expected) {
+    EXPECT_THAT(Read(name), testing::Contains(message));
+    Press(kEnter);
+    EXPECT_TRUE(Shows(u"KOVA VX Flash 3 Utility v03.00"));
+  }
+  EXPECT_FALSE(gImageCodeRan);
+  EXPECT_EQ(usb.OpenFileCount(), 0u);
+  EXPECT_EQ(reset, std::nullopt);
+}
+
+TEST_F(UpdatePage, AnAcceptedImageIsShownAskedForFlashedWithTheBarAndResets) {
+  host::Install(&running.protocol);
+  usb.AddFile(u"\\BIOS\\NEW.CAP", Capsule(driver));
+  fromImage.counter = 200;
+  std::vector<std::u16string> during;
+  fromImage.onFlash = [&](ImageCheckerProgress progress) {
+    during = Texts();
+    fromImage.counter = 50;
+    progress();
+    EXPECT_EQ(CurrentFlashProgress().done, 150u);
+    fromImage.counter = 0;
+    progress();
+  };
+  Open();
+  OpenDrive();
+  Activate(u"BIOS");
+  const std::vector<std::u16string> question = Read(u"NEW.CAP");
+  EXPECT_THAT(question, testing::Contains(u"Do you really want to update BIOS?"));
+  EXPECT_TRUE(AnyHas(question, u"BIOS information:\n  Model: KV-B650\n  Ver. 1.20.B3\n  Date: 2026-12-01"));
+  EXPECT_TRUE(gImageCodeRan);
+  Press(kEnter);
+  EXPECT_TRUE(AnyHas(during, u"Model: KV-B650")) << testing::PrintToString(Texts());  // the "File" box
+  EXPECT_TRUE(AnyHas(during, u"File Path: fs0:\\BIOS\\KV-B650-KOVA-1.20.B3.CAP")) << testing::PrintToString(during);
+  EXPECT_TRUE(AnyHas(during, u"Processing..."));
+  EXPECT_TRUE(Shows(u"Update successfully! System will be reset!"));
+  RunFor(5s);
+  EXPECT_EQ(reset, EfiResetCold);
+}
+
+TEST_F(UpdatePage, DecliningOrAFailedFlashPutsTheRunningCheckerBack) {
+  host::Install(&running.protocol);
+  usb.AddFile(u"\\NEW.CAP", Capsule(driver));
+  fromImage.flashResult = 3;
+  Open();
+  OpenDrive();
+  for (const bool yes : {false, true}) {
+    Read(u"NEW.CAP");
+    if (!yes) Press(SCAN_RIGHT);
+    Press(kEnter);
+    if (yes) {
+      EXPECT_TRUE(Shows(u"BIOS update failed!")) << testing::PrintToString(Texts());
+      EXPECT_TRUE(Shows(u"Erase failed at 0x1000"));
+      Press(kEnter);
+    }
+    EXPECT_EQ(LocateProtocol<ImageCheckerProtocol>(), &running.protocol);
+    EXPECT_EQ(host::HandlesOf(ImageCheckerProtocol::kGuid).size(), 1u);
+    EXPECT_TRUE(Shows(u"KOVA VX Flash 3 Utility v03.00"));
+  }
+  EXPECT_EQ(running.validated.size(), 2u);
+  EXPECT_EQ(reset, std::nullopt);
 }
 
 }  // namespace
