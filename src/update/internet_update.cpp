@@ -301,6 +301,7 @@ void CheckLatestFirmware() {
   KovaHttpProtocol& http = *gNetworkProtocols.http;
   const PoolPtr<char[]> path = IndexPath();
   const EFI_STATUS status = path ? http.GET_Idx(&http, http.context, UpdateHost(), path.get()) : EFI_OUT_OF_RESOURCES;
+  StatusCodeDebugPrint(u"Internet update: index %r\n", status);
   if (EFI_ERROR(status)) return ShowNetworkFailure(NetworkFailure::IndexMissing);
   const UpdateIndexRecord& offer = http.context->index.result;
   if (offer.version <= RunningVersion()) return ShowNetworkFailure(NetworkFailure::UpToDate);
@@ -410,6 +411,7 @@ EFI_STATUS DownloadImage(uint8_t*& image, UINTN& size) {
   ShowDownloadProgressBox(true);
   const EFI_STATUS status = download.Download_File(&download, UpdateHost(), gDialog->downloadPath, 1, 1, &image, &size);
   ShowDownloadProgressBox(false);
+  StatusCodeDebugPrint(u"Internet update: download %r, %d bytes\n", status, size);
   return status;
 }
 
@@ -696,10 +698,11 @@ bool EnableNetworkForUpdate() {
       WriteVariable(kNetworkStackName, kNetworkStackGuid, stack.attributes, ViewBytes(stack.bytes, kNetworkStackSize));
   if (!EFI_ERROR(status))
     status = WriteVariable(kSetupName, kSetupVariableGuid, setup.attributes, ViewBytes(setup.bytes, kSetupSize));
-  if (!EFI_ERROR(status)) {
-    status = WriteVariable(kEnterUpdateName, kEnterUpdateGuid,
-                           EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS, ViewBytes(&enter, 1));
-  }
+  // A variable that exists takes only its own attributes.
+  auto entered = ReadStored<1>(kEnterUpdateName, kEnterUpdateGuid);
+  if (EFI_ERROR(entered.status)) entered.attributes = EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS;
+  if (!EFI_ERROR(status))
+    status = WriteVariable(kEnterUpdateName, kEnterUpdateGuid, entered.attributes, ViewBytes(&enter, 1));
   // Without all three the reset would not bring the user back with the network on.
   if (EFI_ERROR(status)) {
     StatusCodeDebugPrint(u"Network settings not written: %r\n", status);

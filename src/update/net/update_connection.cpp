@@ -102,8 +102,9 @@ ConnectResult StartPppoe() {
     c.interfaceIndex = 1;
     step = TryPppoe(c.pppoeCards[1], status);
   }
-  // The copies of the login are no longer needed once the link has them.
-  c.pppoeConfig.name[0] = c.pppoeConfig.password[0] = 0;
+  // The link keeps its own copy of the login.
+  std::fill(std::begin(c.pppoeConfig.name), std::end(c.pppoeConfig.name), 0);
+  std::fill(std::begin(c.pppoeConfig.password), std::end(c.pppoeConfig.password), 0);
   switch (step) {
     case PppoeStep::Init: return Failed(status, NoConnection);
     case PppoeStep::Discovery: return Failed(status, secondCard ? ConnectionLost : NoConnection);

@@ -59,8 +59,7 @@ class InternetUpdate : public SetupTest {
 
   // The utility, then its internet road chosen in the update-method dialog by two presses.
   void OpenUtility() {
-    host::StoreValue(kEnterUpdateName, kEnterUpdateGuid, uint8_t{1},
-                     EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS);
+    host::StoreValue(kEnterUpdateName, kEnterUpdateGuid, uint8_t{1});
     EnterSetup();
     ASSERT_TRUE(Shows(u"Please select the BIOS update method.")) << testing::PrintToString(Texts());
   }
