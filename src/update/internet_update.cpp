@@ -433,6 +433,7 @@ bool ConfirmDownloadedImage() {
 
 void FlashDownloadedImage(const uint8_t* image, UINTN size) {
   const EFI_STATUS checked = CheckNewFirmwareImage(image, size);
+  StatusCodeDebugPrint(u"Internet update: image check %r\n", checked);
   if (checked == EFI_SECURITY_VIOLATION) {
     ShowMessageTitleIdText(STR_VXFLASH_NAME, kNotProper, kBoxOk);
     return;
