@@ -5,8 +5,3 @@
 
 void CheckAm4VariableModel00() {}
 void CheckAm4VariableModel10() {}
-
-// The roads to the flash that end elsewhere
-#include "update/image/capsule_update.h"
-
-[[gnu::weak]] void RunCapsuleUpdateOnBoot() {}

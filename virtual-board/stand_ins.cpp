@@ -37,6 +37,7 @@ constexpr StandIn kStandIns[] = {
     {"boot-flow", RequestBootFlow, true},
     {"locked-drive", InstallLockedDrive, true},
     {"ailing-driver", InstallAilingDriver, true},
+    {"flash-update-boot", FakeFlashUpdateBoot, true},
 };
 
 }  // namespace

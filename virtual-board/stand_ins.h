@@ -47,6 +47,8 @@ EFI_STATUS InstallLockedDrive();
 EFI_STATUS InstallAilingDriver();
 // A reset that another driver leaves to the next logo screen.
 EFI_STATUS RequestPendingReset();
+// The boot that an update tool asks for, with the capsule of the switch "update-capsule" if it is set.
+EFI_STATUS FakeFlashUpdateBoot();
 // Logs when POST announces console input.
 EFI_STATUS ListenForConsoleIn();
 

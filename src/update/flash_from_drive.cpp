@@ -98,6 +98,7 @@ void Flash(const PoolPtr<uint8_t[]>& image, uint64_t size) {
   RestoreRunningImageChecker();
   uint8_t answer = 0;
   ShowMessageTexts(kFlashFailed, message, kBoxOk, &answer);
+  EndProcessingState();
   PaintPage();
 }
 

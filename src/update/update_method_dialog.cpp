@@ -26,9 +26,10 @@ constinit Choice gChoice = Choice::None;
 
 void UseStorage() {
   DismissDialog();
-  const ITEM_NODE* drives = VxFlashItem(kVxFlashDriveList);
   gScreens->currentPage = VxFlashPage();
-  ShowPage(VxFlashPage(), drives ? drives->record.get() : nullptr);
+  const ITEM_NODE* drives = VxFlashItem(kVxFlashDriveList);
+  if (!drives) return ShowVxFlashPage();
+  ShowPage(VxFlashPage(), drives->record.get());
 }
 
 void ChooseStorageUpdate(ITEM_RECORD&, void*) {

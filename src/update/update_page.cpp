@@ -1,4 +1,3 @@
-#include "engine/keyboard.h"
 #include "engine/lib/format.h"
 #include "engine/lib/services.h"
 #include "engine/lib/text.h"
@@ -118,8 +117,6 @@ void OnDriveSelect(ITEM_RECORD&, void* data) {
   FillFolderList();
 }
 
-void OnListCancelled(ITEM_RECORD&, void*) { LeaveVxFlash(); }
-
 ItemData FlashBarValue(const ITEM_RECORD&) {
   const FlashProgress& bar = gVxFlash->bar;
   return ValueData(BarValue{.value = bar.done, .scale = bar.total});
@@ -127,16 +124,15 @@ ItemData FlashBarValue(const ITEM_RECORD&) {
 
 // Leaving
 
-void OnVxFlashEscape(ITEM_RECORD&, void*) {
-  if (CApplication::GetInstance().GetKeyRecord().scanCode == SCAN_ESC) LeaveVxFlash();
-}
+// ESC that no control of the page took.
+void OnVxFlashEscape(ITEM_RECORD&, void*) { LeaveVxFlash(); }
 
 void OnExit(ITEM_RECORD&, void*) { LeaveVxFlash(); }
 
 // The page
 
 constexpr ITEM_TABLE_ENTRY kItems[] = {
-    {kVxFlashRoot, 0, ItemType::Page, 0, {.key = OnVxFlashEscape}},
+    {kVxFlashRoot, 0, ItemType::Page, 0, {.cancel = OnVxFlashEscape}},
     {kBackground, kVxFlashRoot, ItemType::Image},
     {kLogo, kVxFlashRoot, ItemType::Image},
     {kTitleGraphic, kVxFlashRoot, ItemType::Image},
@@ -165,13 +161,13 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
      kDrivePane,
      ItemType::ListBox,
      0,
-     {.activate = OnDriveSelect, .cancel = OnListCancelled, .value = DriveNames},
+     {.activate = OnDriveSelect, .cancel = OnVxFlashEscape, .value = DriveNames},
      ValueKind::OptionText},
     {kVxFlashFolderList,
      kFolderPane,
      ItemType::ListBox,
      0,
-     {.activate = OnFolderListSelect, .cancel = OnListCancelled, .value = FolderEntries},
+     {.activate = OnFolderListSelect, .cancel = OnVxFlashEscape, .value = FolderEntries},
      ValueKind::OptionText},
     {kVxFlashFileBox, kVxFlashRoot, ItemType::Page},
     {kFileBullet, kVxFlashFileBox, ItemType::Image},
@@ -306,7 +302,7 @@ void SetItemTextById(VxFlashKey key, PoolPtr<CHAR16> text) {
   SyncPart(node);
 }
 
-// Keys reach the page through a focused control, so the folder list has the focus, or else Exit.
+// The user goes on in the folder list; without a drive, at Exit.
 void ShowVxFlashPage() {
   const ITEM_NODE* focus = Part(kVxFlashFolderList);
   if (!focus) focus = Part(kExit);
@@ -342,6 +338,16 @@ void ShowProcessingState() {
   SetFlashProgressVisible(0);
   // Painted without reading input: nothing typed now may steer what follows.
   CApplication::GetInstance().RunOutputPass();
+}
+
+void EndProcessingState() {
+  if (!gVxFlash->root) return;
+  SetItemTextById(kVxFlashStateLine, nullptr);
+  SetFlashProgressVisible(kHideFlashProgress);
+  if (ITEM_NODE* help = Part(kVxFlashHelpBox)) {
+    CreateItemWidgets(*help);
+    SyncPart(help);
+  }
 }
 
 void ShowFlashBarProgress(uint32_t done, uint32_t total) {

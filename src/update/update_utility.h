@@ -52,6 +52,8 @@ inline constexpr uint8_t kHideFlashProgress = 2;
 void SetFlashProgressVisible(uint8_t mode);
 // Says "Processing...", takes the help away, shows the bar and paints the screen.
 void ShowProcessingState();
+// Back to the page as it was, after a flash that failed.
+void EndProcessingState();
 // Gives the bar the flash's progress.
 void ShowFlashBarProgress(uint32_t done, uint32_t total);
 

@@ -39,24 +39,32 @@ def open_utility(board):
     """Boots into the utility, takes storage devices in the update-method dialog and opens the first drive."""
     board.flash.set_variable("EnterVxUpdate", b"\x01", vendor=ENTER_UPDATE)
     board.start()
-    method = board.wait_for_screen(shows_dialog, "the update-method dialog")
+    method = steady_dialog(board, lambda image: True, "the update-method dialog")
     strike(board, "enter enter")
     page = settled_screen(board)
     strike(board, "enter")  # the drive list has the focus
     return method, page
 
 
+def steady_dialog(board, accept, what):
+    """The first dialog that accept() takes, once it has stopped moving in."""
+    image = board.wait_for_screen(lambda image: shows_dialog(image) and accept(image), what)
+    while (again := board.screenshot()) != image:
+        image = again
+    return image
+
+
 def answer_yes(board, what):
     """Answers the dialog on the screen with Yes, and gives the next dialog."""
     question = board.screenshot()
     board.press("enter")
-    return board.wait_for_screen(lambda image: shows_dialog(image) and image != question, what)
+    return steady_dialog(board, lambda image: image != question, what)
 
 
 def choose_file(board, position, what):
     """Activates the file at that place of the folder list, answers Yes to reading it and gives the next dialog."""
     strike(board, "home" + " down" * position + " enter")
-    board.wait_for_screen(shows_dialog, "the question whether to read the file")
+    steady_dialog(board, lambda image: True, "the question whether to read the file")
     return answer_yes(board, what)
 
 

@@ -66,7 +66,7 @@ def large_volume():
     body = pack_sections([Section(SectionType.PE32, DRIVER_CODE)])
     size = 32 + len(body)
     header = WANTED.bytes_le + bytes([0, 0xAA, FileType.DRIVER, _LARGE_FILE]) + bytes(3) + bytes([_FILE_VALID])
-    packed = header + struct.pack("<I", size) + body
+    packed = header + struct.pack("<Q", size) + body
     volume = bytearray(pack_volume([other_file()], size=2 * BLOCK_SIZE))
     at = volume.index(ERASED * 24, 72)
     at += -at % 8

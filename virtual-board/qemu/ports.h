@@ -9,6 +9,7 @@ namespace vboard {
 
 inline void OutByte(uint16_t port, uint8_t value) { asm volatile("outb %0, %1" ::"a"(value), "d"(port)); }
 inline void OutWord(uint16_t port, uint16_t value) { asm volatile("outw %0, %1" ::"a"(value), "d"(port)); }
+inline void OutDword(uint16_t port, uint32_t value) { asm volatile("outl %0, %1" ::"a"(value), "d"(port)); }
 
 inline uint8_t InByte(uint16_t port) {
   uint8_t value;

@@ -38,3 +38,12 @@ struct EFI_HOB_UEFI_CAPSULE {
   EFI_PHYSICAL_ADDRESS BaseAddress;
   uint64_t Length;
 };
+
+// What an operating system hands over in a capsule block.
+struct EFI_CAPSULE_HEADER {
+  EFI_GUID CapsuleGuid;
+  uint32_t HeaderSize;
+  uint32_t Flags;
+  uint32_t CapsuleImageSize;  // with this header
+};
+static_assert(sizeof(EFI_CAPSULE_HEADER) == 28);

@@ -1,4 +1,4 @@
-// Checker drivers that answer as a test wants, and the smallest capsule that carries one.
+// Checker drivers that answer as a test wants, and a capsule that carries one.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include "platform/efi/firmware_volume.h"
 #include "tests/host/uefi/data.h"
 #include "update/image/image_checker.h"
+
+namespace host {
 
 // A checker driver as the test wants it to answer. Its members get no pointer to it, so each instance is a slot.
 struct FakeChecker {
@@ -61,39 +63,41 @@ uint32_t EFIAPI FakeFlash(const void*, ImageCheckerProgress progress, uint64_t) 
 }
 
 template <FakeChecker** kSlot>
-inline void Wire(FakeChecker& fake) {
+void Wire(FakeChecker& fake) {
   *kSlot = &fake;
   fake.protocol.Validate = FakeValidate<kSlot>;
   fake.protocol.Flash = FakeFlash<kSlot>;
 }
 
-inline void PutU32(host::Bytes& bytes, size_t at, uint32_t value) { memcpy(bytes.data() + at, &value, sizeof(value)); }
+inline void PutU32(Bytes& bytes, size_t at, uint32_t value) { memcpy(bytes.data() + at, &value, sizeof(value)); }
 
 // A capsule around one volume whose checker file holds `driver`, or another file when `driver` is empty.
-inline host::Bytes Capsule(const host::Bytes& driver, const EFI_GUID& file = kImageCheckerFile) {
+inline Bytes Capsule(const Bytes& driver, const EFI_GUID& file = kImageCheckerFile) {
   constexpr size_t kHeader = 32;
   constexpr size_t kVolumeHeader = 72;
-  host::Bytes section(4);
+  Bytes section(4);
   PutU32(section, 0, (4 + driver.size()) | EFI_SECTION_PE32 << 24);
   section.insert(section.end(), driver.begin(), driver.end());
-  host::Bytes ffs(24, 0);
+  Bytes ffs(24, 0);
   memcpy(ffs.data(), &file, sizeof(file));
   ffs[18] = 0x07;  // driver
   PutU32(ffs, 20, (24 + section.size()) | 0xF8u << 24);
   ffs.insert(ffs.end(), section.begin(), section.end());
   while (ffs.size() % 8) ffs.push_back(0xFF);
 
-  host::Bytes volume(kVolumeHeader, 0);
+  Bytes volume(kVolumeHeader, 0);
   const uint64_t length = kVolumeHeader + ffs.size();
   memcpy(volume.data() + 32, &length, sizeof(length));
   memcpy(volume.data() + 40, "_FVH", 4);
   volume[48] = kVolumeHeader;
   volume.insert(volume.end(), ffs.begin(), ffs.end());
 
-  host::Bytes capsule(kHeader, 0);
+  Bytes capsule(kHeader, 0);
   memcpy(capsule.data(), &kFirmwareCapsule, sizeof(kFirmwareCapsule));
   capsule.insert(capsule.end(), volume.begin(), volume.end());
   PutU32(capsule, kCapsuleSizeAt, capsule.size());
   capsule[kCapsuleImageOffsetAt] = kHeader;
   return capsule;
 }
+
+}  // namespace host

@@ -14,6 +14,14 @@
 
 namespace {
 
+using host::Capsule;
+using host::FakeChecker;
+using host::gImageCodeRan;
+using host::gImageFake;
+using host::gRunningFake;
+using host::PutU32;
+using host::Wire;
+
 class ImageFlashTest : public FirmwareTest {
  protected:
   ImageFlashTest() {

@@ -4,7 +4,9 @@
 #include <list>
 
 #include "engine/post/handshake.h"
+#include "platform/efi/hob.h"
 #include "platform/protocol.h"
+#include "screens/core/board_item_control.h"
 #include "tests/host/support/fake_checker.h"
 #include "tests/host/support/setup_test.h"
 #include "tests/host/uefi/drive.h"
@@ -14,7 +16,13 @@
 
 namespace {
 
+using host::Capsule;
+using host::FakeChecker;
+using host::gImageCodeRan;
+using host::gImageFake;
+using host::gRunningFake;
 using host::kEnter;
+using host::Wire;
 
 bool Has(std::u16string_view text, std::u16string_view part) { return text.find(part) != text.npos; }
 bool AnyHas(const std::vector<std::u16string>& texts, std::u16string_view part) {
@@ -98,6 +106,84 @@ TEST_F(UpdatePage, OpensOnceAndLeavesOnYesOnly) {
   Press(kEnter);
   EXPECT_FALSE(Shows(u"KOVA VX Flash 3 Utility v03.00")) << testing::PrintToString(Texts());
   EXPECT_EQ(reset, std::nullopt);
+}
+
+TEST_F(UpdatePage, TheToolsTabOpensItAndLeavingReturnsThere) {
+  EnterSetup();
+  OpenTab(u"Tools");
+  OpenRow(u"Firmware Update");
+  ASSERT_TRUE(Shows(u"Please select the BIOS update method.")) << testing::PrintToString(Texts());
+  Press(kEnter);
+  Press(kEnter);
+  ASSERT_TRUE(Shows(u"KOVA VX Flash 3 Utility v03.00"));
+  Press(SCAN_ESC);
+  Press(kEnter);
+  EXPECT_EQ(PageTitle(), u"Tools");
+  EXPECT_EQ(Focused(), u"Firmware Update");
+}
+
+TEST_F(UpdatePage, WithoutADriveThePageHasNoListsAndStillWorks) {
+  drives.clear();
+  Open();
+  EXPECT_FALSE(AnyHas(Texts(), u"MB]"));
+  Press(SCAN_ESC);
+  ASSERT_TRUE(Shows(u"Do you want to leave VX Flash 3?")) << testing::PrintToString(Texts());
+  Press(kEnter);
+  EXPECT_FALSE(Shows(u"KOVA VX Flash 3 Utility v03.00"));
+}
+
+// A board variable that cannot be read offers nothing and leaves nothing out, whatever its bytes hold.
+TEST_F(UpdatePage, AnUnreadableBoardVariableOffersNoInternetUpdate) {
+  host::StoreVariable(u"SIBoardItemControl", kBoardItemControlGuid, host::Bytes(40, 0xFF), kStoredBootVariable);
+  host::StoreValue(kEnterUpdateName, kEnterUpdateGuid, uint8_t{1});
+  EnterSetup();
+  ASSERT_TRUE(Shows(u"KOVA VX Flash 3 Utility v03.00")) << testing::PrintToString(Texts());
+  EXPECT_FALSE(Shows(u"Please select the BIOS update method."));
+  EXPECT_FALSE(AnyHas(Texts(), u"Internet"));
+}
+
+// A boot that starts in the utility has no page to go back to, and asks for no method.
+TEST_F(UpdatePage, ARecoveryOrFlashUpdateBootOffersOnlyTheDrivesAndResetsOnLeaving) {
+  for (const EFI_BOOT_MODE mode : {BOOT_IN_RECOVERY_MODE, BOOT_ON_FLASH_UPDATE}) {
+    SCOPED_TRACE(mode);
+    Boot([&] {
+      EFI_HOB_HANDOFF_INFO_TABLE handOff[2] = {};
+      handOff[0].Header = {EFI_HOB_TYPE_HANDOFF, sizeof handOff[0]};
+      handOff[0].BootMode = mode;
+      handOff[1].Header = {EFI_HOB_TYPE_END_OF_HOB_LIST, sizeof(EFI_HOB_GENERIC_HEADER)};
+      gBS->InstallConfigurationTable(&kHobListGuid, handOff);
+      EnterSetup();
+      if (mode == BOOT_ON_FLASH_UPDATE) {  // it came without a capsule
+        ASSERT_TRUE(Shows(u"Update failed!")) << testing::PrintToString(Texts());
+        Press(kEnter);
+      }
+      ASSERT_TRUE(Shows(u"KOVA VX Flash 3 Utility v03.00")) << testing::PrintToString(Texts());
+      EXPECT_FALSE(Shows(u"Please select the BIOS update method."));
+      Press(SCAN_ESC);
+      ASSERT_TRUE(Shows(u"Do you want to leave VX Flash 3?"));
+      Press(kEnter);
+      EXPECT_EQ(reset, EfiResetCold);
+    });
+  }
+}
+
+// Drive encryption that was set up with the TPM, which the settings now switch off, would lock the disk.
+TEST_F(UpdatePage, WarnsOfDriveEncryptionBeforeReadingAndStopsOnNo) {
+  const EFI_GUID setupGuid = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"_guid;
+  host::Bytes setup = host::StoredVariable(u"Setup", setupGuid).value_or(host::Bytes(441, 0));
+  setup[13] = 1;
+  setup[18] = 0;
+  host::StoreVariable(u"Setup", setupGuid, setup);
+  usb.AddFile(u"\\NEW.CAP", Capsule(driver));
+  Open();
+  OpenDrive();
+  Activate(u"NEW.CAP");
+  ASSERT_TRUE(Shows(u"Important Notice!!!")) << testing::PrintToString(Texts());
+  EXPECT_TRUE(AnyHas(Texts(), u"Bitlocker recovery key"));
+  Press(SCAN_RIGHT);  // No
+  Press(kEnter);
+  EXPECT_TRUE(Shows(u"KOVA VX Flash 3 Utility v03.00"));
+  EXPECT_FALSE(gImageCodeRan);
 }
 
 TEST_F(UpdatePage, ShowsTheRunningFirmwareAsItsCheckerDescribesIt) {
@@ -202,6 +288,8 @@ TEST_F(UpdatePage, DecliningOrAFailedFlashPutsTheRunningCheckerBack) {
     EXPECT_EQ(LocateProtocol<ImageCheckerProtocol>(), &running.protocol);
     EXPECT_EQ(host::HandlesOf(ImageCheckerProtocol::kGuid).size(), 1u);
     EXPECT_TRUE(Shows(u"KOVA VX Flash 3 Utility v03.00"));
+    EXPECT_TRUE(Shows(u"Help"));
+    EXPECT_FALSE(Shows(u"Processing..."));
   }
   EXPECT_EQ(running.validated.size(), 2u);
   EXPECT_EQ(reset, std::nullopt);

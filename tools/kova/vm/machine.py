@@ -64,6 +64,7 @@ class Machine:
         self.processor_sata = {}  # port: Drive, on the SATA controller that the board's processor has
         self.usb = []
         self.switches = {}  # the board's stand-ins, by name: see virtual-board/README.md
+        self.switch_files = {}  # switches whose value is a file's bytes, by name
         self.display = ["-display", "none"]
         self.network = ["-nic", "none"]
         self.arguments = []  # further ones for QEMU
@@ -116,6 +117,10 @@ class Machine:
             line += ["-device", f"{device},drive=drive{number}"]
         for name, value in self.switches.items():
             line += ["-fw_cfg", f"name=opt/kova/{name},string={escaped(value)}"]
+        for name, data in self.switch_files.items():
+            path = self.folder / f"switch-{name}.bin"
+            path.write_bytes(data)
+            line += ["-fw_cfg", f"name=opt/kova/{name},file={escaped(path)}"]
         return line + self.display + self.network + self.arguments
 
     # Power
