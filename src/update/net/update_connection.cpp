@@ -62,10 +62,12 @@ void CopyLogin(char (&to)[kLoginLength + 1], const CHAR16* from) {
   to[at] = 0;
 }
 
+// A context whose timer and reception were ended is freed; one that could not be ended is left to its events.
 void StopPppoe() {
   UpdateConnection& c = Connection();
   if (!c.pppoe) return;
-  gNetworkProtocols.pppoe->Stop(gNetworkProtocols.pppoe, std::exchange(c.pppoe, nullptr));
+  PppoeContext* context = std::exchange(c.pppoe, nullptr);
+  if (!EFI_ERROR(gNetworkProtocols.pppoe->Stop(gNetworkProtocols.pppoe, context))) PoolFree(context);
 }
 
 enum class PppoeStep { Init, Discovery, Session, Done };

@@ -4,8 +4,13 @@
 
 #include <gmock/gmock.h>
 
+#include <random>
+
 #include "engine/post/handshake.h"
 #include "engine/variables/variable_index.h"
+#include "platform/partners/post_manager.h"
+#include "platform/protocol.h"
+#include "platform/scope_exit.h"
 #include "tests/host/support/fake_network.h"
 #include "tests/host/support/setup_test.h"
 #include "tests/host/uefi/status_codes.h"
@@ -26,6 +31,16 @@ constexpr char kIndex[] = "/pub/KOVA/mb/idx/Z2/NIMBO-T610M-W.idx";
 
 std::string IndexOf(const std::string& version, const std::string& path) {
   return "<version>" + version + "\r\n<release-date>1/2/2019\r\n<path>" + path + "\r\n";
+}
+
+// What the download showed of its progress, on its way to the graphical box.
+std::vector<std::pair<ProgressBoxAction, UINTN>> progress;
+ProgressBoxFunction showProgress = nullptr;
+
+EFI_STATUS EFIAPI RecordProgress(ProgressBoxAction action, const CHAR16* title, const CHAR16* message,
+                                 const CHAR16* legend, UINTN percent, void** box, BoxHotKey* key) {
+  progress.emplace_back(action, percent);
+  return showProgress(action, title, message, legend, percent, box, key);
 }
 
 class InternetUpdate : public SetupTest {
@@ -275,11 +290,27 @@ TEST_F(InternetUpdate, AFailedDownloadOrARefusedImageEndsInAMessage) {
   EXPECT_FALSE(gConnection->connected);
   Press(kEnter);
 
-  files["/pub/KOVA/mb/NIMBO0220.zip"] = host::Zip("NIMBO-T610M-W.CAP", host::Bytes(50'000, 0x5A));
+  // Random bytes, so that the archive is big enough for the bar to move several times.
+  host::Bytes noise(3'000'000);
+  std::mt19937 random(7);
+  std::generate(noise.begin(), noise.end(), [&] { return uint8_t(random()); });
+  files["/pub/KOVA/mb/NIMBO0220.zip"] = host::Zip("NIMBO-T610M-W.CAP", noise);
   StartAgain();
   Press(kEnter);
   PressAndWait(kEnter);
+  PostManagerProtocol& manager = *LocateProtocol<PostManagerProtocol>();
+  showProgress = manager.DisplayProgressBox;
+  const ScopedValue recording(manager.DisplayProgressBox, &RecordProgress);
+  progress.clear();
   PressAndWait(kEnter);
+  ASSERT_GE(progress.size(), 4u);
+  EXPECT_EQ(progress.front(), (std::pair{ProgressBoxAction::Open, UINTN{0}}));
+  EXPECT_EQ(progress.back().first, ProgressBoxAction::Close);
+  for (size_t i = 1; i + 1 < progress.size(); ++i) {
+    EXPECT_EQ(progress[i].first, ProgressBoxAction::Update);
+    EXPECT_GT(progress[i].second, progress[i - 1].second);  // painted only when it moved
+    EXPECT_LE(progress[i].second, 100u);
+  }
   EXPECT_THAT(Texts(), testing::Contains(testing::AnyOf(u"Selected file is not a UEFI BIOS!",
                                                         u"Selected file is not a proper BIOS!")))
       << testing::PrintToString(Texts());

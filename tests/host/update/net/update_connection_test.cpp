@@ -2,7 +2,9 @@
 #include "update/net/update_connection.h"
 
 #include "tests/host/support/fake_network.h"
+#include "tests/host/support/fake_pppoe.h"
 #include "tests/host/support/firmware_test.h"
+#include "tests/host/uefi/status_codes.h"
 #include "update/net/http_client.h"
 
 namespace {
@@ -173,6 +175,38 @@ TEST_F(UpdateConnectionTest, BothCardsFailingWithFixedAddressesIsNoConnection) {
   EXPECT_EQ(gConnection->interfaceIndex, 1);  // the second card was tried
   EXPECT_EQ(asked.size(), 3u);                // the second has no resolver of its own
   EXPECT_EQ(second.queries.size(), 3u);
+}
+
+TEST_F(UpdateConnectionTest, PppoeGivesTheSessionsAddressesToDnsAndHttp) {
+  host::PppoeCard pppoe;
+  pppoe.mnp.answer = host::Concentrator;
+  const std::u16string account(50, u'k');
+  std::copy(account.begin(), account.end(), gConnection->account);
+  std::copy_n(u"s3cret", 6, gConnection->password);
+  gConnection->type = ConnectionType::Pppoe;
+  ASSERT_EQ(ConnectToUpdateServer("update.kova.test").status, EFI_SUCCESS);
+  EXPECT_EQ(asked, (std::vector<EFI_IPv4_ADDRESS>{{10, 0, 0, 1}}));  // the session's resolver
+  EXPECT_EQ(first.udp->config->StationAddress, (EFI_IPv4_ADDRESS{10, 0, 0, 5}));
+  EXPECT_EQ(first.udp->config->SubnetMask, (EFI_IPv4_ADDRESS{255, 255, 255, 255}));
+  EXPECT_EQ(first.tcp->config->AccessPoint.StationAddress, (EFI_IPv4_ADDRESS{10, 0, 0, 5}));
+  EXPECT_TRUE(first.routes.empty());
+  EXPECT_EQ(first.dhcpStarts, 0);
+  EXPECT_EQ(host::DebugText().find("kkkk"), std::string::npos);
+  EXPECT_EQ(host::DebugText().find("s3cret"), std::string::npos);
+
+  EXPECT_TRUE(StopUpdateConnection());
+  EXPECT_EQ(pppoe.mnp.sent.back()[15], pppoe::kPadt);
+  EXPECT_FALSE(pppoe.mnp.receiving);
+}
+
+TEST_F(UpdateConnectionTest, APppoeDiscoveryWithoutAnswerIsStoppedAtOnce) {
+  host::PppoeCard pppoe;
+  gConnection->type = ConnectionType::Pppoe;
+  const ConnectResult result = ConnectToUpdateServer("update.kova.test");
+  EXPECT_EQ(result.failure, NetworkFailure::NoConnection);
+  EXPECT_FALSE(pppoe.mnp.receiving);  // no reception left running into the next attempt
+  EXPECT_EQ(pppoe.mnp.filter, pppoe::kDiscoveryType);
+  EXPECT_TRUE(asked.empty());
 }
 
 TEST_F(UpdateConnectionTest, PppoeWithoutACardIsNoConnection) {
