@@ -82,7 +82,9 @@ http {{
 }}
 """
         )
-        self._start(["nginx", "-c", str(config), "-p", str(self.folder), "-e", str(self.folder / "nginx.log")])
+        self._web_server = self._start(
+            ["nginx", "-c", str(config), "-p", str(self.folder), "-e", str(self.folder / "nginx.log")]
+        )
 
     def _start_resolver(self):
         records = [f"--host-record={host},{GUEST_SIDE}" for host in self.hosts]
@@ -106,6 +108,12 @@ http {{
     def _start(self, command):
         with open(self.folder / "servers.err", "a") as errors:
             self._processes.append(subprocess.Popen([*self.launcher, *command], stderr=errors))
+        return self._processes[-1]
+
+    def stop_web_server(self):
+        """Ends the web server, and with it the connections it holds."""
+        self._web_server.terminate()
+        self._web_server.wait()
 
     def _wait_until_listening(self):
         probe = "import socket\ns=socket.socket(); s.settimeout(1); s.connect(('127.0.0.1',80)); s.close()\n"
