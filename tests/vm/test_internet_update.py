@@ -122,7 +122,7 @@ def click_internet_button(board, what):
     return settled_screen(board)
 
 
-def test_an_old_or_missing_index_a_bad_download_and_a_cut_connection_end_in_messages_and_leave_the_flash(board):
+def test_an_old_or_missing_index_a_bad_download_a_silent_server_and_a_cut_connection_end_in_messages(board):
     enable_network(board)
     before = volume_of(board)
     good = signed(board, version="2.20", build=".NT")
@@ -169,7 +169,16 @@ def test_an_old_or_missing_index_a_bad_download_and_a_cut_connection_end_in_mess
         assert panel(no_index) == panel(missing)
         board.press("enter")
 
+        requests = servers.log("access.log")
         put(INDEX, index("0220"))
+        board.wait_for_screen(lambda image: not shows_dialog(image), "the utility")
+        click_internet_button(board, "the connection types")
+        answer(board, "enter enter", "the offer")
+        servers.silence_web_server()
+        assert panel(download(board, "EFI_TIMEOUT")) == panel(missing)
+        servers.silence_web_server(False)
+        board.press("enter")
+
         board.wait_for_screen(lambda image: not shows_dialog(image), "the utility")
         click_internet_button(board, "the connection types")
         answer(board, "enter enter", "the offer")
@@ -179,9 +188,8 @@ def test_an_old_or_missing_index_a_bad_download_and_a_cut_connection_end_in_mess
         board.wait_for_screen(lambda image: not shows_dialog(image), "the utility")
         assert "Update successfully" not in board.log
         board.stop()
-        requests = servers.log("access.log")
     assert volume_of(board) == before
-    assert requests.count(f"GET {NEWEST} ") == 3 and requests.count(f"GET {INDEX} ") == 6
+    assert requests.count(f"GET {NEWEST} ") == 3 and requests.count(f"GET {INDEX} ") == 5
 
 
 def test_fixed_addresses_reach_the_same_offer(board):

@@ -6,6 +6,7 @@ The namespace has nothing but that loopback, so no packet leaves it.
 
 import itertools
 import os
+import signal
 import subprocess
 import time
 from pathlib import Path
@@ -109,6 +110,13 @@ http {{
         with open(self.folder / "servers.err", "a") as errors:
             self._processes.append(subprocess.Popen([*self.launcher, *command], stderr=errors))
         return self._processes[-1]
+
+    def silence_web_server(self, silent=True):
+        """Stops the web server's processes, which then keep their connections but never answer; or lets them go on."""
+        master = self._web_server.pid
+        workers = Path(f"/proc/{master}/task/{master}/children").read_text().split()
+        for pid in [master, *map(int, workers)]:
+            os.kill(pid, signal.SIGSTOP if silent else signal.SIGCONT)
 
     def stop_web_server(self):
         """Ends the web server, and with it the connections it holds."""
