@@ -108,6 +108,27 @@ TEST_F(UpdatePage, OpensOnceAndLeavesOnYesOnly) {
   EXPECT_EQ(reset, std::nullopt);
 }
 
+// One press only chooses; Next acts on the choice, and does nothing without one.
+TEST_F(UpdatePage, NextActsOnTheMethodThatWasChosen) {
+  host::StoreValue(kEnterUpdateName, kEnterUpdateGuid, uint8_t{1});
+  EnterSetup();
+  ASSERT_TRUE(Shows(u"Please select the BIOS update method."));
+  Press(SCAN_RIGHT);
+  Press(SCAN_RIGHT);
+  ASSERT_EQ(Focused(), u"Next");
+  Press(kEnter);
+  EXPECT_TRUE(Shows(u"Please select the BIOS update method."));
+  Press(SCAN_LEFT);
+  Press(SCAN_LEFT);
+  ASSERT_EQ(Focused(), u"via Storage Devices(s)");
+  Press(kEnter);
+  Press(SCAN_RIGHT);
+  Press(SCAN_RIGHT);
+  Press(kEnter);
+  EXPECT_TRUE(Shows(u"KOVA VX Flash 3 Utility v03.00")) << testing::PrintToString(Texts());
+  EXPECT_EQ(Focused(), u"fs0:\\ [64 MB]");  // the drive list
+}
+
 TEST_F(UpdatePage, TheToolsTabOpensItAndLeavingReturnsThere) {
   EnterSetup();
   OpenTab(u"Tools");
