@@ -26,6 +26,13 @@ inline constexpr uint8_t kBoardCertificateDigests[2][32] = {
 // The update server's index host, for boards whose front end asks for it by its own name. The default leads nowhere.
 inline constexpr std::string_view kUpdateIndexHost = "idx.kova.invalid";
 
+// The internet update's two servers: boards in the factory ask the upload host, all others the download host. The
+// resolver is asked when DHCP gives the address, and when the user's own or the PPPoE server's DNS does not answer.
+// The defaults are names of the test domain and the host side of an emulator's own network, which lead nowhere else.
+inline constexpr char kUpdateDownloadHost[] = "update.kova.test";
+inline constexpr char kUpdateUploadHost[] = "upload.kova.test";
+inline constexpr uint8_t kUpdatePublicResolver[4] = {10, 0, 2, 2};
+
 // The kinds of GUID-defined section that the update utility opens while it looks for the checker inside a new firmware
 // image. A section of any other kind is stepped over, so that an image never picks a protocol for us to call.
 // LZMA is decoded inside the driver; the others go to the firmware's extraction protocol of that GUID.

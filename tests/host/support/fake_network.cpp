@@ -1,5 +1,7 @@
 #include "tests/host/support/fake_network.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -314,6 +316,56 @@ EFI_STATUS EFIAPI Network::DestroyChild(EFI_SERVICE_BINDING_PROTOCOL* self, EFI_
   int* counts[] = {&network.udpChildren, &network.tcpChildren, &network.dhcpChildren};
   --*counts[binding->kind];
   return EFI_SUCCESS;
+}
+
+// The servers' words
+
+std::optional<Datagram> Answer(const Datagram& query, EFI_IPv4_ADDRESS address) {
+  Datagram reply = query;
+  reply[2] = 0x81;
+  reply[3] = 0x80;
+  reply[7] = 1;
+  reply.insert(reply.end(), {0xC0, 0x0C, 0, 1, 0, 1, 0, 0, 0, 60, 0, 4});
+  reply.insert(reply.end(), std::begin(address.Addr), std::end(address.Addr));
+  return reply;
+}
+
+std::string Reply(const std::string& body) {
+  return "HTTP/1.1 200 OK\r\nServer: test\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::vector<std::string> Segments(const std::string& reply, size_t first) {
+  std::vector<std::string> segments{reply.substr(0, first)};
+  for (size_t at = first; at < reply.size(); at += 4096) segments.push_back(reply.substr(at, 4096));
+  return segments;
+}
+
+std::string Zip(const std::string& name, const std::vector<uint8_t>& data) {
+  z_stream stream{};
+  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::string compressed(deflateBound(&stream, data.size()), '\0');
+  stream.next_in = const_cast<Bytef*>(data.data());
+  stream.avail_in = uInt(data.size());
+  stream.next_out = reinterpret_cast<Bytef*>(compressed.data());
+  stream.avail_out = uInt(compressed.size());
+  deflate(&stream, Z_FINISH);
+  compressed.resize(stream.total_out);
+  deflateEnd(&stream);
+  std::string out;
+  const auto put = [&](uint32_t value, int size) {
+    for (int byte = 0; byte < size; ++byte) out += char(value >> (8 * byte));
+  };
+  put(0x04034B50, 4);
+  put(20, 2);
+  put(0, 2);
+  put(8, 2);
+  put(0, 4);
+  put(uint32_t(crc32(0, data.data(), uInt(data.size()))), 4);
+  put(uint32_t(compressed.size()), 4);
+  put(uint32_t(data.size()), 4);
+  put(uint32_t(name.size()), 2);
+  put(0, 2);
+  return out + name + compressed;
 }
 
 }  // namespace host

@@ -124,4 +124,15 @@ struct Network {
   std::list<std::unique_ptr<FakeDhcp>> dhcps_;
 };
 
+// What the servers behind the card say, for tests to put together.
+
+// The resolver's answer to a query: one A record with this address.
+std::optional<Datagram> Answer(const Datagram& query, EFI_IPv4_ADDRESS address = {10, 0, 2, 2});
+// A reply of status 200 with the body and its length.
+std::string Reply(const std::string& body);
+// Splits a reply into TCP segments of at most 4096 bytes, the header in pieces of its own.
+std::vector<std::string> Segments(const std::string& reply, size_t first = 20);
+// A zip archive of one deflated member, without a data descriptor.
+std::string Zip(const std::string& name, const std::vector<uint8_t>& data);
+
 }  // namespace host

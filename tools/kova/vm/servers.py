@@ -6,6 +6,7 @@ The namespace has nothing but that loopback, so no packet leaves it.
 
 import itertools
 import os
+import signal
 import subprocess
 import time
 from pathlib import Path
@@ -63,7 +64,9 @@ class UpdateServers:
             (root / path.lstrip("/")).write_bytes(content)
         config = self.folder / "nginx.conf"
         config.write_text(nginx_config(self.folder, "127.0.0.1:80"))
-        self._start(["nginx", "-c", str(config), "-p", str(self.folder), "-e", str(self.folder / "nginx.log")])
+        self._web_server = self._start(
+            ["nginx", "-c", str(config), "-p", str(self.folder), "-e", str(self.folder / "nginx.log")]
+        )
 
     def _start_resolver(self):
         self._start(dnsmasq_arguments(self.hosts, self.folder / "dnsmasq.log", "127.0.0.1"))
@@ -71,6 +74,19 @@ class UpdateServers:
     def _start(self, command):
         with open(self.folder / "servers.err", "a") as errors:
             self._processes.append(subprocess.Popen([*self.launcher, *command], stderr=errors))
+        return self._processes[-1]
+
+    def silence_web_server(self, silent=True):
+        """Stops the web server's processes, which then keep their connections but never answer; or lets them go on."""
+        master = self._web_server.pid
+        workers = Path(f"/proc/{master}/task/{master}/children").read_text().split()
+        for pid in [master, *map(int, workers)]:
+            os.kill(pid, signal.SIGSTOP if silent else signal.SIGCONT)
+
+    def stop_web_server(self):
+        """Ends the web server, and with it the connections it holds."""
+        self._web_server.terminate()
+        self._web_server.wait()
 
     def _wait_until_listening(self):
         probe = "import socket\ns=socket.socket(); s.settimeout(1); s.connect(('127.0.0.1',80)); s.close()\n"

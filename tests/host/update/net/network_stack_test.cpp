@@ -1,6 +1,4 @@
 // The update's network members over a scripted card: DNS, HTTP and the download, and DHCP.
-#include <zlib.h>
-
 #include "tests/host/support/fake_network.h"
 #include "tests/host/support/firmware_test.h"
 #include "tests/host/uefi/drive.h"
@@ -11,7 +9,11 @@
 
 namespace {
 
+using host::Answer;
 using host::Datagram;
+using host::Reply;
+using host::Segments;
+using host::Zip;
 using Bytes = std::vector<uint8_t>;
 
 constexpr EFI_IPv4_ADDRESS kStation{10, 0, 2, 15};
@@ -19,56 +21,6 @@ constexpr EFI_IPv4_ADDRESS kMask{255, 255, 255, 0};
 constexpr EFI_IPv4_ADDRESS kResolver{10, 0, 2, 3};
 constexpr EFI_IPv4_ADDRESS kServer{10, 0, 2, 2};
 constexpr EFI_STATUS kFailed = ~EFI_STATUS{0};
-
-// A resolver that answers every query with one A record.
-std::optional<Datagram> Answer(const Datagram& query, EFI_IPv4_ADDRESS address = kServer) {
-  Datagram reply = query;
-  reply[2] = 0x81;
-  reply[3] = 0x80;
-  reply[7] = 1;
-  reply.insert(reply.end(), {0xC0, 0x0C, 0, 1, 0, 1, 0, 0, 0, 60, 0, 4});
-  reply.insert(reply.end(), std::begin(address.Addr), std::end(address.Addr));
-  return reply;
-}
-
-std::string Reply(const std::string& body) {
-  return "HTTP/1.1 200 OK\r\nServer: test\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
-// Splits a reply into TCP segments of at most 4096 bytes, the header in pieces of its own.
-std::vector<std::string> Segments(const std::string& reply, size_t first = 20) {
-  std::vector<std::string> segments{reply.substr(0, first)};
-  for (size_t at = first; at < reply.size(); at += 4096) segments.push_back(reply.substr(at, 4096));
-  return segments;
-}
-
-std::string Zip(const std::string& name, const Bytes& data) {
-  z_stream stream{};
-  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string compressed(deflateBound(&stream, data.size()), '\0');
-  stream.next_in = const_cast<Bytef*>(data.data());
-  stream.avail_in = uInt(data.size());
-  stream.next_out = reinterpret_cast<Bytef*>(compressed.data());
-  stream.avail_out = uInt(compressed.size());
-  deflate(&stream, Z_FINISH);
-  compressed.resize(stream.total_out);
-  deflateEnd(&stream);
-  std::string out;
-  const auto put = [&](uint32_t value, int size) {
-    for (int byte = 0; byte < size; ++byte) out += char(value >> (8 * byte));
-  };
-  put(0x04034B50, 4);
-  put(20, 2);
-  put(0, 2);
-  put(8, 2);
-  put(0, 4);
-  put(uint32_t(crc32(0, data.data(), uInt(data.size()))), 4);
-  put(uint32_t(compressed.size()), 4);
-  put(uint32_t(data.size()), 4);
-  put(uint32_t(name.size()), 2);
-  put(0, 2);
-  return out + name + compressed;
-}
 
 class NetworkStack : public FirmwareTest {
  protected:

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/pool.h"
+#include "tests/host/support/fake_pppoe.h"
 #include "tests/host/support/firmware_test.h"
 #include "update/net/pppoe_link.h"
 #include "update/net/protocols.h"
@@ -11,141 +12,14 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr uint8_t kClient[6] = {0x52, 0x54, 0x00, 0x12, 0x34, 0x56};
-constexpr uint8_t kServer[6] = {0x02, 0x00, 0x00, 0xAC, 0x00, 0x01};
-
-// One card: what goes out is answered by `answer`, and the answers come in one per Poll.
-struct FakeMnp : EFI_MANAGED_NETWORK_PROTOCOL {
-  static FakeMnp* From(EFI_MANAGED_NETWORK_PROTOCOL* self) { return static_cast<FakeMnp*>(self); }
-
-  FakeMnp() {
-    host::Implement(GetModeData,
-                    [](EFI_MANAGED_NETWORK_PROTOCOL*, EFI_MANAGED_NETWORK_CONFIG_DATA*, EFI_SIMPLE_NETWORK_MODE* mode) {
-                      *mode = {};
-                      mode->MediaHeaderSize = 14;
-                      memcpy(mode->CurrentAddress.Addr, kClient, 6);
-                      return EFI_SUCCESS;
-                    });
-    host::Implement(Configure, [](EFI_MANAGED_NETWORK_PROTOCOL* self, const EFI_MANAGED_NETWORK_CONFIG_DATA* config) {
-      From(self)->filter = config->ProtocolTypeFilter;
-      return EFI_SUCCESS;
-    });
-    host::Implement(Transmit, [](EFI_MANAGED_NETWORK_PROTOCOL* self, EFI_MANAGED_NETWORK_COMPLETION_TOKEN* token) {
-      const auto& fragment = token->Packet.TxData->FragmentTable[0];
-      const auto* bytes = static_cast<const uint8_t*>(fragment.FragmentBuffer);
-      Bytes frame(bytes, bytes + fragment.FragmentLength);
-      From(self)->sent.push_back(frame);
-      if (From(self)->answer) {
-        for (Bytes& reply : From(self)->answer(frame)) From(self)->incoming.push_back(std::move(reply));
-      }
-      token->Status = EFI_SUCCESS;
-      gBS->SignalEvent(token->Event);
-      return EFI_SUCCESS;
-    });
-    host::Implement(Receive, [](EFI_MANAGED_NETWORK_PROTOCOL* self, EFI_MANAGED_NETWORK_COMPLETION_TOKEN* token) {
-      From(self)->receiving = token;
-      return EFI_SUCCESS;
-    });
-    host::Implement(Cancel, [](EFI_MANAGED_NETWORK_PROTOCOL* self, EFI_MANAGED_NETWORK_COMPLETION_TOKEN*) {
-      From(self)->receiving = nullptr;
-      return EFI_SUCCESS;
-    });
-    host::Implement(Poll, [](EFI_MANAGED_NETWORK_PROTOCOL* self) {
-      FakeMnp& mnp = *From(self);
-      if (!mnp.receiving || mnp.incoming.empty()) return EFI_SUCCESS;
-      mnp.current = mnp.incoming.front();
-      mnp.incoming.pop_front();
-      const uint16_t type = uint16_t(mnp.current[12] << 8 | mnp.current[13]);
-      if (mnp.filter && type != mnp.filter) return EFI_SUCCESS;
-      mnp.data = {};
-      mnp.data.DestinationAddress = mnp.current.data();
-      mnp.data.SourceAddress = mnp.current.data() + 6;
-      mnp.data.ProtocolType = type;
-      mnp.data.PacketData = mnp.current.data() + 14;
-      mnp.data.DataLength = uint32_t(mnp.current.size() - 14);
-      gBS->CreateEvent(0, 0, nullptr, nullptr, &mnp.data.RecycleEvent);
-      EFI_MANAGED_NETWORK_COMPLETION_TOKEN* token = mnp.receiving;
-      mnp.receiving = nullptr;
-      token->Status = EFI_SUCCESS;
-      token->Packet.RxData = &mnp.data;
-      gBS->SignalEvent(token->Event);
-      return EFI_SUCCESS;
-    });
-  }
-
-  std::function<std::vector<Bytes>(const Bytes&)> answer;
-  std::vector<Bytes> sent;
-  std::deque<Bytes> incoming;
-  Bytes current;
-  EFI_MANAGED_NETWORK_RECEIVE_DATA data{};
-  EFI_MANAGED_NETWORK_COMPLETION_TOKEN* receiving = nullptr;
-  uint16_t filter = 0;
-};
-
-struct Binding : EFI_SERVICE_BINDING_PROTOCOL {
-  static constexpr EFI_GUID kGuid = EFI_MANAGED_NETWORK_PROTOCOL::kServiceBindingGuid;
-  FakeMnp* mnp;
-  host::Device* child;
-};
-
-Bytes Reply(const Bytes& to, uint16_t type, uint8_t code, uint16_t sessionWire, const Bytes& payload) {
-  Bytes frame(kClient, kClient + 6);
-  frame.insert(frame.end(), kServer, kServer + 6);
-  frame.insert(frame.end(), {uint8_t(type >> 8), uint8_t(type), 0x11, code, uint8_t(sessionWire),
-                             uint8_t(sessionWire >> 8), uint8_t(payload.size() >> 8), uint8_t(payload.size())});
-  frame.insert(frame.end(), payload.begin(), payload.end());
-  (void)to;
-  return frame;
-}
-
-Bytes Ppp(uint16_t protocol, uint8_t code, uint8_t id, const Bytes& data) {
-  Bytes packet{uint8_t(protocol >> 8), uint8_t(protocol), code, id, 0, uint8_t(data.size() + 4)};
-  packet.insert(packet.end(), data.begin(), data.end());
-  return packet;
-}
-
-// An access concentrator that asks for no authentication and hands out 10.0.0.5 with the resolver 10.0.0.1.
-std::vector<Bytes> Concentrator(const Bytes& frame) {
-  const uint16_t type = uint16_t(frame[12] << 8 | frame[13]);
-  const Bytes tags(frame.begin() + 20, frame.end());
-  if (type == pppoe::kDiscoveryType && frame[15] == pppoe::kPadi) {
-    Bytes offer = {0x01, 0x02, 0, 2, 'a', 'c'};
-    offer.insert(offer.end(), tags.begin(), tags.end());
-    return {Reply(frame, type, pppoe::kPado, 0, offer)};
-  }
-  if (type == pppoe::kDiscoveryType && frame[15] == pppoe::kPadr) {
-    return {Reply(frame, type, pppoe::kPads, 0x3412, tags)};
-  }
-  if (type != pppoe::kSessionType) return {};
-  const uint16_t protocol = uint16_t(frame[20] << 8 | frame[21]);
-  const uint8_t code = frame[22], id = frame[23];
-  const Bytes data(frame.begin() + 26, frame.end());
-  const auto session = [&](const Bytes& packet) { return Reply(frame, pppoe::kSessionType, 0, 0x3412, packet); };
-  if (protocol == pppoe::kLcp && code == 1) {
-    return {session(Ppp(pppoe::kLcp, 1, 0x80, {5, 6, 9, 9, 9, 9})), session(Ppp(pppoe::kLcp, 2, id, data))};
-  }
-  if (protocol == pppoe::kIpcp && code == 1 && data[2] == 0) {
-    return {session(Ppp(pppoe::kIpcp, 3, id, {3, 6, 10, 0, 0, 5, 129, 6, 10, 0, 0, 1, 131, 6, 10, 0, 0, 2}))};
-  }
-  if (protocol == pppoe::kIpcp && code == 1) {
-    return {session(Ppp(pppoe::kIpcp, 1, 0x81, {3, 6, 10, 0, 0, 1})), session(Ppp(pppoe::kIpcp, 2, id, data))};
-  }
-  return {};
-}
+using host::Concentrator;
+using host::FakeMnp;
+using host::kClient;
+using host::kServer;
 
 class PppoeProtocol : public FirmwareTest {
  protected:
   PppoeProtocol() {
-    binding.mnp = &mnp;
-    binding.child = &child;
-    host::Implement(binding.CreateChild, [](EFI_SERVICE_BINDING_PROTOCOL* self, EFI_HANDLE* handle) {
-      auto* me = static_cast<Binding*>(self);
-      me->child->Install<EFI_MANAGED_NETWORK_PROTOCOL>(me->mnp);
-      *handle = me->child->Handle();
-      return EFI_SUCCESS;
-    });
-    host::Implement(binding.DestroyChild, [](EFI_SERVICE_BINDING_PROTOCOL*, EFI_HANDLE) { return EFI_SUCCESS; });
-    card.Install(&binding);
     EXPECT_EQ(InstallNetworkProtocols(), EFI_SUCCESS);
     protocol = gNetworkProtocols.pppoe;
   }
@@ -161,9 +35,9 @@ class PppoeProtocol : public FirmwareTest {
     return data;
   }
 
-  FakeMnp mnp;
-  Binding binding;
-  host::Device card, child;
+  host::PppoeCard pppoeCard;
+  FakeMnp& mnp = pppoeCard.mnp;
+  host::Device& card = pppoeCard.card;
   KovaPppoeProtocol* protocol = nullptr;
   PppoeConfig config{};
   PppoeContext* context = nullptr;

@@ -1,7 +1,0 @@
-// Do-nothing bodies of functions that are declared and called, but not built yet. This file only shrinks.
-
-// The roads to the flash that end elsewhere
-#include "update/internet_update.h"
-
-[[gnu::weak]] bool EnableNetworkForUpdate() { return false; }
-[[gnu::weak]] void StartInternetUpdate(ITEM_RECORD&, void*) {}

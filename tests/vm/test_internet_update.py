@@ -1,0 +1,211 @@
+"""The internet update from the utility, against dnsmasq and nginx in a network namespace of their own."""
+
+import os
+from uuid import UUID
+
+import pytest
+from programs import guest
+from setup_screen import settled_screen, shows_dialog, strike
+from test_flash_checker import signed, volume_of
+from test_update_network import archive
+from test_update_utility import ENTER_UPDATE
+
+from kova import capsule
+from kova.vm.servers import UpdateServers
+
+INDEX = "/pub/KOVA/mb/idx/AM4/private/NIMBO-T610M-W.idx"  # a board without the factory flag asks here
+NEWEST = "/pub/KOVA/mb/NIMBO0220.zip"
+NETWORK_STACK = UUID("d1405d16-7afc-4695-bb12-41459d3695a2")
+SETUP = UUID("ec87d643-eba4-4bb5-a1e5-3f3e36b20da9")
+NETWORK_ROM = 430  # the byte of "Setup" that lets the network stack run
+HOSTS = ("upload.kova.test",)
+LONG = 600
+
+pytestmark = pytest.mark.skipif(os.geteuid() != 0, reason="a network namespace needs root")
+
+
+def index(version, path=NEWEST):
+    return f"<version>{version}\r\n<release-date>1/2/2019\r\n<path>{path}\r\n".encode()
+
+
+def serve(board, servers):
+    board.launcher = servers.launcher
+    board.network = servers.network()
+
+
+def open_internet_update(board):
+    """Boots into the utility and takes the internet in the update-method dialog; gives the screen that follows."""
+    board.flash.set_variable("EnterVxUpdate", b"\x01", vendor=ENTER_UPDATE)
+    board.start()
+    method = board.wait_for_screen(shows_dialog, "the update-method dialog")
+    strike(board, "right enter enter")
+    return board.wait_for_screen(lambda image: shows_dialog(image) and image != method, "the internet road")
+
+
+def answer(board, keys, what, timeout=LONG):
+    """Presses the keys, and gives the next dialog once it stands still."""
+    before = settled_screen(board)
+    for key in keys.split():
+        board.press(key)
+    board.wait_for_screen(lambda image: shows_dialog(image) and image != before, what, timeout=timeout)
+    return settled_screen(board)
+
+
+def test_the_network_is_switched_on_once_then_dhcp_brings_the_newer_image_that_the_next_boot_runs(board):
+    board.flash.add_driver(guest("image_checker_driver"))  # logs what the running checker says of its firmware
+    new = signed(board, version="2.20", build=".NT")
+    files = {INDEX: index("0220"), NEWEST: archive("NIMBO-T610M-W.CAP", new)}
+    with UpdateServers(board.folder, files, HOSTS) as servers:
+        serve(board, servers)
+        open_internet_update(board).save(board.folder / "enable_question.png")
+        board.press("enter")  # Yes
+        board.wait_for_screen(lambda image: not shows_dialog(image), "the reset")
+        board.wait_for_screen(shows_dialog, "the utility again")
+        board.stop()
+        assert board.flash.variable("NetworkStackVar", NETWORK_STACK)[0] == 1
+        assert board.flash.variable("EnterVxUpdate", ENTER_UPDATE) == b"\x00"  # entered once
+        assert "GET " not in servers.log("access.log")
+
+        types = open_internet_update(board)
+        types.save(board.folder / "connection_types.png")
+        offer = answer(board, "enter enter", "the offer")
+        offer.save(board.folder / "offer.png")
+        board.wait_for_log("Internet update: index EFI_SUCCESS")
+        assert "query[A] upload.kova.test" in servers.log("dnsmasq.log")
+
+        board.press("enter")
+        board.wait_for_log(f"Internet update: download EFI_SUCCESS, {len(new)} bytes")
+        board.wait_for_log("Internet update: image check EFI_SUCCESS")
+        question = settled_screen(board)
+        assert shows_dialog(question)
+        question.save(board.folder / "update_question.png")
+        board.press("enter")
+        board.wait_for_boot()  # the success message's timer resets
+        board.stop()
+        assert volume_of(board) == new[capsule.IMAGE_OFFSET : -64]
+        board.flash.set_variable("EnterVxUpdate", b"\x01", vendor=ENTER_UPDATE)
+        board.start()
+        board.wait_for_log("checker: running KOVA-VB1 2.20.NT")
+
+
+def panel(image):
+    """The network dialog's panel, without the page behind it."""
+    return image.crop((256, 229, 768, 569))
+
+
+def download(board, outcome):
+    """Takes the offer, and gives the message that ends the download."""
+    board.press("enter")
+    board.wait_for_log(rf"Internet update: download {outcome}")
+    screen = settled_screen(board)
+    assert shows_dialog(screen)
+    return screen
+
+
+def enable_network(board):
+    """What the utility's question would have switched on, after a first boot that stored the settings."""
+    board.flash.set_variable("EnterVxUpdate", b"\x01", vendor=ENTER_UPDATE)
+    board.start()
+    board.wait_for_screen(shows_dialog, "the update-method dialog")
+    board.stop()
+    setup = bytearray(board.flash.variable("Setup", SETUP))
+    setup[NETWORK_ROM] = 6
+    board.flash.set_variable("Setup", setup, vendor=SETUP)
+    board.flash.set_variable("NetworkStackVar", b"\x01" + bytes(7), vendor=NETWORK_STACK)
+
+
+def click_internet_button(board, what):
+    """The utility page's internet button, which starts the road again."""
+    before = settled_screen(board)
+    board.click(150, 242)
+    board.wait_for_screen(lambda image: shows_dialog(image) and image != before, what, timeout=LONG)
+    return settled_screen(board)
+
+
+def test_an_old_or_missing_index_a_bad_download_a_silent_server_and_a_cut_connection_end_in_messages(board):
+    enable_network(board)
+    before = volume_of(board)
+    good = signed(board, version="2.20", build=".NT")
+    files = {INDEX: index("0219")}
+    with UpdateServers(board.folder, files, HOSTS) as servers:
+        www = servers.folder / "www"
+
+        def put(path, content):
+            (www / path.lstrip("/")).write_bytes(content)
+
+        serve(board, servers)
+        open_internet_update(board)
+        answer(board, "enter enter", "up to date").save(board.folder / "up_to_date.png")
+        board.press("enter")
+
+        put(INDEX, index("0220"))  # its image is missing; the connection is still up
+        note = click_internet_button(board, "the offer over the open connection")
+        missing = download(board, "")  # the server says 404
+        missing.save(board.folder / "no_image.png")
+        board.press("enter")
+
+        damaged = bytearray(archive("NIMBO-T610M-W.CAP", good))
+        damaged[14] ^= 0xFF  # the member's CRC
+        put(NEWEST, bytes(damaged))
+        click_internet_button(board, "the connection types again")
+        assert panel(answer(board, "enter enter", "the offer again")) == panel(note)
+        assert panel(download(board, "EFI_CRC_ERROR")) == panel(missing)
+        board.press("enter")
+
+        put(NEWEST, archive("NIMBO-T610M-W.CAP", os.urandom(len(good))))
+        click_internet_button(board, "the connection types")
+        answer(board, "enter enter", "the offer")
+        download(board, "EFI_SUCCESS")
+        board.wait_for_log("Internet update: image check")
+        unsigned = settled_screen(board)
+        unsigned.save(board.folder / "unsigned.png")
+        assert shows_dialog(unsigned) and panel(unsigned) != panel(missing)
+        board.press("enter")
+
+        (www / INDEX.lstrip("/")).unlink()
+        board.wait_for_screen(lambda image: not shows_dialog(image), "the utility")
+        no_index = click_internet_button(board, "no index, over the connection that is still up")
+        no_index.save(board.folder / "no_index.png")
+        assert panel(no_index) == panel(missing)
+        board.press("enter")
+
+        requests = servers.log("access.log")
+        put(INDEX, index("0220"))
+        board.wait_for_screen(lambda image: not shows_dialog(image), "the utility")
+        click_internet_button(board, "the connection types")
+        answer(board, "enter enter", "the offer")
+        servers.silence_web_server()
+        assert panel(download(board, "EFI_TIMEOUT")) == panel(missing)
+        servers.silence_web_server(False)
+        board.press("enter")
+
+        board.wait_for_screen(lambda image: not shows_dialog(image), "the utility")
+        click_internet_button(board, "the connection types")
+        answer(board, "enter enter", "the offer")
+        servers.stop_web_server()  # which cuts the connection that the download would use
+        assert panel(download(board, "")) == panel(missing)
+        board.press("enter")
+        board.wait_for_screen(lambda image: not shows_dialog(image), "the utility")
+        assert "Update successfully" not in board.log
+        board.stop()
+    assert volume_of(board) == before
+    assert requests.count(f"GET {NEWEST} ") == 3 and requests.count(f"GET {INDEX} ") == 5
+
+
+def test_fixed_addresses_reach_the_same_offer(board):
+    enable_network(board)
+    with UpdateServers(board.folder, {INDEX: index("0220")}, HOSTS) as servers:
+        serve(board, servers)
+        types = open_internet_update(board)
+        fixed = answer(board, "right right enter enter", "the fixed addresses")
+        assert fixed != types
+        for address in ("10.0.2.15", "255.255.255.0", "10.0.2.2", "10.0.2.2"):
+            for octet in address.split("."):
+                board.type(octet)
+                board.press("down")
+        settled_screen(board).save(board.folder / "fixed_addresses.png")
+        offer = answer(board, "right enter", "the offer")
+        offer.save(board.folder / "fixed_offer.png")
+        board.wait_for_log("Internet update: index EFI_SUCCESS")
+        assert "Cable_Init" not in board.log  # no DHCP
+        assert "query[A] upload.kova.test" in servers.log("dnsmasq.log")
