@@ -278,6 +278,29 @@ TEST_F(ProfilePage, EnterLoadsAFileAndTellsWhatTheBoardSaid) {
   EXPECT_EQ(usb.OpenFileCount(), 0u);
 }
 
+// The folder is read again on Enter; an entry that has gone since it was listed is no file to load.
+TEST_F(ProfilePage, AnEntryThatHasGoneSinceItWasListedIsIgnored) {
+  usb.AddFile(u"\\A.CMO", {1});
+  usb.AddFile(u"\\B.CMO", {2});
+  Open();
+  ASSERT_TRUE(AnyHas(Texts(), u"B.CMO"));
+  Press(SCAN_END);
+
+  auto* volume = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(usb.Handle());
+  EFI_FILE_PROTOCOL* root = nullptr;
+  EFI_FILE_PROTOCOL* file = nullptr;
+  ASSERT_EQ(volume->OpenVolume(volume, &root), EFI_SUCCESS);
+  ASSERT_EQ(root->Open(root, &file, const_cast<CHAR16*>(u"\\B.CMO"), EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE, 0),
+            EFI_SUCCESS);
+  EXPECT_EQ(file->Delete(file), EFI_SUCCESS);
+  root->Close(root);
+
+  Press(kEnter);
+  EXPECT_FALSE(Shows(u"Do you want to load the BIOS settings?"));
+  EXPECT_TRUE(Callback::loaded.empty());
+  EXPECT_TRUE(Shows(u"Drive"));
+}
+
 TEST_F(ProfilePage, AnEmptyFileIsNotHandedToTheBoard) {
   usb.AddFile(u"\\A.CMO", {});
   Open();
