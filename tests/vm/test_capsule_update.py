@@ -40,7 +40,7 @@ def flash_update_boot(board, delivered=None):
 def test_a_good_capsule_is_written_without_a_question_and_the_next_boot_runs_it(board):
     new = signed(board, version="1.10", build=".B2")
     flash_update_boot(board, wrapped(new))
-    board.wait_for_screen(shows_dialog, "the message that the update worked")
+    board.wait_for_screen(shows_dialog, "the message that the update worked").save(board.folder / "updated.png")
     board.wait_for_boot()  # within 5 s, with no key pressed
     board.stop()
     assert volume_of(board) == new[capsule.IMAGE_OFFSET : -64]
@@ -59,7 +59,7 @@ def test_without_a_good_capsule_the_update_fails_and_the_flash_stays(board, dama
     delivered = {"none delivered": None, "one byte changed": wrapped(bytes(changed)), "truncated": good[:-4096]}
     before = volume_of(board)
     flash_update_boot(board, delivered[damage])
-    board.wait_for_screen(shows_dialog, "the message that the update failed")
+    board.wait_for_screen(shows_dialog, "the message that the update failed").save(board.folder / "update_failed.png")
     board.press("enter")
     board.wait_for_screen(lambda image: not shows_dialog(image), "the utility")
     assert "board started" not in board.log.split("flash-update boot", 1)[1]  # no reset

@@ -81,17 +81,23 @@ def test_a_saved_profile_brings_a_changed_value_back(board):
     changed = board.flash.variable("Setup", SETUP)
     assert changed[SLOT_SPEED] != before[SLOT_SPEED]
 
-    # A damaged copy changes nothing.
-    drive.write({"P.CMO": profile[:-1] + bytes([profile[-1] ^ 1])})
+    # A damaged copy changes nothing, and a save over it that the drive refuses keeps it.
+    damaged_profile = profile[:-1] + bytes([profile[-1] ^ 1])
+    drive.write({"P.CMO": damaged_profile})
+    drive.set_read_only("P.CMO")
     board.start()
     open_profile_page(board)
     answer(board, "enter", "the load question")
     damaged = answer(board, "enter", "the damage message")
     damaged.save(board.folder / "damaged_profile.png")
     board.press("enter")
+    board.wait_for_screen(lambda image: not shows_dialog(image), "the profile page again")
+    save_as(board, "f2", "P").save(board.folder / "refused_save.png")
     board.stop()
     assert board.flash.variable("Setup", SETUP) == changed
+    assert drive.read("P.CMO") == damaged_profile
 
+    drive.set_read_only("P.CMO", False)
     drive.write({"P.CMO": profile})
     board.start()
     open_profile_page(board)

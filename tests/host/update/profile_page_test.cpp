@@ -170,6 +170,56 @@ TEST_F(ProfilePage, AFailedSaveKeepsTheOldProfile) {
   EXPECT_EQ(usb.OpenFileCount(), 0u);
 }
 
+// A drive that takes no file, or not the whole of one: the user is told, the old file stays, and no file is left open.
+TEST_F(ProfilePage, ASaveThatCannotBeWrittenSaysSoAndKeepsTheOldFile) {
+  const host::Bytes old{1, 2};
+  usb.AddFile(u"\\MYPROFILE.CMO", old);
+  usb.AddFile(u"\\MYPROFILE_setting.txt", old);
+  Open();
+  const host::Key ctrlF2 = host::Key(SCAN_F2).With(EFI_RIGHT_CONTROL_PRESSED);
+  const struct {
+    const char* what;
+    host::Key key;
+    bool writeProtected;
+    std::u16string_view message;
+  } cases[] = {
+      {"a full drive, F2", SCAN_F2, false, u"KOVA User Profile failed to save the profile."},
+      {"a full drive, Ctrl+F2", ctrlF2, false, u"KOVA User Profile failed to save the profile."},
+      {"a protected drive, F2", SCAN_F2, true, u"USB flash drive with NTFS format is not supported."},
+      {"a protected drive, Ctrl+F2", ctrlF2, true, u"USB flash drive with NTFS format is not supported."},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.what);
+    usb.capacity = 4;  // room for the two old files only
+    usb.media.ReadOnly = each.writeProtected;
+    const std::vector<std::u16string> message = SaveAs(each.key, u"MYPROFILE");
+    EXPECT_THAT(message, Contains(std::u16string(each.message))) << testing::PrintToString(message);
+    EXPECT_FALSE(AnyHas(message, u"BIOS settings saved"));
+    Press(kEnter);
+    EXPECT_EQ(usb.Content(u"\\MYPROFILE.CMO"), old);
+    EXPECT_EQ(usb.Content(u"\\MYPROFILE_setting.txt"), old);
+    EXPECT_EQ(usb.OpenFileCount(), 0u);
+    EXPECT_TRUE(Shows(u"Drive"));
+  }
+}
+
+// Only USB drives are offered, and each opens the volume that it names, whatever lies between them.
+TEST_F(ProfilePage, TheSecondUsbDriveOpensItsOwnVolume) {
+  drives.emplace_back(host::DevicePath().Pci(0x1F, 2).Sata(0).Partition(1)).AddFile(u"\\SATA.CMO", {1});
+  drives.emplace_back(host::DevicePath().Pci(2).Usb(1).Partition(1)).AddFile(u"\\SECOND.CMO", {2});
+  usb.AddFile(u"\\FIRST.CMO", {3});
+  Open();
+  EXPECT_TRUE(AnyHas(Texts(), u"FIRST.CMO"));
+  Press(SCAN_LEFT);
+  Press(SCAN_HOME);
+  Press(SCAN_DOWN);
+  Press(kEnter);
+  const std::vector<std::u16string> texts = Texts();
+  EXPECT_TRUE(AnyHas(texts, u"SECOND.CMO")) << testing::PrintToString(texts);
+  EXPECT_FALSE(AnyHas(texts, u"FIRST.CMO"));
+  EXPECT_FALSE(AnyHas(texts, u"SATA.CMO"));
+}
+
 TEST_F(ProfilePage, ANameOfTwentyCharactersIsKept) {
   Open();
   SaveAs(SCAN_F2, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -226,6 +276,29 @@ TEST_F(ProfilePage, EnterLoadsAFileAndTellsWhatTheBoardSaid) {
   ASSERT_EQ(Callback::loaded.size(), std::size(cases));
   EXPECT_EQ(Callback::loaded.front(), (host::Bytes{7, 8, 9}));
   EXPECT_EQ(usb.OpenFileCount(), 0u);
+}
+
+// The folder is read again on Enter; an entry that has gone since it was listed is no file to load.
+TEST_F(ProfilePage, AnEntryThatHasGoneSinceItWasListedIsIgnored) {
+  usb.AddFile(u"\\A.CMO", {1});
+  usb.AddFile(u"\\B.CMO", {2});
+  Open();
+  ASSERT_TRUE(AnyHas(Texts(), u"B.CMO"));
+  Press(SCAN_END);
+
+  auto* volume = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(usb.Handle());
+  EFI_FILE_PROTOCOL* root = nullptr;
+  EFI_FILE_PROTOCOL* file = nullptr;
+  ASSERT_EQ(volume->OpenVolume(volume, &root), EFI_SUCCESS);
+  ASSERT_EQ(root->Open(root, &file, const_cast<CHAR16*>(u"\\B.CMO"), EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE, 0),
+            EFI_SUCCESS);
+  EXPECT_EQ(file->Delete(file), EFI_SUCCESS);
+  root->Close(root);
+
+  Press(kEnter);
+  EXPECT_FALSE(Shows(u"Do you want to load the BIOS settings?"));
+  EXPECT_TRUE(Callback::loaded.empty());
+  EXPECT_TRUE(Shows(u"Drive"));
 }
 
 TEST_F(ProfilePage, AnEmptyFileIsNotHandedToTheBoard) {

@@ -68,6 +68,10 @@ class Drive:
         listing = self._mtools("mdir", "-/", "-b", "-a", "::", check=False).decode().splitlines()
         return sorted(line.removeprefix("::/") for line in listing if not line.endswith("/"))
 
+    def set_read_only(self, path, read_only=True):
+        """Sets or clears the read-only attribute of a file. The machine must be off."""
+        self._mtools("mattrib", "+r" if read_only else "-r", f"::/{path}")
+
     def device_path(self, file=None):
         """The short path that an operating system would store for the partition, or for a file on it."""
         partition = load_options.partition_node(1, _FIRST_SECTOR, self._partition_sectors(), self.partition_guid)
