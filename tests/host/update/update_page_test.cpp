@@ -11,6 +11,7 @@
 #include "tests/host/support/setup_test.h"
 #include "tests/host/uefi/drive.h"
 #include "tests/host/uefi/images.h"
+#include "update/flash_from_drive.h"
 #include "update/image/image_flash.h"
 #include "update/update_utility.h"
 
@@ -234,6 +235,29 @@ TEST_F(UpdatePage, WalksFoldersAndListsOnlyImages) {
     Activate(u"..");
     EXPECT_TRUE(Shows(u"File Path: fs0:\\BIOS\\"));
   }
+}
+
+// A long folder is indexed in full, and an index that the folder no longer holds does nothing.
+TEST_F(UpdatePage, AFolderOfHundredsOfImagesOpensTheEntryChosen) {
+  for (char16_t i = 0; i < 300; ++i)
+    usb.AddFile(std::u16string(u"\\F") + char16_t(u'A' + i / 26 % 26) + char16_t(u'A' + i % 26) + u".CAP", {1});
+  usb.AddFile(u"\\LAST.CAP", {});  // the 301st: the only one that reads as empty
+  Open();
+  OpenDrive();
+  Press(SCAN_END);
+  Press(kEnter);
+  ASSERT_TRUE(Shows(u"Do you want to read this file?")) << testing::PrintToString(Texts());
+  Press(kEnter);
+  EXPECT_TRUE(Shows(u"Reading failed!")) << testing::PrintToString(Texts());
+  Press(kEnter);
+
+  ITEM_NODE* list = VxFlashItem(kVxFlashFolderList);
+  ASSERT_NE(list, nullptr);
+  for (int32_t index : {301, 0x7FFFFFFF}) {
+    OnFolderListSelect(*list->record, &index);
+    EXPECT_FALSE(Shows(u"Do you want to read this file?"));
+  }
+  EXPECT_EQ(usb.OpenFileCount(), 0u);
 }
 
 TEST_F(UpdatePage, RefusesWhatIsNoProperImageAndRunsNothingOfIt) {
