@@ -25,6 +25,8 @@ using host::gRunningFake;
 using host::kEnter;
 using host::Wire;
 
+constexpr ItemKey kLogo = 0xAB802;
+
 bool Has(std::u16string_view text, std::u16string_view part) { return text.find(part) != text.npos; }
 bool AnyHas(const std::vector<std::u16string>& texts, std::u16string_view part) {
   return std::any_of(texts.begin(), texts.end(), [part](const std::u16string& text) { return Has(text, part); });
@@ -154,14 +156,32 @@ TEST_F(UpdatePage, WithoutADriveThePageHasNoListsAndStillWorks) {
   EXPECT_FALSE(Shows(u"KOVA VX Flash 3 Utility v03.00"));
 }
 
-// A board variable that cannot be read offers nothing and leaves nothing out, whatever its bytes hold.
-TEST_F(UpdatePage, AnUnreadableBoardVariableOffersNoInternetUpdate) {
-  host::StoreVariable(u"SIBoardItemControl", kBoardItemControlGuid, host::Bytes(40, 0xFF), kStoredBootVariable);
-  host::StoreValue(kEnterUpdateName, kEnterUpdateGuid, uint8_t{1});
-  EnterSetup();
-  ASSERT_TRUE(Shows(u"KOVA VX Flash 3 Utility v03.00")) << testing::PrintToString(Texts());
-  EXPECT_FALSE(Shows(u"Please select the BIOS update method."));
-  EXPECT_FALSE(AnyHas(Texts(), u"Internet"));
+// Byte 9 leaves the logo out, byte 24 offers the internet update. A board variable that cannot be read offers nothing
+// and leaves nothing out, whatever its bytes hold.
+TEST_F(UpdatePage, TheBoardsFlagsLeaveOutTheLogoAndTheInternetUpdate) {
+  BoardItemControl logoLeftOut{};
+  logoLeftOut.leaveItemOut = 1;
+  const struct {
+    const char* name;
+    host::Bytes variable;
+    bool logo;
+  } cases[] = {
+      {"unreadable", host::Bytes(40, 0xFF), true},
+      {"logo left out", host::CopyBytes(&logoLeftOut, sizeof logoLeftOut), false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    Boot([&] {
+      host::StoreVariable(u"SIBoardItemControl", kBoardItemControlGuid, test.variable, kStoredBootVariable);
+      host::StoreValue(kEnterUpdateName, kEnterUpdateGuid, uint8_t{1});
+      EnterSetup();
+      ASSERT_TRUE(Shows(u"KOVA VX Flash 3 Utility v03.00")) << testing::PrintToString(Texts());
+      EXPECT_FALSE(Shows(u"Please select the BIOS update method."));
+      EXPECT_FALSE(AnyHas(Texts(), u"Internet"));
+      EXPECT_EQ(FindItemNode(VxFlashPage(), kVxFlashInternetHolder), nullptr);
+      EXPECT_EQ(FindItemNode(VxFlashPage(), kLogo) != nullptr, test.logo);
+    });
+  }
 }
 
 // A boot that starts in the utility has no page to go back to, and asks for no method.
