@@ -236,6 +236,22 @@ TEST_F(UpdatePage, ShowsTheRunningFirmwareAsItsCheckerDescribesIt) {
   EXPECT_TRUE(Shows(u"Date: 2026-12-01"));
 }
 
+// Any volume may hold an image: the drive list shows them all, and entry n opens "fs<n>:\".
+TEST_F(UpdatePage, EveryDriveIsListedAndOpenedByItsNumber) {
+  drives.emplace_back(host::DevicePath().Pci(0x1F, 2).Sata(0).Partition(1)).AddFile(u"\\ON_SATA.CAP", {1});
+  usb.AddFile(u"\\ON_USB.CAP", {1});
+  Open();
+  EXPECT_TRUE(AnyHas(Texts(), u"fs0:\\ ["));
+  EXPECT_TRUE(AnyHas(Texts(), u"fs1:\\ ["));
+  const bool usbFirst = AnyHas(Texts(), u"ON_USB.CAP");
+  EXPECT_NE(usbFirst, AnyHas(Texts(), u"ON_SATA.CAP"));
+  Press(SCAN_DOWN);
+  Press(kEnter);
+  EXPECT_TRUE(Shows(u"File Path: fs1:\\")) << testing::PrintToString(Texts());
+  EXPECT_EQ(AnyHas(Texts(), u"ON_SATA.CAP"), usbFirst);
+  EXPECT_NE(AnyHas(Texts(), u"ON_USB.CAP"), usbFirst);
+}
+
 TEST_F(UpdatePage, WalksFoldersAndListsOnlyImages) {
   usb.AddFile(u"\\BIOS\\OLD\\A.CAP", {1});
   usb.AddFile(u"\\BIOS\\b.cap", {1});
