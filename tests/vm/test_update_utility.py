@@ -12,6 +12,7 @@ from kova import capsule, flash, volume
 
 BAR_FILL = (0xF0, 0x80, 0x40)
 BAR_START, BAR_END, BAR_Y = 105, 865, 650
+RUNNING_MODEL, RUNNING_VERSION = (105, 128, 395, 156), (400, 128, 800, 156)  # the running firmware's lines
 ENTER_UPDATE = UUID("96569704-fcf8-4d11-9972-95c0e1ff65b7")
 CHECKER_FILE = UUID("97af1d95-203c-42de-8d6b-d13eb7e5a55a")
 
@@ -112,4 +113,8 @@ def test_only_a_signed_image_of_this_board_is_flashed_and_the_next_boot_runs_it(
 
     open_utility(board)
     board.wait_for_log("checker: running KOVA-VB1 1.10.B2")
-    settled_screen(board).save(board.folder / "update_page_after.png")
+    after = settled_screen(board)
+    after.save(board.folder / "update_page_after.png")
+    # The same board, now running the new version.
+    assert after.crop(RUNNING_MODEL) == page.crop(RUNNING_MODEL)
+    assert after.crop(RUNNING_VERSION) != page.crop(RUNNING_VERSION)

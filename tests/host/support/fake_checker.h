@@ -71,12 +71,18 @@ void Wire(FakeChecker& fake) {
 
 inline void PutU32(Bytes& bytes, size_t at, uint32_t value) { memcpy(bytes.data() + at, &value, sizeof(value)); }
 
-// A capsule around one volume whose checker file holds `driver`, or another file when `driver` is empty.
-inline Bytes Capsule(const Bytes& driver, const EFI_GUID& file = kImageCheckerFile) {
+enum class SectionHeader { kCommon, kExtended };
+
+// A capsule around one volume whose checker file holds `driver`, or another file when `driver` is empty. The extended
+// section header, meant for sections of 16 MB and more, holds its size in the 4 bytes after the common one.
+inline Bytes Capsule(const Bytes& driver, const EFI_GUID& file = kImageCheckerFile,
+                     SectionHeader header = SectionHeader::kCommon) {
   constexpr size_t kHeader = 32;
   constexpr size_t kVolumeHeader = 72;
-  Bytes section(4);
-  PutU32(section, 0, (4 + driver.size()) | EFI_SECTION_PE32 << 24);
+  const bool extended = header == SectionHeader::kExtended;
+  Bytes section(extended ? 8 : 4);
+  PutU32(section, 0, (extended ? 0xFFFFFFu : 4 + driver.size()) | EFI_SECTION_PE32 << 24);
+  if (extended) PutU32(section, 4, 8 + driver.size());
   section.insert(section.end(), driver.begin(), driver.end());
   Bytes ffs(24, 0);
   memcpy(ffs.data(), &file, sizeof(file));

@@ -98,6 +98,20 @@ TEST_F(ImageFlashTest, AnAcceptedImageBringsItsOwnCheckerAndTheRunningOneComesBa
   });
 }
 
+// The driver is loaded from the section's contents alone, after a header of either size.
+TEST_F(ImageFlashTest, TheDriverIsLoadedWithoutItsSectionHeader) {
+  Boot([&] {
+    InstallRunning();
+    for (const host::SectionHeader header : {host::SectionHeader::kCommon, host::SectionHeader::kExtended}) {
+      gImageCodeRan = false;
+      const host::Bytes image = Capsule(driver, kImageCheckerFile, header);
+      EXPECT_EQ(LoadImageChecker(image.data(), image.size()), EFI_SUCCESS);
+      EXPECT_TRUE(gImageCodeRan);
+      RestoreRunningImageChecker();
+    }
+  });
+}
+
 TEST_F(ImageFlashTest, ADriverThatFailsToStartLeavesTheRunningChecker) {
   Boot([&] {
     InstallRunning();

@@ -11,6 +11,7 @@
 #include "tests/host/support/setup_test.h"
 #include "tests/host/uefi/drive.h"
 #include "tests/host/uefi/images.h"
+#include "update/flash_from_drive.h"
 #include "update/image/image_flash.h"
 #include "update/update_utility.h"
 
@@ -23,6 +24,8 @@ using host::gImageFake;
 using host::gRunningFake;
 using host::kEnter;
 using host::Wire;
+
+constexpr ItemKey kLogo = 0xAB802;
 
 bool Has(std::u16string_view text, std::u16string_view part) { return text.find(part) != text.npos; }
 bool AnyHas(const std::vector<std::u16string>& texts, std::u16string_view part) {
@@ -153,14 +156,32 @@ TEST_F(UpdatePage, WithoutADriveThePageHasNoListsAndStillWorks) {
   EXPECT_FALSE(Shows(u"KOVA VX Flash 3 Utility v03.00"));
 }
 
-// A board variable that cannot be read offers nothing and leaves nothing out, whatever its bytes hold.
-TEST_F(UpdatePage, AnUnreadableBoardVariableOffersNoInternetUpdate) {
-  host::StoreVariable(u"SIBoardItemControl", kBoardItemControlGuid, host::Bytes(40, 0xFF), kStoredBootVariable);
-  host::StoreValue(kEnterUpdateName, kEnterUpdateGuid, uint8_t{1});
-  EnterSetup();
-  ASSERT_TRUE(Shows(u"KOVA VX Flash 3 Utility v03.00")) << testing::PrintToString(Texts());
-  EXPECT_FALSE(Shows(u"Please select the BIOS update method."));
-  EXPECT_FALSE(AnyHas(Texts(), u"Internet"));
+// Byte 9 leaves the logo out, byte 24 offers the internet update. A board variable that cannot be read offers nothing
+// and leaves nothing out, whatever its bytes hold.
+TEST_F(UpdatePage, TheBoardsFlagsLeaveOutTheLogoAndTheInternetUpdate) {
+  BoardItemControl logoLeftOut{};
+  logoLeftOut.leaveItemOut = 1;
+  const struct {
+    const char* name;
+    host::Bytes variable;
+    bool logo;
+  } cases[] = {
+      {"unreadable", host::Bytes(40, 0xFF), true},
+      {"logo left out", host::CopyBytes(&logoLeftOut, sizeof logoLeftOut), false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    Boot([&] {
+      host::StoreVariable(u"SIBoardItemControl", kBoardItemControlGuid, test.variable, kStoredBootVariable);
+      host::StoreValue(kEnterUpdateName, kEnterUpdateGuid, uint8_t{1});
+      EnterSetup();
+      ASSERT_TRUE(Shows(u"KOVA VX Flash 3 Utility v03.00")) << testing::PrintToString(Texts());
+      EXPECT_FALSE(Shows(u"Please select the BIOS update method."));
+      EXPECT_FALSE(AnyHas(Texts(), u"Internet"));
+      EXPECT_EQ(FindItemNode(VxFlashPage(), kVxFlashInternetHolder), nullptr);
+      EXPECT_EQ(FindItemNode(VxFlashPage(), kLogo) != nullptr, test.logo);
+    });
+  }
 }
 
 // A boot that starts in the utility has no page to go back to, and asks for no method.
@@ -215,6 +236,22 @@ TEST_F(UpdatePage, ShowsTheRunningFirmwareAsItsCheckerDescribesIt) {
   EXPECT_TRUE(Shows(u"Date: 2026-12-01"));
 }
 
+// Any volume may hold an image: the drive list shows them all, and entry n opens "fs<n>:\".
+TEST_F(UpdatePage, EveryDriveIsListedAndOpenedByItsNumber) {
+  drives.emplace_back(host::DevicePath().Pci(0x1F, 2).Sata(0).Partition(1)).AddFile(u"\\ON_SATA.CAP", {1});
+  usb.AddFile(u"\\ON_USB.CAP", {1});
+  Open();
+  EXPECT_TRUE(AnyHas(Texts(), u"fs0:\\ ["));
+  EXPECT_TRUE(AnyHas(Texts(), u"fs1:\\ ["));
+  const bool usbFirst = AnyHas(Texts(), u"ON_USB.CAP");
+  EXPECT_NE(usbFirst, AnyHas(Texts(), u"ON_SATA.CAP"));
+  Press(SCAN_DOWN);
+  Press(kEnter);
+  EXPECT_TRUE(Shows(u"File Path: fs1:\\")) << testing::PrintToString(Texts());
+  EXPECT_EQ(AnyHas(Texts(), u"ON_SATA.CAP"), usbFirst);
+  EXPECT_NE(AnyHas(Texts(), u"ON_USB.CAP"), usbFirst);
+}
+
 TEST_F(UpdatePage, WalksFoldersAndListsOnlyImages) {
   usb.AddFile(u"\\BIOS\\OLD\\A.CAP", {1});
   usb.AddFile(u"\\BIOS\\b.cap", {1});
@@ -234,6 +271,29 @@ TEST_F(UpdatePage, WalksFoldersAndListsOnlyImages) {
     Activate(u"..");
     EXPECT_TRUE(Shows(u"File Path: fs0:\\BIOS\\"));
   }
+}
+
+// A long folder is indexed in full, and an index that the folder no longer holds does nothing.
+TEST_F(UpdatePage, AFolderOfHundredsOfImagesOpensTheEntryChosen) {
+  for (char16_t i = 0; i < 300; ++i)
+    usb.AddFile(std::u16string(u"\\F") + char16_t(u'A' + i / 26 % 26) + char16_t(u'A' + i % 26) + u".CAP", {1});
+  usb.AddFile(u"\\LAST.CAP", {});  // the 301st: the only one that reads as empty
+  Open();
+  OpenDrive();
+  Press(SCAN_END);
+  Press(kEnter);
+  ASSERT_TRUE(Shows(u"Do you want to read this file?")) << testing::PrintToString(Texts());
+  Press(kEnter);
+  EXPECT_TRUE(Shows(u"Reading failed!")) << testing::PrintToString(Texts());
+  Press(kEnter);
+
+  ITEM_NODE* list = VxFlashItem(kVxFlashFolderList);
+  ASSERT_NE(list, nullptr);
+  for (int32_t index : {301, 0x7FFFFFFF}) {
+    OnFolderListSelect(*list->record, &index);
+    EXPECT_FALSE(Shows(u"Do you want to read this file?"));
+  }
+  EXPECT_EQ(usb.OpenFileCount(), 0u);
 }
 
 TEST_F(UpdatePage, RefusesWhatIsNoProperImageAndRunsNothingOfIt) {
