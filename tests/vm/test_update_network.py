@@ -33,11 +33,11 @@ def index():
     return (older + ENTRY.format("0220", "1/2/2019", NEWEST)).encode()
 
 
-def fetch(board, files, hosts=("update.kova.test",)):
+def fetch(board, files, hosts=("update.kova.test",), **web):
     """Runs the guest against servers with these files; gives its log lines and the web server's requests."""
     board.flash.set_numbers("Timeout", 0)
     board.add_sata_drive({DEFAULT_LOADER: guest("update_fetch")}, port=0)
-    with UpdateServers(board.folder, files, hosts) as servers:
+    with UpdateServers(board.folder, files, hosts, **web) as servers:
         board.launcher = servers.launcher
         board.network = servers.network()
         board.start()
@@ -71,6 +71,21 @@ def test_a_missing_index_and_a_damaged_image_end_in_errors(board):
     lines, requests = fetch(board, {INDEX: index(), NEWEST: bytes(damaged)})
     assert lines[-2].startswith("image EFI_CRC_ERROR")
     assert requests[-2:] == [(INDEX, "200"), (NEWEST, "200")]  # the log holds both runs
+
+
+def test_a_cut_connection_and_a_silent_server_end_the_download_in_errors(board):
+    # The server closes after the index, so the image's request meets a closed connection.
+    lines, requests = fetch(board, served(), keep_alive=False)
+    assert lines[4] == f"index EFI_SUCCESS version 220 at {NEWEST}"
+    assert lines[5].startswith("image Status Code(68) size 0 "), lines[5]  # EFI_CONNECTION_FIN, which has no name
+    assert lines[-1] != "done, EFI_SUCCESS"
+    assert requests == [(INDEX, "200")]
+
+    lines, requests = fetch(board, served(), silent=[NEWEST])
+    assert lines[4] == f"index EFI_SUCCESS version 220 at {NEWEST}"
+    assert lines[5].startswith("image EFI_TIMEOUT"), lines[5]
+    assert lines[-1] == "done, EFI_TIMEOUT"
+    assert "HTTP server silent" in board.log
 
 
 def test_a_silent_resolver_ends_the_lookup_in_time(board):

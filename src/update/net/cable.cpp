@@ -9,6 +9,9 @@ constexpr uint8_t kParameterRequestList = 55;
 constexpr uint8_t kRequestedOptions[] = {1, 3, 6};  // subnet mask, router, name server
 constexpr uint32_t kStallMicroseconds = 500'000;
 constexpr unsigned kSecondChangeLimit = 10;
+// A clock that cannot be read, or stands still, must not hold the wait for ever: the stalls alone end it a little
+// after the seconds would have.
+constexpr unsigned kStallLimit = 2 * (kSecondChangeLimit + 2);
 
 struct [[gnu::packed]] RequestListOption {
   uint8_t opCode = kParameterRequestList;
@@ -28,7 +31,8 @@ uint8_t ClockSeconds() {
 EFI_STATUS WaitForLease(const volatile uint8_t& done) {
   uint8_t lastSecond = ClockSeconds();
   unsigned changes = 0;
-  while (!done) {
+  for (unsigned stalls = 0; !done; ++stalls) {
+    if (stalls == kStallLimit) return EFI_TIMEOUT;
     const uint8_t second = ClockSeconds();
     if (second != lastSecond) {
       lastSecond = second;

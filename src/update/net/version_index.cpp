@@ -1,5 +1,7 @@
 #include "update/net/version_index.h"
 
+#include <algorithm>
+
 #include "engine/lib/status_codes.h"
 
 namespace {
@@ -41,7 +43,7 @@ void ParseReleaseDate(std::string_view value, UpdateIndexRecord& record) {
 CHAR16* Widen(std::string_view text) {
   PoolPtr<CHAR16> wide = PoolString(text.size());
   if (!wide) return nullptr;
-  std::copy(text.begin(), text.end(), wide.get());
+  std::transform(text.begin(), text.end(), wide.get(), [](char c) { return static_cast<CHAR16>(uint8_t(c)); });
   return wide.release();
 }
 

@@ -12,19 +12,23 @@ import time
 from pathlib import Path
 
 GUEST_SIDE = "10.0.2.2"  # where the board finds the namespace's loopback
+SILENT_PORT = 81  # takes connections and never answers
 _START_TIME = 10
 _names = itertools.count()
 
 
 class UpdateServers:
     """`files` maps paths on the web server to their bytes; `hosts` are the names that resolve to the server, and
-    without any there is no resolver at all."""
+    without any there is no resolver at all. Without `keep_alive` the web server closes each connection after its
+    first reply; the `silent` paths are passed to an upstream that never answers."""
 
-    def __init__(self, folder, files, hosts=("update.kova.test",)):
+    def __init__(self, folder, files, hosts=("update.kova.test",), keep_alive=True, silent=()):
         self.folder = Path(folder).resolve()
         self.namespace = f"kova-{os.getpid()}-{next(_names)}"
         self.files = files
         self.hosts = hosts
+        self.keep_alive = keep_alive
+        self.silent = silent
         self._processes = []
 
     @property
@@ -62,8 +66,14 @@ class UpdateServers:
         for path, content in self.files.items():
             (root / path.lstrip("/")).parent.mkdir(parents=True, exist_ok=True)
             (root / path.lstrip("/")).write_bytes(content)
+        lines = [] if self.keep_alive else ["keepalive_timeout 0;"]
+        lines += [f"location = {path} {{ proxy_pass http://127.0.0.1:{SILENT_PORT}; }}" for path in self.silent]
+        if self.silent:
+            lines.append("proxy_read_timeout 600s;")
+            listener = f"import socket,time\ns=socket.socket(); s.bind(('127.0.0.1',{SILENT_PORT})); s.listen(16)\n"
+            self._start(["/usr/bin/python3", "-c", listener + "time.sleep(100000)\n"])
         config = self.folder / "nginx.conf"
-        config.write_text(nginx_config(self.folder, "127.0.0.1:80"))
+        config.write_text(nginx_config(self.folder, "127.0.0.1:80", server_lines=lines))
         self._web_server = self._start(
             ["nginx", "-c", str(config), "-p", str(self.folder), "-e", str(self.folder / "nginx.log")]
         )
@@ -90,6 +100,8 @@ class UpdateServers:
 
     def _wait_until_listening(self):
         probe = "import socket\ns=socket.socket(); s.settimeout(1); s.connect(('127.0.0.1',80)); s.close()\n"
+        if self.silent:
+            probe += f"s=socket.socket(); s.settimeout(1); s.connect(('127.0.0.1',{SILENT_PORT})); s.close()\n"
         if self.hosts:
             probe += (
                 "u=socket.socket(socket.AF_INET,socket.SOCK_DGRAM); u.settimeout(1); u.connect(('127.0.0.1',53))\n"
@@ -106,9 +118,9 @@ class UpdateServers:
         return path.read_text() if path.exists() else ""
 
 
-def nginx_config(folder, listen, logs=None, user=None):
+def nginx_config(folder, listen, logs=None, user=None, server_lines=()):
     """A web server in the foreground that serves `folder`/www as it stands, keeps its connections open and never
-    compresses. Its logs go to `logs` when given, else into the folder."""
+    compresses. Its logs go to `logs` when given, else into the folder; `server_lines` are added to its server."""
     error_log = logs or f"{folder}/nginx.log"
     access_log = logs or f"{folder}/access.log"
     return f"""daemon off;
@@ -127,6 +139,7 @@ http {{
   server {{
     listen {listen};
     root {folder}/www;
+    {" ".join(server_lines)}
   }}
 }}
 """

@@ -1,6 +1,7 @@
 #include "platform/pool.h"
 #include "tests/host/support/fake_network.h"
 #include "tests/host/support/firmware_test.h"
+#include "tests/host/uefi/implement.h"
 #include "tests/host/uefi/status_codes.h"
 #include "update/net/protocols.h"
 
@@ -55,6 +56,14 @@ TEST_F(Cable, NoServerEndsAfterTenChangesOfTheClocksSeconds) {
   EXPECT_EQ(record.routeCount, 9u);
   EXPECT_EQ(network.dhcpChildren, 0);
   EXPECT_EQ(network.dhcpState, Dhcp4Stopped);
+
+  // Without a clock to count on, the wait still ends, a little later.
+  host::Implement(gRT->GetTime, [](EFI_TIME*, void*) -> EFI_STATUS { return EFI_DEVICE_ERROR; });
+  const host::Duration unclocked = host::Now();
+  EXPECT_EQ(Start(), EFI_TIMEOUT);
+  EXPECT_GE(host::Now() - unclocked, 11s);
+  EXPECT_LE(host::Now() - unclocked, 13s);
+  EXPECT_EQ(network.dhcpChildren, 0);
 }
 
 TEST_F(Cable, ABoundInterfaceIsReadWithoutANewExchange) {

@@ -194,12 +194,16 @@ TEST_F(NetworkStack, ABrokenDownloadEndsInAnError) {
 }
 
 TEST_F(NetworkStack, TheDriveCopyIsBestEffortAndReplacesTheOldFile) {
-  host::Drive drive;
-  drive.AddFile(u"\\NIMBO-T610M-W.C", Bytes(500'000, 0xEE));
   const Bytes image(1000, 0x11);
   std::string name = "NIMBO-T610M-W.CAP";
   network.web = [&](const std::string&) { return Segments(Reply(Zip(name, image))); };
   Connect();
+  Bytes received;
+  EXPECT_EQ(Download("/a.zip", &received, true), EFI_SUCCESS);  // no drive at all
+  EXPECT_EQ(received, image);
+
+  host::Drive drive;
+  drive.AddFile(u"\\NIMBO-T610M-W.C", Bytes(500'000, 0xEE));
   EXPECT_EQ(Download("/a.zip", nullptr, true), EFI_SUCCESS);
   EXPECT_EQ(drive.Content(u"\\NIMBO-T610M-W.C"), image);
 

@@ -45,6 +45,7 @@ TEST_F(VersionIndexTest, ValuesAndPathsAreReadAsTheServerWritesThem) {
       {"<version>5\n<release-date>1/1/2020\n<path>/pub/x/y/NAME.zip\n", 5, u"/pub/x/y", u"NAME.zip"},
       {"<version>5\n<release-date>1/1/2020\n<path>  \\pub\\KOVA\\B.zip\r\n", 5, u"\\pub\\KOVA", u"B.zip"},
       {"<version>5<release-date>1/1/2020<path>/x.zip", 5, u"", u"x.zip"},  // ends at the text's end
+      {"<version>5\n<release-date>1/1/2020\n<path>/caf\xE9/\xE9t\xE9.zip\n", 5, u"/caf\u00E9", u"\u00E9t\u00E9.zip"},
   };
   for (const Case& test : cases) {
     VersionIndex index;
