@@ -31,6 +31,19 @@ constexpr UINTN kWaitStep = 10'000;           // 10 ms
 constexpr unsigned kDiscoveryWaitSteps = 10 * 100;
 constexpr unsigned kSessionWaitSteps = 120 * 100;
 
+constexpr uint8_t kServiceName[] = {'B', 'I', 'O', 'S'};
+
+EFI_IPv4_ADDRESS AddressIn(const uint8_t (&bytes)[4]) { return {{bytes[0], bytes[1], bytes[2], bytes[3]}}; }
+
+// The concentrator on record, for the front end to read; the bytes stay the link's.
+void PPPOE_Record_Concentrator(PppoeContext* context) {
+  const ByteView name = context->link.AcName(), cookie = context->link.AcCookie();
+  context->config->acName = name.empty() ? nullptr : name.data();
+  context->config->acNameLength = static_cast<uint32_t>(name.size());
+  context->config->acCookie = cookie.empty() ? nullptr : cookie.data();
+  context->config->acCookieLength = static_cast<uint32_t>(cookie.size());
+}
+
 struct Transmission {
   EFI_MANAGED_NETWORK_COMPLETION_TOKEN token;
   EFI_MANAGED_NETWORK_TRANSMIT_DATA data;
@@ -188,7 +201,12 @@ EFI_STATUS PPPOE_Environment_Init(KovaPppoeProtocol* self, EFI_HANDLE controller
   // The login comes from the front end each time; nothing of an earlier connection carries over.
   config->name[40] = config->password[40] = 0;
   new (&context->link) PppoeLink(client, PPPOE_Send_Frame, context, &GetRandomId, config->name, config->password);
+  context->link.SetInitialDns(AddressIn(config->primaryDns), AddressIn(config->secondaryDns));
   context->ready = true;
+  config->serviceName = kServiceName;
+  config->serviceNameLength = sizeof kServiceName;
+  config->nameLength = static_cast<uint8_t>(strlen(config->name));
+  config->passwordLength = static_cast<uint8_t>(strlen(config->password));
   config->mru = pppoe::kMru;
   config->lcpRequestLength = 14;
   config->requestMru = 1;
@@ -238,6 +256,7 @@ EFI_STATUS EFIAPI PPPOE_Discovery(KovaPppoeProtocol*, PppoeContext* context) {
   const bool ended = WaitFor(context, kDiscoveryWaitSteps, [&] {
     return link.State() == pppoe::kSession || link.FailureCode() != pppoe::kNoFailure;
   });
+  PPPOE_Record_Concentrator(context);
   if (!ended || link.State() != pppoe::kSession) {
     StatusCodeDebugPrint(u"Discovery fail\n");
     return EFI_UNSUPPORTED;
@@ -274,6 +293,9 @@ EFI_STATUS Init_MnpConfig(PppoeContext* context) {
   data->sessionId = link.SessionId();
   data->pppProtocol = pppoe::kIpv4;
   data->valid = 1;
+  for (const uint8_t* mac : {data->clientMac, data->serverMac}) {
+    StatusCodeDebugPrint(u"%02x:%02x:%02x:%02x:%02x:%02x\n", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+  }
   return EFI_SUCCESS;
 }
 
@@ -304,6 +326,7 @@ EFI_STATUS EFIAPI PPPOE_Stop(KovaPppoeProtocol*, PppoeContext* context) {
     return status;
   }
   context->link.Terminate();
+  PPPOE_Record_Concentrator(context);
   if (context->receive.Event) {
     context->mnp->Cancel(context->mnp, &context->receive);
     gBS->CloseEvent(context->receive.Event);

@@ -192,10 +192,18 @@ TEST_F(PppoeProtocol, ASessionGivesTheNegotiatedAddressesAndIsPublishedUntilStop
   memcpy(config.name, "alice", 6);
   memcpy(config.password, "s3cret", 7);
   ASSERT_EQ(protocol->PPPOEInit(protocol, card.Handle(), &context, &config), EFI_SUCCESS);
+  ASSERT_EQ(config.serviceNameLength, 4u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(config.serviceName), 4), "BIOS");
+  EXPECT_EQ(config.nameLength, 5);
+  EXPECT_EQ(config.passwordLength, 6);
+  EXPECT_EQ(config.mru, 1492);
+  EXPECT_EQ(config.lcpRequestLength, 14);
   EFI_IPv4_ADDRESS local{}, dns{};
   EXPECT_EQ(protocol->Session(protocol, context, &local, &dns), EFI_NOT_READY);
   ASSERT_EQ(protocol->Discovery(protocol, context), EFI_SUCCESS);
   EXPECT_EQ(mnp.filter, pppoe::kSessionType);
+  ASSERT_EQ(config.acNameLength, 2u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(config.acName), 2), "ac");
   ASSERT_EQ(protocol->Session(protocol, context, &local, &dns), EFI_SUCCESS);
   EXPECT_EQ(local, (EFI_IPv4_ADDRESS{{10, 0, 0, 5}}));
   EXPECT_EQ(dns, (EFI_IPv4_ADDRESS{{10, 0, 0, 1}}));
@@ -213,6 +221,8 @@ TEST_F(PppoeProtocol, ASessionGivesTheNegotiatedAddressesAndIsPublishedUntilStop
   EXPECT_EQ(data->valid, 0);
   EXPECT_EQ(mnp.sent.back()[15], pppoe::kPadt);
   EXPECT_EQ(mnp.filter, pppoe::kDiscoveryType);
+  EXPECT_EQ(config.acName, nullptr);
+  EXPECT_EQ(config.acNameLength, 0u);
 }
 
 }  // namespace
