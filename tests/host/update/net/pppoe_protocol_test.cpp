@@ -63,7 +63,8 @@ struct FakeMnp : EFI_MANAGED_NETWORK_PROTOCOL {
       mnp.data.ProtocolType = type;
       mnp.data.PacketData = mnp.current.data() + 14;
       mnp.data.DataLength = uint32_t(mnp.current.size() - 14);
-      gBS->CreateEvent(0, 0, nullptr, nullptr, &mnp.data.RecycleEvent);
+      ++mnp.delivered;
+      gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, Recycled, &mnp, &mnp.data.RecycleEvent);
       EFI_MANAGED_NETWORK_COMPLETION_TOKEN* token = mnp.receiving;
       mnp.receiving = nullptr;
       token->Status = EFI_SUCCESS;
@@ -73,6 +74,11 @@ struct FakeMnp : EFI_MANAGED_NETWORK_PROTOCOL {
     });
   }
 
+  static void EFIAPI Recycled(EFI_EVENT event, void* fake) {
+    ++static_cast<FakeMnp*>(fake)->recycled;
+    gBS->CloseEvent(event);
+  }
+
   std::function<std::vector<Bytes>(const Bytes&)> answer;
   std::vector<Bytes> sent;
   std::deque<Bytes> incoming;
@@ -80,6 +86,7 @@ struct FakeMnp : EFI_MANAGED_NETWORK_PROTOCOL {
   EFI_MANAGED_NETWORK_RECEIVE_DATA data{};
   EFI_MANAGED_NETWORK_COMPLETION_TOKEN* receiving = nullptr;
   uint16_t filter = 0;
+  int delivered = 0, recycled = 0;
 };
 
 struct Binding : EFI_SERVICE_BINDING_PROTOCOL {
@@ -111,7 +118,10 @@ std::vector<Bytes> Concentrator(const Bytes& frame) {
   if (type == pppoe::kDiscoveryType && frame[15] == pppoe::kPadi) {
     Bytes offer = {0x01, 0x02, 0, 2, 'a', 'c'};
     offer.insert(offer.end(), tags.begin(), tags.end());
-    return {Reply(frame, type, pppoe::kPado, 0, offer)};
+    // A frame of another version comes first; it is dropped and the card goes on receiving.
+    Bytes broken = Reply(frame, type, pppoe::kPado, 0, offer);
+    broken[14] = 0x21;
+    return {broken, Reply(frame, type, pppoe::kPado, 0, offer)};
   }
   if (type == pppoe::kDiscoveryType && frame[15] == pppoe::kPadr) {
     return {Reply(frame, type, pppoe::kPads, 0x3412, tags)};
@@ -202,6 +212,8 @@ TEST_F(PppoeProtocol, ASessionGivesTheNegotiatedAddressesAndIsPublishedUntilStop
   EXPECT_EQ(protocol->Session(protocol, context, &local, &dns), EFI_NOT_READY);
   ASSERT_EQ(protocol->Discovery(protocol, context), EFI_SUCCESS);
   EXPECT_EQ(mnp.filter, pppoe::kSessionType);
+  EXPECT_GE(mnp.delivered, 2);
+  EXPECT_EQ(mnp.recycled, mnp.delivered);
   ASSERT_EQ(config.acNameLength, 2u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(config.acName), 2), "ac");
   ASSERT_EQ(protocol->Session(protocol, context, &local, &dns), EFI_SUCCESS);
