@@ -114,7 +114,8 @@ void EFIAPI PPPOE_Frame_Received(EFI_EVENT, void* cookie) {
   EFI_MANAGED_NETWORK_COMPLETION_TOKEN& token = context->receive;
   EFI_MANAGED_NETWORK_RECEIVE_DATA* data = token.Packet.RxData;
   if (EFI_ERROR(token.Status) || !data) {
-    StatusCodeDebugPrint(u"Mnp error, Status=%r.\n", token.Status);
+    StatusCodeDebugPrint(token.Status == EFI_ABORTED ? u"Frame Status Fail\n" : u"Mnp error, Status=%r.\n",
+                         token.Status);
     context->receiving = false;
     return;
   }
@@ -304,7 +305,11 @@ EFI_STATUS EFIAPI PPPOE_Session(KovaPppoeProtocol*, PppoeContext* context, EFI_I
   if (!context || !context->ready || !local || !dns) return EFI_INVALID_PARAMETER;
   pppoe::SessionResult result;
   std::optional<EFI_STATUS> status;
-  WaitFor(context, kSessionWaitSteps, [&] { return (status = context->link.AdvanceSession(result)).has_value(); });
+  WaitFor(context, kSessionWaitSteps, [&] {
+    status = context->link.AdvanceSession(result);
+    context->config->phaseProtocol = context->link.Phase();
+    return status.has_value();
+  });
   if (!status) return EFI_TIMEOUT;
   if (EFI_ERROR(*status)) return *status;
   *local = result.local;

@@ -722,6 +722,7 @@ enum class PppoeLink::Op : uint8_t {
   kCr,             // send our request, enter `ok`
   kNakCheck,       // check a Nak; unless this end answered with its own, send our request and enter `ok`
   kNakCheckOnNak,  // check a Nak; when this end answered with its own, send our request
+  kNakCheckCr,     // check a Nak, then send our request whatever it found, and enter `ok`
   kRejCheck,       // check a Reject: `fail` when the address was refused, else send our request and enter `ok`
   kRejNoResend,    // check a Reject: `fail` when the address was refused, else enter `ok` and send nothing
   kTermAck,        // answer a Terminate-Request, enter `ok`
@@ -793,7 +794,7 @@ const PppoeLink::Table PppoeLink::kIpcpTable = {
     {REJ, X(kCheck, kStay, kReqSent), X(kGo, kOpened, 0), X(kNakCheck, kStay, 0), X(kRejCheck, kStay, kStopped | kBoth),
      X(kTermAck, kReqSent, 0), IGN, REJ, REJ, REJ, REJ, REJ},
     // Opened
-    {REJ, X(kCrThenCheck, kAckSent, kReqSent), X(kCr, kReqSent, 0), X(kNakCheck, kReqSent, 0),
+    {REJ, X(kCrThenCheck, kAckSent, kReqSent), X(kCr, kReqSent, 0), X(kNakCheckCr, kReqSent, 0),
      X(kRejNoResend, kStay, kStopping), X(kTermAck, kStopping, 0), X(kCr, kReqSent, 0), REJ, REJ, REJ, REJ, REJ},
 };
 
@@ -847,6 +848,11 @@ void PppoeLink::Run(const Table& table, Cp& cp, const Packet& packet) {
       return;
     case Op::kNakCheckOnNak:
       if (NakCheck(packet)) SendRequest(protocol);
+      return;
+    case Op::kNakCheckCr:
+      NakCheck(packet);
+      SendRequest(protocol);
+      enter(cell.ok);
       return;
     case Op::kRejCheck:
     case Op::kRejNoResend:

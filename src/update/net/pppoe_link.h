@@ -127,6 +127,8 @@ class PppoeLink {
   const Mac& ClientMac() const { return client_; }
   uint16_t SessionId() const { return sessionId_; }
   uint32_t Magic() const { return lcp_.magic; }
+  // The protocol of the session step under way: LCP, PAP, CHAP or IPCP, 0 before the session.
+  uint16_t Phase() const { return phase_; }
   // The concentrator's name and cookie on record; empty until an offer is taken.
   ByteView AcName() const { return {acName_.data(), acNameLength_}; }
   ByteView AcCookie() const { return {acCookie_.data(), acCookieLength_}; }

@@ -632,6 +632,22 @@ TEST_F(Pppoe, WithoutAuthenticationIpcpStartsRightAway) {
   EXPECT_EQ(link.IpcpState(), kStopping);
 }
 
+TEST_F(Pppoe, ANakOnceIpcpIsOpenTakesItsAddressAndAsksAgain) {
+  OpenLcp(kServerMagic);
+  RunIpcp(sent, link);
+  const uint8_t ours = Last().PppId();
+  link.Receive(PppFrame(kIpcp, 1, 0x62, {3, 6, 10, 0, 0, 1}));
+  ASSERT_EQ(link.IpcpState(), kOpened);
+  // The unknown option is refused, and the new request follows all the same.
+  link.Receive(PppFrame(kIpcp, 3, ours, {3, 6, 10, 0, 0, 9, 2, 6, 0, 0x2D, 0x0F, 0x01}));
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(sent[sent.size() - 2].PppCode(), 4);
+  EXPECT_EQ(sent[sent.size() - 2].PppData(), (Bytes{2, 6, 0, 0x2D, 0x0F, 0x01}));
+  EXPECT_EQ(Last().PppCode(), 1);
+  EXPECT_EQ(Last().PppData(), (Bytes{3, 6, 10, 0, 0, 9, 129, 6, 10, 0, 0, 1}));
+  EXPECT_EQ(link.IpcpState(), kReqSent);
+}
+
 TEST_F(Pppoe, TheServersIpcpRequestIsCheckedOptionByOption) {
   struct Case {
     const char* name;
