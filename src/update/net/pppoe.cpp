@@ -11,6 +11,10 @@ struct PppoeContext {
   EFI_SERVICE_BINDING_PROTOCOL* binding;
   EFI_HANDLE child;
   EFI_MANAGED_NETWORK_PROTOCOL* mnp;
+  // An IP4 instance held open on the interface for the life of the context; nothing is sent through it.
+  EFI_SERVICE_BINDING_PROTOCOL* ipBinding;
+  EFI_HANDLE ipChild;
+  void* ip;
   EFI_HANDLE image;
   EFI_SIMPLE_NETWORK_MODE mode;
   EFI_EVENT timer;
@@ -156,6 +160,37 @@ EFI_STATUS EFIAPI PPPOE_DeviceHandle(KovaPppoeProtocol*, UINTN* count, EFI_HANDL
   return status;
 }
 
+// A driver instance on the card: its service binding, the child made there and the protocol opened on that child.
+struct ChildKind {
+  const EFI_GUID* binding;
+  const EFI_GUID* protocol;
+  uint32_t attributes;
+  const char16_t* bindingFailed;
+  const char16_t* createFailed;
+  const char16_t* openFailed;
+};
+
+EFI_STATUS PPPOE_Open_Child(PppoeContext* context, EFI_HANDLE controller, const ChildKind& kind,
+                            EFI_SERVICE_BINDING_PROTOCOL*& binding, EFI_HANDLE& child, void** protocol) {
+  EFI_STATUS status = gBS->OpenProtocol(controller, kind.binding, reinterpret_cast<void**>(&binding), context->image,
+                                        controller, EFI_OPEN_PROTOCOL_GET_PROTOCOL);
+  if (EFI_ERROR(status) || !binding) {
+    StatusCodeDebugPrint(kind.bindingFailed, status);
+    return EFI_ERROR(status) ? status : EFI_UNSUPPORTED;
+  }
+  status = binding->CreateChild(binding, &child);
+  if (EFI_ERROR(status)) {
+    StatusCodeDebugPrint(kind.createFailed, status);
+    return status;
+  }
+  status = gBS->OpenProtocol(child, kind.protocol, protocol, context->image, controller, kind.attributes);
+  if (EFI_ERROR(status) || !*protocol) {
+    StatusCodeDebugPrint(kind.openFailed, status);
+    return EFI_ERROR(status) ? status : EFI_UNSUPPORTED;
+  }
+  return EFI_SUCCESS;
+}
+
 EFI_STATUS PPPOE_Environment_Init(KovaPppoeProtocol* self, EFI_HANDLE controller, PppoeContext** out,
                                   PppoeConfig* config) {
   void* memory = PoolAllocateZero(sizeof(PppoeContext));
@@ -168,25 +203,19 @@ EFI_STATUS PPPOE_Environment_Init(KovaPppoeProtocol* self, EFI_HANDLE controller
   *out = context;
   context->image = self->imageHandle;
   context->config = config;
-  EFI_STATUS status = gBS->OpenProtocol(controller, &EFI_MANAGED_NETWORK_PROTOCOL::kServiceBindingGuid,
-                                        reinterpret_cast<void**>(&context->binding), context->image, controller,
-                                        EFI_OPEN_PROTOCOL_GET_PROTOCOL);
-  if (EFI_ERROR(status) || !context->binding) {
-    StatusCodeDebugPrint(u"Locate Mnp Service Binding Fail = %r\n", status);
-    return EFI_ERROR(status) ? status : EFI_UNSUPPORTED;
-  }
-  status = context->binding->CreateChild(context->binding, &context->child);
-  if (EFI_ERROR(status)) {
-    StatusCodeDebugPrint(u"Create Mnp Child Fail= %r\n", status);
-    return status;
-  }
-  status =
-      gBS->OpenProtocol(context->child, &EFI_MANAGED_NETWORK_PROTOCOL::kGuid, reinterpret_cast<void**>(&context->mnp),
-                        context->image, controller, EFI_OPEN_PROTOCOL_BY_DRIVER);
-  if (EFI_ERROR(status) || !context->mnp) {
-    StatusCodeDebugPrint(u"Open Mnp Protocol Fail= %r\n", status);
-    return EFI_ERROR(status) ? status : EFI_UNSUPPORTED;
-  }
+  EFI_STATUS status =
+      PPPOE_Open_Child(context, controller,
+                       {&EFI_MANAGED_NETWORK_PROTOCOL::kServiceBindingGuid, &EFI_MANAGED_NETWORK_PROTOCOL::kGuid,
+                        EFI_OPEN_PROTOCOL_BY_DRIVER, u"Locate Mnp Service Binding Fail = %r\n",
+                        u"Create Mnp Child Fail= %r\n", u"Open Mnp Protocol Fail= %r\n"},
+                       context->binding, context->child, reinterpret_cast<void**>(&context->mnp));
+  if (EFI_ERROR(status)) return status;
+  status = PPPOE_Open_Child(context, controller,
+                            {&EFI_IP4_PROTOCOL::kServiceBindingGuid, &EFI_IP4_PROTOCOL::kGuid,
+                             EFI_OPEN_PROTOCOL_GET_PROTOCOL, u"Locate Ip Service Binding Protocol Fail= %r\n",
+                             u"Create Ip Child Handle Fail = %r\n", u"Open Ip Protocol Fail= %r\n"},
+                            context->ipBinding, context->ipChild, &context->ip);
+  if (EFI_ERROR(status)) return status;
   status = PPPOE_Set_Mnp_Filter(context, pppoe::kDiscoveryType);
   if (EFI_ERROR(status)) {
     StatusCodeDebugPrint(u"Include Mnp Configuration Table Fail = %r\n", status);

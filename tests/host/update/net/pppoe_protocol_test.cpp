@@ -95,6 +95,14 @@ struct Binding : EFI_SERVICE_BINDING_PROTOCOL {
   host::Device* child;
 };
 
+// The card's IP4 driver: its instances are only counted.
+struct Ip4Binding : EFI_SERVICE_BINDING_PROTOCOL {
+  static constexpr EFI_GUID kGuid = EFI_IP4_PROTOCOL::kServiceBindingGuid;
+  host::Device* child;
+  EFI_IP4_PROTOCOL instance;
+  int children = 0;
+};
+
 Bytes Reply(const Bytes& to, uint16_t type, uint8_t code, uint16_t sessionWire, const Bytes& payload) {
   Bytes frame(kClient, kClient + 6);
   frame.insert(frame.end(), kServer, kServer + 6);
@@ -156,6 +164,15 @@ class PppoeProtocol : public FirmwareTest {
     });
     host::Implement(binding.DestroyChild, [](EFI_SERVICE_BINDING_PROTOCOL*, EFI_HANDLE) { return EFI_SUCCESS; });
     card.Install(&binding);
+    ip4.child = &ip4Child;
+    host::Implement(ip4.CreateChild, [](EFI_SERVICE_BINDING_PROTOCOL* self, EFI_HANDLE* handle) {
+      auto* me = static_cast<Ip4Binding*>(self);
+      if (me->children++ == 0) me->child->Install(&me->instance);
+      *handle = me->child->Handle();
+      return EFI_SUCCESS;
+    });
+    host::Implement(ip4.DestroyChild, [](EFI_SERVICE_BINDING_PROTOCOL*, EFI_HANDLE) { return EFI_SUCCESS; });
+    card.Install(&ip4);
     EXPECT_EQ(InstallNetworkProtocols(), EFI_SUCCESS);
     protocol = gNetworkProtocols.pppoe;
   }
@@ -173,7 +190,8 @@ class PppoeProtocol : public FirmwareTest {
 
   FakeMnp mnp;
   Binding binding;
-  host::Device card, child;
+  Ip4Binding ip4;
+  host::Device card, child, ip4Child;
   KovaPppoeProtocol* protocol = nullptr;
   PppoeConfig config{};
   PppoeContext* context = nullptr;
@@ -190,6 +208,7 @@ TEST_F(PppoeProtocol, WithoutAConcentratorDiscoveryGivesUpAfterSixPadis) {
   PoolFree(handles);
   ASSERT_EQ(protocol->PPPOEInit(protocol, found, &context, &config), EFI_SUCCESS);
   EXPECT_EQ(mnp.filter, pppoe::kDiscoveryType);
+  EXPECT_EQ(ip4.children, 1);
   EXPECT_EQ(protocol->Discovery(protocol, context), EFI_UNSUPPORTED);
   EXPECT_EQ(mnp.sent.size(), 6u);
   EXPECT_EQ(protocol->Stop(protocol, context), EFI_SUCCESS);
