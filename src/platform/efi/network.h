@@ -27,6 +27,12 @@ struct EFI_SERVICE_BINDING_PROTOCOL {
   EFI_STATUS(EFIAPI* DestroyChild)(Self* self, EFI_HANDLE child);
 };
 
+// IP4: only its service binding and the protocol's name are used, to hold an instance open.
+struct EFI_IP4_PROTOCOL {
+  static constexpr EFI_GUID kGuid = "41D94CD2-35B6-455A-8258-D4E51334AADD"_guid;
+  static constexpr EFI_GUID kServiceBindingGuid = "C51711E7-B4BF-404A-BFB8-0A048EF1FFE4"_guid;
+};
+
 // DHCP4
 
 enum EFI_DHCP4_STATE : uint32_t {

@@ -11,6 +11,10 @@ struct PppoeContext {
   EFI_SERVICE_BINDING_PROTOCOL* binding;
   EFI_HANDLE child;
   EFI_MANAGED_NETWORK_PROTOCOL* mnp;
+  // An IP4 instance held open on the interface for the life of the context; nothing is sent through it.
+  EFI_SERVICE_BINDING_PROTOCOL* ipBinding;
+  EFI_HANDLE ipChild;
+  void* ip;
   EFI_HANDLE image;
   EFI_SIMPLE_NETWORK_MODE mode;
   EFI_EVENT timer;
@@ -30,6 +34,19 @@ constexpr UINTN kWaitStep = 10'000;           // 10 ms
 // The link ends itself by its own limits; these only keep a stuck timer from hanging the caller.
 constexpr unsigned kDiscoveryWaitSteps = 10 * 100;
 constexpr unsigned kSessionWaitSteps = 120 * 100;
+
+constexpr uint8_t kServiceName[] = {'B', 'I', 'O', 'S'};
+
+EFI_IPv4_ADDRESS AddressIn(const uint8_t (&bytes)[4]) { return {{bytes[0], bytes[1], bytes[2], bytes[3]}}; }
+
+// The concentrator on record, for the front end to read; the bytes stay the link's.
+void PPPOE_Record_Concentrator(PppoeContext* context) {
+  const ByteView name = context->link.AcName(), cookie = context->link.AcCookie();
+  context->config->acName = name.empty() ? nullptr : name.data();
+  context->config->acNameLength = static_cast<uint32_t>(name.size());
+  context->config->acCookie = cookie.empty() ? nullptr : cookie.data();
+  context->config->acCookieLength = static_cast<uint32_t>(cookie.size());
+}
 
 struct Transmission {
   EFI_MANAGED_NETWORK_COMPLETION_TOKEN token;
@@ -101,7 +118,8 @@ void EFIAPI PPPOE_Frame_Received(EFI_EVENT, void* cookie) {
   EFI_MANAGED_NETWORK_COMPLETION_TOKEN& token = context->receive;
   EFI_MANAGED_NETWORK_RECEIVE_DATA* data = token.Packet.RxData;
   if (EFI_ERROR(token.Status) || !data) {
-    StatusCodeDebugPrint(u"Mnp error, Status=%r.\n", token.Status);
+    StatusCodeDebugPrint(token.Status == EFI_ABORTED ? u"Frame Status Fail\n" : u"Mnp error, Status=%r.\n",
+                         token.Status);
     context->receiving = false;
     return;
   }
@@ -142,6 +160,37 @@ EFI_STATUS EFIAPI PPPOE_DeviceHandle(KovaPppoeProtocol*, UINTN* count, EFI_HANDL
   return status;
 }
 
+// A driver instance on the card: its service binding, the child made there and the protocol opened on that child.
+struct ChildKind {
+  const EFI_GUID* binding;
+  const EFI_GUID* protocol;
+  uint32_t attributes;
+  const char16_t* bindingFailed;
+  const char16_t* createFailed;
+  const char16_t* openFailed;
+};
+
+EFI_STATUS PPPOE_Open_Child(PppoeContext* context, EFI_HANDLE controller, const ChildKind& kind,
+                            EFI_SERVICE_BINDING_PROTOCOL*& binding, EFI_HANDLE& child, void** protocol) {
+  EFI_STATUS status = gBS->OpenProtocol(controller, kind.binding, reinterpret_cast<void**>(&binding), context->image,
+                                        controller, EFI_OPEN_PROTOCOL_GET_PROTOCOL);
+  if (EFI_ERROR(status) || !binding) {
+    StatusCodeDebugPrint(kind.bindingFailed, status);
+    return EFI_ERROR(status) ? status : EFI_UNSUPPORTED;
+  }
+  status = binding->CreateChild(binding, &child);
+  if (EFI_ERROR(status)) {
+    StatusCodeDebugPrint(kind.createFailed, status);
+    return status;
+  }
+  status = gBS->OpenProtocol(child, kind.protocol, protocol, context->image, controller, kind.attributes);
+  if (EFI_ERROR(status) || !*protocol) {
+    StatusCodeDebugPrint(kind.openFailed, status);
+    return EFI_ERROR(status) ? status : EFI_UNSUPPORTED;
+  }
+  return EFI_SUCCESS;
+}
+
 EFI_STATUS PPPOE_Environment_Init(KovaPppoeProtocol* self, EFI_HANDLE controller, PppoeContext** out,
                                   PppoeConfig* config) {
   void* memory = PoolAllocateZero(sizeof(PppoeContext));
@@ -154,25 +203,19 @@ EFI_STATUS PPPOE_Environment_Init(KovaPppoeProtocol* self, EFI_HANDLE controller
   *out = context;
   context->image = self->imageHandle;
   context->config = config;
-  EFI_STATUS status = gBS->OpenProtocol(controller, &EFI_MANAGED_NETWORK_PROTOCOL::kServiceBindingGuid,
-                                        reinterpret_cast<void**>(&context->binding), context->image, controller,
-                                        EFI_OPEN_PROTOCOL_GET_PROTOCOL);
-  if (EFI_ERROR(status) || !context->binding) {
-    StatusCodeDebugPrint(u"Locate Mnp Service Binding Fail = %r\n", status);
-    return EFI_ERROR(status) ? status : EFI_UNSUPPORTED;
-  }
-  status = context->binding->CreateChild(context->binding, &context->child);
-  if (EFI_ERROR(status)) {
-    StatusCodeDebugPrint(u"Create Mnp Child Fail= %r\n", status);
-    return status;
-  }
-  status =
-      gBS->OpenProtocol(context->child, &EFI_MANAGED_NETWORK_PROTOCOL::kGuid, reinterpret_cast<void**>(&context->mnp),
-                        context->image, controller, EFI_OPEN_PROTOCOL_BY_DRIVER);
-  if (EFI_ERROR(status) || !context->mnp) {
-    StatusCodeDebugPrint(u"Open Mnp Protocol Fail= %r\n", status);
-    return EFI_ERROR(status) ? status : EFI_UNSUPPORTED;
-  }
+  EFI_STATUS status =
+      PPPOE_Open_Child(context, controller,
+                       {&EFI_MANAGED_NETWORK_PROTOCOL::kServiceBindingGuid, &EFI_MANAGED_NETWORK_PROTOCOL::kGuid,
+                        EFI_OPEN_PROTOCOL_BY_DRIVER, u"Locate Mnp Service Binding Fail = %r\n",
+                        u"Create Mnp Child Fail= %r\n", u"Open Mnp Protocol Fail= %r\n"},
+                       context->binding, context->child, reinterpret_cast<void**>(&context->mnp));
+  if (EFI_ERROR(status)) return status;
+  status = PPPOE_Open_Child(context, controller,
+                            {&EFI_IP4_PROTOCOL::kServiceBindingGuid, &EFI_IP4_PROTOCOL::kGuid,
+                             EFI_OPEN_PROTOCOL_GET_PROTOCOL, u"Locate Ip Service Binding Protocol Fail= %r\n",
+                             u"Create Ip Child Handle Fail = %r\n", u"Open Ip Protocol Fail= %r\n"},
+                            context->ipBinding, context->ipChild, &context->ip);
+  if (EFI_ERROR(status)) return status;
   status = PPPOE_Set_Mnp_Filter(context, pppoe::kDiscoveryType);
   if (EFI_ERROR(status)) {
     StatusCodeDebugPrint(u"Include Mnp Configuration Table Fail = %r\n", status);
@@ -188,7 +231,12 @@ EFI_STATUS PPPOE_Environment_Init(KovaPppoeProtocol* self, EFI_HANDLE controller
   // The login comes from the front end each time; nothing of an earlier connection carries over.
   config->name[40] = config->password[40] = 0;
   new (&context->link) PppoeLink(client, PPPOE_Send_Frame, context, &GetRandomId, config->name, config->password);
+  context->link.SetInitialDns(AddressIn(config->primaryDns), AddressIn(config->secondaryDns));
   context->ready = true;
+  config->serviceName = kServiceName;
+  config->serviceNameLength = sizeof kServiceName;
+  config->nameLength = static_cast<uint8_t>(strlen(config->name));
+  config->passwordLength = static_cast<uint8_t>(strlen(config->password));
   config->mru = pppoe::kMru;
   config->lcpRequestLength = 14;
   config->requestMru = 1;
@@ -238,6 +286,7 @@ EFI_STATUS EFIAPI PPPOE_Discovery(KovaPppoeProtocol*, PppoeContext* context) {
   const bool ended = WaitFor(context, kDiscoveryWaitSteps, [&] {
     return link.State() == pppoe::kSession || link.FailureCode() != pppoe::kNoFailure;
   });
+  PPPOE_Record_Concentrator(context);
   if (!ended || link.State() != pppoe::kSession) {
     StatusCodeDebugPrint(u"Discovery fail\n");
     return EFI_UNSUPPORTED;
@@ -274,6 +323,9 @@ EFI_STATUS Init_MnpConfig(PppoeContext* context) {
   data->sessionId = link.SessionId();
   data->pppProtocol = pppoe::kIpv4;
   data->valid = 1;
+  for (const uint8_t* mac : {data->clientMac, data->serverMac}) {
+    StatusCodeDebugPrint(u"%02x:%02x:%02x:%02x:%02x:%02x\n", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+  }
   return EFI_SUCCESS;
 }
 
@@ -282,7 +334,11 @@ EFI_STATUS EFIAPI PPPOE_Session(KovaPppoeProtocol*, PppoeContext* context, EFI_I
   if (!context || !context->ready || !local || !dns) return EFI_INVALID_PARAMETER;
   pppoe::SessionResult result;
   std::optional<EFI_STATUS> status;
-  WaitFor(context, kSessionWaitSteps, [&] { return (status = context->link.AdvanceSession(result)).has_value(); });
+  WaitFor(context, kSessionWaitSteps, [&] {
+    status = context->link.AdvanceSession(result);
+    context->config->phaseProtocol = context->link.Phase();
+    return status.has_value();
+  });
   if (!status) return EFI_TIMEOUT;
   if (EFI_ERROR(*status)) return *status;
   *local = result.local;
@@ -304,6 +360,7 @@ EFI_STATUS EFIAPI PPPOE_Stop(KovaPppoeProtocol*, PppoeContext* context) {
     return status;
   }
   context->link.Terminate();
+  PPPOE_Record_Concentrator(context);
   if (context->receive.Event) {
     context->mnp->Cancel(context->mnp, &context->receive);
     gBS->CloseEvent(context->receive.Event);

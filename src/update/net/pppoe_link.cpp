@@ -83,13 +83,24 @@ size_t LcpOptionMinimum(uint8_t type) {
   }
 }
 
+const char16_t* IpcpOptionLog(uint8_t type) {
+  switch (type) {
+    case kIpAddress: return u"PPPoE NCP_IP_ADDRESS IP = %d.%d.%d.%d\n";
+    case kPrimaryDns: return u"PPPoE NCP_PRIMARY_DNS_ADDRESS IP = %d.%d.%d.%d\n";
+    default: return u"PPPoE NCP_SECONDARY_DNS_ADDRESS IP = %d.%d.%d.%d\n";
+  }
+}
+
+// Starting, Closed or Stopped: the automaton has given up.
+bool IsDown(CpState state) { return state >= kStarting && state <= kStopped; }
+
 EFI_IPv4_ADDRESS AddressOf(ByteView value) { return {{value[0], value[1], value[2], value[3]}}; }
 bool IsZero(const EFI_IPv4_ADDRESS& address) { return address == EFI_IPv4_ADDRESS{}; }
 
 // A Host-Uniq tag is this end's four-byte counter; false for one of another length, which drops the frame.
-bool TakeHostUniq(ByteView value, uint32_t counter, bool& present, bool& matches) {
+bool TakeHostUniq(ByteView value, uint32_t counter, bool& present, bool& matches, const char16_t* wrongLength) {
   if (value.size() != 4) {
-    StatusCodeDebugPrint(u"Host-Uniq tag has wrong length: %d\n", value.size());
+    StatusCodeDebugPrint(wrongLength, value.size());
     return false;
   }
   present = true;
@@ -176,6 +187,7 @@ PppoeLink::PppoeLink(const Mac& client, Sender send, void* cookie, RandomSource 
   };
   copy(credentials_.name, credentials_.nameLength, name);
   copy(credentials_.password, credentials_.passwordLength, password);
+  StatusCodeDebugPrint(u"PPP Environment Init\n");
   lcp_.magic = random_();
 }
 
@@ -243,9 +255,15 @@ void PppoeLink::Tick() {
     }
     return;
   }
-  if (state_ != kSession) return;
-  if (lcp_.state >= kStarting && lcp_.state <= kStopped) Fail(kLcpFailed);
-  if (ipcp_.state >= kStarting && ipcp_.state <= kStopped) Fail(kIpcpFailed);
+  if (state_ != kSession) {
+    StatusCodeDebugPrint(u"PPPOE Debug Message:strange state %d\n", state_);
+    return;
+  }
+  // A refused address stops IPCP and LCP together; that is an IPCP failure, so IPCP is looked at last.
+  if (failure_ == kNoFailure) {
+    if (IsDown(lcp_.state)) failure_ = kLcpFailed;
+    if (IsDown(ipcp_.state)) failure_ = kIpcpFailed;
+  }
 
   const Failure stepFailure = phase_ == kPap    ? kPapFailed
                               : phase_ == kChap ? kChapFailed
@@ -326,19 +344,21 @@ void PppoeLink::ReceiveDiscovery(const PppoeFrame& frame) {
         StatusCodeDebugPrint(u"State Error: %d\n", state_);
       } else if (source != server_) {
         StatusCodeDebugPrint(u"Packet not from expected server\n");
-      } else if (session == sessionId_) {
+      } else {
         StatusCodeDebugPrint(u"PPPOEReceivePADT\n");
+        if (session != sessionId_) return;
         state_ = kEndedByServer;
         Fail(kDiscoveryFailed);
       }
       return;
-    default: return;
+    default: StatusCodeDebugPrint(u"PPPOE Debug Message: unkown packet code 0x%x\n", frame.Code()); return;
   }
 }
 
 void PppoeLink::ReceivePado(const PppoeFrame& frame) {
   StatusCodeDebugPrint(u"PPPOE Receive PADO\n");
   bool hostUniqOk = false, haveHostUniq = false, serviceMatched = false, error = false;
+  uint8_t hostUniqByte = 0;
   ByteView acName, acCookie;
   bool haveName = false, haveCookie = false;
   TagReader tags(frame.Payload());
@@ -354,7 +374,10 @@ void PppoeLink::ReceivePado(const PppoeFrame& frame) {
         haveCookie = true;
         break;
       case kHostUniq:
-        if (!TakeHostUniq(tag.value, hostUniq_, haveHostUniq, hostUniqOk)) return;
+        if (!TakeHostUniq(tag.value, hostUniq_, haveHostUniq, hostUniqOk, u"Host-Uniq tag has wrong length: %x\n")) {
+          return;
+        }
+        hostUniqByte = tag.value[0];
         break;
       case kServiceNameError:
       case kAcSystemError:
@@ -369,7 +392,10 @@ void PppoeLink::ReceivePado(const PppoeFrame& frame) {
   if (!haveHostUniq) return drop(u"HaveHostUniq = 0\n");
   if (!haveName) return drop(u"ACName == NULL\n");
   if (error) return drop(u"ERROR Type\n");
-  if (!hostUniqOk) return drop(u"Host-Uniq does not match\n");
+  if (!hostUniqOk) {
+    StatusCodeDebugPrint(u"HostUniq = %x PPPOEService->PPPOEHostUniq = %x\n", hostUniqByte, hostUniq_);
+    return;
+  }
   if (!serviceMatched) return drop(u"CheckPassFlag = 0\n");
   if (haveAcName_ && !SameBytes(acName, {acName_.data(), acNameLength_})) {
     return drop(u"AC Name different with earlier record\n");
@@ -398,6 +424,7 @@ void PppoeLink::ReceivePads(const PppoeFrame& frame) {
   bool haveHostUniq = false, hostUniqOk = false, haveService = false;
   ByteView service;
   const char16_t* error = nullptr;
+  uint8_t hostUniqByte = 0;
   TagReader tags(frame.Payload());
   for (Tag tag; tags.Next(tag);) {
     switch (tag.type) {
@@ -407,7 +434,10 @@ void PppoeLink::ReceivePads(const PppoeFrame& frame) {
         haveService = true;
         break;
       case kHostUniq:
-        if (!TakeHostUniq(tag.value, hostUniq_, haveHostUniq, hostUniqOk)) return;
+        if (!TakeHostUniq(tag.value, hostUniq_, haveHostUniq, hostUniqOk, u"Host-Uniq tag has wrong length: %d\n")) {
+          return;
+        }
+        hostUniqByte = tag.value[0];
         break;
       case kServiceNameError: error = u"Service-Name-Error"; break;
       case kAcSystemError: error = u"AC-System-Error"; break;
@@ -419,7 +449,7 @@ void PppoeLink::ReceivePads(const PppoeFrame& frame) {
   memcpy(&session, &frame.bytes[16], 2);
   if (!haveHostUniq || !haveService) return;
   if (!hostUniqOk) {
-    StatusCodeDebugPrint(u"wrong Host-Uniq\n");
+    StatusCodeDebugPrint(u"wrong Host-Uniq: 0x%x\n", hostUniqByte);
     return;
   }
   if (error) {
@@ -443,18 +473,23 @@ void PppoeLink::ReceivePads(const PppoeFrame& frame) {
 
 // The session stage.
 
-void PppoeLink::Send(uint16_t protocol, uint8_t code, uint8_t id, ByteView data) {
+void PppoeLink::Send(uint16_t protocol, uint8_t code, uint8_t id, ByteView data, size_t padTo) {
   PppoeFrame frame = NewDiscoveryFrame(server_, client_, kSessionData, sessionId_);
   PutBigEndian16(&frame.bytes[12], kSessionType);
   const size_t limit = (lcp_.peerMru && lcp_.peerMru < kMru ? lcp_.peerMru : kMru) - 4u;
   data = data.first(std::min(data.size(), limit));
-  PutBigEndian16(&frame.bytes[18], static_cast<uint16_t>(data.size() + 6));
+  // The frame may be longer than its packet, zero-filled up to `padTo` bytes of PPP packet.
+  const size_t carried = std::max(data.size() + 4, std::min<size_t>(padTo, limit + 4));
+  PutBigEndian16(&frame.bytes[18], static_cast<uint16_t>(carried + 2));
   PutBigEndian16(&frame.bytes[20], protocol);
   frame.bytes[22] = code;
   frame.bytes[23] = id;
   PutBigEndian16(&frame.bytes[24], static_cast<uint16_t>(data.size() + 4));
   if (!data.empty()) memcpy(&frame.bytes[26], data.data(), data.size());
-  frame.size = 26 + data.size();
+  frame.size = 22 + carried;
+  if (code == kConfAck) StatusCodeDebugPrint(u"LCP Send ACK Message\n");
+  if (code == kConfNak) StatusCodeDebugPrint(u"LCP Send NACK Message\n");
+  if (code == kEchoReply) StatusCodeDebugPrint(u"LCP Send Echo Reply\n");
   if (code == kConfReq || (protocol == kPap && code == 1)) {
     lastRequest_ = frame;
     requestTicks_ = 0;
@@ -463,6 +498,7 @@ void PppoeLink::Send(uint16_t protocol, uint8_t code, uint8_t id, ByteView data)
 }
 
 void PppoeLink::ReceiveSession(const PppoeFrame& frame) {
+  StatusCodeDebugPrint(u"Receive Session Phase\n");
   const ByteView bytes = frame.View();
   uint16_t session;
   memcpy(&session, &bytes[16], 2);
@@ -471,6 +507,8 @@ void PppoeLink::ReceiveSession(const PppoeFrame& frame) {
   if (MacAt(bytes, 6) != server_) return (void)StatusCodeDebugPrint(u"Packet not from expected server\n");
   if (MacAt(bytes, 0) != client_) return (void)StatusCodeDebugPrint(u"Packet is not directly for us\n");
 
+  // IPv4 data, with the protocol field in full or compressed to its one byte, is not this layer's.
+  if (!frame.Payload().empty() && frame.Payload()[0] == kIpv4) return;
   ByteReader reader(frame.Payload());
   Packet packet{};
   packet.protocol = reader.ReadBigEndian<uint16_t>();
@@ -482,18 +520,32 @@ void PppoeLink::ReceiveSession(const PppoeFrame& frame) {
   const bool known =
       packet.protocol == kLcp || packet.protocol == kIpcp || packet.protocol == kPap || packet.protocol == kChap;
   if (!known) {
-    // A Protocol-Reject carries the protocol and as much of the packet as one MRU holds.
-    if (lcp_.state == kOpened) Send(kLcp, kProtRej, ++nextId_, frame.Payload());
+    // A Protocol-Reject carries the packet's identifier, its protocol and as much of it as one MRU holds.
+    const uint8_t id = frame.Payload().size() > 3 ? frame.Payload()[3] : 0;
+    if (lcp_.state == kOpened) Send(kLcp, kProtRej, id, frame.Payload());
     return;
   }
   if (reader.Failed() || length < 4 || length > rest.size()) return;
   packet.whole = rest.first(length);
   packet.data = packet.whole.subspan(4);
   switch (packet.protocol) {
-    case kLcp: Run(kLcpTable, lcp_, packet); break;
-    case kIpcp: Run(kIpcpTable, ipcp_, packet); break;
-    case kPap: ReceivePap(packet); break;
-    case kChap: ReceiveChap(packet); break;
+    case kLcp:
+      StatusCodeDebugPrint(u"LCPCurrentState = %x\n", lcp_.state);
+      StatusCodeDebugPrint(u"PPP_LCP_Interpret\n");
+      Run(kLcpTable, lcp_, packet);
+      break;
+    case kIpcp:
+      StatusCodeDebugPrint(u"PPP NCP IP Interpret\n");
+      Run(kIpcpTable, ipcp_, packet);
+      break;
+    case kPap:
+      StatusCodeDebugPrint(u"PPP_PAP_Interpret\n");
+      ReceivePap(packet);
+      break;
+    case kChap:
+      StatusCodeDebugPrint(u"PPP_CHAP_Interpret\n");
+      ReceiveChap(packet);
+      break;
   }
 }
 
@@ -507,6 +559,7 @@ void PppoeLink::SendRequest(uint16_t protocol) {
     size += value.size() + 2;
   };
   if (protocol == kLcp) {
+    StatusCodeDebugPrint(u"LCP Send Config Req\n");
     const uint8_t mru[2] = {kMru >> 8, kMru & 0xFF};
     add(1, ViewBytes(mru, 2));
     const uint32_t magic = random_();
@@ -514,6 +567,7 @@ void PppoeLink::SendRequest(uint16_t protocol) {
     lcp_.requestPending = true;
     lcp_.requestId = ++nextId_;
   } else {
+    StatusCodeDebugPrint(u"NCP_IP_Send_Config_Req\n");
     add(kIpAddress, BytesOf(ipcp_.address));
     if (ipcp_.requestDns[0]) add(kPrimaryDns, BytesOf(ipcp_.dns[0]));
     if (ipcp_.requestDns[1]) add(kSecondaryDns, BytesOf(ipcp_.dns[1]));
@@ -524,9 +578,15 @@ void PppoeLink::SendRequest(uint16_t protocol) {
   Send(protocol, kConfReq, nextId_, ViewBytes(options, size));
 }
 
+size_t PppoeLink::RequestLength() const {
+  if (phase_ != kIpcp) return 14;
+  return 10 + 6 * (size_t{ipcp_.requestDns[0]} + size_t{ipcp_.requestDns[1]});
+}
+
 bool PppoeLink::IsReplyToRequest(const Cp& cp, const Packet& packet) const { return packet.id == cp.requestId; }
 
 bool PppoeLink::LcpRequestCheck(const Packet& packet) {
+  StatusCodeDebugPrint(u"LCP_Configure_Req_Check\n");
   OptionList nak, reject;
   const bool wellFormed = ForEachOption(packet.data, [&](const Option& option) {
     if (option.whole.size() < LcpOptionMinimum(option.type)) return false;
@@ -535,8 +595,10 @@ bool PppoeLink::LcpRequestCheck(const Packet& packet) {
       case 3: {
         const uint16_t protocol = static_cast<uint16_t>(option.value[0] << 8 | option.value[1]);
         if (protocol == kChap) {
+          StatusCodeDebugPrint(u"PPP_CHAP_PROTOCOL\n");
           auth_ = Auth::kChap;
         } else if (protocol == kPap) {
+          StatusCodeDebugPrint(u"PPP_PAP_PROTOCOL\n");
           auth_ = Auth::kPap;
         } else {
           const uint8_t pap[4] = {3, 4, 0xC0, 0x23};
@@ -568,6 +630,7 @@ bool PppoeLink::LcpRequestCheck(const Packet& packet) {
 }
 
 bool PppoeLink::IpcpRequestCheck(const Packet& packet) {
+  StatusCodeDebugPrint(u"NCP_Configure_Req_Check\n");
   OptionList reject;
   const bool wellFormed = ForEachOption(packet.data, [&](const Option& option) {
     const bool address = option.type == kIpAddress || option.type == kPrimaryDns || option.type == kSecondaryDns;
@@ -577,6 +640,7 @@ bool PppoeLink::IpcpRequestCheck(const Packet& packet) {
     }
     if (option.whole.size() != 6) return false;
     const EFI_IPv4_ADDRESS value = AddressOf(option.value);
+    StatusCodeDebugPrint(IpcpOptionLog(option.type), value.Addr[0], value.Addr[1], value.Addr[2], value.Addr[3]);
     // The server's own address is its business; this end's comes from a Nak only.
     if (option.type != kIpAddress && IsZero(value)) reject.Add(option.whole);
     if (option.type == kPrimaryDns && !IsZero(value)) ipcp_.dns[0] = value;
@@ -622,13 +686,28 @@ bool PppoeLink::NakCheck(const Packet& packet) {
 
 bool PppoeLink::RejectCheck(const Packet& packet) {
   if (packet.protocol == kLcp) return false;
+  StatusCodeDebugPrint(u"NCP_IP_Configure_Reject_Check\n");
   bool addressRejected = false;
   ForEachOption(packet.data, [&](const Option& option) {
-    if (option.type == kIpAddress) addressRejected = true;
-    if (option.type == kPrimaryDns) ipcp_.requestDns[0] = false;
-    if (option.type == kSecondaryDns) ipcp_.requestDns[1] = false;
+    const size_t index = static_cast<size_t>(option.whole.data() - packet.data.data());
+    const size_t left = packet.data.size() - index;
+    if (option.type == kIpAddress) {
+      StatusCodeDebugPrint(u"[NCP_IP_Configure_Reject_Check] NCP_IP_ADDRESS, Index = %x, ALLTypeLength = %x\n", index,
+                           left);
+      addressRejected = true;
+    } else if (option.type == kPrimaryDns) {
+      StatusCodeDebugPrint(u"[NCP_IP_Configure_Reject_Check] NCP_PRIMARY_DNS_ADDRESS, Index = %x, ALLTypeLength = %x\n",
+                           index, left);
+      ipcp_.requestDns[0] = false;
+    } else if (option.type == kSecondaryDns) {
+      StatusCodeDebugPrint(
+          u"[NCP_IP_Configure_Reject_Check] NCP_SECONDARY_DNS_ADDRESS, Index = %x, ALLTypeLength = %x\n", index, left);
+      ipcp_.requestDns[1] = false;
+    }
     return true;
   });
+  const EFI_STATUS status = addressRejected ? EFI_UNSUPPORTED : EFI_SUCCESS;
+  StatusCodeDebugPrint(u"[NCP_IP_Configure_Reject_Check] Status = %x\n", status);
   return addressRejected;
 }
 
@@ -643,6 +722,7 @@ enum class PppoeLink::Op : uint8_t {
   kCr,             // send our request, enter `ok`
   kNakCheck,       // check a Nak; unless this end answered with its own, send our request and enter `ok`
   kNakCheckOnNak,  // check a Nak; when this end answered with its own, send our request
+  kNakCheckCr,     // check a Nak, then send our request whatever it found, and enter `ok`
   kRejCheck,       // check a Reject: `fail` when the address was refused, else send our request and enter `ok`
   kRejNoResend,    // check a Reject: `fail` when the address was refused, else enter `ok` and send nothing
   kTermAck,        // answer a Terminate-Request, enter `ok`
@@ -653,6 +733,13 @@ enum class PppoeLink::Op : uint8_t {
 
 namespace {
 constexpr uint8_t kStay = 0xFF;
+// What each state's handler logs, from Closing to Opened.
+constexpr const char16_t* kLcpHandlerNames[] = {u"LCP Closing State\n",  u"LCP Stopping State\n",
+                                                u"LCP Req Sent State\n", u"LCP Ack Rcvd State\n",
+                                                u"LCP Ack Sent State\n", u"LCP Open State\n"};
+constexpr const char16_t* kIpcpHandlerNames[] = {u"NCP_IP_Closing_State\n",  u"NCP_IP_Stopping_State\n",
+                                                 u"NCP_IP_Req_Sent_State\n", u"NCP_IP_Ack_Rcvd_State\n",
+                                                 u"NCP_IP_Ack_Sent_State\n", u"NCP_IP_Opened_State\n"};
 // "Both" stops IPCP and LCP together.
 constexpr uint8_t kBoth = 0x80;
 }  // namespace
@@ -707,8 +794,8 @@ const PppoeLink::Table PppoeLink::kIpcpTable = {
     {REJ, X(kCheck, kStay, kReqSent), X(kGo, kOpened, 0), X(kNakCheck, kStay, 0), X(kRejCheck, kStay, kStopped | kBoth),
      X(kTermAck, kReqSent, 0), IGN, REJ, REJ, REJ, REJ, REJ},
     // Opened
-    {REJ, X(kCrThenCheck, kAckSent, kReqSent), X(kCr, kReqSent, 0), X(kNakCheck, kReqSent, 0),
-     X(kRejCheck, kReqSent, kStopping), X(kTermAck, kStopping, 0), X(kCr, kReqSent, 0), REJ, REJ, REJ, REJ, REJ},
+    {REJ, X(kCrThenCheck, kAckSent, kReqSent), X(kCr, kReqSent, 0), X(kNakCheckCr, kReqSent, 0),
+     X(kRejNoResend, kStay, kStopping), X(kTermAck, kStopping, 0), X(kCr, kReqSent, 0), REJ, REJ, REJ, REJ, REJ},
 };
 
 #undef X
@@ -724,8 +811,17 @@ void PppoeLink::Run(const Table& table, Cp& cp, const Packet& packet) {
   const bool reply = packet.code >= kConfAck && packet.code <= kConfRej;
   if (cell.op != Op::kIgnore && reply && !IsReplyToRequest(cp, packet)) return;
   if (packet.code == kConfAck) cp.requestPending = false;
+  const bool lcp = &table == &kLcpTable;
+  if (lcp && cp.state == kOpened) {
+    StatusCodeDebugPrint(u"received LCP code is %d\n", packet.code);
+  } else if (cp.state >= (lcp ? kClosing : kStopping)) {
+    StatusCodeDebugPrint(lcp ? kLcpHandlerNames[cp.state - kClosing] : kIpcpHandlerNames[cp.state - kClosing]);
+  }
   const auto enter = [&](uint8_t next) {
     if (next == kStay || next == (kStay | kBoth)) return;
+    if (cp.state == kAckSent && (next & ~kBoth) == kOpened) {
+      StatusCodeDebugPrint(lcp ? u"Set LCPCurrentState to OPEND\n" : u"IPCP Current State = OPENED\n");
+    }
     cp.state = static_cast<CpState>(next & ~kBoth);
     if (next & kBoth) lcp_.state = cp.state;
   };
@@ -753,10 +849,15 @@ void PppoeLink::Run(const Table& table, Cp& cp, const Packet& packet) {
     case Op::kNakCheckOnNak:
       if (NakCheck(packet)) SendRequest(protocol);
       return;
+    case Op::kNakCheckCr:
+      NakCheck(packet);
+      SendRequest(protocol);
+      enter(cell.ok);
+      return;
     case Op::kRejCheck:
     case Op::kRejNoResend:
       if (RejectCheck(packet)) {
-        if (cp.state == kOpened) Send(protocol, kTermReq, ++nextId_, {});
+        if (cp.state == kOpened) Send(protocol, kTermReq, ++nextId_, {}, RequestLength());
         enter(cell.fail);
         return;
       }
@@ -769,7 +870,7 @@ void PppoeLink::Run(const Table& table, Cp& cp, const Packet& packet) {
       enter(cell.ok);
       return;
     case Op::kTermReq:
-      Send(protocol, kTermReq, ++nextId_, {});
+      Send(protocol, kTermReq, ++nextId_, {}, RequestLength());
       enter(cell.ok);
       return;
     case Op::kCodeRej: Send(protocol, kCodeRej, packet.id, packet.whole); return;
@@ -792,7 +893,10 @@ void PppoeLink::ReceivePap(const Packet& packet) {
   if (packet.code == 2) {
     papPending_ = false;
     // A repeated Ack must not restart an IPCP that is already running.
-    if (ipcp_.state == kInitial) ipcp_.state = kReqSent;
+    if (ipcp_.state == kInitial) {
+      ipcp_.state = kReqSent;
+      StatusCodeDebugPrint(u"IPCP CurrentState set to REQ_SENT\n");
+    }
   } else if (packet.code == 3) {
     papPending_ = false;
     papState_ = 3;
@@ -845,6 +949,8 @@ std::optional<EFI_STATUS> PppoeLink::AdvanceSession(SessionResult& result) {
     if (state_ != kSession) return EFI_NOT_READY;
     StatusCodeDebugPrint(u"!!PPP LCP Configure Request!!\n");
     phase_ = kLcp;
+    StatusCodeDebugPrint(u"Check PPP Output\n");
+    StatusCodeDebugPrint(u"PPP LCP Configure Request\n");
     SendRequest(kLcp);
     SetStep(Step::kLcp);
     return std::nullopt;
@@ -877,6 +983,7 @@ std::optional<EFI_STATUS> PppoeLink::AdvanceSession(SessionResult& result) {
         papPending_ = true;
         papState_ = 1;
         requestTries_ = 1;
+        StatusCodeDebugPrint(u"PAP Send Authentication\n");
         Send(kPap, 1, papId_, ViewBytes(request, size));
         SetStep(Step::kPap);
       } else {

@@ -127,6 +127,16 @@ class PppoeLink {
   const Mac& ClientMac() const { return client_; }
   uint16_t SessionId() const { return sessionId_; }
   uint32_t Magic() const { return lcp_.magic; }
+  // The protocol of the session step under way: LCP, PAP, CHAP or IPCP, 0 before the session.
+  uint16_t Phase() const { return phase_; }
+  // The concentrator's name and cookie on record; empty until an offer is taken.
+  ByteView AcName() const { return {acName_.data(), acNameLength_}; }
+  ByteView AcCookie() const { return {acCookie_.data(), acCookieLength_}; }
+  // The DNS addresses that IPCP asks for until the server names others.
+  void SetInitialDns(const EFI_IPv4_ADDRESS& primary, const EFI_IPv4_ADDRESS& secondary) {
+    ipcp_.dns[0] = primary;
+    ipcp_.dns[1] = secondary;
+  }
   // Whether debug output may show this frame's payload: never for PAP and CHAP, which carry the credentials.
   static bool PayloadMayBeLogged(ByteView frame);
 
@@ -181,7 +191,9 @@ class PppoeLink {
   void ReceiveSession(const PppoeFrame& frame);
   void Fail(Failure why);
 
-  void Send(uint16_t protocol, uint8_t code, uint8_t id, ByteView data);
+  void Send(uint16_t protocol, uint8_t code, uint8_t id, ByteView data, size_t padTo = 0);
+  // The length of this end's current Configure-Request: 14 for LCP, 10 and 6 for each DNS address asked for in IPCP.
+  size_t RequestLength() const;
   void SendRequest(uint16_t protocol);
   void Run(const Table& table, Cp& cp, const Packet& packet);
   bool IsReplyToRequest(const Cp& cp, const Packet& packet) const;

@@ -67,7 +67,8 @@ struct FakeMnp : EFI_MANAGED_NETWORK_PROTOCOL {
       mnp.data.ProtocolType = type;
       mnp.data.PacketData = mnp.current.data() + 14;
       mnp.data.DataLength = uint32_t(mnp.current.size() - 14);
-      gBS->CreateEvent(0, 0, nullptr, nullptr, &mnp.data.RecycleEvent);
+      ++mnp.delivered;
+      gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, Recycled, &mnp, &mnp.data.RecycleEvent);
       EFI_MANAGED_NETWORK_COMPLETION_TOKEN* token = mnp.receiving;
       mnp.receiving = nullptr;
       token->Status = EFI_SUCCESS;
@@ -77,6 +78,11 @@ struct FakeMnp : EFI_MANAGED_NETWORK_PROTOCOL {
     });
   }
 
+  static void EFIAPI Recycled(EFI_EVENT event, void* fake) {
+    ++static_cast<FakeMnp*>(fake)->recycled;
+    gBS->CloseEvent(event);
+  }
+
   std::function<std::vector<Bytes>(const Bytes&)> answer;
   std::vector<Bytes> sent;
   std::deque<Bytes> incoming;
@@ -84,12 +90,21 @@ struct FakeMnp : EFI_MANAGED_NETWORK_PROTOCOL {
   EFI_MANAGED_NETWORK_RECEIVE_DATA data{};
   EFI_MANAGED_NETWORK_COMPLETION_TOKEN* receiving = nullptr;
   uint16_t filter = 0;
+  int delivered = 0, recycled = 0;
 };
 
 struct Binding : EFI_SERVICE_BINDING_PROTOCOL {
   static constexpr EFI_GUID kGuid = EFI_MANAGED_NETWORK_PROTOCOL::kServiceBindingGuid;
   FakeMnp* mnp;
   host::Device* child;
+};
+
+// The card's IP4 driver: its instances are only counted.
+struct Ip4Binding : EFI_SERVICE_BINDING_PROTOCOL {
+  static constexpr EFI_GUID kGuid = EFI_IP4_PROTOCOL::kServiceBindingGuid;
+  host::Device* child;
+  EFI_IP4_PROTOCOL instance;
+  int children = 0;
 };
 
 inline Bytes Reply(const Bytes& to, uint16_t type, uint8_t code, uint16_t sessionWire, const Bytes& payload) {
@@ -115,7 +130,10 @@ inline std::vector<Bytes> Concentrator(const Bytes& frame) {
   if (type == pppoe::kDiscoveryType && frame[15] == pppoe::kPadi) {
     Bytes offer = {0x01, 0x02, 0, 2, 'a', 'c'};
     offer.insert(offer.end(), tags.begin(), tags.end());
-    return {Reply(frame, type, pppoe::kPado, 0, offer)};
+    // A frame of another version comes first; it is dropped and the card goes on receiving.
+    Bytes broken = Reply(frame, type, pppoe::kPado, 0, offer);
+    broken[14] = 0x21;
+    return {broken, Reply(frame, type, pppoe::kPado, 0, offer)};
   }
   if (type == pppoe::kDiscoveryType && frame[15] == pppoe::kPadr) {
     return {Reply(frame, type, pppoe::kPads, 0x3412, tags)};
@@ -150,11 +168,21 @@ struct PppoeCard {
     });
     Implement(binding.DestroyChild, [](EFI_SERVICE_BINDING_PROTOCOL*, EFI_HANDLE) { return EFI_SUCCESS; });
     card.Install(&binding);
+    ip4.child = &ip4Child;
+    Implement(ip4.CreateChild, [](EFI_SERVICE_BINDING_PROTOCOL* self, EFI_HANDLE* handle) {
+      auto* me = static_cast<Ip4Binding*>(self);
+      if (me->children++ == 0) me->child->Install(&me->instance);
+      *handle = me->child->Handle();
+      return EFI_SUCCESS;
+    });
+    Implement(ip4.DestroyChild, [](EFI_SERVICE_BINDING_PROTOCOL*, EFI_HANDLE) { return EFI_SUCCESS; });
+    card.Install(&ip4);
   }
 
   FakeMnp mnp;
   Binding binding;
-  Device card, child;
+  Ip4Binding ip4;
+  Device card, child, ip4Child;
 };
 
 }  // namespace host

@@ -446,8 +446,30 @@ TEST_F(Pppoe, EchoesUnknownCodesAndUnknownProtocolsAreAnswered) {
   link.Receive(PppFrame(0x8057, 1, 0x53, {1, 4, 0, 0}));
   EXPECT_EQ(Last().Protocol(), kLcp);
   EXPECT_EQ(Last().PppCode(), 8);
+  EXPECT_EQ(Last().PppId(), 0x53);
   EXPECT_EQ(Last().PppData(), (Bytes{0x80, 0x57, 1, 0x53, 0, 8, 1, 4, 0, 0}));
   EXPECT_EQ(link.LcpState(), kOpened);
+
+  // IPv4 data, with its protocol field whole or compressed, is left alone.
+  const size_t count = sent.size();
+  link.Receive(Frame(kClient, kServer, kSessionType, 0, kSessionWire, {0x21, 0x45, 0, 0, 20}));
+  link.Receive(Frame(kClient, kServer, kSessionType, 0, kSessionWire, {0x00, 0x21, 0x45, 0, 0, 20}));
+  EXPECT_EQ(sent.size(), count);
+}
+
+TEST_F(Pppoe, ACodeRejectInOpenedSendsATerminationPaddedToTheRequestLength) {
+  OpenLcp(Concat({kPapOption, kServerMagic}));
+  const uint8_t previous = Last().PppId();
+  link.Receive(PppFrame(kLcp, 7, 0x54, {42, 0x52, 0, 4}));
+  EXPECT_EQ(link.LcpState(), kStopping);
+  EXPECT_EQ(Last().Protocol(), kLcp);
+  EXPECT_EQ(Last().PppCode(), 5);
+  EXPECT_NE(Last().PppId(), previous);
+  EXPECT_EQ(Last().PppData(), Bytes{});
+  // The packet says 4 bytes; the frame carries the 14 of a Configure-Request, zero-filled.
+  EXPECT_EQ(Last().bytes[18] << 8 | Last().bytes[19], 16);
+  EXPECT_EQ(Last().bytes.size(), 36u);
+  EXPECT_EQ(Bytes(Last().bytes.begin() + 26, Last().bytes.end()), Bytes(10, 0));
 }
 
 TEST_F(Pppoe, AnUnansweredLcpRequestIsRepeatedTenTimesThenLcpFails) {
@@ -596,6 +618,34 @@ TEST_F(Pppoe, WithoutAuthenticationIpcpStartsRightAway) {
   EXPECT_EQ(link.IpcpState(), kOpened);
   EXPECT_EQ(Advance(), EFI_SUCCESS);
   EXPECT_EQ(result.local, (EFI_IPv4_ADDRESS{{10, 0, 0, 5}}));
+  // Once open, a Reject of a DNS option changes nothing; one of the address ends IPCP.
+  const uint8_t ours = sent[sent.size() - 2].PppId();
+  const size_t count = sent.size();
+  link.Receive(PppFrame(kIpcp, 4, ours, {129, 6, 10, 0, 0, 1}));
+  EXPECT_EQ(sent.size(), count);
+  EXPECT_EQ(link.IpcpState(), kOpened);
+  link.Receive(PppFrame(kIpcp, 4, ours, {3, 6, 10, 0, 0, 5}));
+  EXPECT_EQ(Last().Protocol(), kIpcp);
+  EXPECT_EQ(Last().PppCode(), 5);
+  // Padded to the request that is left: the address alone, both DNS options having been refused.
+  EXPECT_EQ(Last().bytes[18] << 8 | Last().bytes[19], 2 + 10);
+  EXPECT_EQ(link.IpcpState(), kStopping);
+}
+
+TEST_F(Pppoe, ANakOnceIpcpIsOpenTakesItsAddressAndAsksAgain) {
+  OpenLcp(kServerMagic);
+  RunIpcp(sent, link);
+  const uint8_t ours = Last().PppId();
+  link.Receive(PppFrame(kIpcp, 1, 0x62, {3, 6, 10, 0, 0, 1}));
+  ASSERT_EQ(link.IpcpState(), kOpened);
+  // The unknown option is refused, and the new request follows all the same.
+  link.Receive(PppFrame(kIpcp, 3, ours, {3, 6, 10, 0, 0, 9, 2, 6, 0, 0x2D, 0x0F, 0x01}));
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(sent[sent.size() - 2].PppCode(), 4);
+  EXPECT_EQ(sent[sent.size() - 2].PppData(), (Bytes{2, 6, 0, 0x2D, 0x0F, 0x01}));
+  EXPECT_EQ(Last().PppCode(), 1);
+  EXPECT_EQ(Last().PppData(), (Bytes{3, 6, 10, 0, 0, 9, 129, 6, 10, 0, 0, 1}));
+  EXPECT_EQ(link.IpcpState(), kReqSent);
 }
 
 TEST_F(Pppoe, TheServersIpcpRequestIsCheckedOptionByOption) {
@@ -628,9 +678,11 @@ TEST_F(Pppoe, ARejectedAddressEndsIpcp) {
   OpenLcp(kServerMagic);
   link.Receive(PppFrame(kIpcp, 4, Last().PppId(), {3, 6, 0, 0, 0, 0}));
   EXPECT_EQ(link.IpcpState(), kStopped);
+  EXPECT_EQ(link.LcpState(), kStopped);
   link.Tick();
   EXPECT_EQ(Advance(), EFI_UNSUPPORTED);
-  EXPECT_EQ(link.FailureCode(), kLcpFailed);
+  EXPECT_EQ(link.FailureCode(), kIpcpFailed);
+  EXPECT_NE(host::DebugText().find("IPCP_FAIL\n"), std::string::npos);
 }
 
 TEST_F(Pppoe, TheCredentialsNeverReachTheDebugLogOrLoggedPayloads) {

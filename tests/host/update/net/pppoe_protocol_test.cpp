@@ -1,5 +1,6 @@
 // The PPPoE protocol over a scripted Managed Network card, against a small access concentrator.
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/pool.h"
@@ -38,6 +39,7 @@ class PppoeProtocol : public FirmwareTest {
   host::PppoeCard pppoeCard;
   FakeMnp& mnp = pppoeCard.mnp;
   host::Device& card = pppoeCard.card;
+  host::Ip4Binding& ip4 = pppoeCard.ip4;
   KovaPppoeProtocol* protocol = nullptr;
   PppoeConfig config{};
   PppoeContext* context = nullptr;
@@ -54,6 +56,7 @@ TEST_F(PppoeProtocol, WithoutAConcentratorDiscoveryGivesUpAfterSixPadis) {
   PoolFree(handles);
   ASSERT_EQ(protocol->PPPOEInit(protocol, found, &context, &config), EFI_SUCCESS);
   EXPECT_EQ(mnp.filter, pppoe::kDiscoveryType);
+  EXPECT_EQ(ip4.children, 1);
   EXPECT_EQ(protocol->Discovery(protocol, context), EFI_UNSUPPORTED);
   EXPECT_EQ(mnp.sent.size(), 6u);
   EXPECT_EQ(protocol->Stop(protocol, context), EFI_SUCCESS);
@@ -66,10 +69,20 @@ TEST_F(PppoeProtocol, ASessionGivesTheNegotiatedAddressesAndIsPublishedUntilStop
   memcpy(config.name, "alice", 6);
   memcpy(config.password, "s3cret", 7);
   ASSERT_EQ(protocol->PPPOEInit(protocol, card.Handle(), &context, &config), EFI_SUCCESS);
+  ASSERT_EQ(config.serviceNameLength, 4u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(config.serviceName), 4), "BIOS");
+  EXPECT_EQ(config.nameLength, 5);
+  EXPECT_EQ(config.passwordLength, 6);
+  EXPECT_EQ(config.mru, 1492);
+  EXPECT_EQ(config.lcpRequestLength, 14);
   EFI_IPv4_ADDRESS local{}, dns{};
   EXPECT_EQ(protocol->Session(protocol, context, &local, &dns), EFI_NOT_READY);
   ASSERT_EQ(protocol->Discovery(protocol, context), EFI_SUCCESS);
   EXPECT_EQ(mnp.filter, pppoe::kSessionType);
+  EXPECT_GE(mnp.delivered, 2);
+  EXPECT_EQ(mnp.recycled, mnp.delivered);
+  ASSERT_EQ(config.acNameLength, 2u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(config.acName), 2), "ac");
   ASSERT_EQ(protocol->Session(protocol, context, &local, &dns), EFI_SUCCESS);
   EXPECT_EQ(local, (EFI_IPv4_ADDRESS{{10, 0, 0, 5}}));
   EXPECT_EQ(dns, (EFI_IPv4_ADDRESS{{10, 0, 0, 1}}));
@@ -87,6 +100,8 @@ TEST_F(PppoeProtocol, ASessionGivesTheNegotiatedAddressesAndIsPublishedUntilStop
   EXPECT_EQ(data->valid, 0);
   EXPECT_EQ(mnp.sent.back()[15], pppoe::kPadt);
   EXPECT_EQ(mnp.filter, pppoe::kDiscoveryType);
+  EXPECT_EQ(config.acName, nullptr);
+  EXPECT_EQ(config.acNameLength, 0u);
 }
 
 }  // namespace
