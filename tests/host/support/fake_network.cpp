@@ -157,6 +157,7 @@ EFI_STATUS FakeTcp::OnTransmit(EFI_TCP4_IO_TOKEN* token) {
 EFI_STATUS FakeTcp::OnReceive(EFI_TCP4_IO_TOKEN* token) {
   if (peerClosed && toDeliver.empty()) return EFI_CONNECTION_FIN;
   if (receiving) return EFI_ACCESS_DENIED;
+  largestReceive = std::max(largestReceive, token->Packet.RxData->FragmentTable[0].FragmentLength);
   receiving = token;
   return EFI_SUCCESS;
 }

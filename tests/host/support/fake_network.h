@@ -62,6 +62,8 @@ struct FakeTcp : EFI_TCP4_PROTOCOL {
   // Then this many bytes of filler, made as they are sent.
   size_t fillerToDeliver = 0;
   bool peerClosed = false;
+  // The most that one receive asked for.
+  uint32_t largestReceive = 0;
 };
 
 struct FakeDhcp : EFI_DHCP4_PROTOCOL {

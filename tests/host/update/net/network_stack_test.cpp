@@ -191,6 +191,7 @@ TEST_F(NetworkStack, TheIndexAndTheImageComeOverOneConnection) {
   Bytes received;
   ASSERT_EQ(Download("/pub/KOVA/mb/NIMBO.zip", &received), EFI_SUCCESS);
   EXPECT_EQ(received, image);
+  EXPECT_EQ(network.tcp->largestReceive, 4096u);  // a receive takes at most 4096 bytes
   EXPECT_EQ(network.tcpChildren, 1);
   UINTN total = 7, done = 7;
   gNetworkProtocols.download->Download_GetProgress(gNetworkProtocols.download, &total, &done);
