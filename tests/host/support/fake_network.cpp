@@ -64,6 +64,10 @@ EFI_STATUS FakeUdp::OnTransmit(EFI_UDP4_COMPLETION_TOKEN* token) {
   if (network->dns) {
     if (auto reply = network->dns(query)) toDeliver.push_back(*reply);
   }
+  if (network->sendAtOnce) {
+    Complete(token->Event, token->Status, *network->sendAtOnce);
+    return EFI_SUCCESS;
+  }
   transmitting = token;
   return EFI_SUCCESS;
 }

@@ -90,6 +90,8 @@ struct Network {
   // What the web server does once its segments are out.
   enum class AfterReply { KeepOpen, Close } afterReply = AfterReply::KeepOpen;
   bool acceptConnections = true;
+  // A datagram that the card sends within Transmit, ending its token with this status; else at the next Poll.
+  std::optional<EFI_STATUS> sendAtOnce;
   // Signalled by DHCP this long after Start; never when empty.
   std::optional<Duration> leaseAfter = std::chrono::seconds(2);
   EFI_DHCP4_MODE_DATA lease{};

@@ -112,8 +112,8 @@ TEST_F(NetworkStack, TheProtocolsAreInstalledOnceOnOneHandle) {
   const EFI_HANDLE first = gNetworkProtocols.handle;
   EXPECT_EQ(InstallNetworkProtocols(), EFI_ALREADY_STARTED);
   EXPECT_EQ(gNetworkProtocols.handle, first);
-  for (const EFI_GUID* guid :
-       {&KovaCableProtocol::kGuid, &KovaDnsProtocol::kGuid, &KovaHttpProtocol::kGuid, &KovaDownloadProtocol::kGuid}) {
+  for (const EFI_GUID* guid : {&KovaCableProtocol::kGuid, &KovaPppoeProtocol::kGuid, &KovaDnsProtocol::kGuid,
+                               &KovaHttpProtocol::kGuid, &KovaDownloadProtocol::kGuid}) {
     EXPECT_EQ(host::HandlesOf(*guid), std::vector<EFI_HANDLE>{first});
   }
   EXPECT_EQ(gNetworkProtocols.dns->protocolHandle, first);
@@ -167,6 +167,37 @@ TEST_F(NetworkStack, ASilentResolverTimesOutAndARetryStartsClean) {
   EXPECT_EQ(gUpdateNet.serverAddress, kServer);
 }
 
+TEST_F(NetworkStack, ASendThatCompletesAtOnceIsNotWaitedFor) {
+  network.dns = [](const Datagram& query) { return Answer(query); };
+  network.sendAtOnce = EFI_NO_MAPPING;
+  host::Duration start = host::Now();
+  EXPECT_EQ(Resolve("update.kova.test"), EFI_NO_MAPPING);
+  EXPECT_LT(host::Now() - start, host::kPollTime);  // never polled
+  EXPECT_THAT(host::DebugText(), testing::HasSubstr("DNSTransmit Fail"));
+
+  network.sendAtOnce = EFI_SUCCESS;
+  start = host::Now();
+  EXPECT_EQ(Resolve("update.kova.test"), EFI_SUCCESS);
+  EXPECT_LT(host::Now() - start, 2 * host::kPollTime);  // the one poll that brought the answer
+  EXPECT_EQ(gUpdateNet.serverAddress, kServer);
+}
+
+TEST_F(NetworkStack, AnInterfaceWithoutUdpOrTcpIsRefused) {
+  KovaDnsProtocol& dns = *gNetworkProtocols.dns;
+  DnsContext* resolver = nullptr;
+  ASSERT_EQ(dns.DNSInit(&dns, &resolver, kMask), EFI_SUCCESS);
+  EXPECT_EQ(dns.DNSConnect(&dns, gImageHandle, nullptr, resolver), EFI_UNSUPPORTED);
+  EXPECT_THAT(host::DebugText(), testing::HasSubstr("Locate Udp4 Binding Protocol Fail"));
+  EXPECT_EQ(dns.DNSConnect(&dns, nullptr, nullptr, resolver), EFI_ABORTED);
+  EXPECT_EQ(dns.GetIPbyName(&dns, resolver, "update.kova.test"), EFI_INVALID_PARAMETER);
+
+  KovaHttpProtocol& http = *gNetworkProtocols.http;
+  HttpContext* web = nullptr;
+  ASSERT_EQ(http.HTTPInit(&http, &web, kStation, kMask), EFI_SUCCESS);
+  EXPECT_EQ(http.HTTPConnect(&http, gImageHandle, nullptr, web), EFI_UNSUPPORTED);
+  EXPECT_THAT(host::DebugText(), testing::HasSubstr("Locate Tcp4 Binding Protocol Fail"));
+}
+
 TEST_F(NetworkStack, TheIndexAndTheImageComeOverOneConnection) {
   const Bytes image(300'000, 0x5A);
   const std::string index = "<version>0220\r\n<release-date>8/6/2018\r\n<path>/pub/KOVA/mb/NIMBO.zip\r\n";
@@ -178,7 +209,14 @@ TEST_F(NetworkStack, TheIndexAndTheImageComeOverOneConnection) {
   const EFI_TCP4_CONFIG_DATA& used = *network.tcp->config;
   EXPECT_EQ(used.AccessPoint.RemotePort, 80);
   EXPECT_TRUE(used.AccessPoint.ActiveFlag);
-  EXPECT_EQ(network.tcp->option->ConnectionTimeout, 15u);
+  EXPECT_EQ(used.TimeToLive, 128);
+  const EFI_TCP4_OPTION& option = *network.tcp->option;
+  EXPECT_EQ(option.ConnectionTimeout, 15u);
+  EXPECT_EQ(option.ReceiveBufferSize, 0xFFFFu);
+  EXPECT_EQ(option.SendBufferSize, 0xFFFFu);
+  EXPECT_EQ(option.DataRetries, 12u);
+  EXPECT_EQ(option.KeepAliveTime, 7200u);
+  EXPECT_TRUE(option.EnableNagle && !option.EnableWindowScaling && !option.EnableTimeStamp);
 
   KovaHttpProtocol& http = *gNetworkProtocols.http;
   ASSERT_EQ(http.GET_Idx(&http, context, "update.kova.test", "/idx/NIMBO.idx"), EFI_SUCCESS);
