@@ -1,6 +1,7 @@
 // The update's network members over a scripted card: DNS, HTTP and the download, and DHCP.
 #include <zlib.h>
 
+#include "platform/build_settings.h"
 #include "tests/host/support/fake_network.h"
 #include "tests/host/support/firmware_test.h"
 #include "tests/host/uefi/drive.h"
@@ -141,6 +142,17 @@ TEST_F(NetworkStack, TheResolverIsAskedOnPort53AndItsAnswerKept) {
   ASSERT_EQ(network.routes.size(), 1u);  // only the one with a gateway
   EXPECT_EQ(network.routes[0].gateway, (EFI_IPv4_ADDRESS{10, 0, 2, 1}));
   EXPECT_EQ(network.recycled, 1);
+
+  // The built-in index host is asked over the same instance.
+  KovaDnsProtocol& dns = *gNetworkProtocols.dns;
+  DnsContext* context = nullptr;
+  ASSERT_EQ(dns.DNSInit(&dns, &context, kMask), EFI_SUCCESS);
+  ASSERT_EQ(dns.DNSConnect(&dns, network.Handle(), nullptr, context), EFI_SUCCESS);
+  EXPECT_EQ(dns.GetIdxIPbyName(&dns, context), EFI_SUCCESS);
+  ASSERT_EQ(network.queries.size(), 2u);
+  const auto asked = BuildDnsQuery(context->transactionId, kUpdateIndexHost);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(network.queries[1], Datagram(asked->bytes.begin(), asked->bytes.begin() + asked->size));
 }
 
 TEST_F(NetworkStack, ARefusedAnswerLeavesTheServerAddress) {
