@@ -61,6 +61,8 @@ EFI_STATUS FakeUdp::OnTransmit(EFI_UDP4_COMPLETION_TOKEN* token) {
     query.insert(query.end(), bytes, bytes + data.FragmentTable[index].FragmentLength);
   }
   network->queries.push_back(query);
+  network->querySession.reset();
+  if (data.UdpSessionData) network->querySession = *data.UdpSessionData;
   if (network->dns) {
     if (auto reply = network->dns(query)) toDeliver.push_back(*reply);
   }

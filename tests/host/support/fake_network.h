@@ -100,6 +100,7 @@ struct Network {
 
   // What the program did.
   std::vector<Datagram> queries;
+  std::optional<EFI_UDP4_SESSION_DATA> querySession;  // of the last query
   std::vector<std::string> requests;
   std::vector<std::vector<uint8_t>> dhcpOptions;
   std::vector<NetRouteEntry> routes;

@@ -139,6 +139,12 @@ TEST_F(NetworkStack, TheResolverIsAskedOnPort53AndItsAnswerKept) {
   EXPECT_EQ(used.StationAddress, kStation);
   EXPECT_EQ(used.TimeToLive, 64);
   EXPECT_TRUE(used.AcceptBroadcast && used.AllowDuplicatePort && !used.UseDefaultAddress);
+  ASSERT_TRUE(network.querySession);
+  const EFI_UDP4_SESSION_DATA& session = *network.querySession;
+  EXPECT_EQ(session.SourceAddress, kStation);
+  EXPECT_EQ(session.SourcePort, 49152);  // the port the driver chose
+  EXPECT_EQ(session.DestinationAddress, kResolver);
+  EXPECT_EQ(session.DestinationPort, 53);
   ASSERT_EQ(network.routes.size(), 1u);  // only the one with a gateway
   EXPECT_EQ(network.routes[0].gateway, (EFI_IPv4_ADDRESS{10, 0, 2, 1}));
   EXPECT_EQ(network.recycled, 1);
