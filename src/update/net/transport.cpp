@@ -47,7 +47,7 @@ EFI_STATUS OpenChild(EFI_HANDLE image, const EFI_GUID& bindingGuid, const EFI_GU
                      const CHAR16* what) {
   EFI_STATUS status = gBS->HandleProtocol(gNetDeviceHandle, &bindingGuid, reinterpret_cast<void**>(&binding));
   if (EFI_ERROR(status) || !binding) {
-    StatusCodeDebugPrint(u"Locate %s Binding Protocol Fail\n", what);
+    StatusCodeDebugPrint(u"Locate %s4 Binding Protocol Fail\n", what);
     return EFI_ERROR(status) ? status : EFI_NOT_FOUND;
   }
   child = nullptr;
@@ -101,12 +101,12 @@ EFI_STATUS AddRoutes(EFI_TCP4_PROTOCOL* tcp, const NetConfigRecord& routes) { re
 
 EFI_STATUS CreateUdpInstance(EFI_HANDLE image, UdpInstance& record) {
   return OpenChild(image, EFI_UDP4_PROTOCOL::kServiceBindingGuid, EFI_UDP4_PROTOCOL::kGuid, record.binding,
-                   record.child, record.udp, u"Udp4");
+                   record.child, record.udp, u"Udp");
 }
 
 EFI_STATUS DestroyUdpInstance(EFI_HANDLE image, UdpInstance& record) {
   record.udp = nullptr;
-  return CloseChild(image, EFI_UDP4_PROTOCOL::kGuid, record.binding, record.child, u"Udp4");
+  return CloseChild(image, EFI_UDP4_PROTOCOL::kGuid, record.binding, record.child, u"Udp");
 }
 
 EFI_STATUS InitializeInstanceData(UdpInstance& record) {
@@ -204,12 +204,12 @@ EFI_STATUS UDPReceive(UdpInstance& record, MutableBytes out, size_t& size) {
 
 EFI_STATUS CreateTcpInstance(EFI_HANDLE image, TcpInstance& record) {
   return OpenChild(image, EFI_TCP4_PROTOCOL::kServiceBindingGuid, EFI_TCP4_PROTOCOL::kGuid, record.binding,
-                   record.child, record.tcp, u"Tcp4");
+                   record.child, record.tcp, u"Tcp");
 }
 
 EFI_STATUS DestroyTcpInstance(EFI_HANDLE image, TcpInstance& record) {
   record.tcp = nullptr;
-  return CloseChild(image, EFI_TCP4_PROTOCOL::kGuid, record.binding, record.child, u"Tcp4");
+  return CloseChild(image, EFI_TCP4_PROTOCOL::kGuid, record.binding, record.child, u"Tcp");
 }
 
 EFI_STATUS InitializeInstanceData(TcpInstance& record) {

@@ -9,7 +9,7 @@
 
 inline constexpr uint16_t kDnsPort = 53;
 inline constexpr uint16_t kHttpPort = 80;
-inline constexpr size_t kTcpSegmentSize = 65536;
+inline constexpr size_t kTcpSegmentSize = 4096;  // the most one receive takes
 
 // In 100 ns units, as timers count.
 inline constexpr uint64_t kUdpWaitLimit = 10 * 10'000'000ull;

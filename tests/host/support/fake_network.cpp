@@ -63,8 +63,14 @@ EFI_STATUS FakeUdp::OnTransmit(EFI_UDP4_COMPLETION_TOKEN* token) {
     query.insert(query.end(), bytes, bytes + data.FragmentTable[index].FragmentLength);
   }
   network->queries.push_back(query);
+  network->querySession.reset();
+  if (data.UdpSessionData) network->querySession = *data.UdpSessionData;
   if (network->dns) {
     if (auto reply = network->dns(query)) toDeliver.push_back(*reply);
+  }
+  if (network->sendAtOnce) {
+    Complete(token->Event, token->Status, *network->sendAtOnce);
+    return EFI_SUCCESS;
   }
   transmitting = token;
   return EFI_SUCCESS;
@@ -159,6 +165,7 @@ EFI_STATUS FakeTcp::OnTransmit(EFI_TCP4_IO_TOKEN* token) {
 EFI_STATUS FakeTcp::OnReceive(EFI_TCP4_IO_TOKEN* token) {
   if (peerClosed && toDeliver.empty()) return EFI_CONNECTION_FIN;
   if (receiving) return EFI_ACCESS_DENIED;
+  largestReceive = std::max(largestReceive, token->Packet.RxData->FragmentTable[0].FragmentLength);
   receiving = token;
   return EFI_SUCCESS;
 }

@@ -62,6 +62,8 @@ struct FakeTcp : EFI_TCP4_PROTOCOL {
   // Then this many bytes of filler, made as they are sent.
   size_t fillerToDeliver = 0;
   bool peerClosed = false;
+  // The most that one receive asked for.
+  uint32_t largestReceive = 0;
 };
 
 struct FakeDhcp : EFI_DHCP4_PROTOCOL {
@@ -88,6 +90,8 @@ struct Network {
   // What the web server does once its segments are out.
   enum class AfterReply { KeepOpen, Close } afterReply = AfterReply::KeepOpen;
   bool acceptConnections = true;
+  // A datagram that the card sends within Transmit, ending its token with this status; else at the next Poll.
+  std::optional<EFI_STATUS> sendAtOnce;
   // Signalled by DHCP this long after Start; never when empty.
   std::optional<Duration> leaseAfter = std::chrono::seconds(2);
   EFI_DHCP4_MODE_DATA lease{};
@@ -96,6 +100,7 @@ struct Network {
 
   // What the program did.
   std::vector<Datagram> queries;
+  std::optional<EFI_UDP4_SESSION_DATA> querySession;  // of the last query
   std::vector<std::string> requests;
   std::vector<std::vector<uint8_t>> dhcpOptions;
   std::vector<NetRouteEntry> routes;

@@ -1,4 +1,7 @@
 // The update's network members over a scripted card: DNS, HTTP and the download, and DHCP.
+#include <zlib.h>
+
+#include "platform/build_settings.h"
 #include "tests/host/support/fake_network.h"
 #include "tests/host/support/firmware_test.h"
 #include "tests/host/uefi/drive.h"
@@ -64,8 +67,8 @@ TEST_F(NetworkStack, TheProtocolsAreInstalledOnceOnOneHandle) {
   const EFI_HANDLE first = gNetworkProtocols.handle;
   EXPECT_EQ(InstallNetworkProtocols(), EFI_ALREADY_STARTED);
   EXPECT_EQ(gNetworkProtocols.handle, first);
-  for (const EFI_GUID* guid :
-       {&KovaCableProtocol::kGuid, &KovaDnsProtocol::kGuid, &KovaHttpProtocol::kGuid, &KovaDownloadProtocol::kGuid}) {
+  for (const EFI_GUID* guid : {&KovaCableProtocol::kGuid, &KovaPppoeProtocol::kGuid, &KovaDnsProtocol::kGuid,
+                               &KovaHttpProtocol::kGuid, &KovaDownloadProtocol::kGuid}) {
     EXPECT_EQ(host::HandlesOf(*guid), std::vector<EFI_HANDLE>{first});
   }
   EXPECT_EQ(gNetworkProtocols.dns->protocolHandle, first);
@@ -90,9 +93,26 @@ TEST_F(NetworkStack, TheResolverIsAskedOnPort53AndItsAnswerKept) {
   EXPECT_EQ(used.StationAddress, kStation);
   EXPECT_EQ(used.TimeToLive, 64);
   EXPECT_TRUE(used.AcceptBroadcast && used.AllowDuplicatePort && !used.UseDefaultAddress);
+  ASSERT_TRUE(network.querySession);
+  const EFI_UDP4_SESSION_DATA& session = *network.querySession;
+  EXPECT_EQ(session.SourceAddress, kStation);
+  EXPECT_EQ(session.SourcePort, 49152);  // the port the driver chose
+  EXPECT_EQ(session.DestinationAddress, kResolver);
+  EXPECT_EQ(session.DestinationPort, 53);
   ASSERT_EQ(network.routes.size(), 1u);  // only the one with a gateway
   EXPECT_EQ(network.routes[0].gateway, (EFI_IPv4_ADDRESS{10, 0, 2, 1}));
   EXPECT_EQ(network.recycled, 1);
+
+  // The built-in index host is asked over the same instance.
+  KovaDnsProtocol& dns = *gNetworkProtocols.dns;
+  DnsContext* context = nullptr;
+  ASSERT_EQ(dns.DNSInit(&dns, &context, kMask), EFI_SUCCESS);
+  ASSERT_EQ(dns.DNSConnect(&dns, network.Handle(), nullptr, context), EFI_SUCCESS);
+  EXPECT_EQ(dns.GetIdxIPbyName(&dns, context), EFI_SUCCESS);
+  ASSERT_EQ(network.queries.size(), 2u);
+  const auto asked = BuildDnsQuery(context->transactionId, kUpdateIndexHost);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(network.queries[1], Datagram(asked->bytes.begin(), asked->bytes.begin() + asked->size));
 }
 
 TEST_F(NetworkStack, ARefusedAnswerLeavesTheServerAddress) {
@@ -119,6 +139,37 @@ TEST_F(NetworkStack, ASilentResolverTimesOutAndARetryStartsClean) {
   EXPECT_EQ(gUpdateNet.serverAddress, kServer);
 }
 
+TEST_F(NetworkStack, ASendThatCompletesAtOnceIsNotWaitedFor) {
+  network.dns = [](const Datagram& query) { return Answer(query); };
+  network.sendAtOnce = EFI_NO_MAPPING;
+  host::Duration start = host::Now();
+  EXPECT_EQ(Resolve("update.kova.test"), EFI_NO_MAPPING);
+  EXPECT_LT(host::Now() - start, host::kPollTime);  // never polled
+  EXPECT_THAT(host::DebugText(), testing::HasSubstr("DNSTransmit Fail"));
+
+  network.sendAtOnce = EFI_SUCCESS;
+  start = host::Now();
+  EXPECT_EQ(Resolve("update.kova.test"), EFI_SUCCESS);
+  EXPECT_LT(host::Now() - start, 2 * host::kPollTime);  // the one poll that brought the answer
+  EXPECT_EQ(gUpdateNet.serverAddress, kServer);
+}
+
+TEST_F(NetworkStack, AnInterfaceWithoutUdpOrTcpIsRefused) {
+  KovaDnsProtocol& dns = *gNetworkProtocols.dns;
+  DnsContext* resolver = nullptr;
+  ASSERT_EQ(dns.DNSInit(&dns, &resolver, kMask), EFI_SUCCESS);
+  EXPECT_EQ(dns.DNSConnect(&dns, gImageHandle, nullptr, resolver), EFI_UNSUPPORTED);
+  EXPECT_THAT(host::DebugText(), testing::HasSubstr("Locate Udp4 Binding Protocol Fail"));
+  EXPECT_EQ(dns.DNSConnect(&dns, nullptr, nullptr, resolver), EFI_ABORTED);
+  EXPECT_EQ(dns.GetIPbyName(&dns, resolver, "update.kova.test"), EFI_INVALID_PARAMETER);
+
+  KovaHttpProtocol& http = *gNetworkProtocols.http;
+  HttpContext* web = nullptr;
+  ASSERT_EQ(http.HTTPInit(&http, &web, kStation, kMask), EFI_SUCCESS);
+  EXPECT_EQ(http.HTTPConnect(&http, gImageHandle, nullptr, web), EFI_UNSUPPORTED);
+  EXPECT_THAT(host::DebugText(), testing::HasSubstr("Locate Tcp4 Binding Protocol Fail"));
+}
+
 TEST_F(NetworkStack, TheIndexAndTheImageComeOverOneConnection) {
   const Bytes image(300'000, 0x5A);
   const std::string index = "<version>0220\r\n<release-date>8/6/2018\r\n<path>/pub/KOVA/mb/NIMBO.zip\r\n";
@@ -130,7 +181,14 @@ TEST_F(NetworkStack, TheIndexAndTheImageComeOverOneConnection) {
   const EFI_TCP4_CONFIG_DATA& used = *network.tcp->config;
   EXPECT_EQ(used.AccessPoint.RemotePort, 80);
   EXPECT_TRUE(used.AccessPoint.ActiveFlag);
-  EXPECT_EQ(network.tcp->option->ConnectionTimeout, 15u);
+  EXPECT_EQ(used.TimeToLive, 128);
+  const EFI_TCP4_OPTION& option = *network.tcp->option;
+  EXPECT_EQ(option.ConnectionTimeout, 15u);
+  EXPECT_EQ(option.ReceiveBufferSize, 0xFFFFu);
+  EXPECT_EQ(option.SendBufferSize, 0xFFFFu);
+  EXPECT_EQ(option.DataRetries, 12u);
+  EXPECT_EQ(option.KeepAliveTime, 7200u);
+  EXPECT_TRUE(option.EnableNagle && !option.EnableWindowScaling && !option.EnableTimeStamp);
 
   KovaHttpProtocol& http = *gNetworkProtocols.http;
   ASSERT_EQ(http.GET_Idx(&http, context, "update.kova.test", "/idx/NIMBO.idx"), EFI_SUCCESS);
@@ -143,6 +201,7 @@ TEST_F(NetworkStack, TheIndexAndTheImageComeOverOneConnection) {
   Bytes received;
   ASSERT_EQ(Download("/pub/KOVA/mb/NIMBO.zip", &received), EFI_SUCCESS);
   EXPECT_EQ(received, image);
+  EXPECT_EQ(network.tcp->largestReceive, 4096u);  // a receive takes at most 4096 bytes
   EXPECT_EQ(network.tcpChildren, 1);
   UINTN total = 7, done = 7;
   gNetworkProtocols.download->Download_GetProgress(gNetworkProtocols.download, &total, &done);
