@@ -2,6 +2,7 @@
 
 import re
 import struct
+import time
 from pathlib import Path
 
 from programs import bootable, guest
@@ -64,9 +65,16 @@ def test_boxes_for_another_driver(board):
     board.flash.set_numbers("Timeout", 0xFFFF)
     board.start()
     board.wait_for_text("Log in")
-    board.type("Ada")
+    # A box drops the keys that wait behind the one it reads, so each is struck once the last has shown.
+    for typed in "A", "Ad", "Ada":
+        board.press(typed[-1])
+        board.wait_for_text(rf"Name +\[{typed} ")
     board.press("tab")
-    board.type("4!2")
+    board.press("4")
+    board.wait_for_text(r"PIN  \[\*   \]")
+    board.press("!")  # refused, so nothing shows; a moment lets the box finish with it
+    time.sleep(0.5)
+    board.press("2")
     board.wait_for_text(r"PIN  \[\*\*  \]")
     board.press("enter")
     board.wait_for_log("boxes: entry .*(?i:success) Ada 42$")
