@@ -2,6 +2,7 @@
 
 #include "board/hooks/vendor_variables.h"
 #include "engine/lib/format.h"
+#include "engine/lib/status_codes.h"
 #include "engine/lib/text.h"
 #include "engine/lib/variables.h"
 #include "forms/strings/hii_strings.h"
@@ -79,25 +80,10 @@ void ShowFlashedName() {
                                                        VxFlashPath(), image->model, image->version, image->build));
 }
 
-bool ConfirmImage() {
-  const std::optional<ImageTexts> image = InstalledCheckerTexts();
-  if (!image) return false;
-  CHAR16 question[kQuestionLength + 1];
-  FormatUnicodeN(question, kQuestionLength, u"%s\n  Model: %a\n  Ver. %a%a\n  Date: %a", u"BIOS information:",
-                 image->model, image->version, image->build, image->date);
-  uint8_t answer = kAnswerNo;
-  return !EFI_ERROR(ShowMessageTitleIdText(STR_VXFLASH_UPDATE_QUESTION, question, kBoxYesNo, &answer)) &&
-         answer == kAnswerYes;
-}
-
 void Flash(const PoolPtr<uint8_t[]>& image, uint64_t size) {
   PaintPage();
   ShowFlashedName();
-  CHAR16 message[kFlashMessageLength + 1] = {};
-  if (!EFI_ERROR(FlashFirmwareImage(image.get(), size, message))) return ResetAfterFirmwareUpdate();
-  RestoreRunningImageChecker();
-  uint8_t answer = 0;
-  ShowMessageTexts(kFlashFailed, message, kBoxOk, &answer);
+  FlashCheckedImage(image.get(), size);
   EndProcessingState();
   PaintPage();
 }
@@ -113,15 +99,40 @@ void UpdateFromFile(const CHAR16* name) {
   const uint64_t size = ReadWholeFile(*file, image);
   file.reset();
   if (size == 0) return Tell(STR_VXFLASH_READ_FAILED);
-  const EFI_STATUS checked = CheckNewFirmwareImage(image.get(), size);
-  if (checked == EFI_SECURITY_VIOLATION) return TellText(kNotProper);
-  if (EFI_ERROR(checked)) return Tell(STR_VXFLASH_NOT_UEFI);
-  ShowNewImageInfo();
-  if (!ConfirmImage()) return RestoreRunningImageChecker();
-  Flash(image, size);
+  if (CheckAndAsk(image.get(), size, nullptr)) Flash(image, size);
 }
 
 }  // namespace
+
+bool CheckAndAsk(const uint8_t* image, uint64_t size, const CHAR16* preface) {
+  const EFI_STATUS checked = CheckNewFirmwareImage(image, size);
+  StatusCodeDebugPrint(u"Firmware update: image check %r\n", checked);
+  if (checked == EFI_SECURITY_VIOLATION) return TellText(kNotProper), false;
+  if (EFI_ERROR(checked)) return Tell(STR_VXFLASH_NOT_UEFI), false;
+  ShowNewImageInfo();
+  const std::optional<ImageTexts> texts = InstalledCheckerTexts();
+  CHAR16 question[kQuestionLength + 1] = {};
+  if (texts) {
+    FormatUnicodeN(question, kQuestionLength, u"%s%sBIOS information:\n  Model: %a\n  Ver. %a%a\n  Date: %a",
+                   preface ? preface : u"", preface ? u"\n" : u"", texts->model, texts->version, texts->build,
+                   texts->date);
+  }
+  uint8_t answer = kAnswerNo;
+  if (texts && !EFI_ERROR(ShowMessageTitleIdText(STR_VXFLASH_UPDATE_QUESTION, question, kBoxYesNo, &answer)) &&
+      answer == kAnswerYes) {
+    return true;
+  }
+  RestoreRunningImageChecker();
+  return false;
+}
+
+void FlashCheckedImage(const uint8_t* image, uint64_t size) {
+  CHAR16 message[kFlashMessageLength + 1] = {};
+  if (!EFI_ERROR(FlashFirmwareImage(image, size, message))) return ResetAfterFirmwareUpdate();
+  RestoreRunningImageChecker();
+  uint8_t answer = 0;
+  ShowMessageTexts(kFlashFailed, message, kBoxOk, &answer);
+}
 
 void ShowNewImageInfo() {
   const std::optional<ImageTexts> image = InstalledCheckerTexts();

@@ -8,3 +8,10 @@ void OnFolderListSelect(ITEM_RECORD& record, void* data);
 
 // Fills the page's "File" box with what the installed checker says of the image that it validated.
 void ShowNewImageInfo();
+
+// What every road from the utility to the flash does once the image is in memory. CheckAndAsk lets the running
+// firmware judge the image and says why it refused one; for one it accepted, it shows the image's facts and asks,
+// after `preface` when there is one. Only a Yes leaves the image's own checker installed.
+bool CheckAndAsk(const uint8_t* image, uint64_t size, const CHAR16* preface);
+// Writes an image that CheckAndAsk accepted: resets the machine, or puts the running checker back and says why not.
+void FlashCheckedImage(const uint8_t* image, uint64_t size);

@@ -415,42 +415,11 @@ EFI_STATUS DownloadImage(uint8_t*& image, UINTN& size) {
   return status;
 }
 
-constexpr CHAR16 kNotProper[] = u"Selected file is not a proper BIOS!";
-constexpr CHAR16 kFlashFailed[] = u"BIOS update failed!";
-constexpr size_t kQuestionLength = 100;
-
-bool ConfirmDownloadedImage() {
-  const ImageCheckerProtocol* checker = LocateProtocol<ImageCheckerProtocol>();
-  const ImageCheckerInfo* info = checker ? checker->info : nullptr;
-  if (!info) return false;
-  CHAR16 question[kQuestionLength + 1];
-  FormatUnicodeN(question, kQuestionLength, u"%s\n%s\n  Model: %a\n  Ver. %a%a\n  Date: %a", u"Download successfully!",
-                 u"BIOS information:", info->modelText, info->versionText, info->buildText, info->dateText);
-  uint8_t answer = kAnswerNo;
-  return !EFI_ERROR(ShowMessageTitleIdText(STR_VXFLASH_UPDATE_QUESTION, question, kBoxYesNo, &answer)) &&
-         answer == kAnswerYes;
-}
-
 void FlashDownloadedImage(const uint8_t* image, UINTN size) {
-  const EFI_STATUS checked = CheckNewFirmwareImage(image, size);
-  StatusCodeDebugPrint(u"Internet update: image check %r\n", checked);
-  if (checked == EFI_SECURITY_VIOLATION) {
-    ShowMessageTitleIdText(STR_VXFLASH_NAME, kNotProper, kBoxOk);
-    return;
-  }
-  if (EFI_ERROR(checked)) {
-    RunConfirmDialog({.title = STR_VXFLASH_NAME, .message = STR_VXFLASH_NOT_UEFI}, kBoxOk);
-    return;
-  }
-  ShowNewImageInfo();
-  if (!ConfirmDownloadedImage()) return RestoreRunningImageChecker();
+  if (!CheckAndAsk(image, size, u"Download successfully!")) return;
   ShowVxFlashPage();
   PaintOnePass();
-  CHAR16 message[kFlashMessageLength + 1] = {};
-  if (!EFI_ERROR(FlashFirmwareImage(image, size, message))) return ResetAfterFirmwareUpdate();
-  RestoreRunningImageChecker();
-  uint8_t answer = 0;
-  ShowMessageTexts(kFlashFailed, message, kBoxOk, &answer);
+  FlashCheckedImage(image, size);
   PaintOnePass();
 }
 

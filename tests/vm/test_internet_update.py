@@ -75,7 +75,7 @@ def test_the_network_is_switched_on_once_then_dhcp_brings_the_newer_image_that_t
 
         board.press("enter")
         board.wait_for_log(f"Internet update: download EFI_SUCCESS, {len(new)} bytes")
-        board.wait_for_log("Internet update: image check EFI_SUCCESS")
+        board.wait_for_log("Firmware update: image check EFI_SUCCESS")
         question = settled_screen(board)
         assert shows_dialog(question)
         question.save(board.folder / "update_question.png")
@@ -156,7 +156,7 @@ def test_an_old_or_missing_index_a_bad_download_a_silent_server_and_a_cut_connec
         click_internet_button(board, "the connection types")
         answer(board, "enter enter", "the offer")
         download(board, "EFI_SUCCESS")
-        board.wait_for_log("Internet update: image check")
+        board.wait_for_log("Firmware update: image check")
         unsigned = settled_screen(board)
         unsigned.save(board.folder / "unsigned.png")
         assert shows_dialog(unsigned) and panel(unsigned) != panel(missing)
