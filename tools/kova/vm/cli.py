@@ -11,7 +11,8 @@ With --net the board goes online for the internet update, inside a network names
   dhcp        QEMU's DHCP, with dnsmasq and nginx on 10.0.2.2
   pppoe-pap   a PPPoE access concentrator (pppoe-server and pppd) that asks for PAP, the same servers behind it
   pppoe-chap  the same, asking for CHAP
-Both resolve update.kova.test to the web server, which serves the files of --www.
+Both resolve the update's two hosts, update.kova.test and upload.kova.test, to the web server, which serves the files
+of --www.
 """
 
 import argparse
@@ -28,6 +29,10 @@ from kova.vm.drive import Drive
 from kova.vm.machine import BUILD, Machine, MachineError
 from kova.vm.pppoe_peer import PppoePeer
 from kova.vm.servers import UpdateServers
+
+# The internet update's hosts, as the driver's build settings name them: a board asks the second until it has left
+# the factory.
+UPDATE_HOSTS = ("update.kova.test", "upload.kova.test")
 
 
 def _numbers(text):
@@ -112,10 +117,11 @@ def _update_servers(options, machine):
     servers_folder = machine.folder / "net"
     servers_folder.mkdir(parents=True, exist_ok=True)
     if options.net == "dhcp":
-        servers = UpdateServers(servers_folder, files)
+        servers = UpdateServers(servers_folder, files, UPDATE_HOSTS)
     else:
         name, _, password = options.login.partition(":")
-        servers = PppoePeer(servers_folder, files, secrets=[(name, password)], auth=options.net.removeprefix("pppoe-"))
+        auth = options.net.removeprefix("pppoe-")
+        servers = PppoePeer(servers_folder, files, UPDATE_HOSTS, secrets=[(name, password)], auth=auth)
     machine.launcher = servers.launcher
     machine.network = servers.network()
     print(f"The update servers' logs are in {servers_folder}.", flush=True)
