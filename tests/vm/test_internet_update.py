@@ -236,9 +236,17 @@ def kept_out_of_the_log(board, *logins):
 
 
 @needs_pppoe
-def test_pppoe_with_pap_reaches_the_offer_and_a_wrong_password_fails(board):
+def test_pppoe_with_pap_reaches_the_offer_and_a_wrong_password_or_no_server_fails(board):
     enable_network(board)
     wrong = (ACCOUNT[0], "not-the-password")
+    with PppoePeer(board.folder, {}, serve=False) as nobody:
+        board.launcher = nobody.launcher
+        board.network = nobody.network()
+        _, unanswered = log_in_over_pppoe(board, ACCOUNT)
+        board.stop()
+    assert "Discovery fail" in board.log and "Internet update: index" not in board.log
+    kept_out_of_the_log(board, ACCOUNT)
+
     with PppoePeer(board.folder, {INDEX: index("0220")}, HOSTS, secrets=[ACCOUNT], auth="pap") as peer:
         board.launcher = peer.launcher
         board.network = peer.network()
@@ -255,7 +263,7 @@ def test_pppoe_with_pap_reaches_the_offer_and_a_wrong_password_fails(board):
         failed.save(board.folder / "pppoe_failed.png")
         board.stop()
     assert "Internet update: index" not in board.log  # the wrong password never got that far
-    assert panel(failed) != panel(offer)
+    assert panel(failed) == panel(unanswered) != panel(offer)
     kept_out_of_the_log(board, wrong)
 
 
