@@ -7,10 +7,11 @@ import pytest
 from programs import guest
 from setup_screen import settled_screen, shows_dialog, strike
 from test_flash_checker import signed, volume_of
-from test_update_network import archive
+from test_update_network import archive, needs_pppoe
 from test_update_utility import ENTER_UPDATE
 
 from kova import capsule
+from kova.vm.pppoe_peer import PppoePeer
 from kova.vm.servers import UpdateServers
 
 INDEX = "/pub/KOVA/mb/idx/AM4/private/NIMBO-T610M-W.idx"  # a board without the factory flag asks here
@@ -209,3 +210,72 @@ def test_fixed_addresses_reach_the_same_offer(board):
         board.wait_for_log("Internet update: index EFI_SUCCESS")
         assert "Cable_Init" not in board.log  # no DHCP
         assert "query[A] upload.kova.test" in servers.log("dnsmasq.log")
+
+
+# Chosen here, so that the board's log can be searched for them.
+ACCOUNT = ("kova-dsl-4711", "Tr0ub4dor-88")
+
+
+def log_in_over_pppoe(board, login):
+    """Boots into the utility, takes PPPoE and types the login; gives the screen that ends the connection."""
+    open_internet_update(board)
+    logins = answer(board, "right enter enter", "the PPPoE login")
+    board.type(login[0])
+    board.press("down")
+    board.type(login[1])
+    board.press("down")
+    board.press("right")
+    settled_screen(board).save(board.folder / "pppoe_login.png")
+    return logins, answer(board, "enter", "the end of the connection")
+
+
+def kept_out_of_the_log(board, *logins):
+    for login in logins:
+        for secret in login:
+            assert secret not in board.log, "the login must stay out of the debug log"
+
+
+@needs_pppoe
+def test_pppoe_with_pap_reaches_the_offer_and_a_wrong_password_or_no_server_fails(board):
+    enable_network(board)
+    wrong = (ACCOUNT[0], "not-the-password")
+    with PppoePeer(board.folder, {}, serve=False) as nobody:
+        board.launcher = nobody.launcher
+        board.network = nobody.network()
+        _, unanswered = log_in_over_pppoe(board, ACCOUNT)
+        board.stop()
+    assert "Discovery fail" in board.log and "Internet update: index" not in board.log
+    kept_out_of_the_log(board, ACCOUNT)
+
+    with PppoePeer(board.folder, {INDEX: index("0220")}, HOSTS, secrets=[ACCOUNT], auth="pap") as peer:
+        board.launcher = peer.launcher
+        board.network = peer.network()
+        logins, offer = log_in_over_pppoe(board, ACCOUNT)
+        logins.save(board.folder / "pppoe_panel.png")
+        offer.save(board.folder / "pppoe_offer.png")
+        board.wait_for_log("Internet update: index EFI_SUCCESS")
+        board.stop()
+        kept_out_of_the_log(board, ACCOUNT)
+        assert f"PAP peer authentication succeeded for {ACCOUNT[0]}" in peer.log()
+        assert f"GET {INDEX} " in peer.log()
+
+        _, failed = log_in_over_pppoe(board, wrong)
+        failed.save(board.folder / "pppoe_failed.png")
+        board.stop()
+    assert "Internet update: index" not in board.log  # the wrong password never got that far
+    assert panel(failed) == panel(unanswered) != panel(offer)
+    kept_out_of_the_log(board, wrong)
+
+
+@needs_pppoe
+def test_pppoe_with_chap_reaches_the_offer(board):
+    enable_network(board)
+    with PppoePeer(board.folder, {INDEX: index("0220")}, HOSTS, secrets=[ACCOUNT], auth="chap") as peer:
+        board.launcher = peer.launcher
+        board.network = peer.network()
+        _, offer = log_in_over_pppoe(board, ACCOUNT)
+        offer.save(board.folder / "chap_offer.png")
+        board.wait_for_log("Internet update: index EFI_SUCCESS")
+        board.stop()
+        assert "sent [CHAP Success " in peer.log()
+    kept_out_of_the_log(board, ACCOUNT)
