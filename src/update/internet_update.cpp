@@ -124,6 +124,7 @@ enum NetworkKey : ItemKey {
 };
 
 constexpr size_t kOctetCount = 16;
+constexpr uint16_t kOctetMax = 255;
 constexpr size_t kRowLength = 8;
 constexpr ItemKey RowLabelKey(size_t row) { return kAddressRows + row * kRowLength; }
 constexpr ItemKey OctetKey(size_t octet) { return RowLabelKey(octet / 4) + 1 + 2 * (octet % 4); }
@@ -161,9 +162,10 @@ ControlValue LoginLimits(const ITEM_RECORD&) { return TextLimits{0, kLoginLength
 
 // The record's data is the octet's place among the sixteen.
 ItemData OctetText(const ITEM_RECORD& record) { return ValueData<uint16_t>(gConnection->octets[record.data]); }
-ControlValue OctetRange(const ITEM_RECORD&) { return NumberRange{0, 255, 1}; }
+ControlValue OctetRange(const ITEM_RECORD&) { return NumberRange{0, kOctetMax, 1}; }
 void StoreOctet(ITEM_RECORD& record, void* data) {
-  gConnection->octets[record.data] = static_cast<uint16_t>(std::min<uint64_t>(*static_cast<uint64_t*>(data), 255));
+  gConnection->octets[record.data] =
+      static_cast<uint16_t>(std::min<uint64_t>(*static_cast<uint64_t*>(data), kOctetMax));
 }
 
 const CHAR16* TypedInto(ItemKey key) {
@@ -189,8 +191,8 @@ void CommitOctets() {
     const CHAR16* typed = TypedInto(OctetKey(octet));
     if (!typed || !*typed) continue;
     uint32_t value = 0;
-    for (; *typed >= u'0' && *typed <= u'9' && value <= 255; ++typed) value = value * 10 + (*typed - u'0');
-    gConnection->octets[octet] = static_cast<uint16_t>(std::min<uint32_t>(value, 255));
+    for (; *typed >= u'0' && *typed <= u'9' && value <= kOctetMax; ++typed) value = value * 10 + (*typed - u'0');
+    gConnection->octets[octet] = static_cast<uint16_t>(std::min<uint32_t>(value, kOctetMax));
   }
 }
 
