@@ -333,9 +333,6 @@ TEST_F(InternetUpdate, TheOtherTypesOpenTheirPanelsAndBackReturns) {
 }
 
 TEST_F(InternetUpdate, FixedAddressesReachTheOfferThroughTheUsersResolver) {
-  EFI_HANDLE card = network.Handle();
-  int marker = 0;
-  ASSERT_EQ(gBS->InstallProtocolInterface(&card, &kIp4Config2, EFI_NATIVE_INTERFACE, &marker), EFI_SUCCESS);
   OpenDialog();
   Press(SCAN_RIGHT);
   Press(SCAN_RIGHT);
@@ -347,6 +344,15 @@ TEST_F(InternetUpdate, FixedAddressesReachTheOfferThroughTheUsersResolver) {
     Press(SCAN_DOWN);
   }
   Press(SCAN_RIGHT);  // past Back to OK
+  // A platform without address configuration leaves the addresses as they were typed, with nothing sent.
+  PressAndWait(kEnter);
+  EXPECT_TRUE(Shows(u"Please enter the following addresses:")) << testing::PrintToString(Texts());
+  EXPECT_FALSE(Shows(u"Connection Failed."));
+  EXPECT_TRUE(asked.empty());
+
+  EFI_HANDLE card = network.Handle();
+  int marker = 0;
+  ASSERT_EQ(gBS->InstallProtocolInterface(&card, &kIp4Config2, EFI_NATIVE_INTERFACE, &marker), EFI_SUCCESS);
   PressAndWait(kEnter);
   ASSERT_TRUE(Shows(u"Latest BIOS file:")) << testing::PrintToString(Texts());
   EXPECT_EQ(asked, (std::vector<EFI_IPv4_ADDRESS>{{192, 168, 7, 53}}));

@@ -146,10 +146,10 @@ TEST_F(UpdateConnectionTest, ARefusedAnswerEndsTheRoadBeforeTcp) {
 
 TEST_F(UpdateConnectionTest, FixedAddressesGiveTheStationItsAddressAndADefaultRoute) {
   TypeFixedAddresses();
-  // Without the platform's address configuration nothing is tried.
+  // Without the platform's address configuration nothing is tried, nor shown.
   ConnectResult result = ConnectWithFixedAddresses("update.kova.test");
   EXPECT_EQ(result.status, EFI_NOT_FOUND);
-  EXPECT_EQ(result.failure, NetworkFailure::NoConnection);
+  EXPECT_FALSE(result.failure);
   EXPECT_TRUE(asked.empty());
 
   AddAddressConfiguration(first);
