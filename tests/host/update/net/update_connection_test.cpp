@@ -209,6 +209,23 @@ TEST_F(UpdateConnectionTest, APppoeDiscoveryWithoutAnswerIsStoppedAtOnce) {
   EXPECT_TRUE(asked.empty());
 }
 
+TEST_F(UpdateConnectionTest, APppoeSessionThatNeverOpensIsStoppedAtOnce) {
+  host::PppoeCard pppoe;
+  // The concentrator takes part in discovery, but its PPP process never answers.
+  pppoe.mnp.answer = [](const host::Bytes& frame) {
+    const bool session = (frame[12] << 8 | frame[13]) == pppoe::kSessionType;
+    return session ? std::vector<host::Bytes>{} : host::Concentrator(frame);
+  };
+  gConnection->type = ConnectionType::Pppoe;
+  const ConnectResult result = ConnectToUpdateServer("update.kova.test");
+  EXPECT_TRUE(EFI_ERROR(result.status));
+  EXPECT_EQ(result.failure, NetworkFailure::ConnectionLost);
+  EXPECT_FALSE(pppoe.mnp.receiving);
+  EXPECT_EQ(pppoe.mnp.filter, pppoe::kDiscoveryType);
+  EXPECT_EQ(gConnection->pppoe, nullptr);
+  EXPECT_TRUE(asked.empty());
+}
+
 TEST_F(UpdateConnectionTest, PppoeWithoutACardIsNoConnection) {
   gConnection->type = ConnectionType::Pppoe;
   const ConnectResult result = ConnectToUpdateServer("update.kova.test");
