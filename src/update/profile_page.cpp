@@ -7,6 +7,7 @@
 #include "forms/strings/hii_strings.h"
 #include "gui/app/application.h"
 #include "gui/app/screen_calls.h"
+#include "gui/files/file_systems.h"
 #include "platform/partners/post_manager.h"
 #include "screens/core/board_item_control.h"
 #include "screens/core/screen_state.h"
@@ -20,7 +21,6 @@
 #include "screens/engine_pages/listed_settings.h"
 #include "screens/front/change_list.h"
 #include "string_ids.h"
-#include "update/file_systems.h"
 #include "update/profile_files.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // What the board keeps consistent around setup's saves, defaults and resets.
 #include "board/hooks/board_hooks.h"
-#include "board/hooks/vendor_variables.h"
+#include "board/info/vendor_variables.h"
 #include "engine/lib/variables.h"
 #include "engine/signal_guids.h"
 #include "engine/variables/variable_cache.h"

@@ -1,4 +1,4 @@
-// How the board's handlers reach setup's variables: through the vendor door, as the board maker's other drivers do.
+// How the board reaches setup's variables: through the vendor door, as the board maker's other drivers do.
 #pragma once
 
 #include "engine/variables/variable_index.h"
