@@ -36,11 +36,16 @@ enum CpCode : uint8_t {
   kEchoReply,
   kDiscardReq,
 };
+enum PapCode : uint8_t { kPapRequest = 1, kPapAck, kPapNak };
+enum ChapCode : uint8_t { kChapChallenge = 1, kChapResponse, kChapSuccess, kChapFailure };
+
+// Code, id and length come before the data of every LCP, IPCP, PAP and CHAP packet.
+constexpr size_t kCpHeadSize = 4;
 enum IpcpOption : uint8_t { kIpAddress = 3, kPrimaryDns = 129, kSecondaryDns = 131 };
 
 // Collects the options of a Configure-Nak or -Reject, within one MRU.
 struct OptionList {
-  std::array<uint8_t, kMru - 4> bytes{};
+  std::array<uint8_t, kMru - kCpHeadSize> bytes{};
   size_t size = 0;
   void Add(ByteView option) {
     if (!FitsIn(size, option.size(), bytes.size())) return;
@@ -178,9 +183,9 @@ bool PPPOE_Check_Tags(ByteView tags) {
 PppoeLink::PppoeLink(const Mac& client, Sender send, void* cookie, RandomSource random, const char* name,
                      const char* password)
     : client_(client), send_(send), cookie_(cookie), random_(random) {
-  const auto copy = [](std::array<char, 41>& to, uint8_t& length, const char* from) {
+  const auto copy = [](std::array<char, kMostCredentialLength + 1>& to, uint8_t& length, const char* from) {
     length = 0;
-    while (from && length < 40 && from[length]) {
+    while (from && length < kMostCredentialLength && from[length]) {
       to[length] = from[length];
       ++length;
     }
@@ -355,62 +360,79 @@ void PppoeLink::ReceiveDiscovery(const PppoeFrame& frame) {
   }
 }
 
-void PppoeLink::ReceivePado(const PppoeFrame& frame) {
-  StatusCodeDebugPrint(u"PPPOE Receive PADO\n");
+// What the tags of a PADO said.
+struct PppoeLink::Offer {
   bool hostUniqOk = false, haveHostUniq = false, serviceMatched = false, error = false;
   uint8_t hostUniqByte = 0;
   ByteView acName, acCookie;
   bool haveName = false, haveCookie = false;
+};
+
+// False when a Host-Uniq tag of the wrong length drops the frame.
+bool PppoeLink::ReadOffer(const PppoeFrame& frame, Offer& offer) const {
   TagReader tags(frame.Payload());
   for (Tag tag; tags.Next(tag);) {
     switch (tag.type) {
-      case kServiceName: serviceMatched |= SameBytes(tag.value, kServiceNameBytes); break;
+      case kServiceName: offer.serviceMatched |= SameBytes(tag.value, kServiceNameBytes); break;
       case kAcName:
-        acName = tag.value;
-        haveName = true;
+        offer.acName = tag.value;
+        offer.haveName = true;
         break;
       case kAcCookie:
-        acCookie = tag.value;
-        haveCookie = true;
+        offer.acCookie = tag.value;
+        offer.haveCookie = true;
         break;
       case kHostUniq:
-        if (!TakeHostUniq(tag.value, hostUniq_, haveHostUniq, hostUniqOk, u"Host-Uniq tag has wrong length: %x\n")) {
-          return;
+        if (!TakeHostUniq(tag.value, hostUniq_, offer.haveHostUniq, offer.hostUniqOk,
+                          u"Host-Uniq tag has wrong length: %x\n")) {
+          return false;
         }
-        hostUniqByte = tag.value[0];
+        offer.hostUniqByte = tag.value[0];
         break;
       case kServiceNameError:
       case kAcSystemError:
-      case kGenericError: error = true; break;
+      case kGenericError: offer.error = true; break;
       default: break;
     }
   }
+  return true;
+}
+
+// An offer is taken when it answers our PADI, for our service, from the concentrator that answered before.
+bool PppoeLink::IsOfferTaken(const Offer& offer) const {
   const auto drop = [](const char16_t* why) {
     StatusCodeDebugPrint(why);
-    return;
+    return false;
   };
-  if (!haveHostUniq) return drop(u"HaveHostUniq = 0\n");
-  if (!haveName) return drop(u"ACName == NULL\n");
-  if (error) return drop(u"ERROR Type\n");
-  if (!hostUniqOk) {
-    StatusCodeDebugPrint(u"HostUniq = %x PPPOEService->PPPOEHostUniq = %x\n", hostUniqByte, hostUniq_);
-    return;
+  if (!offer.haveHostUniq) return drop(u"HaveHostUniq = 0\n");
+  if (!offer.haveName) return drop(u"ACName == NULL\n");
+  if (offer.error) return drop(u"ERROR Type\n");
+  if (!offer.hostUniqOk) {
+    StatusCodeDebugPrint(u"HostUniq = %x PPPOEService->PPPOEHostUniq = %x\n", offer.hostUniqByte, hostUniq_);
+    return false;
   }
-  if (!serviceMatched) return drop(u"CheckPassFlag = 0\n");
-  if (haveAcName_ && !SameBytes(acName, {acName_.data(), acNameLength_})) {
+  if (!offer.serviceMatched) return drop(u"CheckPassFlag = 0\n");
+  if (haveAcName_ && !SameBytes(offer.acName, {acName_.data(), acNameLength_})) {
     return drop(u"AC Name different with earlier record\n");
   }
-  if (haveAcCookie_ && haveCookie && !SameBytes(acCookie, {acCookie_.data(), acCookieLength_})) {
+  if (haveAcCookie_ && offer.haveCookie && !SameBytes(offer.acCookie, {acCookie_.data(), acCookieLength_})) {
     return drop(u"AC Cookie different with earlier record\n");
   }
+  return true;
+}
+
+void PppoeLink::ReceivePado(const PppoeFrame& frame) {
+  StatusCodeDebugPrint(u"PPPOE Receive PADO\n");
+  Offer offer;
+  if (!ReadOffer(frame, offer) || !IsOfferTaken(offer)) return;
   if (!haveAcName_) {
-    memcpy(acName_.data(), acName.data(), acName.size());
-    acNameLength_ = acName.size();
+    memcpy(acName_.data(), offer.acName.data(), offer.acName.size());
+    acNameLength_ = offer.acName.size();
     haveAcName_ = true;
   }
-  if (!haveAcCookie_ && haveCookie) {
-    if (!acCookie.empty()) memcpy(acCookie_.data(), acCookie.data(), acCookie.size());
-    acCookieLength_ = acCookie.size();
+  if (!haveAcCookie_ && offer.haveCookie) {
+    if (!offer.acCookie.empty()) memcpy(acCookie_.data(), offer.acCookie.data(), offer.acCookie.size());
+    acCookieLength_ = offer.acCookie.size();
     haveAcCookie_ = true;
   }
   server_ = MacAt(frame.View(), 6);
@@ -490,7 +512,7 @@ void PppoeLink::Send(uint16_t protocol, uint8_t code, uint8_t id, ByteView data,
   if (code == kConfAck) StatusCodeDebugPrint(u"LCP Send ACK Message\n");
   if (code == kConfNak) StatusCodeDebugPrint(u"LCP Send NACK Message\n");
   if (code == kEchoReply) StatusCodeDebugPrint(u"LCP Send Echo Reply\n");
-  if (code == kConfReq || (protocol == kPap && code == 1)) {
+  if (code == kConfReq || (protocol == kPap && code == kPapRequest)) {
     lastRequest_ = frame;
     requestTicks_ = 0;
   }
@@ -806,7 +828,6 @@ const PppoeLink::Table PppoeLink::kIpcpTable = {
 
 void PppoeLink::Run(const Table& table, Cp& cp, const Packet& packet) {
   const Cell cell = packet.code < 12 ? table[cp.state][packet.code] : table[cp.state][0];
-  const uint16_t protocol = packet.protocol;
   // Replies that answer another request than our last are not for this exchange.
   const bool reply = packet.code >= kConfAck && packet.code <= kConfRej;
   if (cell.op != Op::kIgnore && reply && !IsReplyToRequest(cp, packet)) return;
@@ -817,33 +838,41 @@ void PppoeLink::Run(const Table& table, Cp& cp, const Packet& packet) {
   } else if (cp.state >= (lcp ? kClosing : kStopping)) {
     StatusCodeDebugPrint(lcp ? kLcpHandlerNames[cp.state - kClosing] : kIpcpHandlerNames[cp.state - kClosing]);
   }
-  const auto enter = [&](uint8_t next) {
-    if (next == kStay || next == (kStay | kBoth)) return;
-    if (cp.state == kAckSent && (next & ~kBoth) == kOpened) {
-      StatusCodeDebugPrint(lcp ? u"Set LCPCurrentState to OPEND\n" : u"IPCP Current State = OPENED\n");
-    }
-    cp.state = static_cast<CpState>(next & ~kBoth);
-    if (next & kBoth) lcp_.state = cp.state;
-  };
+  Perform(cell, cp, packet, lcp);
+}
+
+void PppoeLink::Enter(Cp& cp, uint8_t next, bool lcp) {
+  if (next == kStay || next == (kStay | kBoth)) return;
+  if (cp.state == kAckSent && (next & ~kBoth) == kOpened) {
+    StatusCodeDebugPrint(lcp ? u"Set LCPCurrentState to OPEND\n" : u"IPCP Current State = OPENED\n");
+  }
+  cp.state = static_cast<CpState>(next & ~kBoth);
+  if (next & kBoth) lcp_.state = cp.state;
+}
+
+bool PppoeLink::RequestCheck(const Packet& packet) {
+  return packet.protocol == kLcp ? LcpRequestCheck(packet) : IpcpRequestCheck(packet);
+}
+
+void PppoeLink::Perform(const Cell& cell, Cp& cp, const Packet& packet, bool lcp) {
+  const uint16_t protocol = packet.protocol;
   switch (cell.op) {
     case Op::kIgnore: return;
     case Op::kDiscard: ++lcp_.discarded; return;
-    case Op::kGo: enter(cell.ok); return;
-    case Op::kCheck:
-      enter((protocol == kLcp ? LcpRequestCheck(packet) : IpcpRequestCheck(packet)) ? cell.ok : cell.fail);
-      return;
+    case Op::kGo: Enter(cp, cell.ok, lcp); return;
+    case Op::kCheck: Enter(cp, RequestCheck(packet) ? cell.ok : cell.fail, lcp); return;
     case Op::kCrThenCheck:
       SendRequest(protocol);
-      enter((protocol == kLcp ? LcpRequestCheck(packet) : IpcpRequestCheck(packet)) ? cell.ok : cell.fail);
+      Enter(cp, RequestCheck(packet) ? cell.ok : cell.fail, lcp);
       return;
     case Op::kCr:
       SendRequest(protocol);
-      enter(cell.ok);
+      Enter(cp, cell.ok, lcp);
       return;
     case Op::kNakCheck:
       if (!NakCheck(packet)) {
         SendRequest(protocol);
-        enter(cell.ok);
+        Enter(cp, cell.ok, lcp);
       }
       return;
     case Op::kNakCheckOnNak:
@@ -852,79 +881,82 @@ void PppoeLink::Run(const Table& table, Cp& cp, const Packet& packet) {
     case Op::kNakCheckCr:
       NakCheck(packet);
       SendRequest(protocol);
-      enter(cell.ok);
+      Enter(cp, cell.ok, lcp);
       return;
     case Op::kRejCheck:
     case Op::kRejNoResend:
       if (RejectCheck(packet)) {
         if (cp.state == kOpened) Send(protocol, kTermReq, ++nextId_, {}, RequestLength());
-        enter(cell.fail);
+        Enter(cp, cell.fail, lcp);
         return;
       }
       // An LCP option refused by the peer is asked for again; IPCP leaves the refused DNS options out.
       if (cell.op == Op::kRejCheck) SendRequest(protocol);
-      enter(cell.ok);
+      Enter(cp, cell.ok, lcp);
       return;
     case Op::kTermAck:
       Send(protocol, kTermAck, packet.id, packet.data);
-      enter(cell.ok);
+      Enter(cp, cell.ok, lcp);
       return;
     case Op::kTermReq:
       Send(protocol, kTermReq, ++nextId_, {}, RequestLength());
-      enter(cell.ok);
+      Enter(cp, cell.ok, lcp);
       return;
     case Op::kCodeRej: Send(protocol, kCodeRej, packet.id, packet.whole); return;
-    case Op::kEcho: {
-      if (packet.whole.size() < 8) return;
-      uint8_t data[kMru];
-      const size_t size = std::min(packet.data.size(), sizeof data);
-      memcpy(data, packet.data.data(), size);
-      memcpy(data, &lcp_.magic, 4);
-      Send(protocol, kEchoReply, packet.id, ViewBytes(data, size));
-      return;
-    }
+    case Op::kEcho: SendEchoReply(packet); return;
   }
+}
+
+// The reply carries the request's data, with this end's magic number in place of the peer's.
+void PppoeLink::SendEchoReply(const Packet& packet) {
+  if (packet.whole.size() < kCpHeadSize + sizeof lcp_.magic) return;
+  uint8_t data[kMru];
+  const size_t size = std::min(packet.data.size(), sizeof data);
+  memcpy(data, packet.data.data(), size);
+  memcpy(data, &lcp_.magic, sizeof lcp_.magic);
+  Send(packet.protocol, kEchoReply, packet.id, ViewBytes(data, size));
 }
 
 // Authentication.
 
 void PppoeLink::ReceivePap(const Packet& packet) {
   if (packet.id != papId_ || !papPending_) return;
-  if (packet.code == 2) {
+  if (packet.code == kPapAck) {
     papPending_ = false;
     // A repeated Ack must not restart an IPCP that is already running.
     if (ipcp_.state == kInitial) {
       ipcp_.state = kReqSent;
       StatusCodeDebugPrint(u"IPCP CurrentState set to REQ_SENT\n");
     }
-  } else if (packet.code == 3) {
+  } else if (packet.code == kPapNak) {
     papPending_ = false;
-    papState_ = 3;
+    papState_ = kPapNak;
   }
 }
 
 void PppoeLink::ReceiveChap(const Packet& packet) {
   if (lcp_.state != kOpened) return;
-  if (packet.code == 1) {
+  if (packet.code == kChapChallenge) {
     ByteReader reader(packet.data);
     const uint8_t valueSize = reader.Read<uint8_t>();
     const ByteView value = reader.Take(valueSize);
     if (reader.Failed()) return;
-    uint8_t input[1 + 40 + 255];
+    uint8_t input[1 + kMostCredentialLength + UINT8_MAX];
     input[0] = packet.id;
     memcpy(input + 1, credentials_.password.data(), credentials_.passwordLength);
     memcpy(input + 1 + credentials_.passwordLength, value.data(), value.size());
     const Md5Digest digest = MD5_Digest(ViewBytes(input, 1 + credentials_.passwordLength + value.size()));
-    uint8_t response[1 + 16 + 40];
-    response[0] = 16;
-    memcpy(response + 1, digest.data(), 16);
-    memcpy(response + 17, credentials_.name.data(), credentials_.nameLength);
+    // The value's size, the digest as the value, then this end's name.
+    uint8_t response[1 + sizeof(Md5Digest) + kMostCredentialLength];
+    response[0] = sizeof(Md5Digest);
+    memcpy(response + 1, digest.data(), sizeof(Md5Digest));
+    memcpy(response + 1 + sizeof(Md5Digest), credentials_.name.data(), credentials_.nameLength);
     chapId_ = packet.id;
-    Send(kChap, 2, packet.id, ViewBytes(response, 17 + credentials_.nameLength));
-  } else if (packet.code == 3 && packet.id == chapId_) {
+    Send(kChap, kChapResponse, packet.id, ViewBytes(response, 1 + sizeof(Md5Digest) + credentials_.nameLength));
+  } else if (packet.code == kChapSuccess && packet.id == chapId_) {
     if (ipcp_.state == kInitial) ipcp_.state = kAckRcvd;
-  } else if (packet.code == 4 && packet.id == chapId_) {
-    chapState_ = 4;
+  } else if (packet.code == kChapFailure && packet.id == chapId_) {
+    chapState_ = kChapFailure;
   }
 }
 
@@ -943,55 +975,69 @@ void PppoeLink::StartIpcp() {
   SetStep(Step::kIpcp);
 }
 
+void PppoeLink::StartLcp() {
+  StatusCodeDebugPrint(u"!!PPP LCP Configure Request!!\n");
+  phase_ = kLcp;
+  StatusCodeDebugPrint(u"Check PPP Output\n");
+  StatusCodeDebugPrint(u"PPP LCP Configure Request\n");
+  SendRequest(kLcp);
+  SetStep(Step::kLcp);
+}
+
+// Once LCP is open: the authentication that the peer asked for, or straight on to IPCP.
+void PppoeLink::StartAuthentication() {
+  if (auth_ == Auth::kChap) {
+    StatusCodeDebugPrint(u"!!PPP CHAP Configure Request!!\n");
+    phase_ = kChap;
+    SetStep(Step::kChap);
+  } else if (auth_ == Auth::kPap) {
+    StatusCodeDebugPrint(u"!!PPP PAP Configure Request!!\n");
+    phase_ = kPap;
+    SendPapRequest();
+    SetStep(Step::kPap);
+  } else {
+    StartIpcp();
+  }
+}
+
+void PppoeLink::SendPapRequest() {
+  uint8_t request[2 + 2 * kMostCredentialLength];
+  size_t size = 0;
+  request[size++] = credentials_.nameLength;
+  memcpy(request + size, credentials_.name.data(), credentials_.nameLength);
+  size += credentials_.nameLength;
+  request[size++] = credentials_.passwordLength;
+  memcpy(request + size, credentials_.password.data(), credentials_.passwordLength);
+  size += credentials_.passwordLength;
+  papId_ = ++nextId_;
+  papPending_ = true;
+  papState_ = kPapRequest;
+  requestTries_ = 1;
+  StatusCodeDebugPrint(u"PAP Send Authentication\n");
+  Send(kPap, kPapRequest, papId_, ViewBytes(request, size));
+}
+
+EFI_STATUS PppoeLink::FailureStatus() const {
+  static constexpr const char16_t* kWhy[] = {u"",           u"PPPOE_FAIL\n", u"LCP_FAIL\n",
+                                             u"PAP_FAIL\n", u"CHAP_FAIL\n",  u"IPCP_FAIL\n"};
+  StatusCodeDebugPrint(kWhy[failure_]);
+  return failure_ == kPapFailed || failure_ == kChapFailed ? EFI_INVALID_PARAMETER : EFI_UNSUPPORTED;
+}
+
 std::optional<EFI_STATUS> PppoeLink::AdvanceSession(SessionResult& result) {
   if (step_ == Step::kStart) {
     StatusCodeDebugPrint(u"PPPOE Session Phase start\n");
     if (state_ != kSession) return EFI_NOT_READY;
-    StatusCodeDebugPrint(u"!!PPP LCP Configure Request!!\n");
-    phase_ = kLcp;
-    StatusCodeDebugPrint(u"Check PPP Output\n");
-    StatusCodeDebugPrint(u"PPP LCP Configure Request\n");
-    SendRequest(kLcp);
-    SetStep(Step::kLcp);
+    StartLcp();
     return std::nullopt;
   }
-  if (failure_ != kNoFailure) {
-    static constexpr const char16_t* kWhy[] = {u"",           u"PPPOE_FAIL\n", u"LCP_FAIL\n",
-                                               u"PAP_FAIL\n", u"CHAP_FAIL\n",  u"IPCP_FAIL\n"};
-    StatusCodeDebugPrint(kWhy[failure_]);
-    return failure_ == kPapFailed || failure_ == kChapFailed ? EFI_INVALID_PARAMETER : EFI_UNSUPPORTED;
-  }
+  if (failure_ != kNoFailure) return FailureStatus();
   switch (step_) {
     case Step::kLcp:
-      if (lcp_.state != kOpened) break;
-      if (auth_ == Auth::kChap) {
-        StatusCodeDebugPrint(u"!!PPP CHAP Configure Request!!\n");
-        phase_ = kChap;
-        SetStep(Step::kChap);
-      } else if (auth_ == Auth::kPap) {
-        StatusCodeDebugPrint(u"!!PPP PAP Configure Request!!\n");
-        phase_ = kPap;
-        uint8_t request[2 + 40 + 40];
-        size_t size = 0;
-        request[size++] = credentials_.nameLength;
-        memcpy(request + size, credentials_.name.data(), credentials_.nameLength);
-        size += credentials_.nameLength;
-        request[size++] = credentials_.passwordLength;
-        memcpy(request + size, credentials_.password.data(), credentials_.passwordLength);
-        size += credentials_.passwordLength;
-        papId_ = ++nextId_;
-        papPending_ = true;
-        papState_ = 1;
-        requestTries_ = 1;
-        StatusCodeDebugPrint(u"PAP Send Authentication\n");
-        Send(kPap, 1, papId_, ViewBytes(request, size));
-        SetStep(Step::kPap);
-      } else {
-        StartIpcp();
-      }
+      if (lcp_.state == kOpened) StartAuthentication();
       break;
     case Step::kChap:
-      if (chapState_ == 4) {
+      if (chapState_ == kChapFailure) {
         Fail(kChapFailed);
         return AdvanceSession(result);
       }
@@ -1003,7 +1049,7 @@ std::optional<EFI_STATUS> PppoeLink::AdvanceSession(SessionResult& result) {
       StartIpcp();
       break;
     case Step::kPap:
-      if (papState_ == 3) {
+      if (papState_ == kPapNak) {
         Fail(kPapFailed);
         return AdvanceSession(result);
       }

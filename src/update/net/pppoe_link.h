@@ -86,9 +86,10 @@ class TagReader {
 };
 
 // What the user typed in the network dialog.
+inline constexpr size_t kMostCredentialLength = 40;
 struct Credentials {
-  std::array<char, 41> name{};
-  std::array<char, 41> password{};
+  std::array<char, kMostCredentialLength + 1> name{};
+  std::array<char, kMostCredentialLength + 1> password{};
   uint8_t nameLength = 0;
   uint8_t passwordLength = 0;
 };
@@ -186,6 +187,9 @@ class PppoeLink {
   void SendPadr();
   void SendPadt(uint16_t sessionId);
   void ReceiveDiscovery(const PppoeFrame& frame);
+  struct Offer;
+  bool ReadOffer(const PppoeFrame& frame, Offer& offer) const;
+  bool IsOfferTaken(const Offer& offer) const;
   void ReceivePado(const PppoeFrame& frame);
   void ReceivePads(const PppoeFrame& frame);
   void ReceiveSession(const PppoeFrame& frame);
@@ -196,6 +200,12 @@ class PppoeLink {
   size_t RequestLength() const;
   void SendRequest(uint16_t protocol);
   void Run(const Table& table, Cp& cp, const Packet& packet);
+  // What the table's cell asks for the received packet.
+  void Perform(const Cell& cell, Cp& cp, const Packet& packet, bool lcp);
+  // Moves to a state of the table; kBoth moves LCP along.
+  void Enter(Cp& cp, uint8_t next, bool lcp);
+  bool RequestCheck(const Packet& packet);
+  void SendEchoReply(const Packet& packet);
   bool IsReplyToRequest(const Cp& cp, const Packet& packet) const;
   // Configure checks: true when the request is acked; a Nak or Reject goes out otherwise.
   bool LcpRequestCheck(const Packet& packet);
@@ -206,8 +216,13 @@ class PppoeLink {
   bool RejectCheck(const Packet& packet);
   void ReceivePap(const Packet& packet);
   void ReceiveChap(const Packet& packet);
+  void StartLcp();
+  void StartAuthentication();
+  void SendPapRequest();
   void StartIpcp();
   void SetStep(Step step);
+  // Logs why the session failed.
+  EFI_STATUS FailureStatus() const;
 
   Mac client_, server_{};
   Sender send_;
