@@ -11,6 +11,8 @@
 #include "engine/lib/text.h"
 #include "engine/logo/logo.h"
 #include "engine/passwords/prompt_box.h"
+#include "engine/signal_guids.h"
+#include "engine/variables/board_item_control.h"
 #include "engine/variables/variable_cache.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/strings/hii_strings.h"
@@ -26,13 +28,8 @@
 
 namespace {
 
-constexpr EFI_GUID kPromptStartSignal = "8E8D584A-6E32-44BF-B96E-1D2707C4EB5C"_guid;
-constexpr EFI_GUID kPromptEndSignal = "E22AF903-FD6F-4D22-94CE-F849C614C345"_guid;
 constexpr EFI_GUID kPassDoneGuid = "6DE538E4-E391-4881-806C-C8F966FBEE35"_guid;
 constexpr EFI_GUID kHandleServedGuid = "1FD29BE6-70D0-42A4-A6E7-E5D10E6AC376"_guid;
-constexpr EFI_GUID kBoardItemControlGuid = "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid;
-constexpr CHAR16 kBoardItemControlName[] = u"SIBoardItemControl";
-constexpr size_t kBoardItemControlSize = 29, kBoardMasterByte = 21;
 constexpr EFI_STATUS_CODE_VALUE kDriveLeftLocked = 0x03051004;
 constexpr uint32_t kStoreAttributes = EFI_VARIABLE_BOOTSERVICE_ACCESS;
 constexpr UINTN kUserAttempts = 3, kAllAttempts = 5;
@@ -324,7 +321,7 @@ void PromptHddPassword(EFI_STRING_ID title, HddSecurityDevice& device) {
   HookPollPostKeys();
   if (gST->ConIn) gST->ConIn->Reset(gST->ConIn, false);
   const UINTN boxWidth = GetStringWidthInColumns(kEngineStrings, STR_ESC_FOR_MASTER_PASSWORD);
-  SignalProtocolEvent(kPromptStartSignal);
+  SignalProtocolEvent(kDrivePromptStartSignal);
   PromptPosition at = DrawTitledBox(title, boxWidth);
   TypedDrivePassword typed{};
   PromptRun run;
@@ -337,7 +334,7 @@ void PromptHddPassword(EFI_STRING_ID title, HddSecurityDevice& device) {
     ShowPromptLine(kPromptLineWidth, STR_HDD_LOCKED, at, true);
     ReportStatusCodeValue(EFI_ERROR_CODE | EFI_ERROR_MAJOR, kDriveLeftLocked);
   }
-  SignalProtocolEvent(kPromptEndSignal);
+  SignalProtocolEvent(kDrivePromptEndSignal);
   if (gST->ConOut) {
     gST->ConOut->EnableCursor(gST->ConOut, false);
     gST->ConOut->SetAttribute(gST->ConOut, EFI_WHITE | EFI_BACKGROUND_BLACK);
@@ -417,11 +414,8 @@ void FillFromDrive(HddSecurityConfig& config, const HddSecurityDevice& device) {
   config.userPasswordSet = (flags & HddSecurityProtocol::kUserPasswordSet) != 0;
   config.masterPasswordSet = (flags & HddSecurityProtocol::kMasterAllowed) != 0;
   config.showMasterPassword = device.locked || device.masterUnlocked || !config.userPasswordSet;
-  std::array<uint8_t, kBoardItemControlSize> board{};
-  UINTN size = board.size();
-  if (!EFI_ERROR(gRT->GetVariable(kBoardItemControlName, &kBoardItemControlGuid, nullptr, &size, board.data())) &&
-      size > kBoardMasterByte && board[kBoardMasterByte] == 1)
-    config.boardMasterPasswordSet = config.masterPasswordSet != 0;
+  const std::optional<BoardItemControl> board = ReadBoardItemControl();
+  if (board && board->boardMasterPassword == 1) config.boardMasterPasswordSet = config.masterPasswordSet != 0;
 }
 
 }  // namespace
