@@ -18,7 +18,7 @@ void PutBigEndian16(uint8_t* at, uint16_t value) {
 
 Mac MacAt(ByteView frame, size_t offset) {
   Mac mac{};
-  memcpy(mac.data(), frame.data() + offset, 6);
+  memcpy(mac.data(), frame.data() + offset, sizeof(Mac));
   return mac;
 }
 
@@ -39,6 +39,8 @@ enum CpCode : uint8_t {
 enum PapCode : uint8_t { kPapRequest = 1, kPapAck, kPapNak };
 enum ChapCode : uint8_t { kChapChallenge = 1, kChapResponse, kChapSuccess, kChapFailure };
 
+// Type and length come before the value of every discovery tag.
+constexpr size_t kTagHeadSize = 4;
 // Code, id and length come before the data of every LCP, IPCP, PAP and CHAP packet.
 constexpr size_t kCpHeadSize = 4;
 enum IpcpOption : uint8_t { kIpAddress = 3, kPrimaryDns = 129, kSecondaryDns = 131 };
@@ -126,34 +128,34 @@ void AddFreshMagic(OptionList& nak, uint32_t fresh) {
 
 PppoeFrame NewDiscoveryFrame(const Mac& destination, const Mac& source, uint8_t code, uint16_t sessionId) {
   PppoeFrame frame;
-  memcpy(frame.bytes.data(), destination.data(), 6);
-  memcpy(frame.bytes.data() + 6, source.data(), 6);
-  PutBigEndian16(&frame.bytes[12], kDiscoveryType);
-  frame.bytes[14] = 0x11;
-  frame.bytes[15] = code;
-  memcpy(&frame.bytes[16], &sessionId, 2);
+  memcpy(frame.bytes.data() + kDestinationAt, destination.data(), sizeof(Mac));
+  memcpy(frame.bytes.data() + kSourceAt, source.data(), sizeof(Mac));
+  PutBigEndian16(&frame.bytes[kEtherTypeAt], kDiscoveryType);
+  frame.bytes[kVersionTypeAt] = kVersionType;
+  frame.bytes[kCodeAt] = code;
+  memcpy(&frame.bytes[kSessionIdAt], &sessionId, sizeof sessionId);
   return frame;
 }
 
 EFI_STATUS PPPOE_Add_Tag(PppoeFrame& frame, uint16_t type, ByteView value) {
   const size_t length = frame.Length();
-  if (length + 4 + value.size() > kTagLimit) return EFI_ABORTED;
+  if (length + kTagHeadSize + value.size() > kTagLimit) return EFI_ABORTED;
   uint8_t* at = frame.bytes.data() + kHeaderSize + length;
   PutBigEndian16(at, type);
   PutBigEndian16(at + 2, static_cast<uint16_t>(value.size()));
-  if (!value.empty()) memcpy(at + 4, value.data(), value.size());
-  PutBigEndian16(&frame.bytes[18], static_cast<uint16_t>(length + 4 + value.size()));
-  frame.size = kHeaderSize + length + 4 + value.size();
+  if (!value.empty()) memcpy(at + kTagHeadSize, value.data(), value.size());
+  PutBigEndian16(&frame.bytes[kLengthAt], static_cast<uint16_t>(length + kTagHeadSize + value.size()));
+  frame.size = kHeaderSize + length + kTagHeadSize + value.size();
   return EFI_SUCCESS;
 }
 
 bool PPPOE_Check_Header(ByteView frame) {
   if (frame.size() < kHeaderSize) return false;
-  if (frame[14] != 0x11) {
-    StatusCodeDebugPrint(u"Wrong Type: 0x%x\n", frame[14]);
+  if (frame[kVersionTypeAt] != kVersionType) {
+    StatusCodeDebugPrint(u"Wrong Type: 0x%x\n", frame[kVersionTypeAt]);
     return false;
   }
-  const size_t length = size_t{frame[18]} << 8 | frame[19];
+  const size_t length = BigEndian16At(frame, kLengthAt);
   if (length + kHeaderSize > frame.size()) {
     StatusCodeDebugPrint(u"Wrong Length: %d\n", length);
     return false;
@@ -240,8 +242,8 @@ void PppoeLink::Fail(Failure why) {
 }
 
 bool PppoeLink::PayloadMayBeLogged(ByteView frame) {
-  if (frame.size() < kHeaderSize + 2 || (frame[12] << 8 | frame[13]) != kSessionType) return true;
-  const uint16_t protocol = static_cast<uint16_t>(frame[20] << 8 | frame[21]);
+  if (frame.size() < kHeaderSize + 2 || BigEndian16At(frame, kEtherTypeAt) != kSessionType) return true;
+  const uint16_t protocol = BigEndian16At(frame, kPppProtocolAt);
   return protocol != kPap && protocol != kChap;
 }
 
@@ -298,9 +300,9 @@ void PppoeLink::Receive(ByteView bytes) {
   }
   // From here on only LENGTH bytes of payload count.
   PppoeFrame frame;
-  frame.size = kHeaderSize + (size_t{bytes[18]} << 8 | bytes[19]);
+  frame.size = kHeaderSize + BigEndian16At(bytes, kLengthAt);
   memcpy(frame.bytes.data(), bytes.data(), frame.size);
-  const uint16_t type = static_cast<uint16_t>(bytes[12] << 8 | bytes[13]);
+  const uint16_t type = BigEndian16At(bytes, kEtherTypeAt);
   if (type == kDiscoveryType) {
     ReceiveDiscovery(frame);
   } else if (type == kSessionType) {
@@ -314,9 +316,9 @@ void PppoeLink::ReceiveDiscovery(const PppoeFrame& frame) {
     return;
   }
   const ByteView bytes = frame.View();
-  const Mac destination = MacAt(bytes, 0), source = MacAt(bytes, 6);
+  const Mac destination = MacAt(bytes, kDestinationAt), source = MacAt(bytes, kSourceAt);
   uint16_t session;
-  memcpy(&session, &bytes[16], 2);
+  memcpy(&session, &bytes[kSessionIdAt], sizeof session);
   switch (frame.Code()) {
     case kPado:
       if (session != 0) {
@@ -435,7 +437,7 @@ void PppoeLink::ReceivePado(const PppoeFrame& frame) {
     acCookieLength_ = offer.acCookie.size();
     haveAcCookie_ = true;
   }
-  server_ = MacAt(frame.View(), 6);
+  server_ = MacAt(frame.View(), kSourceAt);
   state_ = kPadrSent;
   retries_ = 0;
   SendPadr();
@@ -468,7 +470,7 @@ void PppoeLink::ReceivePads(const PppoeFrame& frame) {
     }
   }
   uint16_t session;
-  memcpy(&session, &frame.bytes[16], 2);
+  memcpy(&session, &frame.bytes[kSessionIdAt], sizeof session);
   if (!haveHostUniq || !haveService) return;
   if (!hostUniqOk) {
     StatusCodeDebugPrint(u"wrong Host-Uniq: 0x%x\n", hostUniqByte);
@@ -497,18 +499,18 @@ void PppoeLink::ReceivePads(const PppoeFrame& frame) {
 
 void PppoeLink::Send(uint16_t protocol, uint8_t code, uint8_t id, ByteView data, size_t padTo) {
   PppoeFrame frame = NewDiscoveryFrame(server_, client_, kSessionData, sessionId_);
-  PutBigEndian16(&frame.bytes[12], kSessionType);
-  const size_t limit = (lcp_.peerMru && lcp_.peerMru < kMru ? lcp_.peerMru : kMru) - 4u;
+  PutBigEndian16(&frame.bytes[kEtherTypeAt], kSessionType);
+  const size_t limit = (lcp_.peerMru && lcp_.peerMru < kMru ? lcp_.peerMru : kMru) - kCpHeadSize;
   data = data.first(std::min(data.size(), limit));
   // The frame may be longer than its packet, zero-filled up to `padTo` bytes of PPP packet.
-  const size_t carried = std::max(data.size() + 4, std::min<size_t>(padTo, limit + 4));
-  PutBigEndian16(&frame.bytes[18], static_cast<uint16_t>(carried + 2));
-  PutBigEndian16(&frame.bytes[20], protocol);
-  frame.bytes[22] = code;
-  frame.bytes[23] = id;
-  PutBigEndian16(&frame.bytes[24], static_cast<uint16_t>(data.size() + 4));
-  if (!data.empty()) memcpy(&frame.bytes[26], data.data(), data.size());
-  frame.size = 22 + carried;
+  const size_t carried = std::max(data.size() + kCpHeadSize, std::min<size_t>(padTo, limit + kCpHeadSize));
+  PutBigEndian16(&frame.bytes[kLengthAt], static_cast<uint16_t>(carried + 2));
+  PutBigEndian16(&frame.bytes[kPppProtocolAt], protocol);
+  frame.bytes[kPacketCodeAt] = code;
+  frame.bytes[kPacketIdAt] = id;
+  PutBigEndian16(&frame.bytes[kPacketLengthAt], static_cast<uint16_t>(data.size() + kCpHeadSize));
+  if (!data.empty()) memcpy(&frame.bytes[kPacketDataAt], data.data(), data.size());
+  frame.size = kPacketCodeAt + carried;
   if (code == kConfAck) StatusCodeDebugPrint(u"LCP Send ACK Message\n");
   if (code == kConfNak) StatusCodeDebugPrint(u"LCP Send NACK Message\n");
   if (code == kEchoReply) StatusCodeDebugPrint(u"LCP Send Echo Reply\n");
@@ -523,11 +525,11 @@ void PppoeLink::ReceiveSession(const PppoeFrame& frame) {
   StatusCodeDebugPrint(u"Receive Session Phase\n");
   const ByteView bytes = frame.View();
   uint16_t session;
-  memcpy(&session, &bytes[16], 2);
+  memcpy(&session, &bytes[kSessionIdAt], sizeof session);
   if (frame.Code() != kSessionData) return (void)StatusCodeDebugPrint(u"Session stage packet with non-0 code\n");
   if (state_ != kSession || session != sessionId_) return (void)StatusCodeDebugPrint(u"Session id is no match\n");
-  if (MacAt(bytes, 6) != server_) return (void)StatusCodeDebugPrint(u"Packet not from expected server\n");
-  if (MacAt(bytes, 0) != client_) return (void)StatusCodeDebugPrint(u"Packet is not directly for us\n");
+  if (MacAt(bytes, kSourceAt) != server_) return (void)StatusCodeDebugPrint(u"Packet not from expected server\n");
+  if (MacAt(bytes, kDestinationAt) != client_) return (void)StatusCodeDebugPrint(u"Packet is not directly for us\n");
 
   // IPv4 data, with the protocol field in full or compressed to its one byte, is not this layer's.
   if (!frame.Payload().empty() && frame.Payload()[0] == kIpv4) return;

@@ -16,6 +16,29 @@ using Mac = std::array<uint8_t, 6>;
 inline constexpr uint16_t kDiscoveryType = 0x8863;
 inline constexpr uint16_t kSessionType = 0x8864;
 inline constexpr size_t kHeaderSize = 20;
+
+// Where the fields of a frame lie: the Ethernet header, then PPPoE's, then in a session frame the PPP protocol and
+// the code, id and length of its packet. Numbers are in network order.
+inline constexpr size_t kDestinationAt = 0;
+inline constexpr size_t kSourceAt = 6;
+inline constexpr size_t kEtherTypeAt = 12;
+inline constexpr size_t kEthernetHeaderSize = 14;
+inline constexpr size_t kVersionTypeAt = 14;
+inline constexpr size_t kCodeAt = 15;
+inline constexpr size_t kSessionIdAt = 16;
+inline constexpr size_t kLengthAt = 18;
+inline constexpr size_t kPppProtocolAt = kHeaderSize;
+inline constexpr size_t kPacketCodeAt = 22;
+inline constexpr size_t kPacketIdAt = 23;
+inline constexpr size_t kPacketLengthAt = 24;
+inline constexpr size_t kPacketDataAt = 26;
+static_assert(kLengthAt + 2 == kHeaderSize && kPppProtocolAt + 2 == kPacketCodeAt);
+// Version 1, type 1.
+inline constexpr uint8_t kVersionType = 0x11;
+
+inline uint16_t BigEndian16At(ByteView bytes, size_t at) {
+  return static_cast<uint16_t>(bytes[at] << 8 | bytes[at + 1]);
+}
 inline constexpr size_t kTagLimit = 1484;
 inline constexpr uint16_t kMru = 1492;
 // A session frame carries the two-byte PPP protocol and at most one MRU of packet.
@@ -59,8 +82,8 @@ struct PppoeFrame {
 
   ByteView View() const { return {bytes.data(), size}; }
   ByteView Payload() const { return View().subspan(kHeaderSize); }
-  uint8_t Code() const { return bytes[15]; }
-  uint16_t Length() const { return static_cast<uint16_t>(bytes[18] << 8 | bytes[19]); }
+  uint8_t Code() const { return bytes[kCodeAt]; }
+  uint16_t Length() const { return BigEndian16At(View(), kLengthAt); }
 };
 
 PppoeFrame NewDiscoveryFrame(const Mac& destination, const Mac& source, uint8_t code, uint16_t sessionId);
