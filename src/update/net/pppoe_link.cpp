@@ -43,6 +43,15 @@ enum ChapCode : uint8_t { kChapChallenge = 1, kChapResponse, kChapSuccess, kChap
 constexpr size_t kTagHeadSize = 4;
 // Code, id and length come before the data of every LCP, IPCP, PAP and CHAP packet.
 constexpr size_t kCpHeadSize = 4;
+enum LcpOption : uint8_t {
+  kMruOption = 1,
+  kAsyncMapOption = 2,
+  kAuthenticationOption = 3,
+  kMagicNumberOption = 5,
+  kProtocolCompressionOption = 7,
+  kAddressCompressionOption = 8,
+  kFcsAlternativesOption = 9,
+};
 enum IpcpOption : uint8_t { kIpAddress = 3, kPrimaryDns = 129, kSecondaryDns = 131 };
 
 // Collects the options of a Configure-Nak or -Reject, within one MRU.
@@ -82,10 +91,10 @@ bool ForEachOption(ByteView options, Visit visit) {
 // The smallest length that each LCP option needs before its value can be read.
 size_t LcpOptionMinimum(uint8_t type) {
   switch (type) {
-    case 1: return 4;  // MRU
-    case 2: return 6;  // async map
-    case 3: return 4;  // authentication protocol
-    case 5: return 6;  // magic number
+    case kMruOption: return 4;
+    case kAsyncMapOption: return 6;
+    case kAuthenticationOption: return 4;
+    case kMagicNumberOption: return 6;
     default: return 2;
   }
 }
@@ -117,7 +126,7 @@ bool TakeHostUniq(ByteView value, uint32_t counter, bool& present, bool& matches
 
 // The Magic-Number option with a value of its own, for a Nak of a number equal to this end's.
 void AddFreshMagic(OptionList& nak, uint32_t fresh) {
-  uint8_t option[6] = {5, 6};
+  uint8_t option[6] = {kMagicNumberOption, 6};
   memcpy(option + 2, &fresh, 4);
   nak.Add(ViewBytes(option, 6));
 }
@@ -585,9 +594,9 @@ void PppoeLink::SendRequest(uint16_t protocol) {
   if (protocol == kLcp) {
     StatusCodeDebugPrint(u"LCP Send Config Req\n");
     const uint8_t mru[2] = {kMru >> 8, kMru & 0xFF};
-    add(1, ViewBytes(mru, 2));
+    add(kMruOption, ViewBytes(mru, 2));
     const uint32_t magic = random_();
-    add(5, BytesOf(magic));
+    add(kMagicNumberOption, BytesOf(magic));
     lcp_.requestPending = true;
     lcp_.requestId = ++nextId_;
   } else {
@@ -615,8 +624,8 @@ bool PppoeLink::LcpRequestCheck(const Packet& packet) {
   const bool wellFormed = ForEachOption(packet.data, [&](const Option& option) {
     if (option.whole.size() < LcpOptionMinimum(option.type)) return false;
     switch (option.type) {
-      case 1: lcp_.peerMru = static_cast<uint16_t>(option.value[0] << 8 | option.value[1]); break;
-      case 3: {
+      case kMruOption: lcp_.peerMru = static_cast<uint16_t>(option.value[0] << 8 | option.value[1]); break;
+      case kAuthenticationOption: {
         const uint16_t protocol = static_cast<uint16_t>(option.value[0] << 8 | option.value[1]);
         if (protocol == kChap) {
           StatusCodeDebugPrint(u"PPP_CHAP_PROTOCOL\n");
@@ -625,18 +634,18 @@ bool PppoeLink::LcpRequestCheck(const Packet& packet) {
           StatusCodeDebugPrint(u"PPP_PAP_PROTOCOL\n");
           auth_ = Auth::kPap;
         } else {
-          const uint8_t pap[4] = {3, 4, 0xC0, 0x23};
+          const uint8_t pap[4] = {kAuthenticationOption, 4, kPap >> 8, kPap & 0xFF};
           nak.Add(ViewBytes(pap, 4));
         }
         break;
       }
-      case 5:
+      case kMagicNumberOption:
         if (SameBytes(option.value, BytesOf(lcp_.magic))) AddFreshMagic(nak, random_());
         break;
-      case 2:
-      case 7:
-      case 8:
-      case 9: break;
+      case kAsyncMapOption:
+      case kProtocolCompressionOption:
+      case kAddressCompressionOption:
+      case kFcsAlternativesOption: break;
       default: reject.Add(option.whole); break;
     }
     return true;
@@ -684,7 +693,8 @@ bool PppoeLink::NakCheck(const Packet& packet) {
   if (packet.protocol == kLcp) {
     OptionList nak;
     ForEachOption(packet.data, [&](const Option& option) {
-      if (option.type == 5 && SameBytes(option.value, BytesOf(lcp_.magic))) AddFreshMagic(nak, random_());
+      if (option.type == kMagicNumberOption && SameBytes(option.value, BytesOf(lcp_.magic)))
+        AddFreshMagic(nak, random_());
       return true;
     });
     if (!nak.size) return false;
