@@ -120,7 +120,7 @@ void ShowDriverHealthMessages(const EFI_DRIVER_HEALTH_HII_MESSAGE* messages) {
   if (!messages || !PostManager) return;
   PoolPtr<CHAR16> text = StrDuplicate(u"");
   for (size_t i = 0; i < kMostMessages && messages[i].HiiHandle && text; ++i) {
-    if (messages[i].StringId == 0xFFFF) continue;
+    if (messages[i].StringId == kNoString) continue;
     const PoolPtr<CHAR16> line = GetHiiString(messages[i].HiiHandle, messages[i].StringId);
     if (line) text = FormatUnicodeAlloc(u"%s%s\n", text.get(), line.get());
   }

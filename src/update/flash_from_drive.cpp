@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr CHAR16 kParentFolder[] = u"..";
 constexpr CHAR16 kNotProper[] = u"Selected file is not a proper BIOS!";
 constexpr CHAR16 kFlashFailed[] = u"BIOS update failed!";
 constexpr size_t kQuestionLength = 100;

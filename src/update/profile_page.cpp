@@ -55,7 +55,6 @@ enum ProfileKey : ItemKey {
 constexpr CHAR16 kProfileExtension[] = u".CMO";
 constexpr CHAR16 kProfileFilterLower[] = u".cmo";
 constexpr CHAR16 kSettingsEnding[] = u"_setting.txt";
-constexpr CHAR16 kParentFolder[] = u"..";
 constexpr CHAR16 kPageTitle[] = u"KOVA User Profile";
 constexpr CHAR16 kCannotCreate[] = u"USB flash drive with NTFS format is not supported.";
 constexpr size_t kSavedMessageLength = 100;

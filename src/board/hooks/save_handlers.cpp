@@ -74,7 +74,7 @@ uint16_t IdentifyWord(const AtaDeviceRecord& device, size_t word) {
 
 bool LosesSettingsOnReset(const AtaDeviceRecord& device) {
   const uint16_t security = IdentifyWord(device, kSecurityStatusWord);
-  return IdentifyWord(device, kSataCapabilitiesWord) != 0xFFFF &&
+  return IdentifyWord(device, kSataCapabilitiesWord) != kNoSataCapabilities &&
          (IdentifyWord(device, kSataFeaturesWord) & kSettingsPreservationSupported) && (security & kSecurityEnabled) &&
          !(security & kSecurityLocked);
 }

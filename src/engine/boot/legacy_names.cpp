@@ -55,7 +55,7 @@ bool IsSataDrive(uint16_t bbsIndex, std::span<const HDD_INFO> controllers) {
   const size_t drive = bbsIndex - size_t{1};
   if (bbsIndex == 0 || drive / 2 >= controllers.size()) return false;
   const uint16_t capabilities = controllers[drive / 2].IdentifyDrive[drive % 2][kSataCapabilitiesWord];
-  return capabilities != UINT16_MAX && (capabilities & kSataSpeeds);
+  return capabilities != kNoSataCapabilities && (capabilities & kSataSpeeds);
 }
 
 PoolPtr<CHAR16> NameAtaDrive(const ATAPI_DEVICE_PATH& node, bool sata) {

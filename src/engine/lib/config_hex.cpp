@@ -9,8 +9,6 @@ namespace {
 
 constexpr char kLowerDigits[] = "0123456789abcdef";
 constexpr char kUpperDigits[] = "0123456789ABCDEF";
-constexpr size_t kDigitsPerByte = 2;
-constexpr size_t kDigitsPerCharacter = 4;
 
 // The sizes of the hexadecimal forms, in bytes.
 constexpr size_t NumberTextSize(size_t width) { return (kDigitsPerByte * width + 1) * sizeof(CHAR16); }

@@ -3,6 +3,10 @@
 
 #include "platform/efi/base.h"
 
+// A byte takes two digits, and a character of a name four.
+inline constexpr size_t kDigitsPerByte = 2;
+inline constexpr size_t kDigitsPerCharacter = 4;
+
 // 0 to 15, or -1 when it is no hexadecimal digit.
 int HexDigitValue(CHAR16 character);
 

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr uint64_t kPixelLimit = 1 << 30;
 constexpr unsigned kDeepestPalette = 8;
 
 EFI_STATUS MakeRoom(PixelImage& image, PixelSize size) {
@@ -17,8 +16,8 @@ EFI_STATUS MakeRoom(PixelImage& image, PixelSize size) {
 bool IsSupported(const BmpHeader& header, size_t fileSize) {
   const unsigned depth = header.bitsPerPixel;
   const uint64_t pixels = uint64_t{header.width} * header.height;
-  return header.signature == BmpHeader::kSignature && header.compression == 0 && pixels != 0 && pixels < kPixelLimit &&
-         (depth == 1 || depth == 4 || depth == 8 || depth == 24 || depth == 32) &&
+  return header.signature == BmpHeader::kSignature && header.compression == 0 && pixels != 0 &&
+         pixels < gfx::kPixelLimit && (depth == 1 || depth == 4 || depth == 8 || depth == 24 || depth == 32) &&
          FitsIn(header.pixelOffset, header.RowSize() * header.height, fileSize);
 }
 

@@ -14,8 +14,6 @@ constexpr std::u16string_view kGuidKey = u"GUID=";
 constexpr CHAR16 kNameKey[] = u"&NAME=";
 constexpr CHAR16 kPathKey[] = u"&PATH=";
 constexpr CHAR16 kOffsetKey[] = u"&OFFSET=";
-constexpr size_t kDigitsPerByte = 2;
-constexpr size_t kDigitsPerCharacter = 4;
 
 using HexDecoder = EFI_STATUS (*)(uint8_t* destination, UINTN* size, const CHAR16* text, UINTN* digits);
 

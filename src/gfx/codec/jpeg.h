@@ -12,6 +12,9 @@ inline constexpr int kJpegBlockSide = 8;
 inline constexpr int kJpegBlockSize = kJpegBlockSide * kJpegBlockSide;
 inline constexpr int kJpegLongestCode = 16;
 
+// No decoder takes an image of this many pixels or more.
+inline constexpr uint64_t kPixelLimit = 1 << 30;
+
 // The codes of one length are consecutive numbers, and their symbols follow each other in the file.
 struct JpegHuffmanTable {
   struct Run {

@@ -23,7 +23,6 @@ constexpr int kComponents = 3;
 constexpr int kSampleBits = 8;
 constexpr uint8_t kSampledOnce = 0x11, kSampledTwice = 0x22;
 constexpr size_t kMostSymbols = 256;
-constexpr uint64_t kPixelLimit = 1 << 30;
 
 class SegmentReader {
  public:

@@ -57,6 +57,9 @@ uint64_t ReadWholeFile(EFI_FILE_PROTOCOL& file, PoolPtr<uint8_t[]>& buffer);
 // failed, and for a null buffer.
 uint64_t WriteFileData(EFI_FILE_PROTOCOL& file, const void* buffer, uint64_t count);
 
+// The name of the entry that leads one folder up.
+inline constexpr CHAR16 kParentFolder[] = u"..";
+
 struct DirectoryEntry {
   PoolPtr<CHAR16> name;
   bool isDirectory = false;

@@ -6,7 +6,6 @@ namespace {
 
 constexpr int32_t kInset = 3;
 constexpr int32_t kFontSize = 12;
-constexpr int32_t kFirstTextWidth = 300;
 constexpr int32_t kFirstSize = 100;
 
 }  // namespace

@@ -11,6 +11,9 @@
 enum class TextVAlign : int32_t { Top = 0, Lowered = 1, Bottom = 2 };
 enum class TextHAlign : int32_t { Left = 0, Centre = 1, Right = 2 };
 
+// The width that an owner gives a text of automatic height before it lays the text out.
+inline constexpr int32_t kFirstTextWidth = 300;
+
 // A text in the colour of its element. Owners write the fields directly, and then call SetText or invalidate the
 // element.
 class CTextWidget : public CWidget {

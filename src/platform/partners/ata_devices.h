@@ -12,7 +12,8 @@ struct AtaDeviceRecord {
 static_assert(offsetof(AtaDeviceRecord, identify) == 35 && offsetof(AtaDeviceRecord, next) == 920);
 
 // Words of the IDENTIFY DEVICE data, and their bits.
-inline constexpr size_t kSataCapabilitiesWord = 76;  // 0xFFFF: no SATA capabilities reported
+inline constexpr size_t kSataCapabilitiesWord = 76;
+inline constexpr uint16_t kNoSataCapabilities = 0xFFFF;
 inline constexpr size_t kSataFeaturesWord = 78;
 inline constexpr uint16_t kSettingsPreservationSupported = 1 << 6;
 inline constexpr size_t kSecurityStatusWord = 128;

@@ -2,12 +2,6 @@
 
 #include "gui/display/screen_metrics.h"
 
-namespace {
-
-constexpr int32_t kFirstTextWidth = 300;
-
-}  // namespace
-
 bool CLabel::Build() {
   if (!CControl::Build()) return false;
   textWidget_ = CreateWidget<CTextWidget>(GetContentElement());

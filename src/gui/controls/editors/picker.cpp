@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int32_t kFirstTextWidth = 300;
 constexpr size_t kLongestField = 4;  // characters
 
 size_t ButtonIndex(CPicker::Part part, size_t field) {
