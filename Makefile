@@ -4,6 +4,7 @@
 #   make test       build, check the format and run every test
 #   make firmware   write build/firmware/code.fd and flash.fd
 #   make references renew the pictures that the screen tests compare with
+#   make screenshots renew the README's pictures in docs/screenshots
 #   make bench      measure speed, size and memory, and print the figures beside their targets
 #   make fuzz       run each fuzz target for a minute
 #   make format     format the C++ and Python sources
@@ -17,11 +18,11 @@ PYTHON := /usr/bin/python3
 PYTEST := $(PYTHON) -m pytest
 NINJA := ninja -C build
 CXX_SOURCES = $(shell find $(wildcard src virtual-board tests tools) -name '*.cpp' -o -name '*.h')
-PYTHON_SOURCES = $(wildcard tools tests tools/vm)
+PYTHON_SOURCES = $(wildcard tools tests tools/vm tools/screenshots)
 TARGET = $(patsubst tests/fuzz/%_fuzz.cpp,%,$(wildcard tests/fuzz/*_fuzz.cpp))
 SECONDS = 60
 
-.PHONY: all packages firmware run test host-test references tools-test vm-test bench fuzz format check-format clean
+.PHONY: all packages firmware run test host-test references screenshots tools-test vm-test bench fuzz format check-format clean
 .NOTPARALLEL:
 
 all: build/build.ninja
@@ -48,6 +49,9 @@ host-test: build/build.ninja
 
 references: export KOVA_RENEW_REFERENCES = 1
 references: host-test
+
+screenshots: all
+	tools/screenshots
 
 tools-test: packages
 	@$(PYTEST) tests/tools

@@ -7,6 +7,12 @@
 
 #include "platform/efi/base.h"
 
+// The firmware that this build is, as setup and the user profiles show it.
+inline constexpr char kBoardModel[] = "NIMBO T610M-W";
+inline constexpr char kBuildVersionMajor[] = "02";
+inline constexpr char kBuildVersionMinor[] = "19";
+inline constexpr CHAR16 kBuildDate[] = u"06/08/2018";
+
 // In the header of the ACPI table that the driver installs.
 inline constexpr std::string_view kAcpiOemId = "QUIVAN";
 inline constexpr std::string_view kAcpiOemTableId = "O X A ";

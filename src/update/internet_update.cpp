@@ -473,7 +473,7 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
     {kTypeCancel, kTypePanel, ItemType::Button, STR_NET_CANCEL, {.activate = OnNetworkCancel}},
 
     {kPppoePanel, kRoot, ItemType::Page},
-    {kPppoeTitle, kPppoePanel, ItemType::Label, STR_NET_PPPOE},
+    {kPppoeTitle, kPppoePanel, ItemType::Label, STR_NET_PPPOE_TITLE},
     {kPppoeLine, kPppoePanel, ItemType::Label, STR_NET_PPPOE_PROMPT},
     {kPppoeRule, kPppoePanel, ItemType::Separator},
     {kAccountLabel, kPppoePanel, ItemType::Label, STR_NET_ACCOUNT},
@@ -484,7 +484,7 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
     {kPppoeOk, kPppoePanel, ItemType::Button, STR_NET_OK, {.activate = OnAddressDialogOk}},
 
     {kFixedPanel, kRoot, ItemType::Page},
-    {kFixedTitle, kFixedPanel, ItemType::Label, STR_NET_FIXED_IP},
+    {kFixedTitle, kFixedPanel, ItemType::Label, STR_NET_FIXED_IP_TITLE},
     {kFixedLine, kFixedPanel, ItemType::Label, STR_NET_FIXED_PROMPT},
     {kFixedRule, kFixedPanel, ItemType::Separator},
     ADDRESS_ROW(0, STR_NET_IP_ADDRESS),
@@ -507,7 +507,7 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
     {kMessagePanel, kRoot, ItemType::Page},
     {kMessageHead, kMessagePanel, ItemType::Label, STR_NET_CONNECTION_FAILED},
     {kMessageText, kMessagePanel, ItemType::Label, STR_NET_CHECK_CONNECTION},
-    {kMessageOk, kMessagePanel, ItemType::Button, STR_NET_OK, {.activate = OnNetworkMessageOk}},
+    {kMessageOk, kMessagePanel, ItemType::Button, STR_NET_MESSAGE_OK, {.activate = OnNetworkMessageOk}},
 };
 #undef ADDRESS_ROW
 

@@ -2,8 +2,8 @@
 
 #include "engine/lib/format.h"
 #include "engine/lib/text.h"
+#include "gui/files/file_systems.h"
 #include "gui/files/open_file.h"
-#include "update/file_systems.h"
 
 namespace {
 

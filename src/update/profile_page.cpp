@@ -3,12 +3,14 @@
 #include "engine/keyboard.h"
 #include "engine/lib/format.h"
 #include "engine/lib/text.h"
+#include "engine/variables/board_item_control.h"
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
 #include "gui/app/application.h"
 #include "gui/app/screen_calls.h"
+#include "gui/files/file_systems.h"
+#include "platform/build_settings.h"
 #include "platform/partners/post_manager.h"
-#include "screens/core/board_item_control.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/setup_entry.h"
 #include "screens/core/show_page.h"
@@ -20,7 +22,6 @@
 #include "screens/engine_pages/listed_settings.h"
 #include "screens/front/change_list.h"
 #include "string_ids.h"
-#include "update/file_systems.h"
 #include "update/profile_files.h"
 
 namespace {
@@ -50,12 +51,6 @@ enum ProfileKey : ItemKey {
   kButtons = 0xAB815,
   kExit = 0xAB816,
 };
-
-// The firmware that this build is.
-constexpr char kBoardModel[] = "NIMBO T610M-W";
-constexpr char kVersionMajor[] = "02";
-constexpr char kVersionMinor[] = "19";
-constexpr CHAR16 kBuildDate[] = u"06/08/2018";
 
 constexpr CHAR16 kProfileExtension[] = u".CMO";
 constexpr CHAR16 kProfileFilterLower[] = u".cmo";
@@ -382,8 +377,8 @@ Ref<ITEM_NODE> BuildProfilePage() {
 
 void ShowFirmwareLines() {
   SetItemLabel(Part(kModel), FormatUnicodeAlloc(u"%s %a", OwnString(STR_PROFILE_MODEL).get(), kBoardModel));
-  SetItemLabel(Part(kVersion),
-               FormatUnicodeAlloc(u"%s %a%a", OwnString(STR_PROFILE_VERSION).get(), kVersionMajor, kVersionMinor));
+  SetItemLabel(Part(kVersion), FormatUnicodeAlloc(u"%s %a%a", OwnString(STR_PROFILE_VERSION).get(), kBuildVersionMajor,
+                                                  kBuildVersionMinor));
   SetItemLabel(Part(kDate), FormatUnicodeAlloc(u"%s%s", OwnString(STR_PROFILE_DATE).get(), kBuildDate));
 }
 

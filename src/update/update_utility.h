@@ -3,6 +3,7 @@
 #pragma once
 
 #include "screens/core/item_tree.h"
+#include "screens/core/update_calls.h"
 #include "update/profile_files.h"
 
 // Items of the page that other parts of the utility change. Each key is an id of the page's table plus 0x800.
@@ -25,9 +26,6 @@ enum VxFlashKey : ItemKey {
 // The folder list shows the folders and the files with these in their names.
 inline constexpr CHAR16 kImageFilterLower[] = u".cap";
 inline constexpr CHAR16 kImageFilter[] = u".CAP";
-
-// Starts it from a row of setup.
-void EnterVxFlashAction();
 
 // The page, while the utility runs; else null.
 ITEM_NODE* VxFlashPage();

@@ -1,6 +1,7 @@
 """The internet update from the utility, against dnsmasq and nginx in a network namespace of their own."""
 
 import os
+import time
 from uuid import UUID
 
 import pytest
@@ -103,6 +104,28 @@ def download(board, outcome):
     return screen
 
 
+BAR = (240, 128, 64)  # the fill of the progress box's bar
+
+
+def bar_length(image):
+    """How much of the progress bar is filled, in pixels of the screen."""
+    return sum(count for count, colour in image.convert("RGB").getcolors(1 << 20) if colour == BAR)
+
+
+def watch_download(board, offer):
+    """Takes the offer, and gives each new look of the screen until the download ends."""
+    downloads = board.log.count("Internet update: download")
+    board.press("enter")
+    frames = [offer]
+    deadline = time.monotonic() + LONG
+    while board.log.count("Internet update: download") == downloads:
+        assert time.monotonic() < deadline, "the download did not end"
+        image = board.screenshot()
+        if image != frames[-1]:
+            frames.append(image)
+    return frames[1:]
+
+
 def enable_network(board):
     """What the utility's question would have switched on, after a first boot that stored the settings."""
     board.flash.set_variable("EnterVxUpdate", b"\x01", vendor=ENTER_UPDATE)
@@ -153,10 +176,12 @@ def test_an_old_or_missing_index_a_bad_download_a_silent_server_and_a_cut_connec
         assert panel(download(board, "EFI_CRC_ERROR")) == panel(missing)
         board.press("enter")
 
-        put(NEWEST, archive("NIMBO-T610M-W.CAP", os.urandom(len(good))))
+        put(NEWEST, archive("NIMBO-T610M-W.CAP", os.urandom(len(good))))  # which does not shrink in the archive
         click_internet_button(board, "the connection types")
-        answer(board, "enter enter", "the offer")
-        download(board, "EFI_SUCCESS")
+        offer = answer(board, "enter enter", "the offer")
+        bars = [length for length in map(bar_length, watch_download(board, offer)) if length]
+        assert len(set(bars)) >= 3 and bars == sorted(bars), bars  # the bar moves, and only forwards
+        board.wait_for_log("Internet update: download EFI_SUCCESS")
         board.wait_for_log("Firmware update: image check")
         unsigned = settled_screen(board)
         unsigned.save(board.folder / "unsigned.png")

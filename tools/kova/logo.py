@@ -5,7 +5,7 @@ import subprocess
 
 from PIL import Image
 
-from .tool import run, write_if_changed
+from .tool import ToolError, run, write_if_changed
 
 
 def main():
@@ -16,6 +16,9 @@ def main():
 
     png = subprocess.check_output(["rsvg-convert", "--background-color=black", arguments.svg])
     picture = Image.open(io.BytesIO(png)).convert("RGB")
+    if picture.getbbox() is None:
+        # An <image> that rsvg-convert could not load leaves the picture black without an error.
+        raise ToolError(f"{arguments.svg}: the picture is all black (is librsvg2-common installed?)")
     bmp = io.BytesIO()
     picture.quantize(256, Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE).save(bmp, "BMP")
     write_if_changed(arguments.bmp, bmp.getvalue())

@@ -10,8 +10,6 @@ namespace vboard {
 namespace {
 
 constexpr uint32_t kFactsMagic = 0x49464B24;  // "$KFI"
-constexpr size_t kSizeAt = 24;
-constexpr size_t kImageOffsetAt = 28;
 constexpr size_t kHeaderSizeAt = 16;
 
 bool SignedByKey(ByteView signedPart, ByteView signature, ByteView publicKey) {
@@ -49,9 +47,9 @@ CheckedCapsule CheckCapsule(ByteView buffer, ByteView publicKey, size_t volumeSi
   CheckedCapsule result;
   const auto guid = ReadAt<EFI_GUID>(buffer, 0);
   const auto headerSize = ReadAt<uint32_t>(buffer, kHeaderSizeAt);
-  const auto size = ReadAt<uint32_t>(buffer, kSizeAt);
-  const auto imageOffset = ReadAt<uint16_t>(buffer, kImageOffsetAt);
-  if (!guid || *guid != kFirmwareCapsuleGuid || *headerSize != kCapsuleHeaderSize || *size != buffer.size() ||
+  const auto size = ReadAt<uint32_t>(buffer, kCapsuleSizeAt);
+  const auto imageOffset = ReadAt<uint16_t>(buffer, kCapsuleImageOffsetAt);
+  if (!guid || *guid != kFirmwareCapsule || *headerSize != kCapsuleHeaderSize || *size != buffer.size() ||
       *imageOffset < kCapsuleHeaderSize || !FitsIn(*imageOffset, volumeSize + kCapsuleSignatureSize, *size) ||
       *imageOffset + volumeSize + kCapsuleSignatureSize != *size)
     return result;

@@ -11,10 +11,10 @@
 
 #include "platform/bytes.h"
 #include "platform/efi/base.h"
+#include "update/image/image_checker.h"
 
 namespace vboard {
 
-inline constexpr EFI_GUID kFirmwareCapsuleGuid = "4A3CA68B-7723-48FB-803D-578CC1FEC44D"_guid;
 inline constexpr EFI_GUID kFirmwareFactsFile = "2D6F3B8A-95C1-4E07-B4A9-7C1E0F5D83B6"_guid;
 inline constexpr size_t kCapsuleHeaderSize = 32;
 inline constexpr size_t kCapsuleSignatureSize = 64;

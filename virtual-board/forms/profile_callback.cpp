@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/variables/variable_index.h"
 #include "platform/partners/vendor_setup.h"
 #include "platform/pool.h"
 #include "platform/protocol.h"
@@ -11,7 +12,6 @@ namespace vboard {
 namespace {
 
 constexpr CHAR16 kSettingsName[] = u"Setup";
-constexpr EFI_GUID kSettingsGuid = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"_guid;
 
 constexpr uint64_t kLoad = 0;
 constexpr uint64_t kSave = 1;
@@ -22,7 +22,8 @@ std::span<uint8_t> SetupsSettings() {
   auto* door = LocateProtocol<VendorSetupProtocol>();
   void* buffer = nullptr;
   uint64_t size = 0;
-  if (!door || EFI_ERROR(door->GetVariableByName(kSettingsName, &kSettingsGuid, &buffer, &size)) || !buffer) return {};
+  if (!door || EFI_ERROR(door->GetVariableByName(kSettingsName, &kSetupVariableGuid, &buffer, &size)) || !buffer)
+    return {};
   return {static_cast<uint8_t*>(buffer), size};
 }
 

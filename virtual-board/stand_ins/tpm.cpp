@@ -7,7 +7,6 @@
 namespace vboard {
 namespace {
 
-constexpr EFI_GUID kPcrBitmapGuid = "70FFF0FF-A543-45B9-8BE3-1BDB90412080"_guid;
 constexpr uint8_t kActiveBanks = 0x02;  // SHA-256
 
 TpmConfigRecord gTpm{{0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 2}, 0x06};
@@ -15,7 +14,7 @@ TpmConfigRecord gTpm{{0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0, 1
 }  // namespace
 
 EFI_STATUS InstallTpmRecord() {
-  const EFI_STATUS status = WriteVariable(u"PCRBitmap", kPcrBitmapGuid, kVolatileBootVariable, BytesOf(kActiveBanks));
+  const EFI_STATUS status = WriteVariable(kPcrBitmapName, kPcrBitmapGuid, kVolatileBootVariable, BytesOf(kActiveBanks));
   return EFI_ERROR(status) ? status : InstallProtocol(&gTpm);
 }
 

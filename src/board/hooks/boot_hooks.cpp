@@ -3,7 +3,7 @@
 #include "board/hooks/boot_hooks.h"
 
 #include "board/hooks/board_hooks.h"
-#include "board/hooks/vendor_variables.h"
+#include "board/info/vendor_variables.h"
 #include "engine/boot/boot_options.h"
 #include "engine/lib/device_path.h"
 #include "engine/lib/format.h"
@@ -12,7 +12,6 @@
 #include "engine/signal_guids.h"
 #include "gui/files/open_file.h"
 #include "platform/hardware.h"
-#include "platform/partners/board_registers.h"
 #include "platform/partners/boot_partners.h"
 #include "platform/partners/legacy_bios.h"
 #include "platform/partners/legacy_region.h"
@@ -40,8 +39,6 @@ constexpr uint32_t kLegacyRegionMtrrs[] = {0x26E, 0x26F, 0x26C, 0x26D};
 constexpr uint64_t kReadWriteToDram = 0x1818181818181818;
 
 constexpr size_t kMostDirectoryLength = 81;
-constexpr uint8_t kPlatformKindMask = 0x0F;
-constexpr uint8_t kPlatformFlag = 0x80;
 
 LegacyCopyRecord gLegacyCopy;
 uint64_t gSavedMtrrs[std::size(kLegacyRegionMtrrs)];
@@ -165,16 +162,4 @@ void SetFixedMtrrWritable(bool writable) {
     }
   }
   WriteMsr(kSyscfgMsr, syscfg);
-}
-
-EFI_STATUS ReadPlatformKind(uint8_t* kind, uint8_t* flag) {
-  if (kind) *kind = 0;
-  if (flag) *flag = 0;
-  auto* registers = Find<BoardRegisterProtocol>();
-  if (!registers) return EFI_NOT_FOUND;
-  uint8_t value = 0;
-  registers->ReadRegister(registers, BoardRegisterProtocol::kPlatformRegister, &value);
-  if (kind) *kind = value & kPlatformKindMask;
-  if (flag) *flag = (value & kPlatformFlag) != 0;
-  return EFI_SUCCESS;
 }

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint16_t kAmdVendor = 0x1022;
 constexpr uint16_t kChipsetSataIds[] = {0x43B5, 0x43B6, 0x43B7, 0x43B8, 0x43C8};
 constexpr uint16_t kProcessorSataIds[] = {0x7901, 0x7904};
 
@@ -71,7 +70,7 @@ std::optional<uint32_t> ReadControllerId(const DevicePath* path, const PCI_DEVIC
 uint16_t AhciPort(uint32_t id, const PCI_DEVICE_PATH& pci, uint32_t port) {
   const uint16_t vendor = id & 0xFFFF, device = id >> 16;
   const auto among = [device](std::span<const uint16_t> ids) { return std::ranges::find(ids, device) != ids.end(); };
-  if (pci.Device == 0 && pci.Function == 1 && vendor == kAmdVendor && among(kChipsetSataIds))
+  if (pci.Device == 0 && pci.Function == 1 && vendor == kAmdVendorId && among(kChipsetSataIds))
     return PortAt(kChipsetPorts, port);
   if (pci.Device == 17 && pci.Function == 0) return port == 1 ? kM2Socket : port;
   if (pci.Device == 0 && (pci.Function == 2 || pci.Function == 0) && among(kProcessorSataIds)) {

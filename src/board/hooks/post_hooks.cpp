@@ -7,10 +7,10 @@
 #include "engine/logo/logo.h"
 #include "engine/post/post_logo.h"
 #include "engine/post/post_manager.h"
+#include "engine/variables/board_item_control.h"
 #include "platform/efi/console.h"
 #include "platform/partners/pending_reset.h"
 #include "platform/protocol.h"
-#include "screens/core/board_item_control.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // What the board keeps consistent around setup's saves, defaults and resets.
 #include "board/hooks/board_hooks.h"
-#include "board/hooks/vendor_variables.h"
+#include "board/info/vendor_variables.h"
 #include "engine/lib/variables.h"
 #include "engine/signal_guids.h"
 #include "engine/variables/variable_cache.h"
@@ -13,7 +13,6 @@
 namespace {
 
 constexpr EFI_GUID kUpdateCountGuid = "81C76078-BFDE-4368-9790-570914C01A65"_guid;
-constexpr EFI_GUID kPcrBitmapGuid = "70FFF0FF-A543-45B9-8BE3-1BDB90412080"_guid;
 constexpr size_t kPcrBitmapSize = 20;
 
 // Bytes 429 to 433 of "Setup" while the CSM is left to the board.
@@ -66,7 +65,7 @@ EFIAPI void AdjustCsmOnSave(EFI_EVENT event, void*) {
   if (!door) return;
   const MutableBytes setup = LiveSetupVariable(*door, u"Setup", kSetupVariableGuid);
   if (setup.size() < sizeof(SetupVariable)) return;
-  AdjustCsm(setup, LiveSetupVariable(*door, u"SecureBootSetup", kSecureBootSetupGuid));
+  AdjustCsm(setup, LiveSetupVariable(*door, u"SecureBootSetup", kSecureBootVariablesGuid));
 }
 
 uint16_t IdentifyWord(const AtaDeviceRecord& device, size_t word) {
@@ -116,7 +115,7 @@ void UpdatePcrBankSetting() {
   // Without the bitmap, the defaults just loaded stay.
   uint8_t pcrBitmap[kPcrBitmapSize] = {};
   UINTN size = sizeof(pcrBitmap);
-  if (!EFI_ERROR(gRT->GetVariable(u"PCRBitmap", &kPcrBitmapGuid, nullptr, &size, pcrBitmap)) && size > 0) {
+  if (!EFI_ERROR(gRT->GetVariable(kPcrBitmapName, &kPcrBitmapGuid, nullptr, &size, pcrBitmap)) && size > 0) {
     for (uint8_t bank = 0; bank < 5; ++bank) set(28 + bank, pcrBitmap[0] & (1 << bank));
   }
 

@@ -2,6 +2,7 @@
 #include "board/hooks/secure_boot_state.h"
 
 #include "board/hooks/board_hooks.h"
+#include "board/info/vendor_variables.h"
 #include "engine/lib/variables.h"
 #include "forms/config/browser_data.h"
 #include "forms/questions/driver_call.h"
@@ -13,7 +14,7 @@
 namespace {
 
 constexpr EFI_GUID kImageSecurityDatabaseGuid = "D719B2CB-3D3A-4596-A3BC-DAD00E67656F"_guid;
-constexpr EFI_GUID kSecureVarPresentGuid = "7B59104A-C00D-4158-87FF-F04D6396A915"_guid;
+constexpr CHAR16 kSecureVarPresentName[] = u"SecureVarPresent";
 
 constexpr EFI_GUID kCertX509Sha256 = "3BD2A492-96C0-4079-B420-FCF98EF103ED"_guid;
 constexpr EFI_GUID kCertX509Sha384 = "7076876E-80C2-4EE6-AAD2-28B349A6865B"_guid;
@@ -139,8 +140,8 @@ EFI_STATUS CountSignatureListEntries(const void* data, UINTN size, UINTN* count)
 
 void MirrorSecureBootState() {
   const DriverCallScope browserAnswers;
-  if (const VariableData present = ReadVariableAlloc(u"SecureVarPresent", kSecureVarPresentGuid))
-    SetBrowserData(present.Bytes(), &kSecureVarPresentGuid, u"SecureVarPresent");
+  if (const VariableData present = ReadVariableAlloc(kSecureVarPresentName, kSecureBootVariablesGuid))
+    SetBrowserData(present.Bytes(), &kSecureBootVariablesGuid, kSecureVarPresentName);
   // One that cannot be read keeps what the pages show.
   for (const CHAR16* name : kModeVariables) {
     if (const std::optional<uint8_t> mode = ReadVariableAs<uint8_t>(name, kGlobalVariableGuid))
@@ -164,6 +165,6 @@ void UpdateSecureVarPresent() {
       states[index] = factory.size == key.size ? kFactoryKeys : kFactoryKeysAndMore;
     if (HoldsBoardCertificate(key.Bytes())) states[index] = kBoardKeys;
   }
-  WriteVariable(u"SecureVarPresent", kSecureVarPresentGuid, kVolatileBootVariable, BytesOf(states));
+  WriteVariable(kSecureVarPresentName, kSecureBootVariablesGuid, kVolatileBootVariable, BytesOf(states));
   MirrorSecureBootState();
 }

@@ -2,7 +2,7 @@
 #include "platform/partners/vendor_setup.h"
 
 #include "board/hooks/board_hooks.h"
-#include "board/hooks/vendor_variables.h"
+#include "board/info/vendor_variables.h"
 #include "engine/lib/services.h"
 #include "engine/lib/text.h"
 #include "engine/variables/default_sets.h"
@@ -12,13 +12,13 @@
 #include "gui/app/application.h"
 #include "gui/app/screen_calls.h"
 #include "gui/controls/editors/edit_box.h"
+#include "gui/files/file_systems.h"
 #include "platform/protocol.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/show_page.h"
 #include "screens/core/widgets.h"
 #include "screens/dialogs/edit_box_dialog.h"
 #include "textui/message_descriptors.h"
-#include "update/file_systems.h"
 #include "update/profile_page.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "board/info/info_text.h"
 #include "engine/lib/text.h"
 #include "engine/variables/variable_index.h"
+#include "platform/build_settings.h"
 #include "platform/hardware.h"
 #include "platform/partners/memory_modules.h"
 #include "platform/partners/processor_info.h"
@@ -82,10 +83,6 @@ uint64_t ReadValue(uint32_t index) {
 }
 
 // Texts
-
-constexpr char kBoardModel[] = "NIMBO T610M-W";
-constexpr char kFirmwareMajor[] = "02";
-constexpr char kFirmwareMinor[] = "19";
 
 // A name this long wraps onto two lines, at its last blank among the first that many characters.
 constexpr size_t kProcessorNameLineLength = 38;
@@ -208,7 +205,9 @@ bool FormatInfo(uint32_t index, InfoText& text, uint64_t& raw, std::span<const u
     if (index == fan.index) return AppendFan(text, value(fan.value), fans[fan.warningByte]), true;
   }
   switch (index) {
-    case kBoardName: text.Append(u"%a    BIOS Ver. %a%a", kBoardModel, kFirmwareMajor, kFirmwareMinor); return true;
+    case kBoardName:
+      text.Append(u"%a    BIOS Ver. %a%a", kBoardModel, kBuildVersionMajor, kBuildVersionMinor);
+      return true;
     case kProcessorName: AppendProcessorName(text); return true;
     case kProcessorClockText: text.Append(u"%d MHz", value(kProcessorClock)); return true;
     case kGraphicsClockText: text.Append(u"%d.%d MHz", value(kGraphicsClock) / 10, raw % 10); return true;

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "board/hooks/boot_hooks.h"
 #include "board/info/board_info.h"
+#include "board/info/platform_kind.h"
 #include "board/memory/memory_controller.h"
 #include "engine/lib/format.h"
 #include "platform/hardware.h"

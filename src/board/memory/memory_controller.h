@@ -3,11 +3,11 @@
 // network (SMN).
 #pragma once
 
-#include "platform/efi/base.h"
+#include "platform/efi/pci.h"
 
 namespace memory {
 
-inline constexpr EFI_PHYSICAL_ADDRESS kConfigWindow = 0xF8000000;
+inline constexpr EFI_PHYSICAL_ADDRESS kConfigWindow = kPciConfigWindow;
 
 // The older controller.
 inline constexpr EFI_PHYSICAL_ADDRESS kDctSelect = 0xF80C110C;  // bits 0-2; 0 and 1 are the two DCTs

@@ -28,8 +28,6 @@ static_assert(sizeof(StoragePortRecord) == 336);
 
 constinit StoragePortRecord* gPorts = nullptr;
 
-// The processor's PCI Express configuration window: bus << 20 | device << 15 | function << 12 | register.
-constexpr EFI_PHYSICAL_ADDRESS kConfigWindow = 0xF8000000;
 constexpr uint32_t kSecondaryBusRegister = 0x19;
 constexpr uint32_t kIdRegister = 0x00;
 constexpr uint32_t kClassWordRegister = 0x0A;  // sub-class, then class
@@ -71,15 +69,14 @@ constexpr PciFunction kChipsetSata{0, 1};
 // The processor bridges that the chipset may hang on, by the chipset driver's bridge index.
 constexpr PciFunction kChipsetBridges[] = {{2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {1, 1}, {1, 2}, {1, 3}};
 
-constexpr uint16_t kAmdVendor = 0x1022;
 constexpr uint16_t kKnownChipsets[] = {0x43B0, 0x43B1, 0x43B2, 0x43B3, 0x43C6};
 constexpr uint16_t kChipsetSataControllers[] = {0x43B5, 0x43B6, 0x43B7, 0x43B8, 0x43BD, 0x43C8};
 
 constexpr bool IsAmd(uint32_t id, std::span<const uint16_t> devices) {
-  return (id & 0xFFFF) == kAmdVendor && std::ranges::find(devices, id >> 16) != devices.end();
+  return (id & 0xFFFF) == kAmdVendorId && std::ranges::find(devices, id >> 16) != devices.end();
 }
 
-uint8_t ReadWindowByte(uint32_t offset) { return ReadPhysical<uint8_t>(kConfigWindow + offset); }
+uint8_t ReadWindowByte(uint32_t offset) { return ReadPhysical<uint8_t>(kPciConfigWindow + offset); }
 
 uint8_t ReadConfigByte(EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL& root, uint8_t bus, PciFunction at, uint8_t offset) {
   uint8_t value = 0xFF;

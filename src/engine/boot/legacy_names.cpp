@@ -6,6 +6,7 @@
 #include "forms/strings/hii_strings.h"
 #include "platform/efi/storage.h"
 #include "platform/hardware.h"
+#include "platform/partners/ata_devices.h"
 #include "platform/protocol.h"
 #include "string_ids.h"
 
@@ -49,7 +50,6 @@ PoolPtr<CHAR16> FormatName(EFI_STRING_ID formatId, const Arguments&... arguments
 }
 
 bool IsSataDrive(uint16_t bbsIndex, std::span<const HDD_INFO> controllers) {
-  constexpr size_t kSataCapabilitiesWord = 76;
   constexpr uint16_t kSataSpeeds = 0x0006;
   // Entry 0 of the table is the floppy drive.
   const size_t drive = bbsIndex - size_t{1};

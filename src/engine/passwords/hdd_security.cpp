@@ -11,6 +11,8 @@
 #include "engine/lib/text.h"
 #include "engine/logo/logo.h"
 #include "engine/passwords/prompt_box.h"
+#include "engine/signal_guids.h"
+#include "engine/variables/board_item_control.h"
 #include "engine/variables/variable_cache.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/strings/hii_strings.h"
@@ -26,17 +28,14 @@
 
 namespace {
 
-constexpr EFI_GUID kPromptStartSignal = "8E8D584A-6E32-44BF-B96E-1D2707C4EB5C"_guid;
-constexpr EFI_GUID kPromptEndSignal = "E22AF903-FD6F-4D22-94CE-F849C614C345"_guid;
 constexpr EFI_GUID kPassDoneGuid = "6DE538E4-E391-4881-806C-C8F966FBEE35"_guid;
 constexpr EFI_GUID kHandleServedGuid = "1FD29BE6-70D0-42A4-A6E7-E5D10E6AC376"_guid;
-constexpr EFI_GUID kBoardItemControlGuid = "0024FD50-3BC1-436C-BDDD-2C92515C1285"_guid;
-constexpr CHAR16 kBoardItemControlName[] = u"SIBoardItemControl";
-constexpr size_t kBoardItemControlSize = 29, kBoardMasterByte = 21;
 constexpr EFI_STATUS_CODE_VALUE kDriveLeftLocked = 0x03051004;
 constexpr uint32_t kStoreAttributes = EFI_VARIABLE_BOOTSERVICE_ACCESS;
 constexpr UINTN kUserAttempts = 3, kAllAttempts = 5;
 constexpr size_t kMaxChars = HddSecurityProtocol::kPasswordSize - 1;
+// The narrowest line of a prompt box, in columns.
+constexpr UINTN kPromptLineWidth = 32;
 constexpr uint16_t kUserQuestionOffset = offsetof(HddSecurityConfig, userPassword);
 
 using AsciiPassword = std::array<uint8_t, HddSecurityProtocol::kPasswordSize>;
@@ -261,67 +260,84 @@ struct TypedDrivePassword : std::array<CHAR16, HddSecurityProtocol::kPasswordSiz
   ~TypedDrivePassword() { WipeBytes(data(), size() * sizeof(CHAR16)); }
 };
 
-void PromptHddPassword(EFI_STRING_ID title, HddSecurityDevice& device) {
-  HookPollPostKeys();
-  if (gST->ConIn) gST->ConIn->Reset(gST->ConIn, false);
-  const UINTN userWidth = std::max<UINTN>(32, GetStringWidthInColumns(kEngineStrings, STR_ENTER_USER_PASSWORD));
-  const UINTN boxWidth = GetStringWidthInColumns(kEngineStrings, STR_ESC_FOR_MASTER_PASSWORD);
-  SignalProtocolEvent(kPromptStartSignal);
-  PromptPosition at = DrawTitledBox(title, boxWidth);
-  TypedDrivePassword typed{};
+// Where a run of prompts stands: the last unlock's result, and how many tries it has taken.
+struct PromptRun {
   EFI_STATUS result = EFI_NOT_READY;
   UINTN attempts = 0;
   bool exhausted = false;
   bool escaped = false;
-  for (; attempts < kUserAttempts; ++attempts) {
+};
+
+// The user's tries. Esc leaves them for the master password.
+void PromptUserPassword(HddSecurityDevice& device, const PromptPosition& at, UINTN boxWidth, TypedDrivePassword& typed,
+                        PromptRun& run) {
+  const UINTN userWidth =
+      std::max<UINTN>(kPromptLineWidth, GetStringWidthInColumns(kEngineStrings, STR_ENTER_USER_PASSWORD));
+  for (; run.attempts < kUserAttempts; ++run.attempts) {
     if (AttemptsExhausted(device)) {
-      exhausted = true;
-      break;
+      run.exhausted = true;
+      return;
     }
     ShowPromptLine(userWidth, STR_ENTER_USER_PASSWORD, {at.column, at.row - 1}, false);
     ShowPromptLine(boxWidth, STR_ESC_FOR_MASTER_PASSWORD, {at.column, at.row + 1}, false);
     const EFI_STATUS read = ReadMaskedLine(typed.data(), kMaxChars, at);
     if (EFI_ERROR(read)) {
-      escaped = read == EFI_ABORTED;
-      break;
+      run.escaped = read == EFI_ABORTED;
+      return;
     }
-    result = UnlockHddPassword(typed.data(), device, true);
-    if (!EFI_ERROR(result)) break;
-    if (attempts + 1 < kUserAttempts) ShowPromptLine(32, STR_INVALID_PASSWORD, at, true);
+    run.result = UnlockHddPassword(typed.data(), device, true);
+    if (!EFI_ERROR(run.result)) return;
+    if (run.attempts + 1 < kUserAttempts) ShowPromptLine(kPromptLineWidth, STR_INVALID_PASSWORD, at, true);
   }
-  if (!exhausted && EFI_ERROR(result)) {
-    if (!escaped) ShowPromptLine(32, STR_INVALID_PASSWORD, at, true);
-    uint32_t flags = 0;
-    const bool master = !EFI_ERROR(device.protocol->ReturnPasswordFlags(device.protocol, &flags)) &&
-                        (flags & HddSecurityProtocol::kMasterAllowed);
-    if (master && attempts < kAllAttempts) {
-      const UINTN masterWidth = std::max<UINTN>(32, GetStringWidthInColumns(kEngineStrings, STR_ENTER_MASTER_PASSWORD));
-      ClearTextScreen();  // the user box may be the wider one
-      at = DrawTitledBox(title, masterWidth);
-      for (; attempts < kAllAttempts; ++attempts) {
-        if (AttemptsExhausted(device)) {
-          exhausted = true;
-          break;
-        }
-        ShowPromptLine(masterWidth, STR_ENTER_MASTER_PASSWORD, {at.column, at.row - 1}, false);
-        if (EFI_ERROR(ReadMaskedLine(typed.data(), kMaxChars, at))) break;
-        result = UnlockHddPassword(typed.data(), device, false);
-        if (!EFI_ERROR(result)) break;
-        if (attempts + 1 < kAllAttempts) ShowPromptLine(32, STR_INVALID_PASSWORD, at, true);
-      }
+}
+
+// Once the user's tries have failed: the master password's, in a box of its own, where the drive allows one and
+// tries are left.
+void PromptMasterPassword(EFI_STRING_ID title, HddSecurityDevice& device, PromptPosition& at, TypedDrivePassword& typed,
+                          PromptRun& run) {
+  if (!run.escaped) ShowPromptLine(kPromptLineWidth, STR_INVALID_PASSWORD, at, true);
+  uint32_t flags = 0;
+  const bool master = !EFI_ERROR(device.protocol->ReturnPasswordFlags(device.protocol, &flags)) &&
+                      (flags & HddSecurityProtocol::kMasterAllowed);
+  if (!master || run.attempts >= kAllAttempts) return;
+  const UINTN masterWidth =
+      std::max<UINTN>(kPromptLineWidth, GetStringWidthInColumns(kEngineStrings, STR_ENTER_MASTER_PASSWORD));
+  ClearTextScreen();  // the user box may be the wider one
+  at = DrawTitledBox(title, masterWidth);
+  for (; run.attempts < kAllAttempts; ++run.attempts) {
+    if (AttemptsExhausted(device)) {
+      run.exhausted = true;
+      return;
     }
+    ShowPromptLine(masterWidth, STR_ENTER_MASTER_PASSWORD, {at.column, at.row - 1}, false);
+    if (EFI_ERROR(ReadMaskedLine(typed.data(), kMaxChars, at))) return;
+    run.result = UnlockHddPassword(typed.data(), device, false);
+    if (!EFI_ERROR(run.result)) return;
+    if (run.attempts + 1 < kAllAttempts) ShowPromptLine(kPromptLineWidth, STR_INVALID_PASSWORD, at, true);
   }
+}
+
+void PromptHddPassword(EFI_STRING_ID title, HddSecurityDevice& device) {
+  HookPollPostKeys();
+  if (gST->ConIn) gST->ConIn->Reset(gST->ConIn, false);
+  const UINTN boxWidth = GetStringWidthInColumns(kEngineStrings, STR_ESC_FOR_MASTER_PASSWORD);
+  SignalProtocolEvent(kDrivePromptStartSignal);
+  PromptPosition at = DrawTitledBox(title, boxWidth);
+  TypedDrivePassword typed{};
+  PromptRun run;
+  PromptUserPassword(device, at, boxWidth, typed, run);
+  if (!run.exhausted && EFI_ERROR(run.result)) PromptMasterPassword(title, device, at, typed, run);
   WipeBytes(typed.data(), typed.size() * sizeof(CHAR16));
-  if (exhausted) {
+  if (run.exhausted) {
     TellToPowerCycle();
-  } else if (EFI_ERROR(result)) {
-    ShowPromptLine(32, STR_HDD_LOCKED, at, true);
+  } else if (EFI_ERROR(run.result)) {
+    ShowPromptLine(kPromptLineWidth, STR_HDD_LOCKED, at, true);
     ReportStatusCodeValue(EFI_ERROR_CODE | EFI_ERROR_MAJOR, kDriveLeftLocked);
   }
-  SignalProtocolEvent(kPromptEndSignal);
+  SignalProtocolEvent(kDrivePromptEndSignal);
   if (gST->ConOut) {
     gST->ConOut->EnableCursor(gST->ConOut, false);
-    gST->ConOut->SetAttribute(gST->ConOut, 0x0F);
+    gST->ConOut->SetAttribute(gST->ConOut, EFI_WHITE | EFI_BACKGROUND_BLACK);
     gST->ConOut->ClearScreen(gST->ConOut);
   }
 }
@@ -398,11 +414,8 @@ void FillFromDrive(HddSecurityConfig& config, const HddSecurityDevice& device) {
   config.userPasswordSet = (flags & HddSecurityProtocol::kUserPasswordSet) != 0;
   config.masterPasswordSet = (flags & HddSecurityProtocol::kMasterAllowed) != 0;
   config.showMasterPassword = device.locked || device.masterUnlocked || !config.userPasswordSet;
-  std::array<uint8_t, kBoardItemControlSize> board{};
-  UINTN size = board.size();
-  if (!EFI_ERROR(gRT->GetVariable(kBoardItemControlName, &kBoardItemControlGuid, nullptr, &size, board.data())) &&
-      size > kBoardMasterByte && board[kBoardMasterByte] == 1)
-    config.boardMasterPasswordSet = config.masterPasswordSet != 0;
+  const std::optional<BoardItemControl> board = ReadBoardItemControl();
+  if (board && board->boardMasterPassword == 1) config.boardMasterPasswordSet = config.masterPasswordSet != 0;
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ uint16_t GetQuestionOffset(const ControlRecord& control);
 
 // The constant of the first EQ_ID_VAL in the last SUPPRESS_IF between `condition` and `opcode`.
 std::optional<uint16_t> GetEnclosingEqIdValue(const IfrOpcode* condition, const IfrOpcode* opcode);
+// An ACTION whose enclosing condition compares with this is polled at every refresh, and feeds the row above it.
+inline constexpr uint16_t kPolledActionValue = 11;
 
 // The bytes of a value of an EFI_IFR_TYPE; 0 for the types that have no fixed size.
 uint16_t GetIfrTypeWidth(uint8_t type);

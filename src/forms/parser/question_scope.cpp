@@ -14,8 +14,6 @@ constexpr EFI_GUID kSwitchGuid = "7FDE1BF0-D936-4E50-AEF6-56A16D461CB6"_guid;
 // Board forms name the manufacturing default by its option flag; other drivers use the standard's id.
 constexpr uint16_t kBoardManufacturingId = EFI_IFR_OPTION_DEFAULT_MFG;
 constexpr unsigned kRefreshTicksPerSecond = 5;
-// An ACTION that is hidden while a question equals this is polled at every tick.
-constexpr uint16_t kPolledActionValue = 11;
 constexpr uint8_t kChecked[] = {1};
 
 struct Scan {

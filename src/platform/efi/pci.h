@@ -12,6 +12,11 @@ inline constexpr uint32_t PCI_INT_PIN_OFFSET = 0x3D;
 
 inline constexpr uint8_t PCI_CLASS_DISPLAY = 0x03;
 
+inline constexpr uint16_t kAmdVendorId = 0x1022;
+
+// The processor's PCI Express configuration window: bus << 20 | device << 15 | function << 12 | register.
+inline constexpr EFI_PHYSICAL_ADDRESS kPciConfigWindow = 0xF8000000;
+
 enum EFI_PCI_IO_PROTOCOL_WIDTH : uint32_t { EfiPciIoWidthUint8, EfiPciIoWidthUint16, EfiPciIoWidthUint32 };
 
 enum EFI_PCI_IO_PROTOCOL_ATTRIBUTE_OPERATION : uint32_t { EfiPciIoAttributeOperationEnable = 2 };

@@ -11,3 +11,7 @@ struct TpmConfigRecord {
   uint32_t hashAlgorithms;  // one bit for each bank that the TPM offers
 };
 static_assert(sizeof(TpmConfigRecord) == 28 && offsetof(TpmConfigRecord, hashAlgorithms) == 24);
+
+// The TPM driver's variable of the PCR banks in use.
+inline constexpr CHAR16 kPcrBitmapName[] = u"PCRBitmap";
+inline constexpr EFI_GUID kPcrBitmapGuid = "70FFF0FF-A543-45B9-8BE3-1BDB90412080"_guid;

@@ -14,8 +14,6 @@ namespace {
 // A refresh interval counts fifths of a second, and the page timer ticks once a second.
 constexpr int kClockDivisor = 5;
 constexpr int kValueDivisor = 10;
-// An action whose condition compares with this is called at every refresh, and feeds the row above it.
-constexpr uint16_t kPolledActionMark = 11;
 
 bool Is(const ITEM_NODE& node, RecordKind kind) { return node.record && node.record->kind == kind; }
 
@@ -50,7 +48,7 @@ ITEM_NODE* RowAbove(const ITEM_NODE* row) {
 bool TickAction(ITEM_NODE& node) {
   const ControlRecord& control = *node.record->control;
   node.Raise(DirtyLevel::Text);
-  if (GetEnclosingEqIdValue(control.condition, control.opcode) != kPolledActionMark) return false;
+  if (GetEnclosingEqIdValue(control.condition, control.opcode) != kPolledActionValue) return false;
   if (control.IsInteractive()) CallActionControlCallback(control, control.questionId);
   if (const ITEM_NODE* above = RowAbove(node.parent)) {
     for (const Ref<ITEM_NODE>& child : above->children) child->Raise(DirtyLevel::Text);

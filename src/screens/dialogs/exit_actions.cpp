@@ -3,12 +3,12 @@
 #include "engine/setup_program.h"
 #include "forms/screen_calls.h"
 #include "screens/core/screen_state.h"
+#include "screens/core/update_calls.h"
 #include "screens/dialogs/confirm_dialog.h"
 #include "screens/dialogs/dialog_frame.h"
 #include "screens/front/save_reset_dialog.h"
 #include "screens/simple/simple_mode.h"
 #include "string_ids.h"
-#include "update/update_utility.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "engine/boot/boot_entries.h"
 #include "engine/boot/launch.h"
 #include "engine/lib/text.h"
-#include "screens/core/board_item_control.h"
+#include "engine/variables/board_item_control.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/styles.h"
 #include "screens/dialogs/confirm_dialog.h"

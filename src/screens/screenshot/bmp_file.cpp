@@ -5,7 +5,7 @@
 
 #include "engine/lib/format.h"
 #include "engine/lib/text.h"
-#include "update/file_systems.h"
+#include "gui/files/file_systems.h"
 
 namespace {
 

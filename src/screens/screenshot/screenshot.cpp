@@ -4,6 +4,7 @@
 #include "forms/strings/hii_strings.h"
 #include "gui/controls/choices/list_selection.h"
 #include "gui/display/compositor.h"
+#include "gui/files/file_systems.h"
 #include "platform/partners/post_manager.h"
 #include "platform/scope_exit.h"
 #include "screens/core/screen_state.h"
@@ -15,7 +16,6 @@
 #include "screens/events/screen_keys.h"
 #include "screens/screenshot/bmp_file.h"
 #include "string_ids.h"
-#include "update/file_systems.h"
 
 namespace {
 

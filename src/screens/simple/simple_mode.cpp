@@ -2,9 +2,9 @@
 #include "screens/simple/simple_mode.h"
 
 #include "board/fan/fan_curves.h"
-#include "board/hooks/boot_hooks.h"
 #include "board/info/board_info.h"
 #include "board/info/oc_mode.h"
+#include "board/info/platform_kind.h"
 #include "engine/boot/boot_options.h"
 #include "engine/boot/boot_order.h"
 #include "engine/boot/option_kinds.h"

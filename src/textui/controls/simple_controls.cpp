@@ -181,7 +181,7 @@ EFI_STATUS ActionButtonControlHandleInput(ActionButtonControl& button, InputActi
   if (action.kind == InputKind::Tick) {
     if (button.refreshCountdown == 0 || --button.refreshCountdown > 0) return EFI_UNSUPPORTED;
     button.refreshCountdown = record.RefreshInterval();
-    if (record.IsInteractive() && GetEnclosingEqIdValue(record.condition, record.opcode) == 11) {
+    if (record.IsInteractive() && GetEnclosingEqIdValue(record.condition, record.opcode) == kPolledActionValue) {
       return CallActionControlCallback(record, record.questionId);
     }
     return EFI_UNSUPPORTED;

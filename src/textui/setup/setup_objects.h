@@ -4,8 +4,8 @@
 #pragma once
 
 #include "platform/vector.h"
-#include "screens/events/function_keys.h"
 #include "textui/objects/control_base.h"
+#include "textui/setup/screen_keys.h"
 
 // Where a frame stands, in text cells.
 struct FrameStyle {

@@ -62,13 +62,15 @@ void EFIAPI PPPOE_Frame_Sent(EFI_EVENT event, void* context) {
 // The length of a PAP or CHAP frame would tell the length of the login, so those frames are only named.
 void PPPOE_Log_Frame(ByteView frame) {
   if (!PppoeLink::PayloadMayBeLogged(frame)) {
-    StatusCodeDebugPrint(u"PPPoE frame: type 0x%02x%02x code 0x%02x, authentication\n", frame[12], frame[13],
-                         frame[15]);
+    StatusCodeDebugPrint(u"PPPoE frame: type 0x%04x code 0x%02x, authentication\n",
+                         pppoe::BigEndian16At(frame, pppoe::kEtherTypeAt), frame[pppoe::kCodeAt]);
     return;
   }
-  StatusCodeDebugPrint(u"PPPoE frame: type 0x%02x%02x code 0x%02x length %d\n", frame[12], frame[13], frame[15],
-                       frame[18] << 8 | frame[19]);
-  const ByteView payload = frame.subspan(pppoe::kHeaderSize).first(std::min<size_t>(30, frame.size() - 20));
+  StatusCodeDebugPrint(u"PPPoE frame: type 0x%04x code 0x%02x length %d\n",
+                       pppoe::BigEndian16At(frame, pppoe::kEtherTypeAt), frame[pppoe::kCodeAt],
+                       pppoe::BigEndian16At(frame, pppoe::kLengthAt));
+  const ByteView payload =
+      frame.subspan(pppoe::kHeaderSize).first(std::min<size_t>(30, frame.size() - pppoe::kHeaderSize));
   for (const uint8_t byte : payload) StatusCodeDebugPrint(u"%02x ", byte);
   StatusCodeDebugPrint(u"\n");
 }
@@ -125,14 +127,14 @@ void EFIAPI PPPOE_Frame_Received(EFI_EVENT, void* cookie) {
   }
   // The Ethernet header comes from the receive record, the rest from the packet data, as far as it goes.
   uint8_t frame[pppoe::kFrameCapacity];
-  const size_t size = std::min<size_t>(data->DataLength, sizeof frame - 14);
+  const size_t size = std::min<size_t>(data->DataLength, sizeof frame - pppoe::kEthernetHeaderSize);
   if (data->DestinationAddress && data->SourceAddress && data->PacketData) {
-    memcpy(frame, data->DestinationAddress, 6);
-    memcpy(frame + 6, data->SourceAddress, 6);
-    frame[12] = static_cast<uint8_t>(data->ProtocolType >> 8);
-    frame[13] = static_cast<uint8_t>(data->ProtocolType);
-    memcpy(frame + 14, data->PacketData, size);
-    const ByteView bytes = ViewBytes(frame, 14 + size);
+    memcpy(frame + pppoe::kDestinationAt, data->DestinationAddress, sizeof(pppoe::Mac));
+    memcpy(frame + pppoe::kSourceAt, data->SourceAddress, sizeof(pppoe::Mac));
+    frame[pppoe::kEtherTypeAt] = static_cast<uint8_t>(data->ProtocolType >> 8);
+    frame[pppoe::kEtherTypeAt + 1] = static_cast<uint8_t>(data->ProtocolType);
+    memcpy(frame + pppoe::kEthernetHeaderSize, data->PacketData, size);
+    const ByteView bytes = ViewBytes(frame, pppoe::kEthernetHeaderSize + size);
     if (bytes.size() >= pppoe::kHeaderSize) PPPOE_Log_Frame(bytes);
     context->link.Receive(bytes);
   }
@@ -227,9 +229,9 @@ EFI_STATUS PPPOE_Environment_Init(KovaPppoeProtocol* self, EFI_HANDLE controller
     return status;
   }
   pppoe::Mac client;
-  memcpy(client.data(), context->mode.CurrentAddress.Addr, 6);
+  memcpy(client.data(), context->mode.CurrentAddress.Addr, sizeof client);
   // The login comes from the front end each time; nothing of an earlier connection carries over.
-  config->name[40] = config->password[40] = 0;
+  config->name[pppoe::kMostCredentialLength] = config->password[pppoe::kMostCredentialLength] = 0;
   new (&context->link) PppoeLink(client, PPPOE_Send_Frame, context, &GetRandomId, config->name, config->password);
   context->link.SetInitialDns(AddressIn(config->primaryDns), AddressIn(config->secondaryDns));
   context->ready = true;

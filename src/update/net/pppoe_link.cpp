@@ -18,7 +18,7 @@ void PutBigEndian16(uint8_t* at, uint16_t value) {
 
 Mac MacAt(ByteView frame, size_t offset) {
   Mac mac{};
-  memcpy(mac.data(), frame.data() + offset, 6);
+  memcpy(mac.data(), frame.data() + offset, sizeof(Mac));
   return mac;
 }
 
@@ -36,11 +36,27 @@ enum CpCode : uint8_t {
   kEchoReply,
   kDiscardReq,
 };
+enum PapCode : uint8_t { kPapRequest = 1, kPapAck, kPapNak };
+enum ChapCode : uint8_t { kChapChallenge = 1, kChapResponse, kChapSuccess, kChapFailure };
+
+// Type and length come before the value of every discovery tag.
+constexpr size_t kTagHeadSize = 4;
+// Code, id and length come before the data of every LCP, IPCP, PAP and CHAP packet.
+constexpr size_t kCpHeadSize = 4;
+enum LcpOption : uint8_t {
+  kMruOption = 1,
+  kAsyncMapOption = 2,
+  kAuthenticationOption = 3,
+  kMagicNumberOption = 5,
+  kProtocolCompressionOption = 7,
+  kAddressCompressionOption = 8,
+  kFcsAlternativesOption = 9,
+};
 enum IpcpOption : uint8_t { kIpAddress = 3, kPrimaryDns = 129, kSecondaryDns = 131 };
 
 // Collects the options of a Configure-Nak or -Reject, within one MRU.
 struct OptionList {
-  std::array<uint8_t, kMru - 4> bytes{};
+  std::array<uint8_t, kMru - kCpHeadSize> bytes{};
   size_t size = 0;
   void Add(ByteView option) {
     if (!FitsIn(size, option.size(), bytes.size())) return;
@@ -75,10 +91,10 @@ bool ForEachOption(ByteView options, Visit visit) {
 // The smallest length that each LCP option needs before its value can be read.
 size_t LcpOptionMinimum(uint8_t type) {
   switch (type) {
-    case 1: return 4;  // MRU
-    case 2: return 6;  // async map
-    case 3: return 4;  // authentication protocol
-    case 5: return 6;  // magic number
+    case kMruOption: return 4;
+    case kAsyncMapOption: return 6;
+    case kAuthenticationOption: return 4;
+    case kMagicNumberOption: return 6;
     default: return 2;
   }
 }
@@ -110,7 +126,7 @@ bool TakeHostUniq(ByteView value, uint32_t counter, bool& present, bool& matches
 
 // The Magic-Number option with a value of its own, for a Nak of a number equal to this end's.
 void AddFreshMagic(OptionList& nak, uint32_t fresh) {
-  uint8_t option[6] = {5, 6};
+  uint8_t option[6] = {kMagicNumberOption, 6};
   memcpy(option + 2, &fresh, 4);
   nak.Add(ViewBytes(option, 6));
 }
@@ -121,34 +137,34 @@ void AddFreshMagic(OptionList& nak, uint32_t fresh) {
 
 PppoeFrame NewDiscoveryFrame(const Mac& destination, const Mac& source, uint8_t code, uint16_t sessionId) {
   PppoeFrame frame;
-  memcpy(frame.bytes.data(), destination.data(), 6);
-  memcpy(frame.bytes.data() + 6, source.data(), 6);
-  PutBigEndian16(&frame.bytes[12], kDiscoveryType);
-  frame.bytes[14] = 0x11;
-  frame.bytes[15] = code;
-  memcpy(&frame.bytes[16], &sessionId, 2);
+  memcpy(frame.bytes.data() + kDestinationAt, destination.data(), sizeof(Mac));
+  memcpy(frame.bytes.data() + kSourceAt, source.data(), sizeof(Mac));
+  PutBigEndian16(&frame.bytes[kEtherTypeAt], kDiscoveryType);
+  frame.bytes[kVersionTypeAt] = kVersionType;
+  frame.bytes[kCodeAt] = code;
+  memcpy(&frame.bytes[kSessionIdAt], &sessionId, sizeof sessionId);
   return frame;
 }
 
 EFI_STATUS PPPOE_Add_Tag(PppoeFrame& frame, uint16_t type, ByteView value) {
   const size_t length = frame.Length();
-  if (length + 4 + value.size() > kTagLimit) return EFI_ABORTED;
+  if (length + kTagHeadSize + value.size() > kTagLimit) return EFI_ABORTED;
   uint8_t* at = frame.bytes.data() + kHeaderSize + length;
   PutBigEndian16(at, type);
   PutBigEndian16(at + 2, static_cast<uint16_t>(value.size()));
-  if (!value.empty()) memcpy(at + 4, value.data(), value.size());
-  PutBigEndian16(&frame.bytes[18], static_cast<uint16_t>(length + 4 + value.size()));
-  frame.size = kHeaderSize + length + 4 + value.size();
+  if (!value.empty()) memcpy(at + kTagHeadSize, value.data(), value.size());
+  PutBigEndian16(&frame.bytes[kLengthAt], static_cast<uint16_t>(length + kTagHeadSize + value.size()));
+  frame.size = kHeaderSize + length + kTagHeadSize + value.size();
   return EFI_SUCCESS;
 }
 
 bool PPPOE_Check_Header(ByteView frame) {
   if (frame.size() < kHeaderSize) return false;
-  if (frame[14] != 0x11) {
-    StatusCodeDebugPrint(u"Wrong Type: 0x%x\n", frame[14]);
+  if (frame[kVersionTypeAt] != kVersionType) {
+    StatusCodeDebugPrint(u"Wrong Type: 0x%x\n", frame[kVersionTypeAt]);
     return false;
   }
-  const size_t length = size_t{frame[18]} << 8 | frame[19];
+  const size_t length = BigEndian16At(frame, kLengthAt);
   if (length + kHeaderSize > frame.size()) {
     StatusCodeDebugPrint(u"Wrong Length: %d\n", length);
     return false;
@@ -178,9 +194,9 @@ bool PPPOE_Check_Tags(ByteView tags) {
 PppoeLink::PppoeLink(const Mac& client, Sender send, void* cookie, RandomSource random, const char* name,
                      const char* password)
     : client_(client), send_(send), cookie_(cookie), random_(random) {
-  const auto copy = [](std::array<char, 41>& to, uint8_t& length, const char* from) {
+  const auto copy = [](std::array<char, kMostCredentialLength + 1>& to, uint8_t& length, const char* from) {
     length = 0;
-    while (from && length < 40 && from[length]) {
+    while (from && length < kMostCredentialLength && from[length]) {
       to[length] = from[length];
       ++length;
     }
@@ -235,8 +251,8 @@ void PppoeLink::Fail(Failure why) {
 }
 
 bool PppoeLink::PayloadMayBeLogged(ByteView frame) {
-  if (frame.size() < kHeaderSize + 2 || (frame[12] << 8 | frame[13]) != kSessionType) return true;
-  const uint16_t protocol = static_cast<uint16_t>(frame[20] << 8 | frame[21]);
+  if (frame.size() < kHeaderSize + 2 || BigEndian16At(frame, kEtherTypeAt) != kSessionType) return true;
+  const uint16_t protocol = BigEndian16At(frame, kPppProtocolAt);
   return protocol != kPap && protocol != kChap;
 }
 
@@ -293,9 +309,9 @@ void PppoeLink::Receive(ByteView bytes) {
   }
   // From here on only LENGTH bytes of payload count.
   PppoeFrame frame;
-  frame.size = kHeaderSize + (size_t{bytes[18]} << 8 | bytes[19]);
+  frame.size = kHeaderSize + BigEndian16At(bytes, kLengthAt);
   memcpy(frame.bytes.data(), bytes.data(), frame.size);
-  const uint16_t type = static_cast<uint16_t>(bytes[12] << 8 | bytes[13]);
+  const uint16_t type = BigEndian16At(bytes, kEtherTypeAt);
   if (type == kDiscoveryType) {
     ReceiveDiscovery(frame);
   } else if (type == kSessionType) {
@@ -309,9 +325,9 @@ void PppoeLink::ReceiveDiscovery(const PppoeFrame& frame) {
     return;
   }
   const ByteView bytes = frame.View();
-  const Mac destination = MacAt(bytes, 0), source = MacAt(bytes, 6);
+  const Mac destination = MacAt(bytes, kDestinationAt), source = MacAt(bytes, kSourceAt);
   uint16_t session;
-  memcpy(&session, &bytes[16], 2);
+  memcpy(&session, &bytes[kSessionIdAt], sizeof session);
   switch (frame.Code()) {
     case kPado:
       if (session != 0) {
@@ -355,65 +371,82 @@ void PppoeLink::ReceiveDiscovery(const PppoeFrame& frame) {
   }
 }
 
-void PppoeLink::ReceivePado(const PppoeFrame& frame) {
-  StatusCodeDebugPrint(u"PPPOE Receive PADO\n");
+// What the tags of a PADO said.
+struct PppoeLink::Offer {
   bool hostUniqOk = false, haveHostUniq = false, serviceMatched = false, error = false;
   uint8_t hostUniqByte = 0;
   ByteView acName, acCookie;
   bool haveName = false, haveCookie = false;
+};
+
+// False when a Host-Uniq tag of the wrong length drops the frame.
+bool PppoeLink::ReadOffer(const PppoeFrame& frame, Offer& offer) const {
   TagReader tags(frame.Payload());
   for (Tag tag; tags.Next(tag);) {
     switch (tag.type) {
-      case kServiceName: serviceMatched |= SameBytes(tag.value, kServiceNameBytes); break;
+      case kServiceName: offer.serviceMatched |= SameBytes(tag.value, kServiceNameBytes); break;
       case kAcName:
-        acName = tag.value;
-        haveName = true;
+        offer.acName = tag.value;
+        offer.haveName = true;
         break;
       case kAcCookie:
-        acCookie = tag.value;
-        haveCookie = true;
+        offer.acCookie = tag.value;
+        offer.haveCookie = true;
         break;
       case kHostUniq:
-        if (!TakeHostUniq(tag.value, hostUniq_, haveHostUniq, hostUniqOk, u"Host-Uniq tag has wrong length: %x\n")) {
-          return;
+        if (!TakeHostUniq(tag.value, hostUniq_, offer.haveHostUniq, offer.hostUniqOk,
+                          u"Host-Uniq tag has wrong length: %x\n")) {
+          return false;
         }
-        hostUniqByte = tag.value[0];
+        offer.hostUniqByte = tag.value[0];
         break;
       case kServiceNameError:
       case kAcSystemError:
-      case kGenericError: error = true; break;
+      case kGenericError: offer.error = true; break;
       default: break;
     }
   }
+  return true;
+}
+
+// An offer is taken when it answers our PADI, for our service, from the concentrator that answered before.
+bool PppoeLink::IsOfferTaken(const Offer& offer) const {
   const auto drop = [](const char16_t* why) {
     StatusCodeDebugPrint(why);
-    return;
+    return false;
   };
-  if (!haveHostUniq) return drop(u"HaveHostUniq = 0\n");
-  if (!haveName) return drop(u"ACName == NULL\n");
-  if (error) return drop(u"ERROR Type\n");
-  if (!hostUniqOk) {
-    StatusCodeDebugPrint(u"HostUniq = %x PPPOEService->PPPOEHostUniq = %x\n", hostUniqByte, hostUniq_);
-    return;
+  if (!offer.haveHostUniq) return drop(u"HaveHostUniq = 0\n");
+  if (!offer.haveName) return drop(u"ACName == NULL\n");
+  if (offer.error) return drop(u"ERROR Type\n");
+  if (!offer.hostUniqOk) {
+    StatusCodeDebugPrint(u"HostUniq = %x PPPOEService->PPPOEHostUniq = %x\n", offer.hostUniqByte, hostUniq_);
+    return false;
   }
-  if (!serviceMatched) return drop(u"CheckPassFlag = 0\n");
-  if (haveAcName_ && !SameBytes(acName, {acName_.data(), acNameLength_})) {
+  if (!offer.serviceMatched) return drop(u"CheckPassFlag = 0\n");
+  if (haveAcName_ && !SameBytes(offer.acName, {acName_.data(), acNameLength_})) {
     return drop(u"AC Name different with earlier record\n");
   }
-  if (haveAcCookie_ && haveCookie && !SameBytes(acCookie, {acCookie_.data(), acCookieLength_})) {
+  if (haveAcCookie_ && offer.haveCookie && !SameBytes(offer.acCookie, {acCookie_.data(), acCookieLength_})) {
     return drop(u"AC Cookie different with earlier record\n");
   }
+  return true;
+}
+
+void PppoeLink::ReceivePado(const PppoeFrame& frame) {
+  StatusCodeDebugPrint(u"PPPOE Receive PADO\n");
+  Offer offer;
+  if (!ReadOffer(frame, offer) || !IsOfferTaken(offer)) return;
   if (!haveAcName_) {
-    memcpy(acName_.data(), acName.data(), acName.size());
-    acNameLength_ = acName.size();
+    memcpy(acName_.data(), offer.acName.data(), offer.acName.size());
+    acNameLength_ = offer.acName.size();
     haveAcName_ = true;
   }
-  if (!haveAcCookie_ && haveCookie) {
-    if (!acCookie.empty()) memcpy(acCookie_.data(), acCookie.data(), acCookie.size());
-    acCookieLength_ = acCookie.size();
+  if (!haveAcCookie_ && offer.haveCookie) {
+    if (!offer.acCookie.empty()) memcpy(acCookie_.data(), offer.acCookie.data(), offer.acCookie.size());
+    acCookieLength_ = offer.acCookie.size();
     haveAcCookie_ = true;
   }
-  server_ = MacAt(frame.View(), 6);
+  server_ = MacAt(frame.View(), kSourceAt);
   state_ = kPadrSent;
   retries_ = 0;
   SendPadr();
@@ -446,7 +479,7 @@ void PppoeLink::ReceivePads(const PppoeFrame& frame) {
     }
   }
   uint16_t session;
-  memcpy(&session, &frame.bytes[16], 2);
+  memcpy(&session, &frame.bytes[kSessionIdAt], sizeof session);
   if (!haveHostUniq || !haveService) return;
   if (!hostUniqOk) {
     StatusCodeDebugPrint(u"wrong Host-Uniq: 0x%x\n", hostUniqByte);
@@ -475,22 +508,22 @@ void PppoeLink::ReceivePads(const PppoeFrame& frame) {
 
 void PppoeLink::Send(uint16_t protocol, uint8_t code, uint8_t id, ByteView data, size_t padTo) {
   PppoeFrame frame = NewDiscoveryFrame(server_, client_, kSessionData, sessionId_);
-  PutBigEndian16(&frame.bytes[12], kSessionType);
-  const size_t limit = (lcp_.peerMru && lcp_.peerMru < kMru ? lcp_.peerMru : kMru) - 4u;
+  PutBigEndian16(&frame.bytes[kEtherTypeAt], kSessionType);
+  const size_t limit = (lcp_.peerMru && lcp_.peerMru < kMru ? lcp_.peerMru : kMru) - kCpHeadSize;
   data = data.first(std::min(data.size(), limit));
   // The frame may be longer than its packet, zero-filled up to `padTo` bytes of PPP packet.
-  const size_t carried = std::max(data.size() + 4, std::min<size_t>(padTo, limit + 4));
-  PutBigEndian16(&frame.bytes[18], static_cast<uint16_t>(carried + 2));
-  PutBigEndian16(&frame.bytes[20], protocol);
-  frame.bytes[22] = code;
-  frame.bytes[23] = id;
-  PutBigEndian16(&frame.bytes[24], static_cast<uint16_t>(data.size() + 4));
-  if (!data.empty()) memcpy(&frame.bytes[26], data.data(), data.size());
-  frame.size = 22 + carried;
+  const size_t carried = std::max(data.size() + kCpHeadSize, std::min<size_t>(padTo, limit + kCpHeadSize));
+  PutBigEndian16(&frame.bytes[kLengthAt], static_cast<uint16_t>(carried + 2));
+  PutBigEndian16(&frame.bytes[kPppProtocolAt], protocol);
+  frame.bytes[kPacketCodeAt] = code;
+  frame.bytes[kPacketIdAt] = id;
+  PutBigEndian16(&frame.bytes[kPacketLengthAt], static_cast<uint16_t>(data.size() + kCpHeadSize));
+  if (!data.empty()) memcpy(&frame.bytes[kPacketDataAt], data.data(), data.size());
+  frame.size = kPacketCodeAt + carried;
   if (code == kConfAck) StatusCodeDebugPrint(u"LCP Send ACK Message\n");
   if (code == kConfNak) StatusCodeDebugPrint(u"LCP Send NACK Message\n");
   if (code == kEchoReply) StatusCodeDebugPrint(u"LCP Send Echo Reply\n");
-  if (code == kConfReq || (protocol == kPap && code == 1)) {
+  if (code == kConfReq || (protocol == kPap && code == kPapRequest)) {
     lastRequest_ = frame;
     requestTicks_ = 0;
   }
@@ -501,11 +534,11 @@ void PppoeLink::ReceiveSession(const PppoeFrame& frame) {
   StatusCodeDebugPrint(u"Receive Session Phase\n");
   const ByteView bytes = frame.View();
   uint16_t session;
-  memcpy(&session, &bytes[16], 2);
+  memcpy(&session, &bytes[kSessionIdAt], sizeof session);
   if (frame.Code() != kSessionData) return (void)StatusCodeDebugPrint(u"Session stage packet with non-0 code\n");
   if (state_ != kSession || session != sessionId_) return (void)StatusCodeDebugPrint(u"Session id is no match\n");
-  if (MacAt(bytes, 6) != server_) return (void)StatusCodeDebugPrint(u"Packet not from expected server\n");
-  if (MacAt(bytes, 0) != client_) return (void)StatusCodeDebugPrint(u"Packet is not directly for us\n");
+  if (MacAt(bytes, kSourceAt) != server_) return (void)StatusCodeDebugPrint(u"Packet not from expected server\n");
+  if (MacAt(bytes, kDestinationAt) != client_) return (void)StatusCodeDebugPrint(u"Packet is not directly for us\n");
 
   // IPv4 data, with the protocol field in full or compressed to its one byte, is not this layer's.
   if (!frame.Payload().empty() && frame.Payload()[0] == kIpv4) return;
@@ -561,9 +594,9 @@ void PppoeLink::SendRequest(uint16_t protocol) {
   if (protocol == kLcp) {
     StatusCodeDebugPrint(u"LCP Send Config Req\n");
     const uint8_t mru[2] = {kMru >> 8, kMru & 0xFF};
-    add(1, ViewBytes(mru, 2));
+    add(kMruOption, ViewBytes(mru, 2));
     const uint32_t magic = random_();
-    add(5, BytesOf(magic));
+    add(kMagicNumberOption, BytesOf(magic));
     lcp_.requestPending = true;
     lcp_.requestId = ++nextId_;
   } else {
@@ -591,8 +624,8 @@ bool PppoeLink::LcpRequestCheck(const Packet& packet) {
   const bool wellFormed = ForEachOption(packet.data, [&](const Option& option) {
     if (option.whole.size() < LcpOptionMinimum(option.type)) return false;
     switch (option.type) {
-      case 1: lcp_.peerMru = static_cast<uint16_t>(option.value[0] << 8 | option.value[1]); break;
-      case 3: {
+      case kMruOption: lcp_.peerMru = static_cast<uint16_t>(option.value[0] << 8 | option.value[1]); break;
+      case kAuthenticationOption: {
         const uint16_t protocol = static_cast<uint16_t>(option.value[0] << 8 | option.value[1]);
         if (protocol == kChap) {
           StatusCodeDebugPrint(u"PPP_CHAP_PROTOCOL\n");
@@ -601,18 +634,18 @@ bool PppoeLink::LcpRequestCheck(const Packet& packet) {
           StatusCodeDebugPrint(u"PPP_PAP_PROTOCOL\n");
           auth_ = Auth::kPap;
         } else {
-          const uint8_t pap[4] = {3, 4, 0xC0, 0x23};
+          const uint8_t pap[4] = {kAuthenticationOption, 4, kPap >> 8, kPap & 0xFF};
           nak.Add(ViewBytes(pap, 4));
         }
         break;
       }
-      case 5:
+      case kMagicNumberOption:
         if (SameBytes(option.value, BytesOf(lcp_.magic))) AddFreshMagic(nak, random_());
         break;
-      case 2:
-      case 7:
-      case 8:
-      case 9: break;
+      case kAsyncMapOption:
+      case kProtocolCompressionOption:
+      case kAddressCompressionOption:
+      case kFcsAlternativesOption: break;
       default: reject.Add(option.whole); break;
     }
     return true;
@@ -660,7 +693,8 @@ bool PppoeLink::NakCheck(const Packet& packet) {
   if (packet.protocol == kLcp) {
     OptionList nak;
     ForEachOption(packet.data, [&](const Option& option) {
-      if (option.type == 5 && SameBytes(option.value, BytesOf(lcp_.magic))) AddFreshMagic(nak, random_());
+      if (option.type == kMagicNumberOption && SameBytes(option.value, BytesOf(lcp_.magic)))
+        AddFreshMagic(nak, random_());
       return true;
     });
     if (!nak.size) return false;
@@ -806,7 +840,6 @@ const PppoeLink::Table PppoeLink::kIpcpTable = {
 
 void PppoeLink::Run(const Table& table, Cp& cp, const Packet& packet) {
   const Cell cell = packet.code < 12 ? table[cp.state][packet.code] : table[cp.state][0];
-  const uint16_t protocol = packet.protocol;
   // Replies that answer another request than our last are not for this exchange.
   const bool reply = packet.code >= kConfAck && packet.code <= kConfRej;
   if (cell.op != Op::kIgnore && reply && !IsReplyToRequest(cp, packet)) return;
@@ -817,33 +850,41 @@ void PppoeLink::Run(const Table& table, Cp& cp, const Packet& packet) {
   } else if (cp.state >= (lcp ? kClosing : kStopping)) {
     StatusCodeDebugPrint(lcp ? kLcpHandlerNames[cp.state - kClosing] : kIpcpHandlerNames[cp.state - kClosing]);
   }
-  const auto enter = [&](uint8_t next) {
-    if (next == kStay || next == (kStay | kBoth)) return;
-    if (cp.state == kAckSent && (next & ~kBoth) == kOpened) {
-      StatusCodeDebugPrint(lcp ? u"Set LCPCurrentState to OPEND\n" : u"IPCP Current State = OPENED\n");
-    }
-    cp.state = static_cast<CpState>(next & ~kBoth);
-    if (next & kBoth) lcp_.state = cp.state;
-  };
+  Perform(cell, cp, packet, lcp);
+}
+
+void PppoeLink::Enter(Cp& cp, uint8_t next, bool lcp) {
+  if (next == kStay || next == (kStay | kBoth)) return;
+  if (cp.state == kAckSent && (next & ~kBoth) == kOpened) {
+    StatusCodeDebugPrint(lcp ? u"Set LCPCurrentState to OPEND\n" : u"IPCP Current State = OPENED\n");
+  }
+  cp.state = static_cast<CpState>(next & ~kBoth);
+  if (next & kBoth) lcp_.state = cp.state;
+}
+
+bool PppoeLink::RequestCheck(const Packet& packet) {
+  return packet.protocol == kLcp ? LcpRequestCheck(packet) : IpcpRequestCheck(packet);
+}
+
+void PppoeLink::Perform(const Cell& cell, Cp& cp, const Packet& packet, bool lcp) {
+  const uint16_t protocol = packet.protocol;
   switch (cell.op) {
     case Op::kIgnore: return;
     case Op::kDiscard: ++lcp_.discarded; return;
-    case Op::kGo: enter(cell.ok); return;
-    case Op::kCheck:
-      enter((protocol == kLcp ? LcpRequestCheck(packet) : IpcpRequestCheck(packet)) ? cell.ok : cell.fail);
-      return;
+    case Op::kGo: Enter(cp, cell.ok, lcp); return;
+    case Op::kCheck: Enter(cp, RequestCheck(packet) ? cell.ok : cell.fail, lcp); return;
     case Op::kCrThenCheck:
       SendRequest(protocol);
-      enter((protocol == kLcp ? LcpRequestCheck(packet) : IpcpRequestCheck(packet)) ? cell.ok : cell.fail);
+      Enter(cp, RequestCheck(packet) ? cell.ok : cell.fail, lcp);
       return;
     case Op::kCr:
       SendRequest(protocol);
-      enter(cell.ok);
+      Enter(cp, cell.ok, lcp);
       return;
     case Op::kNakCheck:
       if (!NakCheck(packet)) {
         SendRequest(protocol);
-        enter(cell.ok);
+        Enter(cp, cell.ok, lcp);
       }
       return;
     case Op::kNakCheckOnNak:
@@ -852,79 +893,82 @@ void PppoeLink::Run(const Table& table, Cp& cp, const Packet& packet) {
     case Op::kNakCheckCr:
       NakCheck(packet);
       SendRequest(protocol);
-      enter(cell.ok);
+      Enter(cp, cell.ok, lcp);
       return;
     case Op::kRejCheck:
     case Op::kRejNoResend:
       if (RejectCheck(packet)) {
         if (cp.state == kOpened) Send(protocol, kTermReq, ++nextId_, {}, RequestLength());
-        enter(cell.fail);
+        Enter(cp, cell.fail, lcp);
         return;
       }
       // An LCP option refused by the peer is asked for again; IPCP leaves the refused DNS options out.
       if (cell.op == Op::kRejCheck) SendRequest(protocol);
-      enter(cell.ok);
+      Enter(cp, cell.ok, lcp);
       return;
     case Op::kTermAck:
       Send(protocol, kTermAck, packet.id, packet.data);
-      enter(cell.ok);
+      Enter(cp, cell.ok, lcp);
       return;
     case Op::kTermReq:
       Send(protocol, kTermReq, ++nextId_, {}, RequestLength());
-      enter(cell.ok);
+      Enter(cp, cell.ok, lcp);
       return;
     case Op::kCodeRej: Send(protocol, kCodeRej, packet.id, packet.whole); return;
-    case Op::kEcho: {
-      if (packet.whole.size() < 8) return;
-      uint8_t data[kMru];
-      const size_t size = std::min(packet.data.size(), sizeof data);
-      memcpy(data, packet.data.data(), size);
-      memcpy(data, &lcp_.magic, 4);
-      Send(protocol, kEchoReply, packet.id, ViewBytes(data, size));
-      return;
-    }
+    case Op::kEcho: SendEchoReply(packet); return;
   }
+}
+
+// The reply carries the request's data, with this end's magic number in place of the peer's.
+void PppoeLink::SendEchoReply(const Packet& packet) {
+  if (packet.whole.size() < kCpHeadSize + sizeof lcp_.magic) return;
+  uint8_t data[kMru];
+  const size_t size = std::min(packet.data.size(), sizeof data);
+  memcpy(data, packet.data.data(), size);
+  memcpy(data, &lcp_.magic, sizeof lcp_.magic);
+  Send(packet.protocol, kEchoReply, packet.id, ViewBytes(data, size));
 }
 
 // Authentication.
 
 void PppoeLink::ReceivePap(const Packet& packet) {
   if (packet.id != papId_ || !papPending_) return;
-  if (packet.code == 2) {
+  if (packet.code == kPapAck) {
     papPending_ = false;
     // A repeated Ack must not restart an IPCP that is already running.
     if (ipcp_.state == kInitial) {
       ipcp_.state = kReqSent;
       StatusCodeDebugPrint(u"IPCP CurrentState set to REQ_SENT\n");
     }
-  } else if (packet.code == 3) {
+  } else if (packet.code == kPapNak) {
     papPending_ = false;
-    papState_ = 3;
+    papState_ = kPapNak;
   }
 }
 
 void PppoeLink::ReceiveChap(const Packet& packet) {
   if (lcp_.state != kOpened) return;
-  if (packet.code == 1) {
+  if (packet.code == kChapChallenge) {
     ByteReader reader(packet.data);
     const uint8_t valueSize = reader.Read<uint8_t>();
     const ByteView value = reader.Take(valueSize);
     if (reader.Failed()) return;
-    uint8_t input[1 + 40 + 255];
+    uint8_t input[1 + kMostCredentialLength + UINT8_MAX];
     input[0] = packet.id;
     memcpy(input + 1, credentials_.password.data(), credentials_.passwordLength);
     memcpy(input + 1 + credentials_.passwordLength, value.data(), value.size());
     const Md5Digest digest = MD5_Digest(ViewBytes(input, 1 + credentials_.passwordLength + value.size()));
-    uint8_t response[1 + 16 + 40];
-    response[0] = 16;
-    memcpy(response + 1, digest.data(), 16);
-    memcpy(response + 17, credentials_.name.data(), credentials_.nameLength);
+    // The value's size, the digest as the value, then this end's name.
+    uint8_t response[1 + sizeof(Md5Digest) + kMostCredentialLength];
+    response[0] = sizeof(Md5Digest);
+    memcpy(response + 1, digest.data(), sizeof(Md5Digest));
+    memcpy(response + 1 + sizeof(Md5Digest), credentials_.name.data(), credentials_.nameLength);
     chapId_ = packet.id;
-    Send(kChap, 2, packet.id, ViewBytes(response, 17 + credentials_.nameLength));
-  } else if (packet.code == 3 && packet.id == chapId_) {
+    Send(kChap, kChapResponse, packet.id, ViewBytes(response, 1 + sizeof(Md5Digest) + credentials_.nameLength));
+  } else if (packet.code == kChapSuccess && packet.id == chapId_) {
     if (ipcp_.state == kInitial) ipcp_.state = kAckRcvd;
-  } else if (packet.code == 4 && packet.id == chapId_) {
-    chapState_ = 4;
+  } else if (packet.code == kChapFailure && packet.id == chapId_) {
+    chapState_ = kChapFailure;
   }
 }
 
@@ -943,55 +987,69 @@ void PppoeLink::StartIpcp() {
   SetStep(Step::kIpcp);
 }
 
+void PppoeLink::StartLcp() {
+  StatusCodeDebugPrint(u"!!PPP LCP Configure Request!!\n");
+  phase_ = kLcp;
+  StatusCodeDebugPrint(u"Check PPP Output\n");
+  StatusCodeDebugPrint(u"PPP LCP Configure Request\n");
+  SendRequest(kLcp);
+  SetStep(Step::kLcp);
+}
+
+// Once LCP is open: the authentication that the peer asked for, or straight on to IPCP.
+void PppoeLink::StartAuthentication() {
+  if (auth_ == Auth::kChap) {
+    StatusCodeDebugPrint(u"!!PPP CHAP Configure Request!!\n");
+    phase_ = kChap;
+    SetStep(Step::kChap);
+  } else if (auth_ == Auth::kPap) {
+    StatusCodeDebugPrint(u"!!PPP PAP Configure Request!!\n");
+    phase_ = kPap;
+    SendPapRequest();
+    SetStep(Step::kPap);
+  } else {
+    StartIpcp();
+  }
+}
+
+void PppoeLink::SendPapRequest() {
+  uint8_t request[2 + 2 * kMostCredentialLength];
+  size_t size = 0;
+  request[size++] = credentials_.nameLength;
+  memcpy(request + size, credentials_.name.data(), credentials_.nameLength);
+  size += credentials_.nameLength;
+  request[size++] = credentials_.passwordLength;
+  memcpy(request + size, credentials_.password.data(), credentials_.passwordLength);
+  size += credentials_.passwordLength;
+  papId_ = ++nextId_;
+  papPending_ = true;
+  papState_ = kPapRequest;
+  requestTries_ = 1;
+  StatusCodeDebugPrint(u"PAP Send Authentication\n");
+  Send(kPap, kPapRequest, papId_, ViewBytes(request, size));
+}
+
+EFI_STATUS PppoeLink::FailureStatus() const {
+  static constexpr const char16_t* kWhy[] = {u"",           u"PPPOE_FAIL\n", u"LCP_FAIL\n",
+                                             u"PAP_FAIL\n", u"CHAP_FAIL\n",  u"IPCP_FAIL\n"};
+  StatusCodeDebugPrint(kWhy[failure_]);
+  return failure_ == kPapFailed || failure_ == kChapFailed ? EFI_INVALID_PARAMETER : EFI_UNSUPPORTED;
+}
+
 std::optional<EFI_STATUS> PppoeLink::AdvanceSession(SessionResult& result) {
   if (step_ == Step::kStart) {
     StatusCodeDebugPrint(u"PPPOE Session Phase start\n");
     if (state_ != kSession) return EFI_NOT_READY;
-    StatusCodeDebugPrint(u"!!PPP LCP Configure Request!!\n");
-    phase_ = kLcp;
-    StatusCodeDebugPrint(u"Check PPP Output\n");
-    StatusCodeDebugPrint(u"PPP LCP Configure Request\n");
-    SendRequest(kLcp);
-    SetStep(Step::kLcp);
+    StartLcp();
     return std::nullopt;
   }
-  if (failure_ != kNoFailure) {
-    static constexpr const char16_t* kWhy[] = {u"",           u"PPPOE_FAIL\n", u"LCP_FAIL\n",
-                                               u"PAP_FAIL\n", u"CHAP_FAIL\n",  u"IPCP_FAIL\n"};
-    StatusCodeDebugPrint(kWhy[failure_]);
-    return failure_ == kPapFailed || failure_ == kChapFailed ? EFI_INVALID_PARAMETER : EFI_UNSUPPORTED;
-  }
+  if (failure_ != kNoFailure) return FailureStatus();
   switch (step_) {
     case Step::kLcp:
-      if (lcp_.state != kOpened) break;
-      if (auth_ == Auth::kChap) {
-        StatusCodeDebugPrint(u"!!PPP CHAP Configure Request!!\n");
-        phase_ = kChap;
-        SetStep(Step::kChap);
-      } else if (auth_ == Auth::kPap) {
-        StatusCodeDebugPrint(u"!!PPP PAP Configure Request!!\n");
-        phase_ = kPap;
-        uint8_t request[2 + 40 + 40];
-        size_t size = 0;
-        request[size++] = credentials_.nameLength;
-        memcpy(request + size, credentials_.name.data(), credentials_.nameLength);
-        size += credentials_.nameLength;
-        request[size++] = credentials_.passwordLength;
-        memcpy(request + size, credentials_.password.data(), credentials_.passwordLength);
-        size += credentials_.passwordLength;
-        papId_ = ++nextId_;
-        papPending_ = true;
-        papState_ = 1;
-        requestTries_ = 1;
-        StatusCodeDebugPrint(u"PAP Send Authentication\n");
-        Send(kPap, 1, papId_, ViewBytes(request, size));
-        SetStep(Step::kPap);
-      } else {
-        StartIpcp();
-      }
+      if (lcp_.state == kOpened) StartAuthentication();
       break;
     case Step::kChap:
-      if (chapState_ == 4) {
+      if (chapState_ == kChapFailure) {
         Fail(kChapFailed);
         return AdvanceSession(result);
       }
@@ -1003,7 +1061,7 @@ std::optional<EFI_STATUS> PppoeLink::AdvanceSession(SessionResult& result) {
       StartIpcp();
       break;
     case Step::kPap:
-      if (papState_ == 3) {
+      if (papState_ == kPapNak) {
         Fail(kPapFailed);
         return AdvanceSession(result);
       }

@@ -16,6 +16,29 @@ using Mac = std::array<uint8_t, 6>;
 inline constexpr uint16_t kDiscoveryType = 0x8863;
 inline constexpr uint16_t kSessionType = 0x8864;
 inline constexpr size_t kHeaderSize = 20;
+
+// Where the fields of a frame lie: the Ethernet header, then PPPoE's, then in a session frame the PPP protocol and
+// the code, id and length of its packet. Numbers are in network order.
+inline constexpr size_t kDestinationAt = 0;
+inline constexpr size_t kSourceAt = 6;
+inline constexpr size_t kEtherTypeAt = 12;
+inline constexpr size_t kEthernetHeaderSize = 14;
+inline constexpr size_t kVersionTypeAt = 14;
+inline constexpr size_t kCodeAt = 15;
+inline constexpr size_t kSessionIdAt = 16;
+inline constexpr size_t kLengthAt = 18;
+inline constexpr size_t kPppProtocolAt = kHeaderSize;
+inline constexpr size_t kPacketCodeAt = 22;
+inline constexpr size_t kPacketIdAt = 23;
+inline constexpr size_t kPacketLengthAt = 24;
+inline constexpr size_t kPacketDataAt = 26;
+static_assert(kLengthAt + 2 == kHeaderSize && kPppProtocolAt + 2 == kPacketCodeAt);
+// Version 1, type 1.
+inline constexpr uint8_t kVersionType = 0x11;
+
+inline uint16_t BigEndian16At(ByteView bytes, size_t at) {
+  return static_cast<uint16_t>(bytes[at] << 8 | bytes[at + 1]);
+}
 inline constexpr size_t kTagLimit = 1484;
 inline constexpr uint16_t kMru = 1492;
 // A session frame carries the two-byte PPP protocol and at most one MRU of packet.
@@ -59,8 +82,8 @@ struct PppoeFrame {
 
   ByteView View() const { return {bytes.data(), size}; }
   ByteView Payload() const { return View().subspan(kHeaderSize); }
-  uint8_t Code() const { return bytes[15]; }
-  uint16_t Length() const { return static_cast<uint16_t>(bytes[18] << 8 | bytes[19]); }
+  uint8_t Code() const { return bytes[kCodeAt]; }
+  uint16_t Length() const { return BigEndian16At(View(), kLengthAt); }
 };
 
 PppoeFrame NewDiscoveryFrame(const Mac& destination, const Mac& source, uint8_t code, uint16_t sessionId);
@@ -86,9 +109,10 @@ class TagReader {
 };
 
 // What the user typed in the network dialog.
+inline constexpr size_t kMostCredentialLength = 40;
 struct Credentials {
-  std::array<char, 41> name{};
-  std::array<char, 41> password{};
+  std::array<char, kMostCredentialLength + 1> name{};
+  std::array<char, kMostCredentialLength + 1> password{};
   uint8_t nameLength = 0;
   uint8_t passwordLength = 0;
 };
@@ -186,6 +210,9 @@ class PppoeLink {
   void SendPadr();
   void SendPadt(uint16_t sessionId);
   void ReceiveDiscovery(const PppoeFrame& frame);
+  struct Offer;
+  bool ReadOffer(const PppoeFrame& frame, Offer& offer) const;
+  bool IsOfferTaken(const Offer& offer) const;
   void ReceivePado(const PppoeFrame& frame);
   void ReceivePads(const PppoeFrame& frame);
   void ReceiveSession(const PppoeFrame& frame);
@@ -196,6 +223,12 @@ class PppoeLink {
   size_t RequestLength() const;
   void SendRequest(uint16_t protocol);
   void Run(const Table& table, Cp& cp, const Packet& packet);
+  // What the table's cell asks for the received packet.
+  void Perform(const Cell& cell, Cp& cp, const Packet& packet, bool lcp);
+  // Moves to a state of the table; kBoth moves LCP along.
+  void Enter(Cp& cp, uint8_t next, bool lcp);
+  bool RequestCheck(const Packet& packet);
+  void SendEchoReply(const Packet& packet);
   bool IsReplyToRequest(const Cp& cp, const Packet& packet) const;
   // Configure checks: true when the request is acked; a Nak or Reject goes out otherwise.
   bool LcpRequestCheck(const Packet& packet);
@@ -206,8 +239,13 @@ class PppoeLink {
   bool RejectCheck(const Packet& packet);
   void ReceivePap(const Packet& packet);
   void ReceiveChap(const Packet& packet);
+  void StartLcp();
+  void StartAuthentication();
+  void SendPapRequest();
   void StartIpcp();
   void SetStep(Step step);
+  // Logs why the session failed.
+  EFI_STATUS FailureStatus() const;
 
   Mac client_, server_{};
   Sender send_;

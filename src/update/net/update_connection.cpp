@@ -234,7 +234,8 @@ ConnectResult ConnectToUpdateServer(const char* host) {
 ConnectResult ConnectWithFixedAddresses(const char* host) {
   UpdateConnection& c = Connection();
   const size_t configurations = CountAddressConfigurations();
-  if (configurations == 0) return {EFI_NOT_FOUND, NoConnection};
+  // Without it the dialog stays as it is, for the user to go back.
+  if (configurations == 0) return {EFI_NOT_FOUND, std::nullopt};
   c.interfaceIndex = 0;
   ConnectResult result = ConnectToUpdateServer(host);
   if (EFI_ERROR(result.status) && configurations == 2) {

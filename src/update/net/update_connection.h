@@ -61,7 +61,8 @@ struct ConnectResult {
 // download members hold its context, and gConnection is connected.
 ConnectResult ConnectToUpdateServer(const char* host);
 
-// The fixed-address road: both cards when there are two. Its failure is always NoConnection.
+// The fixed-address road: both cards when there are two. Its failure is NoConnection, or none when the platform
+// has no address configuration to try.
 ConnectResult ConnectWithFixedAddresses(const char* host);
 
 // Takes the connection down and forgets the cards; true when it was connected.

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "board/hooks/board_hooks.h"
-#include "board/hooks/vendor_variables.h"
+#include "board/info/vendor_variables.h"
 #include "engine/variables/default_sets.h"
 #include "engine/variables/exit_actions.h"
 #include "forms/records/setup_data.h"

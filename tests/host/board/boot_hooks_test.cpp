@@ -2,7 +2,8 @@
 #include "board/hooks/boot_hooks.h"
 
 #include "board/hooks/board_hooks.h"
-#include "board/hooks/vendor_variables.h"
+#include "board/info/platform_kind.h"
+#include "board/info/vendor_variables.h"
 #include "engine/boot/boot_options.h"
 #include "engine/signal_guids.h"
 #include "platform/partners/board_registers.h"

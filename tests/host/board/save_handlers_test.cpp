@@ -57,7 +57,7 @@ TEST_F(SaveHandlersTest, TheSaveAfterEachEntryDecidesTheCsm) {
       StoreSetupByte(kCsmOptions, 9);
       const host::Bytes before = StoredSetup();
       const host::Bytes userOptions(before.begin() + kCsmOptions, before.begin() + kCsmOptions + 5);
-      host::StoreValue<uint8_t>(u"SecureBootSetup", kSecureBootSetupGuid, test.secureBoot);
+      host::StoreValue<uint8_t>(u"SecureBootSetup", kSecureBootVariablesGuid, test.secureBoot);
       if (test.forced) host::StoreValue<uint8_t>(u"ForceCsmEnable", kSetupVariableGuid, 1);
       host::StoreValue<uint8_t>(u"VgaNotFoundFlag", kSetupVariableGuid, 1);
       host::StoreValue<uint16_t>(u"DefaultBootOrder", kDefaultBootOrderGuid, 1);

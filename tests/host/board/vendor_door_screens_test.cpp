@@ -1,5 +1,5 @@
 // The boxes and the profile page that other drivers open through the vendor door, on the setup screens.
-#include "board/hooks/vendor_variables.h"
+#include "board/info/vendor_variables.h"
 #include "engine/lib/text.h"
 #include "engine/state.h"
 #include "platform/protocol.h"

@@ -4,11 +4,11 @@
 #include <regex>
 
 #include "gui/controls/choices/list_selection.h"
+#include "gui/files/file_systems.h"
 #include "screens/front/date_time_dialog.h"
 #include "screens/screenshot/bmp_file.h"
 #include "tests/host/support/setup_test.h"
 #include "tests/host/uefi/drive.h"
-#include "update/file_systems.h"
 
 namespace {
 

@@ -165,6 +165,39 @@ TEST_F(InternetUpdate, UnreadableOrUnwritableSettingsAreLeftAlone) {
   EXPECT_EQ(host::VariableWrites(), std::vector<std::u16string>{u"NetworkStackVar"});
 }
 
+TEST_F(InternetUpdate, TheQuestionComesWhenTheStackIsOffOrTheRomSettingBlocksIt) {
+  struct Case {
+    uint8_t stack, csm, rom;
+    bool asks;
+  };
+  const Case kCases[] = {
+      {1, 1, 6, false}, {1, 0, 5, false}, {1, 1, 5, true}, {0, 0, 6, true}, {0, 1, 6, true},
+  };
+  OpenUtility();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << int(c.stack) << " " << int(c.csm) << " " << int(c.rom));
+    host::Bytes setup(441);
+    setup[424] = c.csm;
+    setup[430] = c.rom;
+    host::StoreVariable(u"Setup", kSetupVariableGuid, setup);
+    host::StoreVariable(u"NetworkStackVar", kNetworkStackGuid, host::Bytes{c.stack, 0, 0, 0, 0, 0, 0, 0});
+    host::VariableWrites().clear();
+    StartAgain();
+    EXPECT_EQ(AnyShows(u"Continue?"), c.asks);
+    EXPECT_EQ(Shows(kChooseType), !c.asks);
+    if (c.asks) {
+      Press(SCAN_RIGHT);  // No
+      Press(kEnter);
+    } else {
+      Press(SCAN_ESC);
+    }
+    EXPECT_FALSE(Shows(kChooseType));
+    EXPECT_FALSE(AnyShows(u"Continue?"));
+    EXPECT_TRUE(host::VariableWrites().empty());
+    EXPECT_FALSE(reset);
+  }
+}
+
 TEST_F(InternetUpdate, DhcpOffersTheNewerImageFromTheFactoryFolder) {
   OpenDialog();
   EXPECT_TRUE(Shows(u"Network Connection"));
@@ -220,6 +253,48 @@ TEST_F(InternetUpdate, TheIndexDecidesBetweenUpToDateAndFileNotFound) {
   EXPECT_TRUE(Shows(u"Server connection failed.\r\nPlease check your connection and try again."));
 }
 
+// The offered path goes into the request line whole, or the offer is no file.
+TEST_F(InternetUpdate, AnImagePathThatCannotBeRequestedAsItStandsIsNoFile) {
+  const std::string folder = "/pub/KOVA/mb/";
+  const std::string longest = folder + std::string(99 - folder.size() - 4, 'N') + ".zip";
+  struct Case {
+    std::string path;
+    std::string requested;  // empty: refused
+  };
+  const Case kCases[] = {
+      {longest, longest},
+      {longest.substr(0, 12) + "N" + longest.substr(12), ""},  // one too long for the path's 99 characters
+      {"\\pub\\KOVA\\NIMBO0220.zip", "/pub/KOVA/NIMBO0220.zip"},
+      {folder + "NIMBO\x7F.zip", ""},
+      {folder + "NIMB\xC3\xA9.zip", ""},
+      {folder + "NIM\tBO.zip", ""},
+  };
+  OpenDialog();
+  Press(SCAN_ESC);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    files[kFactoryIndex] = IndexOf("0220", c.path);
+    if (!c.requested.empty()) files[c.requested] = "not an archive";
+    StartAgain();
+    if (!gConnection->connected) {
+      Press(kEnter);
+      PressAndWait(kEnter);
+    }
+    if (c.requested.empty()) {
+      EXPECT_TRUE(Shows(u"File not found!")) << testing::PrintToString(Texts());
+      EXPECT_FALSE(Shows(u"Latest BIOS file:"));
+      EXPECT_FALSE(gConnection->connected);
+      Press(kEnter);  // OK
+      continue;
+    }
+    ASSERT_TRUE(Shows(u"Latest BIOS file:")) << testing::PrintToString(Texts());
+    network.requests.clear();
+    PressAndWait(kEnter);  // download
+    EXPECT_EQ(Requested(), std::vector{c.requested});
+    Press(kEnter);  // the message about the broken archive
+  }
+}
+
 TEST_F(InternetUpdate, NoLeaseSaysConnectionFailed) {
   network.leaseAfter.reset();
   OpenDialog();
@@ -258,9 +333,6 @@ TEST_F(InternetUpdate, TheOtherTypesOpenTheirPanelsAndBackReturns) {
 }
 
 TEST_F(InternetUpdate, FixedAddressesReachTheOfferThroughTheUsersResolver) {
-  EFI_HANDLE card = network.Handle();
-  int marker = 0;
-  ASSERT_EQ(gBS->InstallProtocolInterface(&card, &kIp4Config2, EFI_NATIVE_INTERFACE, &marker), EFI_SUCCESS);
   OpenDialog();
   Press(SCAN_RIGHT);
   Press(SCAN_RIGHT);
@@ -272,6 +344,15 @@ TEST_F(InternetUpdate, FixedAddressesReachTheOfferThroughTheUsersResolver) {
     Press(SCAN_DOWN);
   }
   Press(SCAN_RIGHT);  // past Back to OK
+  // A platform without address configuration leaves the addresses as they were typed, with nothing sent.
+  PressAndWait(kEnter);
+  EXPECT_TRUE(Shows(u"Please enter the following addresses:")) << testing::PrintToString(Texts());
+  EXPECT_FALSE(Shows(u"Connection Failed."));
+  EXPECT_TRUE(asked.empty());
+
+  EFI_HANDLE card = network.Handle();
+  int marker = 0;
+  ASSERT_EQ(gBS->InstallProtocolInterface(&card, &kIp4Config2, EFI_NATIVE_INTERFACE, &marker), EFI_SUCCESS);
   PressAndWait(kEnter);
   ASSERT_TRUE(Shows(u"Latest BIOS file:")) << testing::PrintToString(Texts());
   EXPECT_EQ(asked, (std::vector<EFI_IPv4_ADDRESS>{{192, 168, 7, 53}}));

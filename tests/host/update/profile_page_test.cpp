@@ -3,7 +3,7 @@
 
 #include <list>
 
-#include "board/hooks/vendor_variables.h"
+#include "board/info/vendor_variables.h"
 #include "engine/lib/text.h"
 #include "platform/protocol.h"
 #include "tests/host/support/setup_test.h"

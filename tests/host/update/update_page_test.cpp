@@ -4,9 +4,9 @@
 #include <list>
 
 #include "engine/post/handshake.h"
+#include "engine/variables/board_item_control.h"
 #include "platform/efi/hob.h"
 #include "platform/protocol.h"
-#include "screens/core/board_item_control.h"
 #include "tests/host/support/fake_checker.h"
 #include "tests/host/support/setup_test.h"
 #include "tests/host/uefi/drive.h"

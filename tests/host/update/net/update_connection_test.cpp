@@ -14,6 +14,7 @@ using host::Datagram;
 constexpr EFI_IPv4_ADDRESS kPublicResolver{10, 0, 2, 2};
 constexpr EFI_IPv4_ADDRESS kWebServer{10, 0, 2, 80};
 constexpr EFI_GUID kIp4Config2 = "5B446ED1-E30B-4FAA-871A-3654ECA36080"_guid;
+constexpr EFI_GUID kIp4Config = "3B95AA31-3793-434B-8667-C8070892E05E"_guid;  // the older protocol
 
 class UpdateConnectionTest : public FirmwareTest {
  protected:
@@ -40,9 +41,9 @@ class UpdateConnectionTest : public FirmwareTest {
     gConnection->type = ConnectionType::FixedIp;
   }
 
-  void AddAddressConfiguration(host::Network& card) {
+  void AddAddressConfiguration(host::Network& card, const EFI_GUID& guid = kIp4Config2) {
     EFI_HANDLE handle = card.Handle();
-    ASSERT_EQ(gBS->InstallProtocolInterface(&handle, &kIp4Config2, EFI_NATIVE_INTERFACE, &marker), EFI_SUCCESS);
+    ASSERT_EQ(gBS->InstallProtocolInterface(&handle, &guid, EFI_NATIVE_INTERFACE, &marker), EFI_SUCCESS);
   }
 
   host::Network first;
@@ -146,10 +147,10 @@ TEST_F(UpdateConnectionTest, ARefusedAnswerEndsTheRoadBeforeTcp) {
 
 TEST_F(UpdateConnectionTest, FixedAddressesGiveTheStationItsAddressAndADefaultRoute) {
   TypeFixedAddresses();
-  // Without the platform's address configuration nothing is tried.
+  // Without the platform's address configuration nothing is tried, nor shown.
   ConnectResult result = ConnectWithFixedAddresses("update.kova.test");
   EXPECT_EQ(result.status, EFI_NOT_FOUND);
-  EXPECT_EQ(result.failure, NetworkFailure::NoConnection);
+  EXPECT_FALSE(result.failure);
   EXPECT_TRUE(asked.empty());
 
   AddAddressConfiguration(first);
@@ -162,6 +163,13 @@ TEST_F(UpdateConnectionTest, FixedAddressesGiveTheStationItsAddressAndADefaultRo
   EXPECT_EQ(first.routes.back().gateway, (EFI_IPv4_ADDRESS{192, 168, 7, 1}));
   EXPECT_EQ(first.routes.back().subnet, EFI_IPv4_ADDRESS{});
   EXPECT_EQ(first.dhcpStarts, 0);
+}
+
+TEST_F(UpdateConnectionTest, FirmwareWithOnlyTheOlderAddressConfigurationServesToo) {
+  AddAddressConfiguration(first, kIp4Config);
+  TypeFixedAddresses();
+  ASSERT_EQ(ConnectWithFixedAddresses("update.kova.test").status, EFI_SUCCESS);
+  EXPECT_EQ(first.tcp->config->AccessPoint.StationAddress, (EFI_IPv4_ADDRESS{192, 168, 7, 20}));
 }
 
 TEST_F(UpdateConnectionTest, BothCardsFailingWithFixedAddressesIsNoConnection) {
@@ -206,6 +214,23 @@ TEST_F(UpdateConnectionTest, APppoeDiscoveryWithoutAnswerIsStoppedAtOnce) {
   EXPECT_EQ(result.failure, NetworkFailure::NoConnection);
   EXPECT_FALSE(pppoe.mnp.receiving);  // no reception left running into the next attempt
   EXPECT_EQ(pppoe.mnp.filter, pppoe::kDiscoveryType);
+  EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(UpdateConnectionTest, APppoeSessionThatNeverOpensIsStoppedAtOnce) {
+  host::PppoeCard pppoe;
+  // The concentrator takes part in discovery, but its PPP process never answers.
+  pppoe.mnp.answer = [](const host::Bytes& frame) {
+    const bool session = (frame[12] << 8 | frame[13]) == pppoe::kSessionType;
+    return session ? std::vector<host::Bytes>{} : host::Concentrator(frame);
+  };
+  gConnection->type = ConnectionType::Pppoe;
+  const ConnectResult result = ConnectToUpdateServer("update.kova.test");
+  EXPECT_TRUE(EFI_ERROR(result.status));
+  EXPECT_EQ(result.failure, NetworkFailure::ConnectionLost);
+  EXPECT_FALSE(pppoe.mnp.receiving);
+  EXPECT_EQ(pppoe.mnp.filter, pppoe::kDiscoveryType);
+  EXPECT_EQ(gConnection->pppoe, nullptr);
   EXPECT_TRUE(asked.empty());
 }
 

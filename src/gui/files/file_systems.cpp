@@ -1,4 +1,4 @@
-#include "update/file_systems.h"
+#include "gui/files/file_systems.h"
 
 #include "engine/lib/device_path.h"
 #include "engine/lib/format.h"

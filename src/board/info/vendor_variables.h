@@ -1,4 +1,4 @@
-// How the board's handlers reach setup's variables: through the vendor door, as the board maker's other drivers do.
+// How the board reaches setup's variables: through the vendor door, as the board maker's other drivers do.
 #pragma once
 
 #include "engine/variables/variable_index.h"
@@ -37,4 +37,5 @@ static_assert(offsetof(SetupVariable, csmOptions) == 429);
 inline constexpr uint8_t kCsmEnabled = 1;
 inline constexpr uint8_t kCsmDisabled = 2;
 
-inline constexpr EFI_GUID kSecureBootSetupGuid = "7B59104A-C00D-4158-87FF-F04D6396A915"_guid;
+// The vendor of "SecureBootSetup" and "SecureVarPresent".
+inline constexpr EFI_GUID kSecureBootVariablesGuid = "7B59104A-C00D-4158-87FF-F04D6396A915"_guid;

@@ -1,4 +1,4 @@
-#include "update/file_systems.h"
+#include "gui/files/file_systems.h"
 
 #include <list>
 

@@ -1,0 +1,15 @@
+// The one place where the text setup reaches up into the screens: the function keys of setup, whose table the screens
+// define, and which the text setup offers too.
+#pragma once
+
+#include <span>
+
+#include "engine/keyboard.h"
+
+// Each handler decides for itself on which pages it acts.
+struct HOT_KEY_ENTRY {
+  KeyPattern key;
+  void (*handler)();
+};
+
+extern const std::span<const HOT_KEY_ENTRY> HotKeyTable;
