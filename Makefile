@@ -5,7 +5,7 @@
 #   make firmware   write build/firmware/code.fd and flash.fd
 #   make references renew the pictures that the screen tests compare with
 #   make screenshots renew the README's pictures in docs/screenshots
-#   make bench      measure speed, and print the figures beside their targets
+#   make bench      measure speed, size and memory, and print the figures beside their targets
 #   make fuzz       run each fuzz target for a minute
 #   make format     format the C++ and Python sources
 #

@@ -55,5 +55,11 @@ set(GRAPHICS_LIBRARIES uefi-graphics ${STATIC_LIBRARIES})
 
 set(DRIVER_SOURCES ${PROGRAM_SOURCES})
 list(REMOVE_ITEM DRIVER_SOURCES ${SUPPORT_SOURCES} ${GRAPHICS_SOURCES})
+# What runs once a boot or seldom is made small, and what draws and answers keys stays fast: the image must fit its
+# flash file. Only the driver's image is affected: the host builds and the other images share some of these files.
+sources(SMALL_SOURCES src/engine src/forms src/update src/textui src/board)
+list(REMOVE_ITEM SMALL_SOURCES ${SUPPORT_SOURCES})
+set_source_files_properties(${SMALL_SOURCES} PROPERTIES
+                            COMPILE_OPTIONS $<$<STREQUAL:$<TARGET_PROPERTY:NAME>,kova-setup.elf>:-Os>)
 add_uefi_image(kova-setup ENTRY SetupEngineEntryPoint SOURCES ${DRIVER_SOURCES} LIBRARIES ${GRAPHICS_LIBRARIES}
                HII ${STRING_PACKAGES})

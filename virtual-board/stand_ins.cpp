@@ -38,6 +38,7 @@ constexpr StandIn kStandIns[] = {
     {"locked-drive", InstallLockedDrive, true},
     {"ailing-driver", InstallAilingDriver, true},
     {"flash-update-boot", FakeFlashUpdateBoot, true},
+    {"pool-watch", WatchPool, true},
 };
 
 }  // namespace

@@ -51,5 +51,7 @@ EFI_STATUS RequestPendingReset();
 EFI_STATUS FakeFlashUpdateBoot();
 // Logs when POST announces console input.
 EFI_STATUS ListenForConsoleIn();
+// Logs the peak of boot-services data in the memory map while setup runs, over its level at setup entry.
+EFI_STATUS WatchPool();
 
 }  // namespace vboard

@@ -45,8 +45,8 @@ class SearchBench : public SetupTest {
       page = std::min(page, OpeningAPage());
       search = std::min(search, Searching());
     }
-    bench::Report("opening a page", page * 1000, "ms");
-    bench::Report("search over 2,000 settings", search * 1000, "ms");
+    bench::Report("opening a page, on the host", page * 1000, "ms");
+    bench::Report("search over 2,000 settings, on the host", search * 1000, "ms");
     bench::Report("search over 2,000 settings, against opening a page", search / page, "x", kMaxRatio);
   }
 

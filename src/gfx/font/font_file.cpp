@@ -1,5 +1,6 @@
 #include "gfx/font/font_file.h"
 
+#include <brotli/decode.h>
 #include <freetype/freetype.h>
 #include <freetype/ftmodapi.h>
 #include <freetype/ftoutln.h>
@@ -10,6 +11,13 @@
 
 // Only these modules are linked: FT_Init_FreeType would bring in every font format.
 extern "C" const FT_Module_Class tt_driver_class, sfnt_module_class, ft_smooth_renderer_class;
+
+// The sfnt module calls the Brotli decoder only to unpack WOFF2 fonts. Ours are TrueType files of the board's volume,
+// so the decoder and its dictionary, a twelfth of the image, would never run. The module gets this refusal instead,
+// and reports a WOFF2 font as one that it cannot read.
+extern "C" BrotliDecoderResult BrotliDecoderDecompress(size_t, const uint8_t*, size_t*, uint8_t*) {
+  return BROTLI_DECODER_RESULT_ERROR;
+}
 
 namespace gfx {
 namespace {
