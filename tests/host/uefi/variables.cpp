@@ -16,6 +16,7 @@ struct Store {
   std::map<std::u16string, EFI_STATUS> failingNames;
   size_t writesUntilFailure = 0;
   EFI_STATUS plannedFailure = EFI_SUCCESS;
+  size_t writeCalls = 0;
 } gStore;
 
 struct SavedHeader {
@@ -58,6 +59,7 @@ EFI_STATUS GetNextVariableName(UINTN* nameSize, CHAR16* name, EFI_GUID* guid) {
 }
 
 EFI_STATUS PlannedFailure(const std::u16string& name) {
+  ++gStore.writeCalls;
   if (gStore.writesUntilFailure != 0 && --gStore.writesUntilFailure == 0) return gStore.plannedFailure;
   const auto failing = gStore.failingNames.find(name);
   return failing != gStore.failingNames.end() ? failing->second : EFI_SUCCESS;
@@ -102,6 +104,8 @@ uint32_t StoredAttributes(const std::u16string& name, const EFI_GUID& guid) {
 
 std::vector<std::u16string>& VariableWrites() { return gStore.writes; }
 
+size_t VariableWriteCount() { return gStore.writeCalls; }
+
 void FailVariableWrite(size_t nth, EFI_STATUS status) {
   gStore.writesUntilFailure = nth;
   gStore.plannedFailure = status;
@@ -122,18 +126,21 @@ std::string SaveNonVolatileVariables() {
   return saved;
 }
 
-void RestoreNonVolatileVariables(std::string_view saved) {
+std::vector<Variable> ReadSavedVariables(std::string_view saved) {
   const auto take = [&](void* data, size_t size) { saved.remove_prefix(saved.copy(static_cast<char*>(data), size)); };
-  gStore.variables.clear();
+  std::vector<Variable> variables;
   while (!saved.empty()) {
     SavedHeader header;
     take(&header, sizeof(header));
     Variable variable{std::u16string(header.nameLength, 0), header.guid, header.attributes, Bytes(header.dataSize)};
     take(variable.name.data(), header.nameLength * sizeof(CHAR16));
     take(variable.data.data(), header.dataSize);
-    gStore.variables.push_back(std::move(variable));
+    variables.push_back(std::move(variable));
   }
+  return variables;
 }
+
+void RestoreNonVolatileVariables(std::string_view saved) { gStore.variables = ReadSavedVariables(saved); }
 
 void StartVariables() {
   gStore = {};
