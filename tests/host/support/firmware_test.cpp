@@ -102,36 +102,43 @@ void FirmwareTest::ForEachFailedAllocation(const std::function<void()>& attempt)
 }
 
 std::map<std::string, size_t> FirmwareTest::Sweep(SweptFault fault, const SweptAttempt& attempt, size_t samples) {
-  std::map<std::string, size_t> endings;
   const auto count = RunInChild([&] {
     size_t first = 0;
     attempt([&] { first = Count(fault); });
     return std::to_string(Count(fault) - first);
   });
   EXPECT_TRUE(count) << "without a fault";
-  if (!count) return endings;
+  if (!count) return {};
+  const char* failing = fault == SweptFault::Allocation ? "allocation " : "variable write ";
+  return ForEachCase(std::stoul(*count), samples, [&](size_t nth) {
+    SCOPED_TRACE(failing + std::to_string(nth) + " failing");
+    return attempt([&] { Arm(fault, nth); });
+  });
+}
 
+std::map<std::string, size_t> FirmwareTest::ForEachCase(size_t count, size_t samples,
+                                                        const std::function<std::string(size_t)>& attempt) {
   // A few runs side by side; each writes its ending into a file of its own.
   struct Running {
-    size_t nth;
+    size_t number;
     int file;
   };
   std::map<pid_t, Running> running;
+  std::map<std::string, size_t> endings;
   const auto collect = [&] {
     int status = 0;
     const pid_t child = wait(&status);
     const Running run = running.at(child);
     running.erase(child);
     const std::string ending = host::ReadAndClose(run.file);
-    EXPECT_TRUE(host::ChildPassed(status))
-        << "with " << (fault == SweptFault::Allocation ? "allocation " : "variable write ") << run.nth << " failing";
+    EXPECT_TRUE(host::ChildPassed(status)) << "in case " << run.number;
     if (host::ChildPassed(status)) ++endings[ending];
   };
-  for (const size_t nth : SweepPoints(std::stoul(*count), samples)) {
+  for (const size_t number : SweepPoints(count, samples)) {
     if (running.size() == kSweepProcesses) collect();
     const int file = memfd_create("ending", 0);
-    const pid_t child = StartWriter(file, [&] { return attempt([&] { Arm(fault, nth); }); });
-    running[child] = {nth, file};
+    const pid_t child = StartWriter(file, [&] { return attempt(number); });
+    running[child] = {number, file};
   }
   while (!running.empty()) collect();
   if (getenv("KOVA_FULL_SWEEP")) {

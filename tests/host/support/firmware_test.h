@@ -44,4 +44,7 @@ class FirmwareTest : public testing::Test {
   // leak or a failed expectation fails the test. Gives how often each word came.
   using SweptAttempt = std::function<std::string(const std::function<void()>& startFaults)>;
   static std::map<std::string, size_t> Sweep(SweptFault fault, const SweptAttempt& attempt, size_t samples);
+  // The same for cases 1 to `count` of the test's own.
+  static std::map<std::string, size_t> ForEachCase(size_t count, size_t samples,
+                                                   const std::function<std::string(size_t)>& attempt);
 };

@@ -13,6 +13,7 @@ constexpr size_t kLargestVariable = 64 << 10;
 struct Store {
   std::vector<Variable> variables;
   std::vector<std::u16string> writes;
+  std::vector<std::pair<std::u16string, EFI_GUID>> reads;
   std::map<std::u16string, EFI_STATUS> failingNames;
   size_t writesUntilFailure = 0;
   EFI_STATUS plannedFailure = EFI_SUCCESS;
@@ -38,6 +39,7 @@ const Variable* Find(std::u16string_view name, const EFI_GUID& guid) {
 
 EFI_STATUS GetVariable(const CHAR16* name, const EFI_GUID* guid, uint32_t* attributes, UINTN* size, void* data) {
   if (name == nullptr || guid == nullptr || size == nullptr) return EFI_INVALID_PARAMETER;
+  gStore.reads.emplace_back(name, *guid);
   const Variable* variable = Find(name, *guid);
   if (variable == nullptr) return EFI_NOT_FOUND;
   if (attributes != nullptr) *attributes = variable->attributes;
@@ -103,6 +105,8 @@ uint32_t StoredAttributes(const std::u16string& name, const EFI_GUID& guid) {
 }
 
 std::vector<std::u16string>& VariableWrites() { return gStore.writes; }
+
+const std::vector<std::pair<std::u16string, EFI_GUID>>& VariableReads() { return gStore.reads; }
 
 size_t VariableWriteCount() { return gStore.writeCalls; }
 

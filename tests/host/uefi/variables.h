@@ -41,6 +41,8 @@ std::optional<T> StoredValue(const std::u16string& name, const EFI_GUID& guid = 
 
 // The names that the program has written or deleted, in order. A test may clear it.
 std::vector<std::u16string>& VariableWrites();
+// Each GetVariable, whether the variable exists or not, in order.
+const std::vector<std::pair<std::u16string, EFI_GUID>>& VariableReads();
 
 // The calls of SetVariable so far, with sound parameters, failed or not: what FailVariableWrite counts.
 size_t VariableWriteCount();
