@@ -37,10 +37,14 @@ PoolPtr<CHAR16> StringOrEmpty(EFI_HII_HANDLE handle, EFI_STRING_ID id) {
   return text ? std::move(text) : StrDuplicate(u"");
 }
 
-PoolPtr<CHAR16> FormatOption(const ControlRecord& control, ByteView value) {
+PoolPtr<CHAR16> FormatOption(const ControlRecord& control, ByteView value, bool& lost) {
   QuestionOptions list;
-  if (EFI_ERROR(GetOptionList(control, list)) || list.options.empty()) return nullptr;
-  return StringOrEmpty(list.handle, list.options[GetOptionIndex(list.options, value)].text);
+  const EFI_STATUS status = GetOptionList(control, list);
+  lost |= status == EFI_OUT_OF_RESOURCES;
+  if (EFI_ERROR(status) || list.options.empty()) return nullptr;
+  PoolPtr<CHAR16> text = StringOrEmpty(list.handle, list.options[GetOptionIndex(list.options, value)].text);
+  lost |= !text;
+  return text;
 }
 
 PoolPtr<CHAR16> FormatNumericValue(const ControlRecord& control, ByteView value) {
@@ -49,10 +53,14 @@ PoolPtr<CHAR16> FormatNumericValue(const ControlRecord& control, ByteView value)
   return base == NumberBase::Hex ? FormatUnicodeAlloc(u"%lx", number) : NumberToText(number, base);
 }
 
-// Null when the value has no text.
-PoolPtr<CHAR16> FormatValue(const ControlRecord& control, ByteView value) {
-  if (control.type == ControlType::Numeric) return FormatNumericValue(control, value);
-  return control.type == ControlType::String ? StrFromBytes(value) : FormatOption(control, value);
+// Null when the value has no text, and also when memory runs short, which sets `lost`.
+PoolPtr<CHAR16> FormatValue(const ControlRecord& control, ByteView value, bool& lost) {
+  if (control.type != ControlType::Numeric && control.type != ControlType::String)
+    return FormatOption(control, value, lost);
+  PoolPtr<CHAR16> text =
+      control.type == ControlType::Numeric ? FormatNumericValue(control, value) : StrFromBytes(value);
+  lost |= !text;
+  return text;
 }
 
 // The lines
@@ -81,18 +89,24 @@ PoolPtr<CHAR16> FormatChange(const ControlRecord& control, const CHAR16* before,
   return StrDuplicate(line);
 }
 
-// Null for a setting that reads as it did.
-PoolPtr<CHAR16> DescribeChange(const ControlRecord& control) {
+// Null for a setting that reads as it did, or whose value has no text, and also when memory runs short, which sets
+// `lost`.
+PoolPtr<CHAR16> DescribeChange(const ControlRecord& control, bool& lost) {
   const uint16_t width = GetQuestionWidth(control.opcode), offset = GetQuestionOffset(control);
   Vector<uint8_t> before, now;
-  if (!before.Resize(width) || !now.Resize(width)) return nullptr;
+  if (!before.Resize(width) || !now.Resize(width)) {
+    lost = true;
+    return nullptr;
+  }
   CopyVariableBytes(kReadBytes, *gEntrySnapshot, control.variableIndex, offset, before);
   GetVariableValue(control.variableIndex, offset, width, now.data());
   if (SameBytes(before, now)) return nullptr;
 
-  const PoolPtr<CHAR16> beforeText = FormatValue(control, before), nowText = FormatValue(control, now);
+  const PoolPtr<CHAR16> beforeText = FormatValue(control, before, lost), nowText = FormatValue(control, now, lost);
   if (!beforeText || !nowText || StrEqual(beforeText.get(), nowText.get())) return nullptr;
-  return FormatChange(control, beforeText.get(), nowText.get());
+  PoolPtr<CHAR16> line = FormatChange(control, beforeText.get(), nowText.get());
+  lost |= !line;
+  return line;
 }
 
 bool IsChangeListed(const ChangeLines& lines, const CHAR16* line) {
@@ -102,11 +116,14 @@ bool IsChangeListed(const ChangeLines& lines, const CHAR16* line) {
 // A value that moves by itself is no change of the user's.
 bool IsReading(const ControlRecord& control) { return control.flags & kControlReadOnly && control.RefreshInterval(); }
 
-void AppendChangesOf(const PageRecord& page, ChangeLines& lines) {
+// Says whether every change made it into the list.
+bool AppendChangesOf(const PageRecord& page, ChangeLines& lines) {
+  bool lost = false;
   for (const ControlRecord* control : PageControls(page)) {
-    PoolPtr<CHAR16> line = IsListedSetting(*control) && !IsReading(*control) ? DescribeChange(*control) : nullptr;
-    if (line && !IsChangeListed(lines, line.get()) && !lines.Append(std::move(line))) return;
+    PoolPtr<CHAR16> line = IsListedSetting(*control) && !IsReading(*control) ? DescribeChange(*control, lost) : nullptr;
+    if (line && !IsChangeListed(lines, line.get()) && !lines.Append(std::move(line))) return false;
   }
+  return !lost;
 }
 
 // The log
@@ -135,7 +152,8 @@ PoolPtr<CHAR16> DescribeSetting(const ControlRecord& control) {
   Vector<uint8_t> now;
   if (!now.Resize(width)) return nullptr;
   GetVariableValue(control.variableIndex, offset, width, now.data());
-  PoolPtr<CHAR16> value = FormatValue(control, now);
+  bool lost = false;
+  PoolPtr<CHAR16> value = FormatValue(control, now, lost);
   const PoolPtr<CHAR16> prompt = PromptOf(control);
   const PoolPtr<CHAR16> plain = StripColourEscapes(value ? value.get() : u"");
   if (!prompt || !plain) return nullptr;
@@ -148,10 +166,12 @@ ChangeLines BuildChangeList() {
   gPendingChangeLog->Clear();
   ChangeLines lines;
   if (!*gEntrySnapshot) return lines;
+  bool complete = true;
   for (const PageRecord* page : Pages()) {
-    if (HasListedSettings(*page)) AppendChangesOf(*page, lines);
+    if (HasListedSettings(*page)) complete &= AppendChangesOf(*page, lines);
   }
-  if (!lines.empty()) *gPendingChangeLog = BuildChangeLog(lines);
+  // A log that leaves out a change would misstate the save; the last whole one stays instead.
+  if (complete && !lines.empty()) *gPendingChangeLog = BuildChangeLog(lines);
   return lines;
 }
 

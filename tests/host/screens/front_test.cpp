@@ -27,23 +27,6 @@ class FrontTest : public SetupTest {
  protected:
   static void SetClock(EFI_TIME time) { ASSERT_EQ(gRT->SetTime(&time), EFI_SUCCESS); }
 
-  // Straight into the cache.
-  template <class T>
-  static void Change(std::u16string_view prompt, const T& value) {
-    for (const PageRecord* page : Pages()) {
-      for (const ControlRecord* control : PageControls(*page)) {
-        if (!control->opcode || !IsQuestion(control->opcode)) continue;
-        const PoolPtr<CHAR16> text = GetHiiString(control->handle, GetPromptStringId(control->opcode));
-        if (!text || prompt != text.get()) continue;
-        host::Bytes bytes(BytesOf(value).begin(), BytesOf(value).end());
-        bytes.resize(GetQuestionWidth(control->opcode));
-        SetVariableValue(control->variableIndex, GetQuestionOffset(*control), bytes.size(), bytes.data());
-        return;
-      }
-    }
-    FAIL() << "no setting " << host::ToUtf8(prompt);
-  }
-
   static Lines LinesOf(const ChangeLines& lines) {
     Lines texts;
     for (const PoolPtr<CHAR16>& line : lines) texts.emplace_back(line.get());

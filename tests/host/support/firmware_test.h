@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "tests/host/uefi/clock.h"
 #include "tests/host/uefi/firmware.h"
@@ -13,6 +16,9 @@
 #include "tests/host/uefi/memory.h"
 #include "tests/host/uefi/run.h"
 #include "tests/host/uefi/variables.h"
+
+// What a sweep fails, one at a time: the n-th allocation or the n-th SetVariable from the start of the attempt.
+enum class SweptFault { Allocation, VariableWrite };
 
 // Powers the machine on before the members of a derived fixture are made, so those can be devices.
 class FirmwareTest : public testing::Test {
@@ -27,4 +33,18 @@ class FirmwareTest : public testing::Test {
   // Runs `attempt` with its first allocation failing, then its second, and so on until one meets no failure. Each run
   // is a copy of this process, so all start alike; a leak or a failed expectation in any of them fails the test.
   static void ForEachFailedAllocation(const std::function<void()>& attempt);
+
+  // Gives the text that `body` returned in a copy of this process, or nothing if it failed there.
+  static std::optional<std::string> InChild(const std::function<std::string()>& body);
+
+  // Runs `attempt` once without a fault, to count the allocations or writes that it makes after it calls the function
+  // that it is given, and then again with the first of them failing, the second, and so on; or, unless KOVA_FULL_SWEEP
+  // is set in the environment, with a seeded sample of `samples` of them (KOVA_SWEEP_AT=n runs the n-th alone). Each
+  // run is a copy of this process, limited in time, and gives a word for how it ended; a crash, a sanitizer report, a
+  // leak or a failed expectation fails the test. Gives how often each word came.
+  using SweptAttempt = std::function<std::string(const std::function<void()>& startFaults)>;
+  static std::map<std::string, size_t> Sweep(SweptFault fault, const SweptAttempt& attempt, size_t samples);
+  // The same for cases 1 to `count` of the test's own.
+  static std::map<std::string, size_t> ForEachCase(size_t count, size_t samples,
+                                                   const std::function<std::string(size_t)>& attempt);
 };

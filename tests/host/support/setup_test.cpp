@@ -1,5 +1,8 @@
 #include "tests/host/support/setup_test.h"
 
+#include "engine/variables/variable_cache.h"
+#include "forms/ifr/opcode_fields.h"
+#include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
 #include "gui/widget/text_widget.h"
 #include "screens/advanced/advanced_mode.h"
@@ -119,4 +122,18 @@ std::u16string SetupTest::Focused() {
 std::u16string SetupTest::PageTitle() {
   const PageRecord* page = gScreens->enginePage ? gScreens->enginePage->record->page : nullptr;
   return page ? StringOf(page->handle, page->title) : u"";
+}
+
+void SetupTest::ChangeBytes(std::u16string_view prompt, host::Bytes value) {
+  for (const PageRecord* page : Pages()) {
+    for (const ControlRecord* control : PageControls(*page)) {
+      if (!control->opcode || !IsQuestion(control->opcode)) continue;
+      const PoolPtr<CHAR16> text = GetHiiString(control->handle, GetPromptStringId(control->opcode));
+      if (!text || prompt != text.get()) continue;
+      value.resize(GetQuestionWidth(control->opcode));
+      SetVariableValue(control->variableIndex, GetQuestionOffset(*control), value.size(), value.data());
+      return;
+    }
+  }
+  FAIL() << "no setting " << host::ToUtf8(prompt);
 }

@@ -41,4 +41,11 @@ class SetupTest : public MachineTest, public GuiRig {
   // The prompt of the engine page's row that has the focus; else the text of the focused control.
   static std::u16string Focused();
   static std::u16string PageTitle();
+
+  // Straight into the cache: the value of the question with this prompt, on any page.
+  template <class T>
+  static void Change(std::u16string_view prompt, const T& value) {
+    ChangeBytes(prompt, host::Bytes(BytesOf(value).begin(), BytesOf(value).end()));
+  }
+  static void ChangeBytes(std::u16string_view prompt, host::Bytes value);
 };

@@ -13,9 +13,11 @@ constexpr size_t kLargestVariable = 64 << 10;
 struct Store {
   std::vector<Variable> variables;
   std::vector<std::u16string> writes;
+  std::vector<std::pair<std::u16string, EFI_GUID>> reads;
   std::map<std::u16string, EFI_STATUS> failingNames;
   size_t writesUntilFailure = 0;
   EFI_STATUS plannedFailure = EFI_SUCCESS;
+  size_t writeCalls = 0;
 } gStore;
 
 struct SavedHeader {
@@ -37,6 +39,7 @@ const Variable* Find(std::u16string_view name, const EFI_GUID& guid) {
 
 EFI_STATUS GetVariable(const CHAR16* name, const EFI_GUID* guid, uint32_t* attributes, UINTN* size, void* data) {
   if (name == nullptr || guid == nullptr || size == nullptr) return EFI_INVALID_PARAMETER;
+  gStore.reads.emplace_back(name, *guid);
   const Variable* variable = Find(name, *guid);
   if (variable == nullptr) return EFI_NOT_FOUND;
   if (attributes != nullptr) *attributes = variable->attributes;
@@ -58,6 +61,7 @@ EFI_STATUS GetNextVariableName(UINTN* nameSize, CHAR16* name, EFI_GUID* guid) {
 }
 
 EFI_STATUS PlannedFailure(const std::u16string& name) {
+  ++gStore.writeCalls;
   if (gStore.writesUntilFailure != 0 && --gStore.writesUntilFailure == 0) return gStore.plannedFailure;
   const auto failing = gStore.failingNames.find(name);
   return failing != gStore.failingNames.end() ? failing->second : EFI_SUCCESS;
@@ -102,6 +106,10 @@ uint32_t StoredAttributes(const std::u16string& name, const EFI_GUID& guid) {
 
 std::vector<std::u16string>& VariableWrites() { return gStore.writes; }
 
+const std::vector<std::pair<std::u16string, EFI_GUID>>& VariableReads() { return gStore.reads; }
+
+size_t VariableWriteCount() { return gStore.writeCalls; }
+
 void FailVariableWrite(size_t nth, EFI_STATUS status) {
   gStore.writesUntilFailure = nth;
   gStore.plannedFailure = status;
@@ -122,18 +130,21 @@ std::string SaveNonVolatileVariables() {
   return saved;
 }
 
-void RestoreNonVolatileVariables(std::string_view saved) {
+std::vector<Variable> ReadSavedVariables(std::string_view saved) {
   const auto take = [&](void* data, size_t size) { saved.remove_prefix(saved.copy(static_cast<char*>(data), size)); };
-  gStore.variables.clear();
+  std::vector<Variable> variables;
   while (!saved.empty()) {
     SavedHeader header;
     take(&header, sizeof(header));
     Variable variable{std::u16string(header.nameLength, 0), header.guid, header.attributes, Bytes(header.dataSize)};
     take(variable.name.data(), header.nameLength * sizeof(CHAR16));
     take(variable.data.data(), header.dataSize);
-    gStore.variables.push_back(std::move(variable));
+    variables.push_back(std::move(variable));
   }
+  return variables;
 }
+
+void RestoreNonVolatileVariables(std::string_view saved) { gStore.variables = ReadSavedVariables(saved); }
 
 void StartVariables() {
   gStore = {};

@@ -41,7 +41,11 @@ std::optional<T> StoredValue(const std::u16string& name, const EFI_GUID& guid = 
 
 // The names that the program has written or deleted, in order. A test may clear it.
 std::vector<std::u16string>& VariableWrites();
+// Each GetVariable, whether the variable exists or not, in order.
+const std::vector<std::pair<std::u16string, EFI_GUID>>& VariableReads();
 
+// The calls of SetVariable so far, with sound parameters, failed or not: what FailVariableWrite counts.
+size_t VariableWriteCount();
 // Makes the n-th SetVariable from now fail, counting from 1.
 void FailVariableWrite(size_t nth, EFI_STATUS status = EFI_DEVICE_ERROR);
 // Makes every SetVariable of this name fail; EFI_SUCCESS calls that off.
@@ -50,5 +54,7 @@ void FailWritesOf(const std::u16string& name, EFI_STATUS status = EFI_DEVICE_ERR
 // What survives a reset, in a form that can pass between processes. Restoring it drops every other variable.
 std::string SaveNonVolatileVariables();
 void RestoreNonVolatileVariables(std::string_view saved);
+// What such a text holds, leaving the store alone.
+std::vector<Variable> ReadSavedVariables(std::string_view saved);
 
 }  // namespace host
