@@ -24,5 +24,7 @@ EFI_STATUS InstallTextOutput(EFI_HANDLE& console, EFI_GRAPHICS_OUTPUT_PROTOCOL* 
 EFI_STATUS InstallConsoleControl();
 // While the keyboard is locked, every key is swallowed, the last one of the password too, which unlocks it.
 bool SwallowedByLock(const EFI_INPUT_KEY& key);
+// Key notifications are held back while it is locked.
+bool InputLocked();
 
 }  // namespace vboard

@@ -60,6 +60,8 @@ bool SwallowedByLock(const EFI_INPUT_KEY& key) {
   return true;
 }
 
+bool InputLocked() { return IsLocked(); }
+
 EFI_STATUS InstallConsoleControl() { return InstallProtocol(&gConsoleControl); }
 
 }  // namespace vboard

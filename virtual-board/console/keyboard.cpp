@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "platform/partners/key_code.h"
 #include "platform/protocol.h"
@@ -66,12 +68,47 @@ EFIAPI EFI_STATUS Reset(Input*, BOOLEAN extended) { return gSource->Reset(gSourc
 EFIAPI EFI_STATUS ResetEx(InputEx*, BOOLEAN extended) { return gSourceEx->Reset(gSourceEx, extended); }
 EFIAPI EFI_STATUS SetState(InputEx*, EFI_KEY_TOGGLE_STATE* state) { return gSourceEx->SetState(gSourceEx, state); }
 
+// A key notification goes through one of these slots, so that the console lock can hold it back as it holds back
+// the keys that are read. The source's handle names the registration.
+struct KeyNotification {
+  EFI_KEY_NOTIFY_FUNCTION notify;
+  void* handle;
+};
+
+constexpr size_t kKeyNotificationSlots = 16;
+KeyNotification gNotifications[kKeyNotificationSlots];
+
+template <size_t slot>
+EFIAPI EFI_STATUS NotifyUnlessLocked(EFI_KEY_DATA* key) {
+  const EFI_KEY_NOTIFY_FUNCTION notify = gNotifications[slot].notify;
+  return notify && !InputLocked() ? notify(key) : EFI_SUCCESS;
+}
+
+template <size_t... slots>
+constexpr auto SlotFunctions(std::index_sequence<slots...>) {
+  return std::array<EFI_KEY_NOTIFY_FUNCTION, sizeof...(slots)>{NotifyUnlessLocked<slots>...};
+}
+
+constexpr auto kSlotFunctions = SlotFunctions(std::make_index_sequence<kKeyNotificationSlots>());
+
 EFIAPI EFI_STATUS RegisterKeyNotify(InputEx*, EFI_KEY_DATA* key, EFI_KEY_NOTIFY_FUNCTION notify, void** handle) {
-  return gSourceEx->RegisterKeyNotify(gSourceEx, key, notify, handle);
+  if (!key || !notify || !handle) return EFI_INVALID_PARAMETER;
+  const auto free = std::find_if(std::begin(gNotifications), std::end(gNotifications),
+                                 [](const KeyNotification& slot) { return slot.notify == nullptr; });
+  if (free == std::end(gNotifications)) return EFI_OUT_OF_RESOURCES;
+  const size_t slot = static_cast<size_t>(free - std::begin(gNotifications));
+  const EFI_STATUS status = gSourceEx->RegisterKeyNotify(gSourceEx, key, kSlotFunctions[slot], handle);
+  if (!EFI_ERROR(status)) *free = {notify, *handle};
+  return status;
 }
 
 EFIAPI EFI_STATUS UnregisterKeyNotify(InputEx*, void* handle) {
-  return gSourceEx->UnregisterKeyNotify(gSourceEx, handle);
+  const auto found = std::find_if(std::begin(gNotifications), std::end(gNotifications),
+                                  [&](const KeyNotification& slot) { return slot.notify && slot.handle == handle; });
+  if (found == std::end(gNotifications)) return EFI_INVALID_PARAMETER;
+  const EFI_STATUS status = gSourceEx->UnregisterKeyNotify(gSourceEx, handle);
+  if (!EFI_ERROR(status)) *found = {};
+  return status;
 }
 
 Input gInput{Reset, ReadKeyStroke, nullptr};

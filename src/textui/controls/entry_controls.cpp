@@ -267,7 +267,12 @@ EFI_STATUS EnterPassword(PasswordControl& password) {
   }
   SaveControlOldString(&record, typed.get());
   SaveControlOldValue(&record);
-  password.Report(password.callbackData);
+  // A password that could not be stored is not reported as entered.
+  const EFI_STATUS stored = password.Report(password.callbackData);
+  if (EFI_ERROR(stored)) {
+    password.lastPassword.reset();
+    return stored;
+  }
   if (record.IsInteractive()) CallControlCallback(record, record.questionId, CallbackKind::Change);
   return EFI_SUCCESS;
 }

@@ -65,9 +65,9 @@ struct RootObject : PoolObject {
     return methods->SetCallback(*this, context, function, data);
   }
 
-  // Does nothing without a callback.
-  void Report(const CallbackData* data) {
-    if (callback) callback(callbackContext, *this, data);
+  // Does nothing without a callback; gives what the owner made of the report.
+  EFI_STATUS Report(const CallbackData* data) {
+    return callback ? callback(callbackContext, *this, data) : EFI_SUCCESS;
   }
 
   Methods* methods = nullptr;

@@ -15,8 +15,8 @@ EFI_GUID UpdateCapsuleGuid() {
   return ReadVariableAs<EFI_GUID>(kUpdateCapsuleGuidName, kUpdateCapsuleGuidVariable).value_or(kDefaultUpdateCapsule);
 }
 
-// The firmware capsule that one capsule block holds, directly or in the update wrapper; empty when it holds none, or
-// less than its header claims.
+// The firmware capsule that one capsule block holds, directly or in the update wrapper, without what follows it in a
+// longer block; empty when it holds none, or less than its header claims.
 ByteView FirmwareCapsuleIn(ByteView capsule, const EFI_GUID& wrapper) {
   auto header = ReadAt<EFI_CAPSULE_HEADER>(capsule, 0);
   if (header && header->CapsuleGuid == wrapper) {
@@ -25,7 +25,7 @@ ByteView FirmwareCapsuleIn(ByteView capsule, const EFI_GUID& wrapper) {
     header = ReadAt<EFI_CAPSULE_HEADER>(capsule, 0);
   }
   if (!header || header->CapsuleGuid != kFirmwareCapsule || header->CapsuleImageSize > capsule.size()) return {};
-  return capsule;
+  return capsule.first(header->CapsuleImageSize);
 }
 
 // Checks and writes the capsule; false when it was refused or not written, and then the running checker is back.

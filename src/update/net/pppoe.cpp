@@ -246,23 +246,38 @@ EFI_STATUS PPPOE_Environment_Init(KovaPppoeProtocol* self, EFI_HANDLE controller
   return EFI_SUCCESS;
 }
 
+// Undoes a context that was not wholly made: Stop refuses one, so nothing else would give back its children.
+void PPPOE_Release_Partial(PppoeContext* context, EFI_HANDLE controller) {
+  if (context->timer) gBS->CloseEvent(context->timer);
+  if (context->mnp)
+    gBS->CloseProtocol(context->child, &EFI_MANAGED_NETWORK_PROTOCOL::kGuid, context->image, controller);
+  if (context->child) context->binding->DestroyChild(context->binding, context->child);
+  if (context->ipChild) context->ipBinding->DestroyChild(context->ipBinding, context->ipChild);
+  PoolFree(context);
+}
+
 EFI_STATUS EFIAPI PPPOE_Init(KovaPppoeProtocol* self, EFI_HANDLE controller, PppoeContext** out, PppoeConfig* config) {
   if (!controller || !out || !config) return EFI_ABORTED;
-  EFI_STATUS status = PPPOE_Environment_Init(self, controller, out, config);
+  *out = nullptr;
+  PppoeContext* context = nullptr;
+  EFI_STATUS status = PPPOE_Environment_Init(self, controller, &context, config);
   if (EFI_ERROR(status)) {
     StatusCodeDebugPrint(u"PPPOE Environment Init Fail = %r\n", status);
-    return status;
+  } else {
+    status =
+        gBS->CreateEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_CALLBACK, PPPOE_Timer_Callback, context, &context->timer);
+    if (EFI_ERROR(status)) StatusCodeDebugPrint(u"CreateEvent() = %r\n", status);
   }
-  PppoeContext* context = *out;
-  status =
-      gBS->CreateEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_CALLBACK, PPPOE_Timer_Callback, context, &context->timer);
+  if (!EFI_ERROR(status)) {
+    status = gBS->SetTimer(context->timer, TimerPeriodic, kTimerPeriod);
+    if (EFI_ERROR(status)) StatusCodeDebugPrint(u"Set Timer Error, %r\n", status);
+  }
   if (EFI_ERROR(status)) {
-    StatusCodeDebugPrint(u"CreateEvent() = %r\n", status);
+    if (context) PPPOE_Release_Partial(context, controller);
     return status;
   }
-  status = gBS->SetTimer(context->timer, TimerPeriodic, kTimerPeriod);
-  if (EFI_ERROR(status)) StatusCodeDebugPrint(u"Set Timer Error, %r\n", status);
-  return status;
+  *out = context;
+  return EFI_SUCCESS;
 }
 
 EFI_STATUS EFIAPI PPPOE_Discovery(KovaPppoeProtocol*, PppoeContext* context) {

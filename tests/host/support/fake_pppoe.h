@@ -31,6 +31,7 @@ struct FakeMnp : EFI_MANAGED_NETWORK_PROTOCOL {
                 return EFI_SUCCESS;
               });
     Implement(Configure, [](EFI_MANAGED_NETWORK_PROTOCOL* self, const EFI_MANAGED_NETWORK_CONFIG_DATA* config) {
+      if (EFI_ERROR(From(self)->configureStatus)) return From(self)->configureStatus;
       From(self)->filter = config->ProtocolTypeFilter;
       return EFI_SUCCESS;
     });
@@ -90,6 +91,7 @@ struct FakeMnp : EFI_MANAGED_NETWORK_PROTOCOL {
   EFI_MANAGED_NETWORK_RECEIVE_DATA data{};
   EFI_MANAGED_NETWORK_COMPLETION_TOKEN* receiving = nullptr;
   uint16_t filter = 0;
+  EFI_STATUS configureStatus = EFI_SUCCESS;
   int delivered = 0, recycled = 0;
 };
 
@@ -97,6 +99,7 @@ struct Binding : EFI_SERVICE_BINDING_PROTOCOL {
   static constexpr EFI_GUID kGuid = EFI_MANAGED_NETWORK_PROTOCOL::kServiceBindingGuid;
   FakeMnp* mnp;
   host::Device* child;
+  int destroyed = 0;
 };
 
 // The card's IP4 driver: its instances are only counted.
@@ -104,7 +107,7 @@ struct Ip4Binding : EFI_SERVICE_BINDING_PROTOCOL {
   static constexpr EFI_GUID kGuid = EFI_IP4_PROTOCOL::kServiceBindingGuid;
   host::Device* child;
   EFI_IP4_PROTOCOL instance;
-  int children = 0;
+  int children = 0, destroyed = 0;
 };
 
 inline Bytes Reply(const Bytes& to, uint16_t type, uint8_t code, uint16_t sessionWire, const Bytes& payload) {
@@ -166,7 +169,10 @@ struct PppoeCard {
       *handle = me->child->Handle();
       return EFI_SUCCESS;
     });
-    Implement(binding.DestroyChild, [](EFI_SERVICE_BINDING_PROTOCOL*, EFI_HANDLE) { return EFI_SUCCESS; });
+    Implement(binding.DestroyChild, [](EFI_SERVICE_BINDING_PROTOCOL* self, EFI_HANDLE) {
+      ++static_cast<Binding*>(self)->destroyed;
+      return EFI_SUCCESS;
+    });
     card.Install(&binding);
     ip4.child = &ip4Child;
     Implement(ip4.CreateChild, [](EFI_SERVICE_BINDING_PROTOCOL* self, EFI_HANDLE* handle) {
@@ -175,7 +181,10 @@ struct PppoeCard {
       *handle = me->child->Handle();
       return EFI_SUCCESS;
     });
-    Implement(ip4.DestroyChild, [](EFI_SERVICE_BINDING_PROTOCOL*, EFI_HANDLE) { return EFI_SUCCESS; });
+    Implement(ip4.DestroyChild, [](EFI_SERVICE_BINDING_PROTOCOL* self, EFI_HANDLE) {
+      ++static_cast<Ip4Binding*>(self)->destroyed;
+      return EFI_SUCCESS;
+    });
     card.Install(&ip4);
   }
 

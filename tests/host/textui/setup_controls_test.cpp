@@ -394,6 +394,25 @@ TEST_F(TextSetupControls, PasswordIsConfirmedAndNeverShown) {
   EXPECT_EQ(CachedStore(1), (Bytes{'a', 0, 'b', 0, 0, 0, 0, 0}));
 }
 
+TEST_F(TextSetupControls, APasswordThatCannotBeStoredIsNotReportedAsEntered) {
+  Ifr forms = Forms(8);
+  forms.Password({.id = 1, .prompt = 4}, 1, 4);
+  Start(forms, {{4, u"Secret"}}, Bytes(8, 0));
+  keyboard.Script({u"ab", kEnter, u"ab", kEnter});
+  ForEachFailedAllocation([&] {
+    InputAction enter{InputKind::Key, {kEnter.scanCode, kEnter.character}};
+    const EFI_STATUS status = Focused().HandleInput(enter);
+    const bool stored = CachedStore(1) == Bytes{'a', 0, 'b', 0, 0, 0, 0, 0};
+    if (stored) {
+      EXPECT_EQ(status, EFI_SUCCESS);
+    }
+    // An entry that was not refused with a notice can only have failed to store.
+    if (!stored && !console.Shows(u"Invalid Password")) {
+      EXPECT_TRUE(EFI_ERROR(status)) << "a lost password reported as entered";
+    }
+  });
+}
+
 // The slots that setup entry replaces, put back at the end of a test.
 class RefreshOnlyControls : public TextSetupControls {
  protected:

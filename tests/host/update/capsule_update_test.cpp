@@ -83,6 +83,16 @@ TEST_F(CapsuleSearch, UnwrapsTheUpdateCapsuleAndTakesAFirmwareCapsuleAsItIs) {
   EXPECT_EQ(Find({&wrapped}), std::make_pair(0, ptrdiff_t{32}));
   EXPECT_EQ(Find({&otherWrapper, &firmware}), std::make_pair(1, ptrdiff_t{0}));
   EXPECT_EQ(Find({}), std::make_pair(-1, ptrdiff_t{0}));
+  // A block may be longer than the capsule it holds, as when it is padded to whole pages; the checker takes only the
+  // capsule, whose size it compares with its header's.
+  host::Bytes padded = wrapped;
+  padded.resize(padded.size() + 4096, 0xFF);
+  handOff.Publish(BOOT_ON_FLASH_UPDATE, {&padded});
+  const void* base = nullptr;
+  uint64_t size = 0;
+  ASSERT_TRUE(FindUpdateCapsuleHob(&base, &size));
+  EXPECT_EQ(base, padded.data() + 32);
+  EXPECT_EQ(size, firmware.size());
 
   // A board that names its own wrapper.
   host::StoreValue(kUpdateCapsuleGuidName, kUpdateCapsuleGuidVariable, kOtherWrapper);

@@ -11,6 +11,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using namespace std::string_view_literals;
 using host::kEnter;
 
 class UpdateReset : public SetupTest {
@@ -103,6 +104,40 @@ TEST_F(UpdateReset, TheBoardsLockSwallowsEveryKeyUpToTheEndOfItsPassword) {
     EXPECT_EQ(InputLocked(), locked) << std::string(keys.begin(), keys.end());
     EXPECT_EQ(through, keys == u"abcd" ? u"d" : u"") << std::string(keys.begin(), keys.end());
   }
+}
+
+int gNotified = 0;
+EFIAPI EFI_STATUS CountNotification(EFI_KEY_DATA*) {
+  ++gNotified;
+  return EFI_SUCCESS;
+}
+
+TEST_F(UpdateReset, TheBoardsLockHoldsBackKeyNotificationsToo) {
+  auto* control = LocateProtocol<ConsoleControlProtocol>();
+  auto* input = HandleProtocol<EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL>(gST->ConsoleInHandle);
+  ASSERT_TRUE(input);
+  EFI_KEY_DATA wanted{.Key = {0, u'x'}};
+  void* handle = nullptr;
+  ASSERT_EQ(input->RegisterKeyNotify(input, &wanted, CountNotification, &handle), EFI_SUCCESS);
+  gNotified = 0;
+  keyboard.Press(u'x');
+  EXPECT_EQ(gNotified, 1);
+
+  ASSERT_EQ(control->LockStdIn(control, u"abc"), EFI_SUCCESS);
+  keyboard.Press(u'x');
+  EXPECT_EQ(gNotified, 1) << "notified while locked";
+  for (const CHAR16 key : u"abc"sv) keyboard.Press(key);
+  EFI_KEY_DATA read;
+  while (!EFI_ERROR(input->ReadKeyStrokeEx(input, &read))) {
+  }
+  ASSERT_FALSE(InputLocked());
+  keyboard.Press(u'x');
+  EXPECT_EQ(gNotified, 2);
+
+  EXPECT_EQ(input->UnregisterKeyNotify(input, handle), EFI_SUCCESS);
+  EXPECT_EQ(input->UnregisterKeyNotify(input, handle), EFI_INVALID_PARAMETER);
+  keyboard.Press(u'x');
+  EXPECT_EQ(gNotified, 2);
 }
 
 }  // namespace

@@ -63,6 +63,31 @@ TEST_F(PppoeProtocol, WithoutAConcentratorDiscoveryGivesUpAfterSixPadis) {
   EXPECT_FALSE(mnp.receiving);
 }
 
+// Stop refuses a context that was not wholly made, so a failed start must hand back what it made itself.
+TEST_F(PppoeProtocol, AStartThatFailsPartwayLeavesNoContextOrChildBehind) {
+  ASSERT_TRUE(protocol);
+  mnp.configureStatus = EFI_DEVICE_ERROR;
+  EXPECT_EQ(protocol->PPPOEInit(protocol, card.Handle(), &context, &config), EFI_DEVICE_ERROR);
+  EXPECT_EQ(context, nullptr);
+  EXPECT_EQ(pppoeCard.binding.destroyed, 1);
+  EXPECT_EQ(ip4.destroyed, 1);
+}
+
+TEST_F(PppoeProtocol, AStartThatRunsOutOfMemoryLeavesNothingBehind) {
+  ASSERT_TRUE(protocol);
+  ForEachFailedAllocation([&] {
+    PppoeContext* made = nullptr;
+    const EFI_STATUS status = protocol->PPPOEInit(protocol, card.Handle(), &made, &config);
+    if (EFI_ERROR(status)) {
+      EXPECT_EQ(made, nullptr);
+      EXPECT_EQ(ip4.destroyed, ip4.children);
+    } else {
+      EXPECT_EQ(protocol->Stop(protocol, made), EFI_SUCCESS);
+      PoolFree(made);
+    }
+  });
+}
+
 TEST_F(PppoeProtocol, ASessionGivesTheNegotiatedAddressesAndIsPublishedUntilStopped) {
   ASSERT_TRUE(protocol);
   mnp.answer = Concentrator;
