@@ -1,6 +1,6 @@
 """The power fails while setup saves, at moments chosen by chance: the board still boots, and keeps each setting whole.
 
-KOVA_POWER_CUTS sets how many moments are tried, KOVA_ENDURANCE_SEED how they are chosen.
+KOVA_POWER_CUTS and KOVA_RECLAIM_CUTS set how many moments are tried, KOVA_ENDURANCE_SEED how they are chosen.
 """
 
 import os
@@ -13,7 +13,10 @@ from programs import bootable
 from setup_screen import ask_for_setup, strike, wait_for_page
 from test_setup import quit_without_saving
 
+from kova.vm import variables
+
 POWER_CUTS = int(os.environ.get("KOVA_POWER_CUTS", 3))
+RECLAIM_CUTS = int(os.environ.get("KOVA_RECLAIM_CUTS", 1))
 SEED = int(os.environ.get("KOVA_ENDURANCE_SEED", 13))
 
 # From the Main tab: a board setting of "Setup" (through the board's forms), the boot order, and the wait for a key.
@@ -37,8 +40,22 @@ def stored(board):
     return {key: _CLOCK.sub(_ANY_TIME, variable.data) for key, variable in board.flash.variables().items()}
 
 
-def change_and_save(board):
-    """Powers on and confirms a save of the changes. Returns the variables as they were just before it."""
+def fit_out(board):
+    for _ in range(3):
+        board.add_sata_drive(bootable())
+    board.flash.set_numbers("Timeout", 0xFFFF)
+    # The reset behind the save then powers off, and the flash shows the save alone.
+    board.arguments.append("-no-reboot")
+    fresh = board.folder / "fresh.fd"
+    shutil.copyfile(board.flash.path, fresh)
+    return fresh
+
+
+def change_and_save(board, fresh, free=None):
+    """Powers on from the fresh flash and confirms a save of the changes. Returns the variables as they were before."""
+    shutil.copyfile(fresh, board.flash.path)
+    if free is not None:
+        board.flash.waste(free)
     board.start()
     ask_for_setup(board)
     wait_for_page(board)
@@ -49,12 +66,14 @@ def change_and_save(board):
 
 
 def boots_to_setup_and_on(board):
+    """Returns the variables that are stored after that."""
     board.start()
     ask_for_setup(board)
     wait_for_page(board)
     quit_without_saving(board)
     board.wait_for_log("^loader:")
     board.stop()
+    return stored(board)
 
 
 def differing(first, second):
@@ -62,37 +81,55 @@ def differing(first, second):
     return {key for key in first.keys() | second.keys() if first.get(key) != second.get(key)}
 
 
+class Save:
+    """A whole save from the fresh flash, which the cuts are measured against. `free` wastes the store first."""
+
+    def __init__(self, board, fresh, free=None):
+        self.board, self.fresh, self.free = board, fresh, free
+        self.before = change_and_save(board, fresh, free)
+        self.store_used = [board.flash.store_usage()[0]]
+        start = time.monotonic()
+        board.wait_for_power_off()
+        self.length = time.monotonic() - start
+        self.store_used.append(board.flash.store_usage()[0])
+        self.saved = stored(board)
+        self.changed = differing(self.before, self.saved)
+        assert CHANGED <= {name for name, vendor in self.changed}
+        self.changed_by_a_boot = differing(self.saved, boots_to_setup_and_on(board))
+
+    def cut(self, count, after_a_boot=False):
+        """Cuts the power at moments after the key, and checks that the board then still boots.
+
+        The variables are read from the flash at once, or only after that boot, which completes an interrupted
+        reclaim of the store. Returns the variables that were neither old nor new, by moment."""
+        board, faults, outcomes = self.board, [], []
+        chance = random.Random(SEED)
+        for moment in sorted(chance.uniform(0, self.length) for _ in range(count)):
+            before = change_and_save(board, self.fresh, self.free)
+            time.sleep(moment)
+            board.stop(power_cut=True)
+            left = stored(board)
+            after_boot = boots_to_setup_and_on(board)
+            if after_a_boot:
+                left = after_boot
+            if half := differing(before, left) & differing(self.saved, left) - self.changed_by_a_boot:
+                faults.append(f"{moment:.3f} s: {', '.join(sorted(name for name, vendor in half))}")
+            outcomes.append(len(self.changed - differing(self.saved, left)))
+        spread = outcomes.count(0), outcomes.count(len(self.changed))
+        print(f"\na save of {len(self.changed)} variables in {self.length:.3f} s, cut at {count} moments, left them")
+        print(f"all old {spread[0]} times, all new {spread[1]} times and partly saved {count - sum(spread)} times")
+        return faults
+
+
 def test_a_save_cut_short_leaves_every_variable_old_or_new(board):
-    for _ in range(3):
-        board.add_sata_drive(bootable())
-    board.flash.set_numbers("Timeout", 0xFFFF)
-    # The reset behind the save then powers off, and the flash shows the save alone.
-    board.arguments.append("-no-reboot")
-    fresh = board.folder / "fresh.fd"
-    shutil.copyfile(board.flash.path, fresh)
+    faults = Save(board, fit_out(board)).cut(POWER_CUTS)
+    assert not faults, "half-written variables after a cut at " + "; ".join(faults)
 
-    before = change_and_save(board)
-    start = time.monotonic()
-    board.wait_for_power_off()
-    length = time.monotonic() - start
-    saved = stored(board)
-    changed = differing(before, saved)
-    assert CHANGED <= {name for name, vendor in changed}
-    boots_to_setup_and_on(board)
 
-    faults, outcomes = [], []
-    chance = random.Random(SEED)
-    for moment in sorted(chance.uniform(0, length) for _ in range(POWER_CUTS)):
-        shutil.copyfile(fresh, board.flash.path)
-        before = change_and_save(board)
-        time.sleep(moment)
-        board.stop(power_cut=True)
-        left = stored(board)
-        if half := sorted(name for name, vendor in differing(before, left) & differing(saved, left)):
-            faults.append(f"{moment:.3f} s: {', '.join(half)}")
-        outcomes.append(len(changed - differing(saved, left)))
-        boots_to_setup_and_on(board)
-    spread = outcomes.count(0), outcomes.count(len(changed))
-    print(f"\na save of {len(changed)} variables in {length:.3f} s, cut at {POWER_CUTS} moments, left them all old")
-    print(f"{spread[0]} times, all new {spread[1]} times, and partly saved {POWER_CUTS - sum(spread)} times")
+def test_a_save_cut_short_while_it_reclaims_the_store_leaves_every_variable_old_or_new(board):
+    """The store is all but full of deleted variables, so that the save has to clear them away half-way."""
+    fresh = fit_out(board)
+    plain = Save(board, fresh)
+    booted, saved = plain.store_used[0] - variables.usage(fresh)[0], plain.store_used[1] - plain.store_used[0]
+    faults = Save(board, fresh, booted + saved // 2).cut(RECLAIM_CUTS, after_a_boot=True)
     assert not faults, "half-written variables after a cut at " + "; ".join(faults)
