@@ -11,6 +11,7 @@ import shutil
 
 from programs import bootable
 from setup_screen import ask_for_setup, settled_screen, shows_dialog, shows_page, strike, wait_for_page
+from test_setup import LAST_MODIFIED, NEXT_OPTION, TO_PCI_PAGE
 
 from kova.vm.variables import GLOBAL, NON_VOLATILE, Variable
 
@@ -59,11 +60,11 @@ DAMAGES = [cut_short, noise, noise_of_any_size]
 
 
 def populated_flash(board):
-    """The variables that setup and a save leave, on the flash."""
+    """The variables that setup and a save of a change leave, on the flash."""
     board.start()
     ask_for_setup(board)
     wait_for_page(board)
-    strike(board, "f10")
+    strike(board, f"{TO_PCI_PAGE} end {NEXT_OPTION} f10")
     board.press("enter")
     board.wait_for_signal("after-save")
     board.wait_for_boot()
@@ -109,6 +110,9 @@ def reaches_setup_or_boots(board):
         board.press("f7")  # the settings may have it open in simple mode
         wait_for_page(board)
     strike(board, " ".join(["right"] * 8))
+    board.click(*LAST_MODIFIED)
+    board.wait_for_screen(shows_dialog, "the last-modified log")
+    strike(board, "esc")
     board.press("esc")
     board.wait_for_screen(shows_dialog, "the question whether to quit")
     board.press("enter")

@@ -89,8 +89,9 @@ class Save:
         self.before = change_and_save(board, fresh, free)
         self.store_used = [board.flash.store_usage()[0]]
         start = time.monotonic()
+        board.wait_for_signal("after-save")
+        self.length = time.monotonic() - start  # the writes lie in this span; the reset follows
         board.wait_for_power_off()
-        self.length = time.monotonic() - start
         self.store_used.append(board.flash.store_usage()[0])
         self.saved = stored(board)
         self.changed = differing(self.before, self.saved)
@@ -116,7 +117,9 @@ class Save:
                 faults.append(f"{moment:.3f} s: {', '.join(sorted(name for name, vendor in half))}")
             outcomes.append(len(self.changed - differing(self.saved, left)))
         spread = outcomes.count(0), outcomes.count(len(self.changed))
-        print(f"\na save of {len(self.changed)} variables in {self.length:.3f} s, cut at {count} moments, left them")
+        print(
+            f"\na save of {len(self.changed)} variables in {self.length:.3f} s, cut at {count} moments in it, left them"
+        )
         print(f"all old {spread[0]} times, all new {spread[1]} times and partly saved {count - sum(spread)} times")
         return faults
 
