@@ -116,11 +116,9 @@ class Save:
             if half := differing(before, left) & differing(self.saved, left) - self.changed_by_a_boot:
                 faults.append(f"{moment:.3f} s: {', '.join(sorted(name for name, vendor in half))}")
             outcomes.append(len(self.changed - differing(self.saved, left)))
-        spread = outcomes.count(0), outcomes.count(len(self.changed))
-        print(
-            f"\na save of {len(self.changed)} variables in {self.length:.3f} s, cut at {count} moments in it, left them"
-        )
-        print(f"all old {spread[0]} times, all new {spread[1]} times and partly saved {count - sum(spread)} times")
+        old, new = outcomes.count(0), outcomes.count(len(self.changed))
+        print(f"\na save of {len(self.changed)} variables in {self.length:.3f} s, cut at {count} moments in it,")
+        print(f"left them all old {old} times, all new {new} times and partly saved {count - old - new} times")
         return faults
 
 
@@ -134,5 +132,7 @@ def test_a_save_cut_short_while_it_reclaims_the_store_leaves_every_variable_old_
     fresh = fit_out(board)
     plain = Save(board, fresh)
     booted, saved = plain.store_used[0] - variables.usage(fresh)[0], plain.store_used[1] - plain.store_used[0]
-    faults = Save(board, fresh, booted + saved // 2).cut(RECLAIM_CUTS, after_a_boot=True)
+    reclaiming = Save(board, fresh, booted + saved // 2)
+    assert reclaiming.store_used[1] < reclaiming.store_used[0] // 2, "the save did not have to reclaim the store"
+    faults = reclaiming.cut(RECLAIM_CUTS, after_a_boot=True)
     assert not faults, "half-written variables after a cut at " + "; ".join(faults)
