@@ -1,10 +1,12 @@
 from pathlib import Path
+from uuid import UUID
 
 import pytest
 
 from kova import flash
 from kova.vm.drive import Drive
 from kova.vm.flash_chip import FlashChip
+from kova.vm.variables import GLOBAL
 from kova.volume import File, FileType
 
 EMPTY_STORE = Path("/usr/share/OVMF/OVMF_VARS_4M.fd").read_bytes()
@@ -35,3 +37,16 @@ def test_flash_keeps_an_update_until_the_next_build_and_variables_for_ever(tmp_p
     built.write_bytes(flash.pack(update * 2) + EMPTY_STORE)
     chip = FlashChip(state, built)
     assert (chip.files(), chip.variable("Odd"), chip.numbers("BootOrder")) == (update * 2, b"abc", [7, 0x1001])
+
+
+def test_wasted_store_keeps_its_variables_until_a_write_clears_the_waste(tmp_path):
+    built = tmp_path / "built.fd"
+    built.write_bytes(flash.pack([]) + EMPTY_STORE)
+    chip = FlashChip(tmp_path / "flash.fd", built)
+    chip.set_variable("Odd", b"abc")
+    chip.waste(5000)
+    used, size = chip.store_usage()
+    assert chip.variable("Odd") == b"abc" and 5000 - 4 < size - used <= 5000
+    chip.set_variable("Even", b"x")
+    assert chip.variables().keys() == {("Odd", UUID(GLOBAL)), ("Even", UUID(GLOBAL))}
+    assert chip.store_usage()[0] < 200

@@ -74,6 +74,15 @@ class FlashChip:
         stored = {**self.variables(), _key(name, vendor): Variable(bytes(data or b""), attributes)}
         variables.write(self.path, {key: variable for key, variable in stored.items() if variable.data})
 
+    def store_usage(self):
+        """How many bytes the variables take, deleted ones too, and how many the store has."""
+        return variables.usage(self.path)
+
+    def waste(self, free):
+        """Leaves only `free` bytes of the store erased, behind deleted records: see variables.waste."""
+        self._require_off()
+        variables.waste(self.path, free)
+
     def numbers(self, name, vendor=GLOBAL):
         """A variable of 16-bit numbers, such as BootOrder, as a list."""
         return list(memoryview(self.variable(name, vendor) or b"").cast("H"))

@@ -135,9 +135,10 @@ class Machine:
         self.qemu = Qemu(self.command_line(), self.folder, self.launcher)
         self.flash.in_use = True
 
-    def stop(self):
+    def stop(self, power_cut=False):
+        """A power cut kills QEMU at once: what the guest was writing to the flash stays as far as it got."""
         if self.qemu:
-            self.qemu.close()
+            self.qemu.close(at_once=power_cut)
         self.qemu = None
         self.flash.in_use = False
 

@@ -55,8 +55,12 @@ class Qemu:
     def ended(self):
         return QemuError(f"QEMU has ended with status {self._process.wait()}. {self._errors.read_text()}".strip())
 
-    def close(self):
-        self._process.terminate()  # QEMU still writes out its drives
+    def close(self, at_once=False):
+        """`at_once` kills it where it stands, as a power cut would; else QEMU still writes out its drives."""
+        if at_once:
+            self._process.kill()
+        else:
+            self._process.terminate()
         try:
             self._process.wait(timeout=10)
         except subprocess.TimeoutExpired:

@@ -16,7 +16,9 @@ _AUTHENTICATED_FORMAT = UUID("aaf32c78-947b-439a-a180-2e144ec37792")
 # Marker, state, attributes, authentication (count, time, key), name size, data size, vendor.
 _RECORD = struct.Struct("<HBxI28sII16s")
 _MARKER = 0x55AA
-_ADDED, _BEING_REPLACED = 0x3F, 0x3E
+_ADDED, _BEING_REPLACED, _DELETED = 0x3F, 0x3E, 0x3D
+_WASTE, _NO_VENDOR = "Waste", UUID(int=0)
+_WASTE_RECORD = 4096  # the largest deleted record that filling leaves: a variable driver need not take larger ones
 
 
 @dataclass
@@ -35,6 +37,7 @@ def _read_store(file):
 
 
 def _parse(store):
+    """Also returns where the records end."""
     variables, at = {}, 0
     while at + _RECORD.size <= len(store):
         marker, state, attributes, authentication, name_size, data_size, vendor = _RECORD.unpack_from(store, at)
@@ -46,13 +49,13 @@ def _parse(store):
             key = store[name_at:data_at].decode("utf-16-le").rstrip("\0"), UUID(bytes_le=vendor)
             variables[key] = Variable(store[data_at : data_at + data_size], attributes, authentication)
         at = align(data_at + data_size, 4)
-    return variables
+    return variables, at
 
 
-def _pack(name, vendor, variable):
+def _pack(name, vendor, variable, state=_ADDED):
     name = (name + "\0").encode("utf-16-le")
     sizes = len(name), len(variable.data)
-    header = _RECORD.pack(_MARKER, _ADDED, variable.attributes, variable.authentication, *sizes, vendor.bytes_le)
+    header = _RECORD.pack(_MARKER, state, variable.attributes, variable.authentication, *sizes, vendor.bytes_le)
     record = header + name + variable.data
     return record.ljust(align(len(record), 4), ERASED)
 
@@ -60,7 +63,28 @@ def _pack(name, vendor, variable):
 def read(path):
     """{(name, vendor UUID): Variable}"""
     with open(path, "rb") as file:
-        return _parse(_read_store(file))
+        return _parse(_read_store(file))[0]
+
+
+def usage(path):
+    """How many bytes of the store the records take, deleted ones too, and how many it has."""
+    with open(path, "rb") as file:
+        store = _read_store(file)
+        return _parse(store)[1], len(store)
+
+
+def waste(path, free):
+    """Fills the store with deleted records, up to about `free` erased bytes, so that the variable driver must soon
+    reclaim the space. Any write from here keeps only the variables."""
+    with open(path, "r+b") as file:
+        store = _read_store(file)
+        end = _parse(store)[1]
+        room, empty, records = len(store) - end - free, len(_pack(_WASTE, _NO_VENDOR, Variable(b""))), b""
+        while len(records) + empty <= room:
+            size = min(_WASTE_RECORD, room - len(records) - empty)
+            records += _pack(_WASTE, _NO_VENDOR, Variable(bytes(size)), _DELETED)
+        file.seek(_STORE_AT + _STORE_HEADER.size + end)
+        file.write(records)
 
 
 def write(path, variables):
