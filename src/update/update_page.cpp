@@ -54,6 +54,11 @@ enum PageKey : ItemKey {
   kExit = 0xAB824,
 };
 
+// The folder list's lines are padded for a fixed-pitch font: the time, the size or "<DIR>", and the name. These put the
+// size's right edge and the name's start where the widest time and size fit, in the list's font.
+constexpr int32_t kFolderSizeEnd = 215;
+constexpr int32_t kFolderNameStart = 245;
+
 constexpr CHAR16 kFirstVolume[] = u"fs0:\\";
 constexpr size_t kVolumePathLength = 100;
 
@@ -215,7 +220,13 @@ constexpr STYLE_ENTRY kStyles[] = {
     {kDrivePane, {}, {{Attr::X, 90}, {Attr::Y, 290}, {Attr::Width, 210}, {Attr::Height, 180}}},
     {kFolderPane, {}, {{Attr::X, 320}, {Attr::Y, 230}, {Attr::Width, 660}, {Attr::Height, 240}}},
     {kVxFlashDriveList, style::kListBox, {{Attr::Width, 210}, {Attr::Height, 180}, {Attr::FitRows, false}}},
-    {kVxFlashFolderList, style::kListBox, {{Attr::Width, 660}, {Attr::Height, 240}, {Attr::FitRows, false}}},
+    {kVxFlashFolderList,
+     style::kListBox,
+     {{Attr::Width, 660},
+      {Attr::Height, 240},
+      {Attr::FitRows, false},
+      {Attr::ColumnEnd, kFolderSizeEnd},
+      {Attr::ColumnStart, kFolderNameStart}}},
     {kVxFlashFileBox, kBox, {{Attr::X, 42}, {Attr::Y, 487}, {Attr::Width, 940}, {Attr::Height, 83}}},
     {kFileBullet,
      {},

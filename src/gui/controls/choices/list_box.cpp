@@ -21,6 +21,10 @@ constexpr ByLook<Attr> kEntryTextColors{EntryTextColor, EntryTextColorFocused, E
 constexpr ByLook<Attr> kEntryFillColors{EntryFillColor, EntryFillColorFocused, End, EntryFillColorHover,
                                         EntryFillColorHoverFocused};
 
+bool IsColumnStop(const ATTRIBUTE_RECORD& attribute) {
+  return attribute.id == ColumnStart || attribute.id == ColumnEnd;
+}
+
 ByLook<gfx::Color> Overridden(ByLook<gfx::Color> colors, const ByLook<gfx::Color>& overrides) {
   for (const Look look : kLooks) {
     if (overrides[look] != 0) colors[look] = overrides[look];
@@ -58,14 +62,22 @@ bool CListBox::Build() {
 
 void CListBox::ApplyAttributes(AttributeList attributes) {
   CControl::ApplyAttributes(attributes);
+  // A list of attributes with stops gives all of them.
+  if (std::any_of(attributes.begin(), attributes.end(), IsColumnStop)) columnStopCount_ = 0;
   for (const ATTRIBUTE_RECORD& attribute : attributes) {
     if (attribute.id == Height) frameHeight_ = 0;
     if (attribute.id == FaceColor) faceColor = attribute.Color();
     if (attribute.id == FrameColor) frameColor = attribute.Color();
     if (attribute.id == FitRows) fitsRows_ = attribute.Flag();
     if (attribute.id == CancelOnClickElsewhere) cancelsOnClickElsewhere_ = attribute.Flag();
+    StoreColumnStop(attribute);
     StoreEntryColor(attribute);
   }
+}
+
+void CListBox::StoreColumnStop(const ATTRIBUTE_RECORD& attribute) {
+  if (!IsColumnStop(attribute) || columnStopCount_ == columnStops_.size()) return;
+  columnStops_[columnStopCount_++] = {attribute.Int(), attribute.id == ColumnEnd};
 }
 
 void CListBox::StoreEntryColor(const ATTRIBUTE_RECORD& attribute) {
@@ -141,6 +153,7 @@ void CListBox::FillEntry(CListBoxItem& entry, const CHAR16* text) {
     fillColors.normal = prefix->fillColor;
   }
   entry.SetColors(textColors, fillColors);
+  entry.GetTextWidget().columnStops = std::span(columnStops_.data(), columnStopCount_);
   entry.SetText(TextData(StrDuplicate(words).get()));
 }
 
