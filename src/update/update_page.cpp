@@ -103,6 +103,11 @@ ControlValue DriveNames(const ITEM_RECORD&) {
   return names;
 }
 
+// The drive whose folders the folder list shows: the number in the path's volume name.
+ItemData OpenDrive(const ITEM_RECORD&) {
+  return ValueData(static_cast<uint16_t>(std::max(UnicodeToInteger(gVxFlash->path + 2), 0)));
+}
+
 ControlValue FolderEntries(const ITEM_RECORD&) {
   OptionList lines;
   const std::optional<DirectoryListing> listing =
@@ -166,7 +171,7 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
      kDrivePane,
      ItemType::ListBox,
      0,
-     {.activate = OnDriveSelect, .cancel = OnVxFlashEscape, .value = DriveNames},
+     {.activate = OnDriveSelect, .cancel = OnVxFlashEscape, .text = OpenDrive, .value = DriveNames},
      ValueKind::OptionText},
     {kVxFlashFolderList,
      kFolderPane,
@@ -219,7 +224,9 @@ constexpr STYLE_ENTRY kStyles[] = {
     {kStorageText, style::kMutedText, {{Attr::X, 23}, {Attr::Width, 200}}},
     {kDrivePane, {}, {{Attr::X, 90}, {Attr::Y, 290}, {Attr::Width, 210}, {Attr::Height, 180}}},
     {kFolderPane, {}, {{Attr::X, 320}, {Attr::Y, 230}, {Attr::Width, 660}, {Attr::Height, 240}}},
-    {kVxFlashDriveList, style::kListBox, {{Attr::Width, 210}, {Attr::Height, 180}, {Attr::FitRows, false}}},
+    {kVxFlashDriveList,
+     style::kListBox,
+     {{Attr::Width, 210}, {Attr::Height, 180}, {Attr::FitRows, false}, {Attr::MarkSelection, true}}},
     {kVxFlashFolderList,
      style::kListBox,
      {{Attr::Width, 660},

@@ -70,6 +70,7 @@ void CListBox::ApplyAttributes(AttributeList attributes) {
     if (attribute.id == FrameColor) frameColor = attribute.Color();
     if (attribute.id == FitRows) fitsRows_ = attribute.Flag();
     if (attribute.id == CancelOnClickElsewhere) cancelsOnClickElsewhere_ = attribute.Flag();
+    if (attribute.id == Attr::MarkSelection) marksSelection_ = attribute.Flag();
     StoreColumnStop(attribute);
     StoreEntryColor(attribute);
   }
@@ -117,6 +118,7 @@ void CListBox::SetValue(ControlValue value) {
   SetEntryCount(options ? options->entries.size() - EndsInEntryTag(*options) : 0);
   for (size_t i = 0; i < entries_.size(); ++i) FillEntry(*entries_[i], options->entries[i].get());
   FitToRows();
+  MarkSelection();
 
   selected_ = ClampIndex(selected_);
   highlightedIndex_ = ClampIndex(highlightedIndex_);
@@ -181,6 +183,7 @@ void CListBox::SetText(ItemData text) {
   selected_ = ClampIndex(static_cast<int32_t>(*ReadNumericValue(text_, ValueKind::UInt16)));
   // A refresh that changes nothing leaves the list where the user scrolled it.
   selected_ == highlightedIndex_ ? Light(selected_) : HighlightSelection();
+  MarkSelection();
 }
 
 void CListBox::HighlightSelection() { MoveHighlight(selected_, Scroll::Jump); }
@@ -228,12 +231,22 @@ void CListBox::TurnPage(Edge edge) {
 
 void CListBox::OnFocusIn() {
   CControl::OnFocusIn();
+  MarkSelection();
   Light(highlightedIndex_);
 }
 
 void CListBox::OnFocusOut() {
   CControl::OnFocusOut();
   Unlight();
+  MarkSelection();
+}
+
+// A list that marks its selection keeps showing it while it has not the focus, such as the drive whose folders
+// another list shows.
+void CListBox::MarkSelection() {
+  const bool shown = marksSelection_ && !focused_ && !text_.empty();
+  if (shown) Unlight();
+  for (int32_t i = 0; i < EntryCount(); ++i) entries_[i]->SetMarked(shown && i == selected_);
 }
 
 // Keys and events

@@ -52,6 +52,7 @@ class CListBox final : public CControl {
   bool AppendEntry();
   void FillEntry(CListBoxItem& entry, const CHAR16* text);
   void FitToRows();
+  void MarkSelection();
 
   void Light(int32_t index);
   void Unlight();
@@ -78,4 +79,5 @@ class CListBox final : public CControl {
   int32_t frameHeight_ = 0;  // what the frame has added to a height that was given
   bool fitsRows_ = true;
   bool cancelsOnClickElsewhere_ = false;
+  bool marksSelection_ = false;
 };
