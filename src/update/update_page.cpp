@@ -54,6 +54,11 @@ enum PageKey : ItemKey {
   kExit = 0xAB824,
 };
 
+// The folder list's lines are padded for a fixed-pitch font: the time, the size or "<DIR>", and the name. These put the
+// size's right edge and the name's start where the widest time and size fit, in the list's font.
+constexpr int32_t kFolderSizeEnd = 215;
+constexpr int32_t kFolderNameStart = 245;
+
 constexpr CHAR16 kFirstVolume[] = u"fs0:\\";
 constexpr size_t kVolumePathLength = 100;
 
@@ -96,6 +101,11 @@ ControlValue DriveNames(const ITEM_RECORD&) {
     if (!names.entries.Append(StrDuplicate(name ? name.get() : u""))) break;
   }
   return names;
+}
+
+// The drive whose folders the folder list shows: the number in the path's volume name.
+ItemData OpenDrive(const ITEM_RECORD&) {
+  return ValueData(static_cast<uint16_t>(std::max(UnicodeToInteger(gVxFlash->path + 2), 0)));
 }
 
 ControlValue FolderEntries(const ITEM_RECORD&) {
@@ -161,7 +171,7 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
      kDrivePane,
      ItemType::ListBox,
      0,
-     {.activate = OnDriveSelect, .cancel = OnVxFlashEscape, .value = DriveNames},
+     {.activate = OnDriveSelect, .cancel = OnVxFlashEscape, .text = OpenDrive, .value = DriveNames},
      ValueKind::OptionText},
     {kVxFlashFolderList,
      kFolderPane,
@@ -214,8 +224,16 @@ constexpr STYLE_ENTRY kStyles[] = {
     {kStorageText, style::kMutedText, {{Attr::X, 23}, {Attr::Width, 200}}},
     {kDrivePane, {}, {{Attr::X, 90}, {Attr::Y, 290}, {Attr::Width, 210}, {Attr::Height, 180}}},
     {kFolderPane, {}, {{Attr::X, 320}, {Attr::Y, 230}, {Attr::Width, 660}, {Attr::Height, 240}}},
-    {kVxFlashDriveList, style::kListBox, {{Attr::Width, 210}, {Attr::Height, 180}, {Attr::FitRows, false}}},
-    {kVxFlashFolderList, style::kListBox, {{Attr::Width, 660}, {Attr::Height, 240}, {Attr::FitRows, false}}},
+    {kVxFlashDriveList,
+     style::kListBox,
+     {{Attr::Width, 210}, {Attr::Height, 180}, {Attr::FitRows, false}, {Attr::MarkSelection, true}}},
+    {kVxFlashFolderList,
+     style::kListBox,
+     {{Attr::Width, 660},
+      {Attr::Height, 240},
+      {Attr::FitRows, false},
+      {Attr::ColumnEnd, kFolderSizeEnd},
+      {Attr::ColumnStart, kFolderNameStart}}},
     {kVxFlashFileBox, kBox, {{Attr::X, 42}, {Attr::Y, 487}, {Attr::Width, 940}, {Attr::Height, 83}}},
     {kFileBullet,
      {},

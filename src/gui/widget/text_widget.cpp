@@ -93,6 +93,7 @@ void CTextWidget::Paint(gfx::Canvas& canvas) {
     return;
   }
   if (GetElement().GetGlow()) PaintGlow(canvas);
+  if (!columnStops.empty()) return PaintColumns(canvas);
   Prepare(layout_, InkPaint(), TextArea());
   AlignVertically(layout_);
   AlignHorizontally(layout_);
@@ -128,6 +129,30 @@ void CTextWidget::PaintGlow(gfx::Canvas& canvas) const {
   AlignVertically(layout);
   AlignHorizontally(layout);
   layout.Draw(canvas);
+}
+
+void CTextWidget::PaintColumns(gfx::Canvas& canvas) const {
+  const gfx::Paint paint = InkPaint();
+  const gfx::Rect area = TextArea();
+  std::u16string_view rest = GetText();
+  for (size_t field = 0; !rest.empty(); ++field) {
+    const bool last = field == columnStops.size();
+    const size_t gap = last ? std::u16string_view::npos : rest.find(u"  ");
+    const std::u16string_view text = rest.substr(0, gap);
+    const size_t next = gap == std::u16string_view::npos ? gap : rest.find_first_not_of(u' ', gap);
+    rest = next == std::u16string_view::npos ? std::u16string_view{} : rest.substr(next);
+    CTextLayout layout;
+    Prepare(layout, paint, area);
+    layout.SetText(text, paint);
+    layout.wrapMode = WrapMode::OneLineAtCharacters;
+    if (field > 0) {
+      const ColumnStop& stop = columnStops[field - 1];
+      const int32_t start = stop.rightAligned ? stop.x - layout.GetTextWidth() : stop.x;
+      layout.rect.left = std::max(area.left, area.left + static_cast<float>(start));
+    }
+    AlignVertically(layout);
+    layout.Draw(canvas);
+  }
 }
 
 void CTextWidget::PaintLoneCaret(gfx::Canvas& canvas) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "gui/text/text_layout.h"
@@ -13,6 +14,12 @@ enum class TextHAlign : int32_t { Left = 0, Centre = 1, Right = 2 };
 
 // The width that an owner gives a text of automatic height before it lays the text out.
 inline constexpr int32_t kFirstTextWidth = 300;
+
+// Where a field of a line in columns goes, from the left of the text's area: it starts there, or ends there.
+struct ColumnStop {
+  int32_t x = 0;
+  bool rightAligned = false;
+};
 
 // A text in the colour of its element. Owners write the fields directly, and then call SetText or invalidate the
 // element.
@@ -55,6 +62,11 @@ class CTextWidget : public CWidget {
   bool caretShown = false;
   uint16_t caretPosition = 0;
 
+  // A line padded with spaces for a fixed-pitch font, such as a table's, lines up in a proportional one when its
+  // fields go to stops. Two or more spaces end a field; the first field stays at the left, each next one goes to the
+  // next stop, and the last stop takes the rest of the line. The stops must stay while the widget is painted.
+  std::span<const ColumnStop> columnStops;
+
  private:
   gfx::Rect TextArea() const;
   void Prepare(CTextLayout& layout, const gfx::Paint& paint, const gfx::Rect& area) const;
@@ -67,6 +79,7 @@ class CTextWidget : public CWidget {
   void AlignHorizontally(CTextLayout& layout) const;
   void PaintGlow(gfx::Canvas& canvas) const;
   void PaintLoneCaret(gfx::Canvas& canvas) const;
+  void PaintColumns(gfx::Canvas& canvas) const;
 
   PoolPtr<CHAR16> text_;
   size_t length_ = 0;

@@ -5,10 +5,22 @@
 namespace {
 
 // The lengths that reach a control in pixels of the screen. The containers scale theirs themselves.
-constexpr Attr kHorizontalLengths[] = {
-    Attr::X,        Attr::Width,      Attr::MarginX,         Attr::TextX,           Attr::TextRightMargin,
-    Attr::IconSize, Attr::LabelWidth, Attr::FixedHeight,     Attr::PlotOffsetX,     Attr::PlotOffsetY,
-    Attr::CaptionX, Attr::CaptionY,   Attr::DropButtonWidth, Attr::PickerFieldWidth};
+constexpr Attr kHorizontalLengths[] = {Attr::X,
+                                       Attr::Width,
+                                       Attr::MarginX,
+                                       Attr::TextX,
+                                       Attr::TextRightMargin,
+                                       Attr::IconSize,
+                                       Attr::LabelWidth,
+                                       Attr::FixedHeight,
+                                       Attr::PlotOffsetX,
+                                       Attr::PlotOffsetY,
+                                       Attr::CaptionX,
+                                       Attr::CaptionY,
+                                       Attr::DropButtonWidth,
+                                       Attr::PickerFieldWidth,
+                                       Attr::ColumnStart,
+                                       Attr::ColumnEnd};
 constexpr Attr kVerticalLengths[] = {Attr::Y,        Attr::Height,           Attr::MarginY,
                                      Attr::FontSize, Attr::DropButtonHeight, Attr::PickerFieldHeight};
 

@@ -115,6 +115,29 @@ TEST_F(TextWidgetTest, KeepsItsOwnCopyAndIgnoresEmptyAfterEmpty) {
   EXPECT_FALSE(text.GetElement().IsDirty());
 }
 
+// Lines padded for a fixed pitch, as a folder list gives them: the sizes end at one edge and the names start at one.
+TEST_F(TextWidgetTest, FieldsOfALineInColumnsGoToTheirStops) {
+  OpenGui();
+  constexpr ColumnStop kStops[] = {{.x = 150, .rightAligned = true}, {.x = 170}};
+  const std::u16string_view lines[] = {u"01/02/2026 10:00          <DIR>        WWW",
+                                       u"01/02/2026 10:00     1234567890        i  j",
+                                       u"01/02/2026 10:00            12        M.CAP   ", u"01/02/2026 10:00"};
+  for (size_t row = 0; row < std::size(lines); ++row) {
+    CTextWidget& text = AddText(IntRect::At(0, static_cast<int>(row) * 30, 400, 30));
+    text.fontSize = 14;
+    text.columnStops = kStops;
+    text.SetText(std::u16string(lines[row]).c_str());
+  }
+  Settle();
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_NEAR(Ink(IntRect::At(0, row * 30, 400, 30)).left, 0, 2);
+    EXPECT_NEAR(Ink(IntRect::At(120, row * 30, 45, 30)).right, 150 - 120, 2);
+    EXPECT_NEAR(Ink(IntRect::At(165, row * 30, 235, 30)).left, 170 - 165, 2);
+  }
+  EXPECT_TRUE(Ink(IntRect::At(120, 90, 280, 30)).IsEmpty());  // a line of one field
+}
+
 class FontFileTest : public TextWidgetTest {
  protected:
   FontFileTest() : TextWidgetTest({.fontFiles = false}) {}

@@ -5,6 +5,8 @@
 
 #include "engine/post/handshake.h"
 #include "engine/variables/board_item_control.h"
+#include "gui/controls/choices/list_box.h"
+#include "gui/theme.h"
 #include "platform/efi/hob.h"
 #include "platform/protocol.h"
 #include "tests/host/support/fake_checker.h"
@@ -24,6 +26,7 @@ using host::gImageFake;
 using host::gRunningFake;
 using host::kEnter;
 using host::Wire;
+using testing::ElementsAre;
 
 constexpr ItemKey kLogo = 0xAB802;
 
@@ -250,6 +253,25 @@ TEST_F(UpdatePage, EveryDriveIsListedAndOpenedByItsNumber) {
   EXPECT_TRUE(Shows(u"File Path: fs1:\\")) << testing::PrintToString(Texts());
   EXPECT_EQ(AnyHas(Texts(), u"ON_SATA.CAP"), usbFirst);
   EXPECT_NE(AnyHas(Texts(), u"ON_USB.CAP"), usbFirst);
+}
+
+// Once the folder list has the focus, the drive list still shows which drive it lists; a choice that is no longer on
+// the list is not shown.
+TEST_F(UpdatePage, TheDriveListMarksTheOpenDrive) {
+  drives.emplace_back(host::DevicePath().Pci(0x1F, 2).Sata(0).Partition(1));
+  Open();
+  const auto marks = [] {
+    const auto* list = static_cast<CListBox*>(VxFlashItem(kVxFlashDriveList)->Control());
+    std::vector<bool> marked;
+    for (const CListBoxItem* entry : list->GetEntries())
+      marked.push_back(entry->GetElement().GetFillColor() == theme::kFocusFill);
+    return marked;
+  };
+  EXPECT_THAT(marks(), ElementsAre(false, false));
+  Press(SCAN_DOWN);
+  Press(kEnter);
+  ASSERT_TRUE(Shows(u"File Path: fs1:\\"));
+  EXPECT_THAT(marks(), ElementsAre(false, true));
 }
 
 TEST_F(UpdatePage, WalksFoldersAndListsOnlyImages) {

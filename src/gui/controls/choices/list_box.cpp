@@ -21,6 +21,10 @@ constexpr ByLook<Attr> kEntryTextColors{EntryTextColor, EntryTextColorFocused, E
 constexpr ByLook<Attr> kEntryFillColors{EntryFillColor, EntryFillColorFocused, End, EntryFillColorHover,
                                         EntryFillColorHoverFocused};
 
+bool IsColumnStop(const ATTRIBUTE_RECORD& attribute) {
+  return attribute.id == ColumnStart || attribute.id == ColumnEnd;
+}
+
 ByLook<gfx::Color> Overridden(ByLook<gfx::Color> colors, const ByLook<gfx::Color>& overrides) {
   for (const Look look : kLooks) {
     if (overrides[look] != 0) colors[look] = overrides[look];
@@ -58,14 +62,23 @@ bool CListBox::Build() {
 
 void CListBox::ApplyAttributes(AttributeList attributes) {
   CControl::ApplyAttributes(attributes);
+  // A list of attributes with stops gives all of them.
+  if (std::any_of(attributes.begin(), attributes.end(), IsColumnStop)) columnStopCount_ = 0;
   for (const ATTRIBUTE_RECORD& attribute : attributes) {
     if (attribute.id == Height) frameHeight_ = 0;
     if (attribute.id == FaceColor) faceColor = attribute.Color();
     if (attribute.id == FrameColor) frameColor = attribute.Color();
     if (attribute.id == FitRows) fitsRows_ = attribute.Flag();
     if (attribute.id == CancelOnClickElsewhere) cancelsOnClickElsewhere_ = attribute.Flag();
+    if (attribute.id == Attr::MarkSelection) marksSelection_ = attribute.Flag();
+    StoreColumnStop(attribute);
     StoreEntryColor(attribute);
   }
+}
+
+void CListBox::StoreColumnStop(const ATTRIBUTE_RECORD& attribute) {
+  if (!IsColumnStop(attribute) || columnStopCount_ == columnStops_.size()) return;
+  columnStops_[columnStopCount_++] = {attribute.Int(), attribute.id == ColumnEnd};
 }
 
 void CListBox::StoreEntryColor(const ATTRIBUTE_RECORD& attribute) {
@@ -105,6 +118,7 @@ void CListBox::SetValue(ControlValue value) {
   SetEntryCount(options ? options->entries.size() - EndsInEntryTag(*options) : 0);
   for (size_t i = 0; i < entries_.size(); ++i) FillEntry(*entries_[i], options->entries[i].get());
   FitToRows();
+  MarkSelection();
 
   selected_ = ClampIndex(selected_);
   highlightedIndex_ = ClampIndex(highlightedIndex_);
@@ -141,6 +155,7 @@ void CListBox::FillEntry(CListBoxItem& entry, const CHAR16* text) {
     fillColors.normal = prefix->fillColor;
   }
   entry.SetColors(textColors, fillColors);
+  entry.GetTextWidget().columnStops = std::span(columnStops_.data(), columnStopCount_);
   entry.SetText(TextData(StrDuplicate(words).get()));
 }
 
@@ -168,6 +183,7 @@ void CListBox::SetText(ItemData text) {
   selected_ = ClampIndex(static_cast<int32_t>(*ReadNumericValue(text_, ValueKind::UInt16)));
   // A refresh that changes nothing leaves the list where the user scrolled it.
   selected_ == highlightedIndex_ ? Light(selected_) : HighlightSelection();
+  MarkSelection();
 }
 
 void CListBox::HighlightSelection() { MoveHighlight(selected_, Scroll::Jump); }
@@ -215,12 +231,22 @@ void CListBox::TurnPage(Edge edge) {
 
 void CListBox::OnFocusIn() {
   CControl::OnFocusIn();
+  MarkSelection();
   Light(highlightedIndex_);
 }
 
 void CListBox::OnFocusOut() {
   CControl::OnFocusOut();
   Unlight();
+  MarkSelection();
+}
+
+// A list that marks its selection keeps showing it while it has not the focus, such as the drive whose folders
+// another list shows.
+void CListBox::MarkSelection() {
+  const bool shown = marksSelection_ && !focused_ && !text_.empty();
+  if (shown) Unlight();
+  for (int32_t i = 0; i < EntryCount(); ++i) entries_[i]->SetMarked(shown && i == selected_);
 }
 
 // Keys and events

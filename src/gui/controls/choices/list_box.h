@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "gui/controls/choices/list_box_item.h"
 
 class CScrollViewport;
@@ -38,16 +40,19 @@ class CListBox final : public CControl {
  private:
   enum class Scroll { Slide, Jump };
   static constexpr int32_t kMaxRows = 10;
+  static constexpr size_t kMaxColumnStops = 4;
 
   int32_t EntryCount() const { return static_cast<int32_t>(entries_.size()); }
   int32_t RowCount() const { return std::min(EntryCount(), kMaxRows); }
   int32_t ClampIndex(int32_t index) const { return std::max(std::min(index, EntryCount() - 1), 0); }
 
+  void StoreColumnStop(const ATTRIBUTE_RECORD& attribute);
   void StoreEntryColor(const ATTRIBUTE_RECORD& attribute);
   void SetEntryCount(size_t count);
   bool AppendEntry();
   void FillEntry(CListBoxItem& entry, const CHAR16* text);
   void FitToRows();
+  void MarkSelection();
 
   void Light(int32_t index);
   void Unlight();
@@ -69,7 +74,10 @@ class CListBox final : public CControl {
 
   ByLook<gfx::Color> entryTextColors_;  // 0: the list's own
   ByLook<gfx::Color> entryFillColors_;
+  std::array<ColumnStop, kMaxColumnStops> columnStops_{};
+  size_t columnStopCount_ = 0;
   int32_t frameHeight_ = 0;  // what the frame has added to a height that was given
   bool fitsRows_ = true;
   bool cancelsOnClickElsewhere_ = false;
+  bool marksSelection_ = false;
 };

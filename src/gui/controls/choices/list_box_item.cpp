@@ -27,6 +27,16 @@ void CListBoxItem::SetColors(const ByLook<gfx::Color>& text, const ByLook<gfx::C
   UpdateStateColors();
 }
 
+void CListBoxItem::SetMarked(bool marked) {
+  marked_ = marked;
+  UpdateStateColors();
+}
+
+void CListBoxItem::UpdateStateColors() {
+  CLabel::UpdateStateColors();
+  if (marked_ && GetLook() == Look::Normal) ShowFillColor(GetElement(), theme::kFocusFill);
+}
+
 void CListBoxItem::ApplyAttributes(AttributeList attributes) {
   CLabel::ApplyAttributes(attributes);
   GetTextWidget().GetElement().SetAutoHeight(true);

@@ -10,6 +10,9 @@ class CListBoxItem : public CLabel {
   // Activating the entry invokes the action with the index.
   void SetClickAction(Ref<CClickAction> action, int32_t index);
   void SetColors(const ByLook<gfx::Color>& text, const ByLook<gfx::Color>& fill);
+  // The selected entry, while its list has not the focus: a quiet form of the highlight.
+  void SetMarked(bool marked);
+  void UpdateStateColors() override;
 
   void ApplyAttributes(AttributeList attributes) override;
   CElement* GetChildHost() override { return nullptr; }
@@ -25,6 +28,7 @@ class CListBoxItem : public CLabel {
  private:
   Ref<CClickAction> action_;
   int32_t index_ = 0;
+  bool marked_ = false;
 };
 
 // An entry that is an item of a screen, and takes the focus like any other. Raises Activated, without data.
