@@ -111,6 +111,8 @@ void SaveScreenshot(ITEM_RECORD&, void* data) {
   const Ref<ITEM_NODE> heldDialog = HoldShownDialog(origin);
   ReturnTo(origin);
   if (choice < gFileSystems->usbMap.size()) {
+    // F12 on the message that follows would stack a capture on a capture for as long as the key is pressed.
+    const ScopedValue busy(gScreenshot->inProgress, true);
     EFI_TIME now{};
     if (EFI_ERROR(gRT->GetTime(&now, nullptr))) now = {};
     const PoolPtr<CHAR16> path = ScreenshotFileName(gFileSystems->names[gFileSystems->usbMap[choice]].get(), now);

@@ -111,6 +111,24 @@ TEST_F(QuestionHelpers, ACopiedQuestionKeepsItsConditionsAndTakesNewOptions) {
   }
 }
 
+// As the rows of a page are, each time that the page is built.
+TEST_F(QuestionHelpers, AControlMadeAfreshFromTheSameQuestionTakesItsEarlierCopy) {
+  Open(DriverForm({1}).SuppressIf().False().GrayOutIf().EqIdVal(1, 1).OneOf({.id = 1}).Option(5, 5));
+  const ControlRecord source = Question(1);
+  ControlRecord row = source;
+  IfrOpcode* first = CopyOpcodeWithOptionRoom(2, row);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(EvaluateControlCondition(row), ConditionCode::GrayedOut);  // which indexes the conditions once
+  const host::PoolMark mark;
+  for (int build = 0; build < 3; ++build) {
+    row = source;
+    EXPECT_EQ(CopyOpcodeWithOptionRoom(2, row), first);
+    EXPECT_EQ(row.opcode, first);
+    EXPECT_EQ(EvaluateControlCondition(row), ConditionCode::GrayedOut) << "the copy's condition serves it";
+  }
+  EXPECT_EQ(mark.LiveBytes(), 0u);
+}
+
 TEST_F(QuestionHelpers, AnActionRoutesItsConfigurationString) {
   ConfigText text;
   const EFI_HANDLE device = host::HandlesOf(EFI_HII_CONFIG_ACCESS_PROTOCOL::kGuid).back();

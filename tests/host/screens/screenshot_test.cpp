@@ -12,6 +12,7 @@
 
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::SizeIs;
@@ -189,6 +190,18 @@ TEST_F(Screenshots, EachFailureHasItsMessageAndLeavesNoFile) {
     Press(kEnter);
     EXPECT_TRUE(BackInSetup());
   }
+}
+
+TEST_F(Screenshots, F12OnTheMessageOfASaveTakesNoSecondPicture) {
+  host::Drive& drive = AddUsbDrive();
+  EnterSetup();
+  EXPECT_THAT(SaveToFirstDrive(), Contains(u"Screen Capture Successfully"));
+  Press(SCAN_F12);
+  EXPECT_THAT(Texts(), Contains(u"Screen Capture Successfully"));
+  Press(kEnter);
+  EXPECT_TRUE(BackInSetup());
+  EXPECT_THAT(drive.Files(), SizeIs(1));
+  EXPECT_THAT(SaveToFirstDrive(), Contains(u"Screen Capture Successfully")) << "F12 works again afterwards";
 }
 
 TEST_F(Screenshots, WithoutAUsbDriveF12SaysSo) {
