@@ -3,6 +3,7 @@
 
 #include "tests/host/uefi/firmware.h"
 #include "tests/host/uefi/run.h"
+#include "tests/host/uefi/status_codes.h"
 #include "update/net/pppoe_link.h"
 
 namespace {
@@ -53,6 +54,7 @@ Bytes Ppp(uint16_t protocol, uint8_t code, uint8_t id, const Bytes& data) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   [[maybe_unused]] static const bool poweredOn = (host::PowerOn(), true);
+  host::ForgetStatusCodes();  // the link reports what it refuses, and a long run would keep it all
   PppoeLink link(kClient, &Keep, nullptr, &Random, "name", "password");
   link.Discover();
   link.Receive(Frame(kPado, Tags({1, 0, 0, 0})));

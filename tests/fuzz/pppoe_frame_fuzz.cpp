@@ -1,6 +1,7 @@
 // The input is a received Ethernet frame, given to a link waiting for an offer and to one waiting for a session.
 #include "tests/host/uefi/firmware.h"
 #include "tests/host/uefi/run.h"
+#include "tests/host/uefi/status_codes.h"
 #include "update/net/pppoe_link.h"
 
 namespace {
@@ -21,6 +22,7 @@ uint32_t Random() { return 0x5A5A5A5A; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   [[maybe_unused]] static const bool poweredOn = (host::PowerOn(), true);
+  host::ForgetStatusCodes();  // the link reports what it refuses, and a long run would keep it all
   const ByteView frame(data, size);
   PppoeLink offered(kClient, &Check, nullptr, &Random, "name", "password");
   offered.Discover();

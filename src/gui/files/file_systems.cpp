@@ -1,5 +1,7 @@
 #include "gui/files/file_systems.h"
 
+#include <algorithm>
+
 #include "engine/lib/device_path.h"
 #include "engine/lib/format.h"
 #include "engine/lib/text.h"
@@ -9,6 +11,8 @@ namespace {
 
 constexpr size_t kNameLength = 100;
 constexpr UINTN kFileInfoSize = 288;
+// Room past a record for the rest of a half character and a terminator, which a driver may leave out.
+constexpr UINTN kNameEndRoom = 2 * sizeof(CHAR16);
 constexpr unsigned kMebibyteShift = 20;
 
 using NameBuffer = std::array<CHAR16, kNameLength>;
@@ -70,21 +74,25 @@ uint64_t ParseVolumeNumber(const CHAR16* digits) {
 
 bool Matches(const CHAR16* name, const CHAR16* filter) { return !filter || StrFind(name, filter); }
 
-// One entry of a directory into `info`, which grows to fit it. False at the end, and on an error.
+// One entry of a directory into `info`, which grows to fit it and holds kNameEndRoom more than `capacity`. Its name
+// ends with the record, whatever the driver wrote. False at the end, on an error, and for a record too short to name.
 bool ReadEntry(EFI_FILE_PROTOCOL& directory, PoolPtr<EFI_FILE_INFO>& info, UINTN& capacity) {
   for (;;) {
     UINTN size = capacity;
     const EFI_STATUS status = directory.Read(&directory, &size, info.get());
     if (status == EFI_BUFFER_TOO_SMALL || (!EFI_ERROR(status) && size > capacity)) {
       if (size <= capacity) return false;  // a driver that asks for no more room would be asked for ever
-      void* larger = PoolReallocate(info.get(), capacity, size);
+      void* larger = PoolReallocate(info.get(), capacity + kNameEndRoom, size + kNameEndRoom);
       if (!larger) return false;
       static_cast<void>(info.release());
       info.reset(static_cast<EFI_FILE_INFO*>(larger));
       capacity = size;
       continue;
     }
-    return !EFI_ERROR(status) && size != 0;
+    if (EFI_ERROR(status) || size < offsetof(EFI_FILE_INFO, FileName)) return false;
+    const size_t nameEnd = (size + 1) & ~size_t{1};  // the first whole character after the record
+    std::fill_n(reinterpret_cast<uint8_t*>(info.get()) + nameEnd, sizeof(CHAR16), 0);
+    return true;
   }
 }
 
@@ -165,7 +173,7 @@ std::optional<DirectoryListing> ReadDirectoryEntries(const FileSystemList& list,
                                                      const CHAR16* filter, const CHAR16* otherFilter) {
   const OpenFile folder = OpenFileByPath(list, directory, EFI_FILE_MODE_READ);
   UINTN capacity = kFileInfoSize;
-  PoolPtr<EFI_FILE_INFO> info{static_cast<EFI_FILE_INFO*>(PoolAllocateZero(capacity))};
+  PoolPtr<EFI_FILE_INFO> info{static_cast<EFI_FILE_INFO*>(PoolAllocateZero(capacity + kNameEndRoom))};
   if (!folder || !info) return std::nullopt;
   DirectoryListing listing;
   while (ReadEntry(*folder, info, capacity)) {

@@ -34,6 +34,11 @@ std::vector<EFI_STATUS_CODE_VALUE> StatusCodeValues() {
 
 const std::string& DebugText() { return gListener.debugText; }
 
+void ForgetStatusCodes() {
+  gListener.codes.clear();
+  gListener.debugText.clear();
+}
+
 void StartStatusCodes() {
   gListener = {};
   Implement<Report>(gListener.protocol.ReportStatusCode);

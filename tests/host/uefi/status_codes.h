@@ -22,4 +22,7 @@ std::vector<EFI_STATUS_CODE_VALUE> StatusCodeValues();
 // All debug text, run together.
 const std::string& DebugText();
 
+// Forgets all that was reported, for a caller that runs the program without end and reads none of it.
+void ForgetStatusCodes();
+
 }  // namespace host
