@@ -2,13 +2,13 @@
 // each after its 16-bit size. The update utility lists the folder and describes each entry.
 #include <string.h>
 
+#include "gui/files/file_systems.h"
 #include "platform/bytes.h"
 #include "tests/host/uefi/data.h"
 #include "tests/host/uefi/firmware.h"
 #include "tests/host/uefi/handles.h"
 #include "tests/host/uefi/implement.h"
 #include "tests/host/uefi/run.h"
-#include "update/file_systems.h"
 
 namespace {
 
