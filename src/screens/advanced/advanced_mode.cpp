@@ -85,7 +85,7 @@ void BuildAdvancedFrame() {
   const Ref<ITEM_NODE> root = BuildItemTree(kItems, std::span(kBoardItem).first(gBoardItemLeftOut ? 1 : 0));
   if (!root) return;
   FindItemNode(root.get(), kSetupArea)->activatable = true;  // it reports which item has the focus
-  BuildAdvancedTabs(*FindItemNode(root.get(), kTabStrip));
+  if (!BuildAdvancedTabs(*FindItemNode(root.get(), kTabStrip))) return;
   ApplyStyleTable(*root, AdvancedFrameStyles());
   gScreens->advancedFrame = KeepScreen(root);
 }

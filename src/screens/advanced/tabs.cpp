@@ -51,14 +51,15 @@ ITEM_NODE* TabAbove(const PageRecord* page) {
 
 }  // namespace
 
-void BuildAdvancedTabs(ITEM_NODE& strip) {
+bool BuildAdvancedTabs(ITEM_NODE& strip) {
   for (PageRecord* page : Pages()) {
     if (!IsShowablePage(*page) || !IsTopLevelPage(*page) || (page->flags & kPageNotATab)) continue;
     const ITEM_NODE* tab = AppendItemNode(strip, MakeItem(kTabItem));
-    if (!tab) return;
+    if (!tab) return false;
     tab->record->page = page;
     tab->record->data = page->pageId;
   }
+  return true;
 }
 
 bool ShowStartPage() {

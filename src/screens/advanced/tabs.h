@@ -3,8 +3,8 @@
 
 #include "screens/core/item_tree.h"
 
-// Appends them to the strip, without styles.
-void BuildAdvancedTabs(ITEM_NODE& strip);
+// Appends them to the strip, without styles. False when memory ran short before every tab was made.
+bool BuildAdvancedTabs(ITEM_NODE& strip);
 
 // Makes the frame the current page and shows it on the start tab; without that one, on the first. False without tabs.
 bool ShowStartPage();

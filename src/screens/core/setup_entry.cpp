@@ -81,6 +81,8 @@ void StartGraphicalSetup() {
   NoteBoardItemControl();
   ShowBlankPage();
   if (!gFormsParsed) gFormsParsed = BuildSetup();
+  // Memory was short for the frame last time: the front page stood in, and the next entry tries again.
+  if (gFormsParsed && !gScreens->advancedFrame) CreateAdvancedMode();
   if (!gFormsParsed || !ShowStartPage()) return ShowFrontPage();
   HideBlankPage();
   if (SendFormHandleList.empty() && StartsInSimpleMode()) ShowSimpleMode();

@@ -45,6 +45,9 @@ class WholeRun : public MachineTest {
   host::Pointer pointer;
 };
 
+// Where setup once could not be left: the advanced frame, and its tabs, without memory.
+constexpr size_t kOnceStuck[] = {1547, 1590, 1631};
+
 TEST_F(WholeRun, EndsInAnErrorOrAFallbackWhicheverAllocationFails) {
   Sweep(
       SweptFault::Allocation,
@@ -54,7 +57,7 @@ TEST_F(WholeRun, EndsInAnErrorOrAFallbackWhicheverAllocationFails) {
         EXPECT_NE(ending, "stays in setup") << "Esc no longer leaves setup";
         return ending;
       },
-      24);
+      24, kOnceStuck);
 }
 
 // A way to damage a variable: what it holds, cut short or replaced by junk.

@@ -64,13 +64,16 @@ size_t Count(SweptFault fault) {
   return fault == SweptFault::Allocation ? host::AllocationCount() : host::VariableWriteCount();
 }
 
-std::vector<size_t> SweepPoints(size_t count, size_t samples) {
+std::vector<size_t> SweepPoints(size_t count, size_t samples, std::span<const size_t> always) {
   if (const char* only = getenv("KOVA_SWEEP_AT")) return {std::stoul(only)};
   std::vector<size_t> points(count);
   std::iota(points.begin(), points.end(), 1);
   if (getenv("KOVA_FULL_SWEEP") || samples >= count) return points;
   std::vector<size_t> sample;
   std::sample(points.begin(), points.end(), std::back_inserter(sample), samples, std::mt19937(kSweepSeed));
+  for (const size_t point : always) {
+    if (point <= count && std::find(sample.begin(), sample.end(), point) == sample.end()) sample.push_back(point);
+  }
   return sample;
 }
 
@@ -101,7 +104,8 @@ void FirmwareTest::ForEachFailedAllocation(const std::function<void()>& attempt)
   }
 }
 
-std::map<std::string, size_t> FirmwareTest::Sweep(SweptFault fault, const SweptAttempt& attempt, size_t samples) {
+std::map<std::string, size_t> FirmwareTest::Sweep(SweptFault fault, const SweptAttempt& attempt, size_t samples,
+                                                  std::span<const size_t> always) {
   const auto count = RunInChild([&] {
     size_t first = 0;
     attempt([&] { first = Count(fault); });
@@ -110,14 +114,18 @@ std::map<std::string, size_t> FirmwareTest::Sweep(SweptFault fault, const SweptA
   EXPECT_TRUE(count) << "without a fault";
   if (!count) return {};
   const char* failing = fault == SweptFault::Allocation ? "allocation " : "variable write ";
-  return ForEachCase(std::stoul(*count), samples, [&](size_t nth) {
-    SCOPED_TRACE(failing + std::to_string(nth) + " failing");
-    return attempt([&] { Arm(fault, nth); });
-  });
+  return ForEachCase(
+      std::stoul(*count), samples,
+      [&](size_t nth) {
+        SCOPED_TRACE(failing + std::to_string(nth) + " failing");
+        return attempt([&] { Arm(fault, nth); });
+      },
+      always);
 }
 
 std::map<std::string, size_t> FirmwareTest::ForEachCase(size_t count, size_t samples,
-                                                        const std::function<std::string(size_t)>& attempt) {
+                                                        const std::function<std::string(size_t)>& attempt,
+                                                        std::span<const size_t> always) {
   // A few runs side by side; each writes its ending into a file of its own.
   struct Running {
     size_t number;
@@ -134,7 +142,7 @@ std::map<std::string, size_t> FirmwareTest::ForEachCase(size_t count, size_t sam
     EXPECT_TRUE(host::ChildPassed(status)) << "in case " << run.number;
     if (host::ChildPassed(status)) ++endings[ending];
   };
-  for (const size_t number : SweepPoints(count, samples)) {
+  for (const size_t number : SweepPoints(count, samples, always)) {
     if (running.size() == kSweepProcesses) collect();
     const int file = memfd_create("ending", 0);
     const pid_t child = StartWriter(file, [&] { return attempt(number); });

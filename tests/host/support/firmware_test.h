@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "tests/host/uefi/clock.h"
@@ -41,10 +42,13 @@ class FirmwareTest : public testing::Test {
   // that it is given, and then again with the first of them failing, the second, and so on; or, unless KOVA_FULL_SWEEP
   // is set in the environment, with a seeded sample of `samples` of them (KOVA_SWEEP_AT=n runs the n-th alone). Each
   // run is a copy of this process, limited in time, and gives a word for how it ended; a crash, a sanitizer report, a
-  // leak or a failed expectation fails the test. Gives how often each word came.
+  // leak or a failed expectation fails the test. Gives how often each word came. The points in `always` join the
+  // sample: those where a fault was once found.
   using SweptAttempt = std::function<std::string(const std::function<void()>& startFaults)>;
-  static std::map<std::string, size_t> Sweep(SweptFault fault, const SweptAttempt& attempt, size_t samples);
+  static std::map<std::string, size_t> Sweep(SweptFault fault, const SweptAttempt& attempt, size_t samples,
+                                             std::span<const size_t> always = {});
   // The same for cases 1 to `count` of the test's own.
   static std::map<std::string, size_t> ForEachCase(size_t count, size_t samples,
-                                                   const std::function<std::string(size_t)>& attempt);
+                                                   const std::function<std::string(size_t)>& attempt,
+                                                   std::span<const size_t> always = {});
 };
