@@ -87,7 +87,9 @@ def test_readings_favourites_search_and_languages(board):
     board.click(*FIRST_FAVOURITE)
     strike(board, "end")
     strike(board, "f4")
-    opened = still_screen(board)
+    still_screen(board)
+    # The focus is drawn once the page has come to rest.
+    opened = board.wait_for_screen(lambda image: focused_row(image) is not None, "the focused row of the page")
     assert shows_page(opened) and on_tab(opened, MAIN_TAB)
     assert focused_prompt(opened) == focused_prompt(last_favourite)
 
