@@ -141,6 +141,11 @@ constexpr char kFirmwareVersionMinor[] = "19";
 constexpr CHAR16 kProgressTitle[] = u"KOVA Network";
 constexpr CHAR16 kProgressMessage[] = u"Downloading file from the internet...";
 constexpr size_t kDownloadPathLength = 99;
+// A path goes into the request line as it stands: printable ASCII, without blanks.
+constexpr uint32_t kFirstPathCharacter = 0x21;
+constexpr uint32_t kLastPathCharacter = 0x7E;
+// How often the download's progress bar is looked at; it repaints only when the percent changes.
+constexpr uint64_t kProgressPeriod = 100 * kTimerMillisecond;
 
 struct NetworkDialog {
   WeakRef<ITEM_NODE> root;
@@ -291,7 +296,7 @@ bool TakeDownloadPath(const UpdateIndexRecord& offer) {
   for (const CHAR16* part : {offer.romPath, static_cast<CHAR16*>(nullptr), offer.romName}) {
     for (const CHAR16* c = part ? part : u"/"; fits && *c; ++c) {
       const CHAR16 character = *c == u'\\' ? u'/' : *c;
-      fits = at < kDownloadPathLength && character >= 0x21 && character <= 0x7E;
+      fits = at < kDownloadPathLength && character >= kFirstPathCharacter && character <= kLastPathCharacter;
       if (fits) out[at++] = static_cast<char>(character);
     }
   }
@@ -405,7 +410,7 @@ EFI_STATUS ShowDownloadProgressBox(bool show) {
   box(ProgressBoxAction::Open, kProgressTitle, kProgressMessage, nullptr, 0, &progress.box, nullptr);
   progress.percent = 0;
   progress.shown = true;
-  return progress.timer.StartTimer(TimerPeriodic, 100 * kTimerMillisecond, UpdateDownloadProgress);
+  return progress.timer.StartTimer(TimerPeriodic, kProgressPeriod, UpdateDownloadProgress);
 }
 
 EFI_STATUS DownloadImage(uint8_t*& image, UINTN& size) {
