@@ -108,7 +108,12 @@ class Endurance : public SetupTest {
     int status = 0;
     waitpid(child, &status, 0);
     std::istringstream in(host::ReadAndClose(file));
-    if (!host::ChildPassed(status)) return std::nullopt;
+    if (!host::ChildPassed(status)) {
+      // Killed from outside (the kernel's out-of-memory killer, say), the session had no chance to say where it was.
+      if (WIFSIGNALED(status))
+        std::cerr << "endurance: the session's process was ended by signal " << WTERMSIG(status) << '\n';
+      return std::nullopt;
+    }
     SessionReport report;
     in >> report.steps >> std::ws;
     std::getline(in, report.ending);
