@@ -1,4 +1,4 @@
-#include "engine/keyboard.h"
+#include "base/keyboard.h"
 
 #include "platform/protocol.h"
 

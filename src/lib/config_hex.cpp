@@ -1,9 +1,9 @@
-#include "engine/lib/config_hex.h"
+#include "lib/config_hex.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "engine/lib/text.h"
+#include "lib/text.h"
 
 namespace {
 

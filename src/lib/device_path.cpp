@@ -1,9 +1,9 @@
-#include "engine/lib/device_path.h"
+#include "lib/device_path.h"
 
 #include <algorithm>
 #include <initializer_list>
 
-#include "engine/lib/text.h"
+#include "lib/text.h"
 #include "platform/protocol.h"
 
 namespace {

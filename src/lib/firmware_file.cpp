@@ -1,4 +1,4 @@
-#include "engine/lib/firmware_file.h"
+#include "lib/firmware_file.h"
 
 #include "platform/protocol.h"
 

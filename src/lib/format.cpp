@@ -1,9 +1,9 @@
-#include "engine/lib/format.h"
+#include "lib/format.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "engine/lib/text.h"
+#include "lib/text.h"
 
 namespace {
 

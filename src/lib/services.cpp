@@ -1,4 +1,4 @@
-#include "engine/lib/services.h"
+#include "lib/services.h"
 
 #include <span>
 

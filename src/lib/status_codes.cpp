@@ -1,4 +1,4 @@
-#include "engine/lib/status_codes.h"
+#include "lib/status_codes.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,7 +1,7 @@
 // Progress, errors and debug text, for the firmware's status-code service.
 #pragma once
 
-#include "engine/lib/format.h"
+#include "lib/format.h"
 #include "platform/efi/status_code.h"
 
 EFI_STATUS ReportStatusCodeValue(EFI_STATUS_CODE_TYPE type, EFI_STATUS_CODE_VALUE value);

@@ -1,4 +1,4 @@
-#include "engine/lib/format.h"
+#include "lib/format.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/lib/text.h"
+#include "lib/text.h"
 
 #include <algorithm>
 

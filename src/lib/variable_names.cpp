@@ -1,4 +1,4 @@
-#include "engine/lib/variable_names.h"
+#include "lib/variable_names.h"
 
 namespace {
 

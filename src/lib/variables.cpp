@@ -1,4 +1,4 @@
-#include "engine/lib/variables.h"
+#include "lib/variables.h"
 
 VariableData ReadVariableAlloc(const CHAR16* name, const EFI_GUID& guid) {
   VariableData data;

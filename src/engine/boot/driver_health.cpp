@@ -1,14 +1,14 @@
-#include "forms/driver_health.h"
+#include "engine/boot/driver_health.h"
 
 #include <algorithm>
 #include <array>
 
 #include "engine/boot/device_path_text.h"
-#include "engine/lib/format.h"
-#include "engine/lib/text.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
+#include "forms/variables/variable_cache.h"
+#include "lib/format.h"
+#include "lib/text.h"
 #include "platform/efi/driver_health.h"
 #include "platform/efi/driver_model.h"
 #include "platform/partners/post_manager.h"

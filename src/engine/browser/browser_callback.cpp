@@ -1,13 +1,13 @@
-#include "forms/browser/browser_callback.h"
+#include "engine/browser/browser_callback.h"
 
 #include "engine/boot/boot_options.h"
-#include "engine/lib/config_hex.h"
-#include "engine/lib/text.h"
-#include "engine/variables/exit_actions.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/questions/driver_call.h"
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_protocols.h"
+#include "forms/variables/exit_actions.h"
+#include "forms/variables/variable_cache.h"
+#include "lib/config_hex.h"
+#include "lib/text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The variable by which the board switches some items of the screens on and off, and tells what it set up itself.
 #pragma once
 
-#include "engine/lib/variables.h"
+#include "lib/variables.h"
 
 struct BoardItemControl {
   uint8_t reserved1;

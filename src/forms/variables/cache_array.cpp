@@ -1,7 +1,7 @@
-#include "engine/variables/cache_array.h"
+#include "forms/variables/cache_array.h"
 
-#include "engine/variables/variable_storage.h"
 #include "forms/records/form_tables.h"
+#include "forms/variables/variable_storage.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The two built-in default sets, and the set that the user saved.
 #pragma once
 
-#include "engine/variables/cache_array.h"
+#include "forms/variables/cache_array.h"
 #include "platform/global.h"
 
 // Each starts from the stored values, takes the controls' defaults, and then those of the board's default store.

@@ -2,7 +2,7 @@
 // A null `confirmation` asks nothing.
 #pragma once
 
-#include "engine/variables/variable_cache.h"
+#include "forms/variables/variable_cache.h"
 
 struct BootOptionRecord;
 struct MessageDescriptor;

@@ -1,4 +1,4 @@
-#include "engine/variables/nvar.h"
+#include "forms/variables/nvar.h"
 
 #include <numeric>
 

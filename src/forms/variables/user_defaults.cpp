@@ -1,8 +1,8 @@
 // The user's own default set: a count, then a record and the bytes for each variable.
 #include "engine/hooks.h"
-#include "engine/variables/default_sets.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/records/form_tables.h"
+#include "forms/variables/default_sets.h"
+#include "forms/variables/variable_cache.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "engine/variables/variable_cache.h"
+#include "forms/variables/variable_cache.h"
 
 #include <optional>
 
 #include "engine/boot/boot_order.h"
 #include "engine/boot/cached_orders.h"
 #include "engine/hooks.h"
-#include "engine/variables/default_sets.h"
 #include "forms/records/form_tables.h"
 #include "forms/strings/languages.h"
+#include "forms/variables/default_sets.h"
 
 namespace {
 

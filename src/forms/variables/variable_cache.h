@@ -2,9 +2,9 @@
 // reaches storage before a save.
 #pragma once
 
-#include "engine/variables/cache_array.h"
-#include "engine/variables/variable_index.h"
-#include "engine/variables/variable_storage.h"
+#include "forms/variables/cache_array.h"
+#include "forms/variables/variable_index.h"
+#include "forms/variables/variable_storage.h"
 #include "platform/global.h"
 
 // In the three order variables, what is switched off stands as its list's disabled number.

@@ -1,10 +1,10 @@
-#include "engine/variables/variable_storage.h"
+#include "forms/variables/variable_storage.h"
 
-#include "engine/lib/variables.h"
-#include "engine/state.h"
-#include "engine/variables/variable_cache.h"
+#include "base/state.h"
 #include "forms/config/varstore_access.h"
 #include "forms/records/form_tables.h"
+#include "forms/variables/variable_cache.h"
+#include "lib/variables.h"
 
 namespace {
 

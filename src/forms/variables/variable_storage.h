@@ -1,8 +1,8 @@
 // Setup variables as they are stored: in UEFI variables, or with the driver that declares them.
 #pragma once
 
-#include "engine/variables/cache_array.h"
-#include "engine/variables/variable_index.h"
+#include "forms/variables/cache_array.h"
+#include "forms/variables/variable_index.h"
 
 struct VariableRecord;
 

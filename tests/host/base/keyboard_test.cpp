@@ -1,4 +1,4 @@
-#include "engine/keyboard.h"
+#include "base/keyboard.h"
 
 #include "tests/host/support/firmware_test.h"
 #include "tests/host/uefi/keyboard.h"

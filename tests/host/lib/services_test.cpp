@@ -1,8 +1,8 @@
-#include "engine/lib/services.h"
+#include "lib/services.h"
 
-#include "engine/lib/device_path.h"
-#include "engine/lib/status_codes.h"
-#include "engine/lib/variables.h"
+#include "lib/device_path.h"
+#include "lib/status_codes.h"
+#include "lib/variables.h"
 #include "platform/efi/driver_model.h"
 #include "platform/efi/storage.h"
 #include "platform/events.h"

@@ -1,7 +1,7 @@
-#include "engine/lib/text.h"
+#include "lib/text.h"
 
-#include "engine/lib/config_hex.h"
-#include "engine/lib/format.h"
+#include "lib/config_hex.h"
+#include "lib/format.h"
 #include "tests/host/support/firmware_test.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "forms/driver_health.h"
+#include "engine/boot/driver_health.h"
 
 #include <cstdio>
 #include <map>
 
-#include "engine/lib/text.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/records/records.h"
+#include "forms/variables/variable_cache.h"
+#include "lib/text.h"
 #include "platform/efi/driver_health.h"
 #include "platform/efi/driver_model.h"
 #include "platform/partners/post_manager.h"

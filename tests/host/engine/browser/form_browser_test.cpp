@@ -1,9 +1,9 @@
-#include "forms/browser/form_browser.h"
+#include "engine/browser/form_browser.h"
 
-#include "engine/lib/text.h"
-#include "engine/state.h"
+#include "base/state.h"
 #include "forms/config/browser_data.h"
 #include "forms/questions/driver_call.h"
+#include "lib/text.h"
 #include "platform/protocol.h"
 #include "tests/host/support/form_driver_test.h"
 

@@ -1,12 +1,12 @@
 // Changing values, and then saving them, discarding them or replacing them by defaults.
-#include "engine/variables/exit_actions.h"
+#include "forms/variables/exit_actions.h"
 
-#include "engine/lib/services.h"
+#include "base/signal_guids.h"
+#include "base/state.h"
 #include "engine/passwords/passwords.h"
-#include "engine/signal_guids.h"
-#include "engine/state.h"
-#include "engine/variables/default_sets.h"
 #include "forms/strings/languages.h"
+#include "forms/variables/default_sets.h"
+#include "lib/services.h"
 #include "platform/events.h"
 #include "platform/partners/factory_defaults.h"
 #include "tests/host/support/form_driver_test.h"

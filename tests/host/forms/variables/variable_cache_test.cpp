@@ -1,9 +1,9 @@
-#include "engine/variables/variable_cache.h"
+#include "forms/variables/variable_cache.h"
 
+#include "base/state.h"
 #include "engine/hook_table.h"
-#include "engine/state.h"
-#include "engine/variables/default_sets.h"
 #include "forms/strings/languages.h"
+#include "forms/variables/default_sets.h"
 #include "tests/host/support/form_driver_test.h"
 
 namespace {
