@@ -3,7 +3,7 @@
 #include "board/fan/fan_chip.h"
 #include "board/fan/fan_settings.h"
 #include "board/info/board_info.h"
-#include "engine/lib/variables.h"
+#include "lib/variables.h"
 #include "platform/hardware.h"
 #include "platform/partners/board_registers.h"
 #include "platform/partners/fan_chip.h"

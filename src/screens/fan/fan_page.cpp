@@ -5,12 +5,12 @@
 
 #include "board/fan/fan_curves.h"
 #include "board/info/board_info.h"
-#include "engine/lib/text.h"
 #include "gui/app/application.h"
 #include "gui/controls/choices/check_box.h"
 #include "gui/controls/containers/page_container.h"
 #include "gui/controls/graphs/fan_curve_graph.h"
 #include "gui/controls/graphs/fan_plot.h"
+#include "lib/text.h"
 #include "platform/protocol.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/item_sync.h"

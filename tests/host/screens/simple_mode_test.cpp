@@ -3,8 +3,8 @@
 
 #include "board/info/board_info.h"
 #include "engine/boot/boot_order.h"
-#include "engine/variables/variable_cache.h"
-#include "engine/variables/variable_index.h"
+#include "forms/variables/variable_cache.h"
+#include "forms/variables/variable_index.h"
 #include "gui/controls/display/spinner.h"
 #include "gui/controls/graphs/gauge.h"
 #include "image_ids.h"

@@ -4,7 +4,7 @@
 #include <list>
 
 #include "board/info/vendor_variables.h"
-#include "engine/lib/text.h"
+#include "lib/text.h"
 #include "platform/protocol.h"
 #include "tests/host/support/setup_test.h"
 #include "tests/host/uefi/drive.h"

@@ -4,7 +4,7 @@
 #include <list>
 
 #include "engine/post/handshake.h"
-#include "engine/variables/board_item_control.h"
+#include "forms/variables/board_item_control.h"
 #include "gui/controls/choices/list_box.h"
 #include "gui/theme.h"
 #include "platform/efi/hob.h"
