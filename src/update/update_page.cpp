@@ -217,7 +217,7 @@ constexpr STYLE_ENTRY kStyles[] = {
     {kDriveTitle, style::kAccentText, {{Attr::X, 80}, {Attr::Y, 206}, {Attr::Width, 200}}},
     {kFolderTitle, style::kAccentText, {{Attr::X, 315}, {Attr::Y, 206}, {Attr::Width, 200}}},
     {kVxFlashInternetHolder, {}, {{Attr::X, 90}, {Attr::Y, 230}, {Attr::Width, 230}, {Attr::Height, 24}}},
-    {kVxFlashInternetButton, kInternetLink, {{Attr::Width, 180}, {Attr::Height, 24}, {Attr::FaceAutoSize, false}}},
+    {kVxFlashInternetButton, kInternetLink, {{Attr::Width, 230}, {Attr::Height, 24}, {Attr::FaceAutoSize, false}}},
     {kInternetRule, style::kSeparator, {{Attr::X, 90}, {Attr::Y, 260}, {Attr::Width, 180}}},
     {kStorageHeading, {}, {{Attr::X, 90}, {Attr::Y, 265}, {Attr::Width, 230}, {Attr::Height, 20}}},
     {kStorageIcon, {}, {{Attr::Width, 18}, {Attr::Height, 18}, {Attr::Image, kImageUsbDrive}}},
