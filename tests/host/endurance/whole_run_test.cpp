@@ -23,10 +23,11 @@ class WholeRun : public MachineTest {
   }
 
   // The user enters setup, then leaves it without saving by Esc and Enter, through the front page, and so also
-  // dismisses any message on the way.
+  // dismisses any message on the way. Where memory was short for the question, Enter opens the control in focus
+  // instead, and a second Esc closes it again.
   std::string EnterSetupAndLeave() {
     std::vector<host::Keyboard::Step> keys = {1s, SCAN_DELETE, 5s};
-    for (int i = 0; i < 6; ++i) keys.insert(keys.end(), {SCAN_ESC, 1s, host::kEnter, 2s});
+    for (int i = 0; i < 6; ++i) keys.insert(keys.end(), {SCAN_ESC, 1s, host::kEnter, 2s, SCAN_ESC, 1s});
     keyboard->Script(keys);
     if (EFI_ERROR(LoadDriver())) return "not loaded";
     std::optional<EFI_STATUS> result;
