@@ -52,6 +52,8 @@ inline constinit uint16_t DriverDisabledNumber = 0xFFFF;
 // Rebuilds both lists and the hot-key table, and puts BootOrder, DriverOrder and LegacyDevOrder in order.
 // Load the variable cache afterwards.
 EFI_STATUS EnumerateBootOptions();
+// Whether the lists lack options since the last rebuild failed, as when memory ran short during it.
+inline constinit bool BootOptionsIncomplete = false;
 
 // Null when there is none.
 BootOptionRecord* FindBootOption(uint16_t number);

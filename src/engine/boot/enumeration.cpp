@@ -120,6 +120,7 @@ EFI_STATUS EnumerateBootOptions() {
 
   const bool fastBoot = ReadBootFlowVariable() == BootFlow::FastBoot;
   const EFI_STATUS status = fastBoot ? AddFirstBootOption() : AddAllVariables(*collation);
+  BootOptionsIncomplete = EFI_ERROR(status);
   ChooseDisabledNumber(kBootOptions);
   ChooseDisabledNumber(kDriverOptions);
   // An order made from an incomplete list would lose the options that are missing.

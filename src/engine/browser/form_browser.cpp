@@ -27,7 +27,8 @@ EFI_STATUS RefuseNestedForm() {
 
 EFI_STATUS KeepHandlesWithForms(std::span<const EFI_HII_HANDLE> handles, Vector<EFI_HII_HANDLE>& kept) {
   for (const EFI_HII_HANDLE handle : handles) {
-    if (ExportFormsPackage(handle) && !kept.Append(handle)) return EFI_OUT_OF_RESOURCES;
+    const FormsPackage package = ExportFormsPackage(handle);
+    if (package.LackedMemory() || (package && !kept.Append(handle))) return EFI_OUT_OF_RESOURCES;
   }
   return kept.empty() ? EFI_NOT_FOUND : EFI_SUCCESS;
 }

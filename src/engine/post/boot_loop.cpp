@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/signal_guids.h"
+#include "engine/boot/boot_options.h"
 #include "engine/boot/boot_order.h"
 #include "engine/boot/launch.h"
 #include "engine/boot/legacy_bios.h"
@@ -105,6 +106,8 @@ class BootLoop {
   }
 
   Outcome Boot() {
+    // Memory ran short while they were listed at start-up; setup has given its own back by now.
+    if (BootOptionsIncomplete) EnumerateBootOptions();
     if (const auto next = TakeBootNext()) {
       if (IsFastBoot()) return Outcome::FastBootOver;
       BootOptionByNumber(*next);

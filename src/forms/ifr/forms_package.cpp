@@ -7,9 +7,18 @@
 FormsPackage::FormsPackage(ByteView package) {
   const auto header = ReadAt<EFI_HII_PACKAGE_HEADER>(package, 0);
   if (!header || header->Length < sizeof(*header) || header->Length > package.size()) return;
+  outOfMemory_ = true;
   if (!startBits_.Resize(header->Length / CHAR_BIT + 1)) return;
   const size_t length = MarkOpcodes(package.first(header->Length));
-  if (bytes_.Resize(length + sizeof(IfrOpcode))) std::copy_n(package.begin(), length, bytes_.begin());
+  if (!bytes_.Resize(length + sizeof(IfrOpcode))) return;
+  std::copy_n(package.begin(), length, bytes_.begin());
+  outOfMemory_ = false;
+}
+
+FormsPackage FormsPackage::WithoutMemory() {
+  FormsPackage package;
+  package.outOfMemory_ = true;
+  return package;
 }
 
 // Gives the offset at which the sound opcodes end. Whatever follows the formset is left out.
@@ -41,7 +50,7 @@ FormsPackage ExtractFormsPackage(ByteView packageList) {
     if (header->Type == EFI_HII_PACKAGE_END || header->Length < sizeof(*header)) break;
     if (header->Type == EFI_HII_PACKAGE_FORMS) {
       FormsPackage package(packageList.subspan(offset));
-      if (IsOpcode(package.FirstOpcode(), EFI_IFR_FORM_SET_OP)) return package;
+      if (package.LackedMemory() || IsOpcode(package.FirstOpcode(), EFI_IFR_FORM_SET_OP)) return package;
       break;
     }
     offset += header->Length;
@@ -57,6 +66,7 @@ FormsPackage ExportFormsPackage(EFI_HII_HANDLE handle) {
   if (gHiiDatabase->ExportPackageLists(gHiiDatabase, handle, &size, &probe) != EFI_BUFFER_TOO_SMALL) return {};
   const UINTN capacity = size;
   const PoolPtr<EFI_HII_PACKAGE_LIST_HEADER> list{static_cast<EFI_HII_PACKAGE_LIST_HEADER*>(PoolAllocateZero(size))};
-  if (!list || EFI_ERROR(gHiiDatabase->ExportPackageLists(gHiiDatabase, handle, &size, list.get()))) return {};
+  if (!list) return FormsPackage::WithoutMemory();
+  if (EFI_ERROR(gHiiDatabase->ExportPackageLists(gHiiDatabase, handle, &size, list.get()))) return {};
   return ExtractFormsPackage(ViewBytes(list.get(), std::min(size, capacity)));
 }

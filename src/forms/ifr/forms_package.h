@@ -11,6 +11,8 @@ class FormsPackage {
   FormsPackage() = default;
   // `package` begins with its header. The result is empty without memory, and when the header claims too much.
   explicit FormsPackage(ByteView package);
+  // Empty because memory ran short, which a caller must not take for a package list without forms.
+  static FormsPackage WithoutMemory();
 
   explicit operator bool() const { return !bytes_.empty(); }
   // As the header gives them.
@@ -18,6 +20,7 @@ class FormsPackage {
   uint32_t Length() const { return Header().Length; }
   // An opcode before the end of the formset was shorter than its own header, or ran past the package.
   bool IsMalformed() const { return malformed_; }
+  bool LackedMemory() const { return outOfMemory_; }
 
   // Null when there is none.
   const IfrOpcode* FirstOpcode() const { return OpcodeAt(sizeof(EFI_HII_PACKAGE_HEADER)); }
@@ -34,9 +37,11 @@ class FormsPackage {
   Vector<uint8_t> bytes_;
   Vector<uint8_t> startBits_;  // one bit for each byte
   bool malformed_ = false;
+  bool outOfMemory_ = false;
 };
 
-// The first forms package of a package list, given with its header; empty unless that package begins with FORM_SET.
+// The first forms package of a package list, given with its header; empty unless that package begins with FORM_SET,
+// or without memory.
 FormsPackage ExtractFormsPackage(ByteView packageList);
 // The same, from the HII database.
 FormsPackage ExportFormsPackage(EFI_HII_HANDLE handle);

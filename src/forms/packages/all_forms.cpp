@@ -27,7 +27,7 @@ EFI_STATUS ExportPackageLists() {
   for (const EFI_HII_HANDLE handle : handles) {
     if (FindPackageList(handle)) continue;
     FormsPackage package = ExportFormsPackage(handle);
-    if (package && !AddPackageList(handle, std::move(package))) return EFI_OUT_OF_RESOURCES;
+    if (package.LackedMemory() || (package && !AddPackageList(handle, std::move(package)))) return EFI_OUT_OF_RESOURCES;
   }
   return EFI_SUCCESS;
 }

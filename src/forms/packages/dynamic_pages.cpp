@@ -96,7 +96,7 @@ EFI_STATUS AddDynamicPackageList(EFI_HII_HANDLE handle) {
   RemoveDynamicPackageList(handle);
   FormsPackage package = ExportFormsPackage(handle);
   if (!package || gRemoval.handle != handle) FinishDynamicReparse();
-  if (!package) return EFI_SUCCESS;
+  if (!package) return package.LackedMemory() ? EFI_OUT_OF_RESOURCES : EFI_SUCCESS;
 
   PackageListEntry* entry = FindPackageList(handle);
   if (!entry) entry = AddPackageList(handle, {});

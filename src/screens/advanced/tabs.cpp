@@ -73,7 +73,8 @@ bool ShowStartPage() {
   gScreens->currentPage = gScreens->advancedFrame;
   gScreens->focusedItem = &start;
   ShowCurrentPage();
-  return true;
+  // Without memory for the frame's widgets it is not on the screen, and the caller shows another page.
+  return gScreens->pageOnScreen.get() == gScreens->advancedFrame.get();
 }
 
 void FocusTabByKey(EFI_FORM_ID pageKey) {

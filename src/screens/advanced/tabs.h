@@ -6,7 +6,8 @@
 // Appends them to the strip, without styles. False when memory ran short before every tab was made.
 bool BuildAdvancedTabs(ITEM_NODE& strip);
 
-// Makes the frame the current page and shows it on the start tab; without that one, on the first. False without tabs.
+// Makes the frame the current page and shows it on the start tab; without that one, on the first. False without tabs,
+// or when memory was short for the frame's widgets.
 bool ShowStartPage();
 
 // Gives the tab the focus, and shows its page without a slide.

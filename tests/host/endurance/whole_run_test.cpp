@@ -3,6 +3,10 @@
 #include <random>
 
 #include "base/signal_guids.h"
+#include "engine/boot/boot_options.h"
+#include "forms/ifr/forms_package.h"
+#include "screens/advanced/tabs.h"
+#include "screens/dialogs/dialog_frame.h"
 #include "tests/host/support/board_forms.h"
 #include "tests/host/support/machine_test.h"
 #include "tests/host/uefi/pointer.h"
@@ -23,10 +27,11 @@ class WholeRun : public MachineTest {
   }
 
   // The user enters setup, then leaves it without saving by Esc and Enter, through the front page, and so also
-  // dismisses any message on the way.
+  // dismisses any message on the way. Where memory was short for the question, Enter opens the control in focus
+  // instead, and a second Esc closes it again.
   std::string EnterSetupAndLeave() {
     std::vector<host::Keyboard::Step> keys = {1s, SCAN_DELETE, 5s};
-    for (int i = 0; i < 6; ++i) keys.insert(keys.end(), {SCAN_ESC, 1s, host::kEnter, 2s});
+    for (int i = 0; i < 6; ++i) keys.insert(keys.end(), {SCAN_ESC, 1s, host::kEnter, 2s, SCAN_ESC, 1s});
     keyboard->Script(keys);
     if (EFI_ERROR(LoadDriver())) return "not loaded";
     std::optional<EFI_STATUS> result;
@@ -48,6 +53,13 @@ class WholeRun : public MachineTest {
 // Where setup once could not be left: the advanced frame, and its tabs, without memory.
 constexpr size_t kOnceStuck[] = {1547, 1590, 1631};
 
+// Where memory once ran short unseen or with no way out: the boot options listed at start-up, the forms taken from the
+// HII database, the frame's widgets, and the dialog that asks whether to leave.
+std::vector<const void*> OnceStuckWithin() {
+  return {reinterpret_cast<const void*>(&EnumerateBootOptions), reinterpret_cast<const void*>(&ExportFormsPackage),
+          reinterpret_cast<const void*>(&ShowStartPage), reinterpret_cast<const void*>(&BuildDialog)};
+}
+
 TEST_F(WholeRun, EndsInAnErrorOrAFallbackWhicheverAllocationFails) {
   Sweep(
       SweptFault::Allocation,
@@ -57,7 +69,7 @@ TEST_F(WholeRun, EndsInAnErrorOrAFallbackWhicheverAllocationFails) {
         EXPECT_NE(ending, "stays in setup") << "Esc no longer leaves setup";
         return ending;
       },
-      24, kOnceStuck);
+      24, kOnceStuck, OnceStuckWithin());
 }
 
 // A way to damage a variable: what it holds, cut short or replaced by junk.

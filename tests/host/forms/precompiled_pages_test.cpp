@@ -170,12 +170,17 @@ TEST_F(Precompiled, TablesAreFreedWholeAfterAnyFailedAllocation) {
   Publish(Ifr().Formset().NameValueStore(1, kTestStoreGuid).Form(1).Numeric({.offset = 10}).Default(0, 1),
           {{10, u"N"}});
   ASSERT_EQ(ParseAllForms(), EFI_SUCCESS);
+  const size_t pages = Pages().size();
   FreeFormsData();
   FreeVariableCache();
 
   ForEachFailedAllocation([&] {
     const host::PoolMark mark;
-    EXPECT_THAT(ParseAllForms(), testing::AnyOf(EFI_SUCCESS, EFI_OUT_OF_RESOURCES));
+    const EFI_STATUS status = ParseAllForms();
+    EXPECT_THAT(status, testing::AnyOf(EFI_SUCCESS, EFI_OUT_OF_RESOURCES));
+    if (status == EFI_SUCCESS) {
+      EXPECT_EQ(Pages().size(), pages) << "a formset was left out";
+    }
     FreeFormsData();
     FreeVariableCache();
     EXPECT_EQ(mark.LiveBlocks(), 0u);

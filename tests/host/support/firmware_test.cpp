@@ -10,6 +10,7 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <sstream>
 
 #include "tests/host/support/process.h"
 #include "tests/host/uefi/events.h"
@@ -105,22 +106,36 @@ void FirmwareTest::ForEachFailedAllocation(const std::function<void()>& attempt)
 }
 
 std::map<std::string, size_t> FirmwareTest::Sweep(SweptFault fault, const SweptAttempt& attempt, size_t samples,
-                                                  std::span<const size_t> always) {
-  const auto count = RunInChild([&] {
+                                                  std::span<const size_t> always, std::vector<const void*> sites) {
+  // The number of points, then those of the sites.
+  const auto counted = RunInChild([&] {
+    std::optional<host::AllocationSiteWatch> watch;
+    if (fault == SweptFault::Allocation && !sites.empty()) watch.emplace(std::move(sites));
     size_t first = 0;
     attempt([&] { first = Count(fault); });
-    return std::to_string(Count(fault) - first);
+    std::string points = std::to_string(Count(fault) - first);
+    if (!watch) return points;
+    EXPECT_TRUE(watch->FoundEach()) << "a site made no allocation of its own";
+    for (const size_t serial : watch->Found()) {
+      if (serial >= first) points += " " + std::to_string(serial - first + 1);
+    }
+    return points;
   });
-  EXPECT_TRUE(count) << "without a fault";
-  if (!count) return {};
+  EXPECT_TRUE(counted) << "without a fault";
+  if (!counted) return {};
+  std::istringstream numbers(*counted);
+  size_t count = 0;
+  numbers >> count;
+  std::vector<size_t> chosen(always.begin(), always.end());
+  for (size_t point = 0; numbers >> point;) chosen.push_back(point);
   const char* failing = fault == SweptFault::Allocation ? "allocation " : "variable write ";
   return ForEachCase(
-      std::stoul(*count), samples,
+      count, samples,
       [&](size_t nth) {
         SCOPED_TRACE(failing + std::to_string(nth) + " failing");
         return attempt([&] { Arm(fault, nth); });
       },
-      always);
+      chosen);
 }
 
 std::map<std::string, size_t> FirmwareTest::ForEachCase(size_t count, size_t samples,

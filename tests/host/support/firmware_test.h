@@ -43,10 +43,11 @@ class FirmwareTest : public testing::Test {
   // is set in the environment, with a seeded sample of `samples` of them (KOVA_SWEEP_AT=n runs the n-th alone). Each
   // run is a copy of this process, limited in time, and gives a word for how it ended; a crash, a sanitizer report, a
   // leak or a failed expectation fails the test. Gives how often each word came. The points in `always` join the
-  // sample: those where a fault was once found.
+  // sample: those where a fault was once found. So do the first few allocations made within each of the functions
+  // `sites`, found on the run without a fault, which stay the same points however the numbers move.
   using SweptAttempt = std::function<std::string(const std::function<void()>& startFaults)>;
   static std::map<std::string, size_t> Sweep(SweptFault fault, const SweptAttempt& attempt, size_t samples,
-                                             std::span<const size_t> always = {});
+                                             std::span<const size_t> always = {}, std::vector<const void*> sites = {});
   // The same for cases 1 to `count` of the test's own.
   static std::map<std::string, size_t> ForEachCase(size_t count, size_t samples,
                                                    const std::function<std::string(size_t)>& attempt,

@@ -1,9 +1,12 @@
 #include "tests/host/uefi/memory.h"
 
+#include <execinfo.h>
 #include <sys/mman.h>
+#include <unwind.h>
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "tests/host/uefi/run.h"
 #include "tests/host/uefi/services.h"
@@ -41,8 +44,33 @@ void* Obtain(Source source, size_t size) {
   return low != MAP_FAILED ? low : nullptr;
 }
 
+struct SiteWatch {
+  std::vector<const void*> functions;
+  std::vector<size_t> found;
+  std::vector<size_t> taken;  // for each function
+};
+SiteWatch* gSiteWatch;
+constexpr size_t kAllocationsOfEachSite = 3;
+
+void NoteSite(size_t serial) {
+  void* frames[96];
+  const int depth = backtrace(frames, std::size(frames));
+  std::vector<bool> seen(gSiteWatch->functions.size());
+  for (int i = 1; i < depth; ++i) {
+    const void* function = _Unwind_FindEnclosingFunction(static_cast<char*>(frames[i]) - 1);
+    const auto match = std::find(gSiteWatch->functions.begin(), gSiteWatch->functions.end(), function);
+    if (match == gSiteWatch->functions.end()) continue;
+    const size_t index = match - gSiteWatch->functions.begin();
+    if (seen[index] || gSiteWatch->taken[index] == kAllocationsOfEachSite) continue;
+    seen[index] = true;
+    ++gSiteWatch->taken[index];
+    gSiteWatch->found.push_back(serial);
+  }
+}
+
 void* Allocate(Source source, size_t size) {
   const size_t serial = gAllocationCount++;
+  if (gSiteWatch) NoteSite(serial);
   if (serial >= gFailure.first && serial <= gFailure.last) {
     gFailure.happened = true;
     return nullptr;
@@ -87,6 +115,21 @@ FreedBlockWatch::FreedBlockWatch(std::vector<Bytes> patterns) {
 }
 FreedBlockWatch::~FreedBlockWatch() { gWatchedPatterns.clear(); }
 size_t FreedBlockWatch::Hits() const { return gWatchHits; }
+
+AllocationSiteWatch::AllocationSiteWatch(std::vector<const void*> functions) {
+  const size_t count = functions.size();
+  gSiteWatch = new SiteWatch{std::move(functions), {}, std::vector<size_t>(count)};
+}
+AllocationSiteWatch::~AllocationSiteWatch() { delete std::exchange(gSiteWatch, nullptr); }
+bool AllocationSiteWatch::FoundEach() const {
+  return std::find(gSiteWatch->taken.begin(), gSiteWatch->taken.end(), 0) == gSiteWatch->taken.end();
+}
+std::vector<size_t> AllocationSiteWatch::Found() const {
+  std::vector<size_t> found = gSiteWatch->found;
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
 
 namespace {
 

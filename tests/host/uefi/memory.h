@@ -36,6 +36,19 @@ class FreedBlockWatch {
   size_t Hits() const;
 };
 
+// Finds, while it lives, the first three allocations made within a call of each of `functions`, by the return
+// addresses on the stack. A function that the compiler folded into its callers is not seen.
+class AllocationSiteWatch {
+ public:
+  explicit AllocationSiteWatch(std::vector<const void*> functions);
+  AllocationSiteWatch(const AllocationSiteWatch&) = delete;
+  ~AllocationSiteWatch();
+  // As AllocationCount() stood before each of them, in order.
+  std::vector<size_t> Found() const;
+  // Whether every function made one.
+  bool FoundEach() const;
+};
+
 // A copy for the program to free; null when the allocation fails.
 void* CopyToPool(const Bytes& bytes);
 

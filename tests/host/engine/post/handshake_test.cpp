@@ -2,7 +2,9 @@
 #include "engine/post/handshake.h"
 
 #include "base/signal_guids.h"
+#include "engine/boot/boot_options.h"
 #include "engine/post/boot_flow.h"
+#include "engine/post/boot_loop.h"
 #include "forms/variables/variable_cache.h"
 #include "platform/partners/cmos_failure.h"
 #include "platform/partners/fast_boot.h"
@@ -276,6 +278,26 @@ TEST_F(Handshake, ALackOfMemoryDoesNotWipeTheOperatingSystemsRequests) {
     CheckBootToSetupRequest();
     EXPECT_EQ(host::StoredValue<uint64_t>(u"OsIndications"), 0x40u);
   });
+}
+
+TEST_F(Handshake, OptionsThatMemoryWasShortToListAreListedAgainBeforeBooting) {
+  AddBootOption(1, "os");
+  AddBootOption(2, "other");
+  ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
+  for (size_t nth = 1;; ++nth) {
+    const auto ending = InChild([&] {
+      EXPECT_EQ(LoadVariableCache(), EFI_SUCCESS);
+      host::FailAllocation(nth);
+      EnumerateBootOptions();
+      if (!host::AllocationFailed()) return std::string("listed whole");
+      host::FailAllocation(0);
+      host::RunUntilStopped([] { RunSetupAndBootLoop(); });
+      return events.empty() ? std::string("nothing booted") : events.front();
+    });
+    ASSERT_TRUE(ending) << "with allocation " << nth << " failing";
+    if (*ending == "listed whole") break;
+    EXPECT_EQ(*ending, "os") << "with allocation " << nth << " failing";
+  }
 }
 
 TEST_F(Handshake, LostSettingsAndFailedTuningArePutToTheUser) {
