@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "board/fan/fan_chip.h"
 #include "board/fan/fan_curves.h"
 #include "board/info/board_info.h"
 #include "engine/lib/text.h"
@@ -245,7 +246,7 @@ FanCurveTable ClampedGraphTable(FanId fan) {
     table.manual.temperatures[index] = std::max(table.manual.temperatures[index], table.baseTemperature);
     table.manual.duties[index] = std::max(table.manual.duties[index], table.minimumDuty);
   }
-  table.manual.duties[FanCurve::kPoints - 1] = 255;
+  table.manual.duties[FanCurve::kPoints - 1] = kFullDuty;
   TableToGraph(table, fan_plot::kWidth, fan_plot::kHeight);
   return table;
 }
@@ -539,7 +540,7 @@ void AddFanGraph(ITEM_NODE& area, size_t index) {
   for (size_t point = 0; point < FanCurve::kPoints && point < graph->children.size(); ++point) {
     ITEM_NODE& node = *graph->children[point];
     const auto percent =
-        static_cast<int32_t>(static_cast<float>(working.manual.duties[point]) * 100.0f / 255.0f + 0.5f);
+        static_cast<int32_t>(static_cast<float>(working.manual.duties[point]) * 100.0f / kFullDuty + 0.5f);
     AppendItemAttribute(node, {Attr::X, static_cast<int32_t>(working.manual.temperatures[point]) * fan_plot::kWidth /
                                             fan_plot::kFullScale});
     AppendItemAttribute(node, {Attr::Y, fan_plot::kHeight - percent * fan_plot::kHeight / fan_plot::kFullScale});
@@ -610,7 +611,7 @@ void CurveToGraph(FanCurve& curve, uint32_t width, uint32_t height) {
   const auto w = static_cast<float>(width), h = static_cast<float>(height);
   for (size_t index = 0; index < FanCurve::kPoints; ++index) {
     curve.temperatures[index] = static_cast<uint32_t>(static_cast<float>(curve.temperatures[index]) * w / 100 + 0.5f);
-    const auto percent = static_cast<uint32_t>(static_cast<float>(curve.duties[index]) * 100 / 255 + 0.5f);
+    const auto percent = static_cast<uint32_t>(static_cast<float>(curve.duties[index]) * 100 / kFullDuty + 0.5f);
     curve.duties[index] = static_cast<uint32_t>(h - static_cast<float>(percent) * h / 100 + 0.5f);
   }
 }
@@ -620,7 +621,7 @@ void GraphToCurve(FanCurve& curve) {
   for (size_t index = 0; index < FanCurve::kPoints; ++index) {
     curve.temperatures[index] = static_cast<uint32_t>(static_cast<float>(curve.temperatures[index]) * 100 / w + 0.5f);
     const auto percent = static_cast<uint32_t>((h - static_cast<float>(curve.duties[index])) * 100 / h + 0.5f);
-    curve.duties[index] = static_cast<uint32_t>(static_cast<float>(percent) * 255 / 100 + 0.5f);
+    curve.duties[index] = static_cast<uint32_t>(static_cast<float>(percent) * kFullDuty / 100 + 0.5f);
   }
 }
 
