@@ -7,7 +7,7 @@ target_compile_options(uefi-flags INTERFACE
   -fcf-protection=none -U_FORTIFY_SOURCE -Wstack-usage=16384)
 
 # The platform layer and the helper library serve every image, the board's and the tests' too.
-sources(SUPPORT_SOURCES src/platform src/engine/lib)
+sources(SUPPORT_SOURCES src/platform src/lib)
 add_library(uefi-support STATIC ${SUPPORT_SOURCES})
 target_link_libraries(uefi-support PUBLIC uefi-flags)
 # The compiler must not turn the loops of memcpy and its kin into calls of themselves.
@@ -57,7 +57,7 @@ set(DRIVER_SOURCES ${PROGRAM_SOURCES})
 list(REMOVE_ITEM DRIVER_SOURCES ${SUPPORT_SOURCES} ${GRAPHICS_SOURCES})
 # What runs once a boot or seldom is made small, and what draws and answers keys stays fast: the image must fit its
 # flash file. Only the driver's image is affected: the host builds and the other images share some of these files.
-sources(SMALL_SOURCES src/engine src/forms src/update src/textui src/board)
+sources(SMALL_SOURCES src/base src/engine src/forms src/update src/textui src/board)
 list(REMOVE_ITEM SMALL_SOURCES ${SUPPORT_SOURCES})
 set_source_files_properties(${SMALL_SOURCES} PROPERTIES
                             COMPILE_OPTIONS $<$<STREQUAL:$<TARGET_PROPERTY:NAME>,kova-setup.elf>:-Os>)

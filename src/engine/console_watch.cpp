@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "base/state.h"
 #include "engine/post/post_screen.h"
-#include "engine/state.h"
 #include "platform/efi/console.h"
 #include "platform/efi/device_path.h"
 #include "platform/efi/graphics.h"

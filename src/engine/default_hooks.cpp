@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "base/keyboard.h"
 #include "engine/boot/boot_menu.h"
-#include "engine/keyboard.h"
-#include "engine/lib/variables.h"
 #include "engine/post/boot_flow.h"
 #include "engine/post/post_messages.h"
-#include "engine/variables/exit_actions.h"
 #include "forms/records/form_tables.h"
+#include "forms/variables/exit_actions.h"
+#include "lib/variables.h"
 
 constinit ColorScheme DefaultColours{
     .background = EFI_BACKGROUND_LIGHTGRAY,

@@ -6,7 +6,7 @@
 #include <span>
 #include <type_traits>
 
-#include "engine/action_code.h"
+#include "base/action_code.h"
 #include "engine/color_scheme.h"
 #include "platform/efi/base.h"
 #include "platform/partners/key_code.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/state.h"
+#include "base/state.h"
 #include "platform/efi/device_path.h"
 #include "platform/efi/graphics.h"
 #include "platform/protocol.h"

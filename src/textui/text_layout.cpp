@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/lib/text.h"
 #include "forms/strings/string_width.h"
+#include "lib/text.h"
 #include "platform/efi/console.h"
 #include "platform/vector.h"
 

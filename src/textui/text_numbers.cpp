@@ -1,6 +1,6 @@
 #include "textui/text_numbers.h"
 
-#include "engine/lib/format.h"
+#include "lib/format.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "update/profile_files.h"
 
-#include "engine/lib/format.h"
-#include "engine/lib/text.h"
 #include "gui/files/file_systems.h"
 #include "gui/files/open_file.h"
+#include "lib/format.h"
+#include "lib/text.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "update/profile_page.h"
 
-#include "engine/keyboard.h"
-#include "engine/lib/format.h"
-#include "engine/lib/text.h"
-#include "engine/variables/board_item_control.h"
+#include "base/keyboard.h"
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
+#include "forms/variables/board_item_control.h"
 #include "gui/app/application.h"
 #include "gui/app/screen_calls.h"
 #include "gui/files/file_systems.h"
+#include "lib/format.h"
+#include "lib/text.h"
 #include "platform/build_settings.h"
 #include "platform/partners/post_manager.h"
 #include "screens/core/screen_state.h"
@@ -125,10 +125,18 @@ ControlValue DriveNames(const ITEM_RECORD&) {
   return names;
 }
 
+// The drive whose folders the folder list shows, by its place among the USB drives.
+ItemData OpenDrive(const ITEM_RECORD&) {
+  const std::span<const uint64_t> usbVolumes = gFileSystems->usbMap;
+  const auto open = std::find(usbVolumes.begin(), usbVolumes.end(), GetVolumeNumberFromPath(gPage->path));
+  return ValueData(static_cast<uint16_t>(open == usbVolumes.end() ? 0 : open - usbVolumes.begin()));
+}
+
 void FillProfileFileList() {
   ITEM_NODE* list = Part(kFolderList);
   if (!list) return;
   list->Raise(DirtyLevel::Rebuild);
+  if (ITEM_NODE* drives = Part(kDriveList)) drives->Raise(DirtyLevel::Text);
   if (!list->Control()) return;
   ShowPathLine();
   ShowPage(gPage->root.get(), list->record.get());
@@ -319,7 +327,7 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
      kDrivePane,
      ItemType::ListBox,
      0,
-     {.activate = OnProfileDriveSelect, .cancel = OnDriveCancelled, .value = DriveNames},
+     {.activate = OnProfileDriveSelect, .cancel = OnDriveCancelled, .text = OpenDrive, .value = DriveNames},
      ValueKind::OptionText},
     {kFolderList,
      kFolderPane,
@@ -353,7 +361,9 @@ constexpr STYLE_ENTRY kStyles[] = {
     {kFolderTitle, style::kAccentText, {{Attr::X, 315}, {Attr::Y, 206}, {Attr::Width, 200}}},
     {kDrivePane, {}, {{Attr::X, 90}, {Attr::Y, 230}, {Attr::Width, 200}, {Attr::Height, 310}}},
     {kFolderPane, {}, {{Attr::X, 320}, {Attr::Y, 230}, {Attr::Width, 660}, {Attr::Height, 310}}},
-    {kDriveList, style::kListBox, {{Attr::Width, 180}, {Attr::Height, 300}, {Attr::FitRows, false}}},
+    {kDriveList,
+     style::kListBox,
+     {{Attr::Width, 180}, {Attr::Height, 300}, {Attr::FitRows, false}, {Attr::MarkSelection, true}}},
     {kFolderList, style::kListBox, {{Attr::Width, 660}, {Attr::Height, 300}, {Attr::FitRows, false}}},
     {kHelpBox,
      {},

@@ -1,14 +1,14 @@
-#include "engine/lib/format.h"
-#include "engine/lib/services.h"
-#include "engine/lib/text.h"
-#include "engine/lib/variables.h"
 #include "engine/post/handshake.h"
-#include "engine/variables/board_item_control.h"
 #include "forms/strings/hii_strings.h"
+#include "forms/variables/board_item_control.h"
 #include "gui/app/application.h"
 #include "gui/app/screen_calls.h"
 #include "gui/controls/graphs/value_bar.h"
 #include "gui/files/file_systems.h"
+#include "lib/format.h"
+#include "lib/services.h"
+#include "lib/text.h"
+#include "lib/variables.h"
 #include "platform/partners/post_manager.h"
 #include "screens/core/item_sync.h"
 #include "screens/core/screen_state.h"
@@ -217,7 +217,7 @@ constexpr STYLE_ENTRY kStyles[] = {
     {kDriveTitle, style::kAccentText, {{Attr::X, 80}, {Attr::Y, 206}, {Attr::Width, 200}}},
     {kFolderTitle, style::kAccentText, {{Attr::X, 315}, {Attr::Y, 206}, {Attr::Width, 200}}},
     {kVxFlashInternetHolder, {}, {{Attr::X, 90}, {Attr::Y, 230}, {Attr::Width, 230}, {Attr::Height, 24}}},
-    {kVxFlashInternetButton, kInternetLink, {{Attr::Width, 180}, {Attr::Height, 24}, {Attr::FaceAutoSize, false}}},
+    {kVxFlashInternetButton, kInternetLink, {{Attr::Width, 230}, {Attr::Height, 24}, {Attr::FaceAutoSize, false}}},
     {kInternetRule, style::kSeparator, {{Attr::X, 90}, {Attr::Y, 260}, {Attr::Width, 180}}},
     {kStorageHeading, {}, {{Attr::X, 90}, {Attr::Y, 265}, {Attr::Width, 230}, {Attr::Height, 20}}},
     {kStorageIcon, {}, {{Attr::Width, 18}, {Attr::Height, 18}, {Attr::Image, kImageUsbDrive}}},

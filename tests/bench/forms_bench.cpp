@@ -1,11 +1,11 @@
 // Parsing and evaluating must stay linear: ten times the questions may cost at most twelve times as much.
 #include <malloc.h>
 
-#include "engine/variables/variable_cache.h"
 #include "forms/ifr/option_list.h"
 #include "forms/packages/all_forms.h"
 #include "forms/questions/conditions.h"
 #include "forms/records/form_tables.h"
+#include "forms/variables/variable_cache.h"
 #include "tests/bench/bench.h"
 #include "tests/host/support/ifr_builder.h"
 #include "tests/host/uefi/firmware.h"

@@ -1,8 +1,6 @@
 // What setup does with forms, for the fuzzers of the data that describes them.
 #pragma once
 
-#include "engine/variables/default_sets.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/ifr/option_list.h"
 #include "forms/packages/all_forms.h"
@@ -11,6 +9,8 @@
 #include "forms/questions/conditions.h"
 #include "forms/questions/special_conditions.h"
 #include "forms/records/form_tables.h"
+#include "forms/variables/default_sets.h"
+#include "forms/variables/variable_cache.h"
 #include "tests/host/uefi/firmware.h"
 #include "tests/host/uefi/hii.h"
 #include "tests/host/uefi/variables.h"

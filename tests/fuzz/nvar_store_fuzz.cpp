@@ -1,5 +1,5 @@
 // The input is the image of a default store.
-#include "engine/variables/nvar.h"
+#include "forms/variables/nvar.h"
 #include "tests/host/uefi/run.h"
 
 namespace {

@@ -1,5 +1,5 @@
-"""The driver's folders include downward only. A folder may include its own headers and those of any lower tier; a
-folder of the same tier only where the table below lets it."""
+"""The driver's folders include downward only. A folder may include its own headers and those of any lower tier, but
+none of its own tier, and a higher folder only through one of the few headers that lower folders call up through."""
 
 import pathlib
 import re
@@ -11,7 +11,16 @@ SOURCES = pathlib.Path(__file__).resolve().parents[2] / "src"
 # Lowest first. A name with a slash is a sub-folder that sits apart from the rest of its folder.
 TIERS = [
     ["platform"],
-    ["gfx", "engine", "forms", "textui", "board/info", "board/fan", "board/memory", "board/storage"],
+    # The helper library; the state, key codes and event GUIDs that all of setup shares; the graphics library.
+    ["lib", "base", "gfx"],
+    # The setup data, its questions and the variable cache that holds their values.
+    ["forms"],
+    # The text screen and its boxes, which POST and the boot menu draw with.
+    ["textui"],
+    # The start-up proper: POST, the boot manager, passwords, the logo and the form browser drive the layers below.
+    ["engine"],
+    # The text-mode setup program and the board's facts stand on the engine.
+    ["textui/setup", "textui/controls", "board/info", "board/fan", "board/memory", "board/storage"],
     ["gui"],
     ["screens"],
     ["update"],
@@ -19,20 +28,21 @@ TIERS = [
     ["board/hooks"],
 ]
 
-# Within a tier, who may include whom, beside the sub-folders of one folder. The start-up, the forms engine and the
-# text screen serve one another, and the engine draws its logo with the graphics library, which includes none of
-# them; the board's facts are read through the engine's variables.
-SIDEWAYS = {
-    ("engine", "gfx"),
-    ("engine", "forms"),
-    ("engine", "textui"),
-    ("forms", "engine"),
-    ("textui", "engine"),
-    ("textui", "forms"),
-    ("board/info", "engine"),
-    ("board/fan", "engine"),
-    ("board/memory", "engine"),
-    ("board/storage", "engine"),
+# The few headers of a higher folder that a lower one calls up through.
+CALLS_UP = {
+    # The hook table: the forms, the variable cache and the text boxes run the board's handlers, or the engine's own
+    # defaults, at the moments that it names.
+    "engine/hooks.h",
+    # The variable cache holds the boot, driver and legacy orders; the boot manager loads, defaults and saves them.
+    "engine/boot/boot_order.h",
+    "engine/boot/cached_orders.h",
+    "engine/boot/legacy_order.h",
+    # Loading defaults keeps the stored passwords, whose layout the password code owns.
+    "engine/passwords/passwords.h",
+    # Loading defaults and leaving setup ask the user through the engine's message box.
+    "textui/message_descriptors.h",
+    # A text box saves the pixels under it at the video mode that the logo code keeps.
+    "engine/logo/logo.h",
 }
 
 RANK = {unit: rank for rank, units in enumerate(TIERS) for unit in units}
@@ -75,9 +85,9 @@ def violations(root):
             there = unit_of(target)
             if there is None:
                 found.append(f"{where} (a folder that has no tier)")
-            elif here != there and RANK[there] > RANK[here]:
+            elif here != there and RANK[there] > RANK[here] and target not in CALLS_UP:
                 found.append(f"{where} (upward)")
-            elif RANK[there] == RANK[here] and not same_folder(here, there) and (here, there) not in SIDEWAYS:
+            elif RANK[there] == RANK[here] and not same_folder(here, there):
                 found.append(f"{where} (sideways)")
     return found
 
@@ -90,12 +100,15 @@ def test_every_include_of_the_driver_points_downward():
     "source, include, kind",
     [
         ("gfx/canvas.h", "gui/element/element.h", "upward"),
-        ("platform/pool.cpp", "engine/lib/text.h", "upward"),
+        ("platform/pool.cpp", "lib/text.h", "upward"),
+        ("forms/parser/parser.cpp", "textui/text_screen.h", "upward"),
+        ("textui/boxes/boxes.cpp", "engine/post/post_screen.h", "upward"),
+        ("forms/questions/callbacks.cpp", "engine/boot/launch.h", "upward"),
+        ("textui/boxes/boxes.cpp", "textui/setup/setup_objects.h", "upward"),
         ("screens/core/show_page.cpp", "update/update_utility.h", "upward"),
         ("board/info/board_info.cpp", "board/hooks/boot_hooks.h", "upward"),
-        ("gfx/canvas.cpp", "engine/lib/text.h", "sideways"),
-        ("forms/parser/parser.cpp", "textui/text_screen.h", "sideways"),
-        ("board/info/board_info.cpp", "forms/strings/hii_strings.h", "sideways"),
+        ("gfx/canvas.cpp", "lib/text.h", "sideways"),
+        ("board/info/board_info.cpp", "textui/setup/setup_objects.h", "sideways"),
         ("screens/core/show_page.cpp", "../tests/host/fake.h", "outside the driver"),
         ("gui/app/application.cpp", "virtual-board/pointer.h", "outside the driver"),
         ("gui/app/application.cpp", "newfolder/thing.h", "a folder that has no tier"),
@@ -108,10 +121,13 @@ def test_a_wrong_include_is_named(tmp_path, source, include, kind):
     assert violations(tmp_path) == [f"{source}:4: {include} ({kind})"]
 
 
-def test_downward_and_permitted_sideways_includes_pass(tmp_path):
+def test_downward_and_permitted_includes_pass(tmp_path):
     for source, include in [
         ("gui/app/application.cpp", "forms/packages/package_notify.h"),
-        ("forms/parser/parser.cpp", "engine/lib/text.h"),
+        ("forms/parser/parser.cpp", "lib/text.h"),
+        ("engine/startup.cpp", "textui/text_screen.h"),
+        ("textui/setup/frame_object.cpp", "engine/passwords/passwords.h"),
+        ("forms/questions/callback_value.cpp", "engine/hooks.h"),
         ("board/hooks/vendor_setup.cpp", "update/profile_page.h"),
         ("screens/fan/fan_page.cpp", "board/fan/fan_curves.h"),
         ("board/info/board_info.cpp", "board/fan/fan_curves.h"),

@@ -1,4 +1,4 @@
-// What the programs in guests/ share. They can use platform/ and engine/lib/ as well.
+// What the programs in guests/ share. They can use platform/ and lib/ as well.
 #pragma once
 
 #include "platform/efi/system.h"

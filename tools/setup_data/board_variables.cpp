@@ -3,10 +3,10 @@
 
 #include "engine/boot/boot_entries.h"
 #include "engine/boot/option_kinds.h"
-#include "engine/lib/text.h"
 #include "engine/passwords/passwords.h"
-#include "engine/variables/variable_index.h"
 #include "forms/packages/all_forms.h"
+#include "forms/variables/variable_index.h"
+#include "lib/text.h"
 #include "platform/partners/legacy_bios.h"
 #include "tools/setup_data/board.h"
 

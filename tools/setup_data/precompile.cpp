@@ -3,11 +3,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/lib/format.h"
 #include "forms/packages/all_forms.h"
 #include "forms/packages/precompiled_pages.h"
 #include "forms/parser/formset_parser.h"
 #include "forms/records/form_tables.h"
+#include "lib/format.h"
 #include "platform/scope_exit.h"
 
 namespace setup_data {

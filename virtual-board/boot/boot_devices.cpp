@@ -1,7 +1,7 @@
 #include "engine/boot/boot_devices.h"
 
-#include "engine/lib/format.h"
-#include "engine/lib/text.h"
+#include "lib/format.h"
+#include "lib/text.h"
 #include "platform/efi/storage.h"
 #include "platform/partners/legacy_bios.h"
 #include "platform/protocol.h"

@@ -1,8 +1,8 @@
 #include "virtual-board/boot/boot_options.h"
 
 #include "engine/boot/load_option.h"
-#include "engine/lib/text.h"
-#include "engine/lib/variables.h"
+#include "lib/text.h"
+#include "lib/variables.h"
 #include "platform/partners/factory_defaults.h"
 #include "virtual-board/log/log.h"
 

@@ -1,7 +1,7 @@
 // The boot options that the board makes for its devices.
 #pragma once
 
-#include "engine/lib/device_path.h"
+#include "lib/device_path.h"
 #include "platform/vector.h"
 
 namespace vboard {

@@ -1,4 +1,4 @@
-#include "engine/lib/format.h"
+#include "lib/format.h"
 #include "platform/efi/disk_info.h"
 #include "platform/protocol.h"
 #include "virtual-board/boot/boot_options.h"

@@ -1,6 +1,6 @@
 // What the hardware-monitor driver measures once: the slowest duty at which each fan still turns.
 #include "board/fan/fan_settings.h"
-#include "engine/lib/variables.h"
+#include "lib/variables.h"
 #include "virtual-board/fan_chip/fan_chip.h"
 #include "virtual-board/log/log.h"
 

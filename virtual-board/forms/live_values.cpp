@@ -1,7 +1,7 @@
 #include "virtual-board/forms/live_values.h"
 
 #include "board_forms.h"
-#include "engine/lib/format.h"
+#include "lib/format.h"
 #include "platform/events.h"
 #include "platform/hardware.h"
 #include "platform/partners/sensors.h"

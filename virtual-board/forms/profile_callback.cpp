@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/variables/variable_index.h"
+#include "forms/variables/variable_index.h"
 #include "platform/partners/vendor_setup.h"
 #include "platform/pool.h"
 #include "platform/protocol.h"

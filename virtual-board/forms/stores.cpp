@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "board_forms.h"
-#include "engine/lib/config_hex.h"
-#include "engine/lib/format.h"
-#include "engine/lib/text.h"
-#include "engine/lib/variables.h"
+#include "lib/config_hex.h"
+#include "lib/format.h"
+#include "lib/text.h"
+#include "lib/variables.h"
 #include "platform/partners/factory_defaults.h"
 #include "platform/protocol.h"
 #include "platform/vector.h"

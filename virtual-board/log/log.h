@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "engine/lib/format.h"
+#include "lib/format.h"
 
 namespace vboard {
 

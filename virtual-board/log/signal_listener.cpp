@@ -1,4 +1,4 @@
-#include "engine/signal_guids.h"
+#include "base/signal_guids.h"
 #include "platform/efi/system.h"
 #include "virtual-board/log/log.h"
 

@@ -1,5 +1,5 @@
 // QEMU's q35 chipset and the devices on it.
-#include "engine/lib/device_path.h"
+#include "lib/device_path.h"
 #include "platform/efi/dxe.h"
 #include "platform/efi/pci.h"
 #include "platform/events.h"

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "engine/lib/services.h"
+#include "lib/services.h"
 #include "platform/efi/dxe.h"
 #include "platform/efi/firmware_volume.h"
 #include "platform/protocol.h"

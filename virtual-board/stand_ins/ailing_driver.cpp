@@ -1,6 +1,6 @@
 // A driver that reports the health of its two controllers: one healthy, one that needs a repair and is healthy after
 // it. Its calls are logged.
-#include "engine/lib/variables.h"
+#include "lib/variables.h"
 #include "platform/efi/device_path.h"
 #include "platform/efi/driver_health.h"
 #include "platform/efi/driver_model.h"

@@ -1,7 +1,7 @@
 // The board drivers that setup tells of key polls, setup entry and boot image starts. Each logs what it hears.
 #include <utility>
 
-#include "engine/lib/text.h"
+#include "lib/text.h"
 #include "platform/partners/boot_partners.h"
 #include "platform/protocol.h"
 #include "virtual-board/log/log.h"

@@ -1,7 +1,7 @@
 #include "engine/post/boot_flow.h"
 
 #include "engine/boot/load_option.h"
-#include "engine/lib/variables.h"
+#include "lib/variables.h"
 #include "platform/partners/fast_boot.h"
 #include "platform/protocol.h"
 #include "virtual-board/log/log.h"

@@ -1,5 +1,5 @@
-#include "engine/lib/variables.h"
 #include "engine/passwords/passwords.h"
+#include "lib/variables.h"
 #include "virtual-board/stand_ins.h"
 
 namespace vboard {

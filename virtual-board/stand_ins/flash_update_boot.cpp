@@ -5,7 +5,7 @@
 // configuration table. OVMF's drivers keep the list they found when they started, and go on as in a normal boot.
 #include <string.h>
 
-#include "engine/lib/services.h"
+#include "lib/services.h"
 #include "platform/bytes.h"
 #include "platform/global.h"
 #include "platform/pool.h"

@@ -1,5 +1,5 @@
 // A set is the raw section of the firmware file with the set's GUID, as tools/kova/pictures.py writes it.
-#include "engine/lib/firmware_file.h"
+#include "lib/firmware_file.h"
 #include "platform/global.h"
 #include "platform/partners/image_set.h"
 #include "platform/protocol.h"

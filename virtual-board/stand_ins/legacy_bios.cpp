@@ -1,6 +1,6 @@
 #include "platform/partners/legacy_bios.h"
 
-#include "engine/lib/variables.h"
+#include "lib/variables.h"
 #include "platform/efi/storage.h"
 #include "platform/partners/factory_defaults.h"
 #include "platform/protocol.h"

@@ -2,7 +2,7 @@
 // the boot after the reset goes on.
 #include "platform/partners/pending_reset.h"
 
-#include "engine/lib/variables.h"
+#include "lib/variables.h"
 #include "platform/protocol.h"
 #include "virtual-board/log/log.h"
 #include "virtual-board/stand_ins.h"

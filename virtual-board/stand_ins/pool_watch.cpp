@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include "engine/signal_guids.h"
+#include "base/signal_guids.h"
 #include "platform/efi/system.h"
 #include "virtual-board/log/log.h"
 #include "virtual-board/stand_ins.h"

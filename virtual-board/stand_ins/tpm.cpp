@@ -1,5 +1,5 @@
 // The platform TPM driver's record of the TPM, and the banks it has active.
-#include "engine/lib/variables.h"
+#include "lib/variables.h"
 #include "platform/partners/tpm_config.h"
 #include "platform/protocol.h"
 #include "virtual-board/stand_ins.h"

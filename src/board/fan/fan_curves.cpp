@@ -3,7 +3,7 @@
 #include "board/fan/fan_chip.h"
 #include "board/fan/fan_settings.h"
 #include "board/info/board_info.h"
-#include "engine/lib/variables.h"
+#include "lib/variables.h"
 #include "platform/hardware.h"
 #include "platform/partners/board_registers.h"
 #include "platform/partners/fan_chip.h"
@@ -125,6 +125,13 @@ void BuildManualCurve(FanCurveTable& table, const FanUserSettings& user, uint32_
                    DutyOfPercent(user.highDuty), kFullDuty};
 }
 
+// A profile byte that names none of the five, as a damaged "ZFan" has, runs and shows the board's standard curve.
+FanProfile ProfileOf(const FanUserSettings& user) {
+  if (user.control == kFanControlFullSpeed) return FanProfile::FullSpeed;
+  const FanProfile profile{user.profile};
+  return profile <= FanProfile::FullSpeed ? profile : FanProfile::Standard;
+}
+
 struct FanSources {
   const FanSettingsVariable& settings;
   const FanConfigVariable& config;
@@ -138,7 +145,7 @@ void BuildFanTables(Fan fan, const FanSources& from) {
   const uint32_t inForce = ModeOf(user.control, from.features, fan);
   for (uint32_t mode : {1u, 0u}) {
     FanCurveTable& table = gPresets[fan][mode];
-    table.profile = user.control != kFanControlFullSpeed ? FanProfile{user.profile} : FanProfile::FullSpeed;
+    table.profile = ProfileOf(user);
     if (fan == kCpu) {
       table.curveForm = 2;
       table.fanOff = 0;

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "engine/variables/variable_index.h"
+#include "forms/variables/variable_index.h"
 #include "platform/efi/base.h"
 
 inline constexpr EFI_GUID kFanVariableGuid = kSetupVariableGuid;  // the fan variables are setup's own

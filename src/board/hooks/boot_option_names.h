@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "engine/lib/device_path.h"
+#include "lib/device_path.h"
 
 // A SATA port index, from 0; kM2Socket; or kUnknownPort, which gets no label.
 inline constexpr uint16_t kM2Socket = 4;

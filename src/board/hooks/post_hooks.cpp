@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "board/hooks/board_hooks.h"
-#include "engine/lib/firmware_file.h"
 #include "engine/logo/logo.h"
 #include "engine/post/post_logo.h"
 #include "engine/post/post_manager.h"
-#include "engine/variables/board_item_control.h"
+#include "forms/variables/board_item_control.h"
+#include "lib/firmware_file.h"
 #include "platform/efi/console.h"
 #include "platform/partners/pending_reset.h"
 #include "platform/protocol.h"

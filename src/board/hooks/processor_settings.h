@@ -1,7 +1,7 @@
 // The processor maker's settings for the family-17h parts, as setup found them when it last opened.
 #pragma once
 
-#include "engine/lib/variables.h"
+#include "lib/variables.h"
 
 // A family-17h model range: models 00h to 0Fh, or 10h to 1Fh.
 struct ModelRangeSettings {

@@ -1,9 +1,9 @@
 // What the board keeps consistent around setup's saves, defaults and resets.
+#include "base/signal_guids.h"
 #include "board/hooks/board_hooks.h"
 #include "board/info/vendor_variables.h"
-#include "engine/lib/variables.h"
-#include "engine/signal_guids.h"
-#include "engine/variables/variable_cache.h"
+#include "forms/variables/variable_cache.h"
+#include "lib/variables.h"
 #include "platform/hardware.h"
 #include "platform/partners/ata_devices.h"
 #include "platform/partners/factory_defaults.h"

@@ -3,9 +3,9 @@
 
 #include "board/hooks/board_hooks.h"
 #include "board/info/vendor_variables.h"
-#include "engine/lib/variables.h"
 #include "forms/config/browser_data.h"
 #include "forms/questions/driver_call.h"
+#include "lib/variables.h"
 #include "platform/build_settings.h"
 #include "platform/efi/system.h"
 #include "platform/partners/hash.h"

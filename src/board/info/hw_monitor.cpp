@@ -3,8 +3,8 @@
 
 #include "board/info/board_info.h"
 #include "board/info/info_text.h"
-#include "engine/lib/text.h"
-#include "engine/variables/variable_index.h"
+#include "forms/variables/variable_index.h"
+#include "lib/text.h"
 #include "platform/build_settings.h"
 #include "platform/hardware.h"
 #include "platform/partners/memory_modules.h"

@@ -1,8 +1,8 @@
 // The texts that the board's providers hand to the screens: 80 characters at most, cut where they would be longer.
 #pragma once
 
-#include "engine/lib/format.h"
-#include "engine/lib/text.h"
+#include "lib/format.h"
+#include "lib/text.h"
 
 // The colours of the option texts.
 inline constexpr CHAR16 kWarningColour[] = u"\x1b[;42;m";      // a value out of its normal range

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "board/info/board_info.h"
-#include "engine/variables/variable_cache.h"
-#include "engine/variables/variable_index.h"
+#include "forms/variables/variable_cache.h"
+#include "forms/variables/variable_index.h"
 #include "platform/partners/vendor_setup.h"
 #include "platform/protocol.h"
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/variables/variable_cache.h"
+#include "forms/variables/variable_cache.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // How the board reaches setup's variables: through the vendor door, as the board maker's other drivers do.
 #pragma once
 
-#include "engine/variables/variable_index.h"
+#include "forms/variables/variable_index.h"
 #include "platform/bytes.h"
 #include "platform/partners/vendor_setup.h"
 

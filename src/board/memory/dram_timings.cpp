@@ -5,7 +5,7 @@
 #include "board/info/board_info.h"
 #include "board/info/platform_kind.h"
 #include "board/memory/memory_controller.h"
-#include "engine/lib/format.h"
+#include "lib/format.h"
 #include "platform/hardware.h"
 #include "platform/partners/voltage.h"
 #include "platform/protocol.h"

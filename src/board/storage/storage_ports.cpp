@@ -8,7 +8,7 @@
 
 #include "board/info/board_info.h"
 #include "board/info/info_text.h"
-#include "engine/lib/device_path.h"
+#include "lib/device_path.h"
 #include "platform/efi/disk_info.h"
 #include "platform/efi/pci.h"
 #include "platform/hardware.h"

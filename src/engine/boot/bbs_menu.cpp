@@ -4,7 +4,7 @@
 #include "engine/boot/boot_entries.h"
 #include "engine/boot/boot_menu.h"
 #include "engine/hooks.h"
-#include "engine/lib/text.h"
+#include "lib/text.h"
 #include "platform/efi/console.h"
 #include "textui/graphics_screen.h"
 #include "textui/text_drawing.h"

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "engine/lib/format.h"
-#include "engine/lib/text.h"
+#include "lib/format.h"
+#include "lib/text.h"
 #include "platform/efi/storage.h"
 #include "platform/efi/usb.h"
 #include "platform/partners/legacy_bios.h"

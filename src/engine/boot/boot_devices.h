@@ -1,7 +1,7 @@
 // Finding the device that a short-form path means, and what is known about a disk.
 #pragma once
 
-#include "engine/lib/device_path.h"
+#include "lib/device_path.h"
 
 inline constexpr EFI_GUID kShellFile = "C57AD6B7-0515-40A8-9D21-551652854E37"_guid;
 inline constexpr CHAR16 kRemovableMediaLoader[] = u"\\EFI\\BOOT\\BOOTX64.EFI";

@@ -3,7 +3,7 @@
 #include "engine/boot/boot_order.h"
 #include "engine/boot/cached_orders.h"
 #include "engine/boot/legacy_groups.h"
-#include "engine/variables/variable_cache.h"
+#include "forms/variables/variable_cache.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "engine/boot/boot_order.h"
 #include "engine/boot/legacy_groups.h"
 #include "engine/boot/option_kinds.h"
-#include "engine/variables/variable_cache.h"
+#include "forms/variables/variable_cache.h"
 #include "platform/partners/post_manager.h"
 #include "platform/protocol.h"
 

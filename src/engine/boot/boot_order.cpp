@@ -2,8 +2,8 @@
 
 #include "engine/boot/legacy_groups.h"
 #include "engine/boot/option_kinds.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/ifr/opcode_fields.h"
+#include "forms/variables/variable_cache.h"
 
 namespace {
 

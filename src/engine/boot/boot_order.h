@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "engine/variables/cache_array.h"
+#include "forms/variables/cache_array.h"
 
 struct ControlRecord;
 

@@ -1,10 +1,10 @@
 #include "engine/boot/cached_orders.h"
 
+#include "base/signal_guids.h"
 #include "engine/boot/boot_order.h"
 #include "engine/boot/legacy_order.h"
-#include "engine/lib/services.h"
-#include "engine/signal_guids.h"
-#include "engine/variables/variable_cache.h"
+#include "forms/variables/variable_cache.h"
+#include "lib/services.h"
 
 namespace {
 

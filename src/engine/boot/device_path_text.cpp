@@ -1,7 +1,7 @@
 #include "engine/boot/device_path_text.h"
 
-#include "engine/lib/format.h"
-#include "engine/lib/text.h"
+#include "lib/format.h"
+#include "lib/text.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include "engine/boot/boot_order.h"
 #include "engine/boot/legacy_binding.h"
 #include "engine/boot/option_kinds.h"
-#include "engine/lib/format.h"
-#include "engine/lib/text.h"
-#include "engine/lib/variable_names.h"
 #include "engine/post/boot_flow.h"
 #include "engine/post/hot_keys.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/strings/hii_protocols.h"
+#include "forms/variables/variable_cache.h"
+#include "lib/format.h"
+#include "lib/text.h"
+#include "lib/variable_names.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "engine/lib/device_path.h"
+#include "lib/device_path.h"
 
 // Installed, without an interface, while an entry that the user chose is being booted.
 inline constexpr EFI_GUID kManualBootGuid = "C8AC3A9A-3AEA-4526-A2A3-B57E7F68C37E"_guid;

@@ -1,9 +1,9 @@
 #include "engine/boot/legacy_names.h"
 
 #include "engine/boot/boot_devices.h"
-#include "engine/lib/format.h"
-#include "engine/lib/text.h"
 #include "forms/strings/hii_strings.h"
+#include "lib/format.h"
+#include "lib/text.h"
 #include "platform/efi/storage.h"
 #include "platform/hardware.h"
 #include "platform/partners/ata_devices.h"

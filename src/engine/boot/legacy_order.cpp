@@ -1,12 +1,12 @@
 #include "engine/boot/legacy_order.h"
 
+#include "base/signal_guids.h"
 #include "engine/boot/boot_devices.h"
 #include "engine/boot/boot_order.h"
 #include "engine/boot/legacy_bios.h"
 #include "engine/boot/option_kinds.h"
-#include "engine/lib/services.h"
-#include "engine/signal_guids.h"
-#include "engine/variables/variable_cache.h"
+#include "forms/variables/variable_cache.h"
+#include "lib/services.h"
 #include "platform/protocol.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/boot/legacy_groups.h"
-#include "engine/lib/variables.h"
-#include "engine/variables/cache_array.h"
+#include "forms/variables/cache_array.h"
+#include "lib/variables.h"
 
 VariableData ReadStoredLegacyOrder();
 // Keeps the attributes of `old`, the variable as it was read.

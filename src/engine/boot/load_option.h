@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "engine/lib/device_path.h"
+#include "lib/device_path.h"
 #include "platform/bytes.h"
 
 inline constexpr uint32_t LOAD_OPTION_ACTIVE = 0x1;

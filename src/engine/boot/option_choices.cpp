@@ -2,14 +2,14 @@
 
 #include "engine/boot/legacy_groups.h"
 #include "engine/boot/option_kinds.h"
-#include "engine/lib/text.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/questions/option_room.h"
 #include "forms/questions/special_conditions.h"
 #include "forms/strings/hii_strings.h"
 #include "forms/strings/languages.h"
 #include "forms/strings/shared_strings.h"
+#include "forms/variables/variable_cache.h"
+#include "lib/text.h"
 #include "string_ids.h"
 
 namespace {

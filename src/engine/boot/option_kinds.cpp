@@ -1,7 +1,7 @@
 #include "engine/boot/option_kinds.h"
 
 #include "engine/boot/boot_entries.h"
-#include "engine/variables/variable_cache.h"
+#include "forms/variables/variable_cache.h"
 
 namespace {
 

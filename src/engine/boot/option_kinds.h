@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "engine/boot/boot_options.h"
-#include "engine/lib/variables.h"
-#include "engine/variables/variable_index.h"
+#include "forms/variables/variable_index.h"
+#include "lib/variables.h"
 
 // "BootManager" and "DisabledDevs"
 inline constexpr EFI_GUID kBootManagerGuid = "B4909CF3-7B93-4751-9BD8-5BA8220B9BB2"_guid;

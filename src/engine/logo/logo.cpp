@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "base/state.h"
 #include "engine/logo/decoders.h"
-#include "engine/state.h"
 #include "textui/graphics_screen.h"
 
 namespace {

@@ -1,5 +1,5 @@
+#include "base/state.h"
 #include "engine/logo/logo.h"
-#include "engine/state.h"
 
 namespace {
 

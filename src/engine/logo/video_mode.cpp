@@ -1,12 +1,12 @@
 // Choosing the video mode, and keeping the screen across something that draws over it.
 #include <algorithm>
 
-#include "engine/lib/device_path.h"
-#include "engine/lib/variables.h"
+#include "base/state.h"
 #include "engine/logo/logo.h"
 #include "engine/passwords/passwords.h"
 #include "engine/post/post_screen.h"
-#include "engine/state.h"
+#include "lib/device_path.h"
+#include "lib/variables.h"
 #include "platform/protocol.h"
 #include "textui/graphics_screen.h"
 #include "textui/text_screen.h"

@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "engine/lib/variables.h"
 #include "engine/passwords/passwords.h"
-#include "engine/variables/variable_cache.h"
+#include "forms/variables/variable_cache.h"
+#include "lib/variables.h"
 
 namespace {
 

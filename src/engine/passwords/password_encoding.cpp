@@ -1,10 +1,10 @@
 #include <cstring>
 
 #include "engine/hooks.h"
-#include "engine/lib/text.h"
 #include "engine/passwords/passwords.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/ifr/opcode_fields.h"
+#include "forms/variables/variable_cache.h"
+#include "lib/text.h"
 #include "platform/build_settings.h"
 
 // Odd and above 0xFF, so that no typed first character encodes to 0, which reads as "no password".

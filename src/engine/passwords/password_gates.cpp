@@ -1,8 +1,8 @@
 #include "engine/passwords/password_gates.h"
 
-#include "engine/lib/variables.h"
 #include "engine/passwords/passwords.h"
 #include "engine/post/post_manager.h"
+#include "lib/variables.h"
 #include "platform/efi/console.h"
 
 namespace {

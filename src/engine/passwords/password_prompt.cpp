@@ -1,15 +1,15 @@
 #include <algorithm>
 #include <array>
 
+#include "base/signal_guids.h"
 #include "engine/hooks.h"
-#include "engine/lib/services.h"
-#include "engine/lib/status_codes.h"
-#include "engine/lib/text.h"
 #include "engine/passwords/passwords.h"
 #include "engine/passwords/prompt_box.h"
-#include "engine/signal_guids.h"
 #include "forms/strings/hii_strings.h"
 #include "forms/strings/string_width.h"
+#include "lib/services.h"
+#include "lib/status_codes.h"
+#include "lib/text.h"
 #include "platform/efi/console.h"
 #include "string_ids.h"
 #include "textui/text_screen.h"

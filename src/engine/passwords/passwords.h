@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "engine/state.h"
+#include "base/state.h"
 #include "platform/pool.h"
 
 struct ControlRecord;

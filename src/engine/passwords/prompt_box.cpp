@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/keyboard.h"
 #include "engine/hooks.h"
-#include "engine/keyboard.h"
 #include "engine/post/post_manager.h"
 #include "engine/post/post_screen.h"
 #include "forms/strings/hii_strings.h"

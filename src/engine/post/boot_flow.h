@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "engine/state.h"
+#include "base/state.h"
 
 // Of the variable "BootFlow", in which other drivers ask for a flow.
 inline constexpr EFI_GUID kBootFlowGuid = "EF152FB4-7B2F-427D-BDB4-7E0A05826E64"_guid;

@@ -1,11 +1,11 @@
 #include "engine/post/cmos_failure.h"
 
-#include "engine/lib/services.h"
-#include "engine/lib/variables.h"
+#include "base/signal_guids.h"
 #include "engine/post/boot_flow.h"
 #include "engine/post/post_screen.h"
-#include "engine/signal_guids.h"
-#include "engine/variables/variable_index.h"
+#include "forms/variables/variable_index.h"
+#include "lib/services.h"
+#include "lib/variables.h"
 #include "platform/partners/cmos_failure.h"
 #include "platform/protocol.h"
 

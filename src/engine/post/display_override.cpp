@@ -1,7 +1,7 @@
+#include "base/state.h"
 #include "engine/boot/boot_options.h"
 #include "engine/logo/logo.h"
 #include "engine/post/post_manager.h"
-#include "engine/state.h"
 #include "forms/strings/languages.h"
 #include "platform/protocol.h"
 

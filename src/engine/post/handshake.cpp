@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
+#include "base/keyboard.h"
+#include "base/signal_guids.h"
 #include "engine/boot/boot_options.h"
 #include "engine/hooks.h"
-#include "engine/keyboard.h"
-#include "engine/lib/services.h"
-#include "engine/lib/variables.h"
 #include "engine/passwords/passwords.h"
 #include "engine/post/boot_flow.h"
 #include "engine/post/boot_loop.h"
 #include "engine/post/cmos_failure.h"
 #include "engine/post/post_screen.h"
 #include "engine/post/sign_on.h"
-#include "engine/signal_guids.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/strings/languages.h"
+#include "forms/variables/variable_cache.h"
+#include "lib/services.h"
+#include "lib/variables.h"
 #include "platform/events.h"
 #include "platform/hardware.h"
 

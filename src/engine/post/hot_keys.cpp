@@ -1,13 +1,13 @@
 #include "engine/post/hot_keys.h"
 
+#include "base/keyboard.h"
 #include "engine/hooks.h"
-#include "engine/keyboard.h"
-#include "engine/lib/format.h"
-#include "engine/lib/variable_names.h"
-#include "engine/lib/variables.h"
 #include "engine/post/post_manager.h"
 #include "engine/post/post_screen.h"
 #include "forms/strings/hii_strings.h"
+#include "lib/format.h"
+#include "lib/variable_names.h"
+#include "lib/variables.h"
 #include "platform/global.h"
 #include "string_ids.h"
 

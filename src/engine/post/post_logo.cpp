@@ -1,9 +1,9 @@
 #include "engine/post/post_logo.h"
 
-#include "engine/lib/firmware_file.h"
 #include "engine/logo/logo.h"
 #include "engine/passwords/passwords.h"
 #include "engine/post/post_manager.h"
+#include "lib/firmware_file.h"
 #include "platform/partners/oem_badging.h"
 #include "platform/protocol.h"
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "base/state.h"
 #include "engine/logo/logo.h"
 #include "engine/post/handshake.h"
 #include "engine/post/post_messages.h"
 #include "engine/post/post_screen.h"
-#include "engine/state.h"
 #include "forms/strings/hii_protocols.h"
 #include "textui/boxes/boxes.h"
 #include "textui/graphics_screen.h"

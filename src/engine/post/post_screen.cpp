@@ -4,7 +4,6 @@
 
 #include "engine/console_watch.h"
 #include "engine/hooks.h"
-#include "engine/lib/firmware_file.h"
 #include "engine/logo/logo.h"
 #include "engine/passwords/passwords.h"
 #include "engine/post/hot_keys.h"
@@ -13,6 +12,7 @@
 #include "engine/post/post_messages.h"
 #include "engine/post/sign_on.h"
 #include "forms/strings/languages.h"
+#include "lib/firmware_file.h"
 #include "platform/events.h"
 #include "platform/global.h"
 #include "platform/protocol.h"

@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "base/state.h"
 #include "engine/hooks.h"
 #include "engine/passwords/hdd_security.h"
 #include "engine/passwords/password_gates.h"
 #include "engine/post/post_screen.h"
-#include "engine/state.h"
 #include "platform/partners/post_manager.h"
 #include "platform/protocol.h"
 

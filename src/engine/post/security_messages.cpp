@@ -1,8 +1,8 @@
 #include "engine/post/security_messages.h"
 
+#include "base/state.h"
 #include "engine/logo/logo.h"
 #include "engine/post/post_manager.h"
-#include "engine/state.h"
 #include "forms/strings/hii_strings.h"
 #include "platform/scope_exit.h"
 #include "string_ids.h"

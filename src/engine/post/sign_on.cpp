@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/lib/firmware_file.h"
-#include "engine/lib/format.h"
-#include "engine/lib/text.h"
 #include "engine/post/post_messages.h"
 #include "forms/strings/hii_strings.h"
 #include "forms/strings/languages.h"
+#include "lib/firmware_file.h"
+#include "lib/format.h"
+#include "lib/text.h"
 #include "platform/partners/platform_version.h"
 #include "platform/protocol.h"
 #include "string_ids.h"

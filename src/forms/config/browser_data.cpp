@@ -1,7 +1,7 @@
 #include "forms/config/browser_data.h"
 
-#include "engine/lib/text.h"
 #include "forms/config/config_strings.h"
+#include "lib/text.h"
 #include "platform/efi/hii.h"
 #include "platform/protocol.h"
 

@@ -1,11 +1,11 @@
 #include "forms/config/config_strings.h"
 
-#include "engine/lib/config_hex.h"
-#include "engine/lib/device_path.h"
-#include "engine/lib/format.h"
-#include "engine/lib/text.h"
 #include "forms/questions/driver_call.h"
 #include "forms/records/records.h"
+#include "lib/config_hex.h"
+#include "lib/device_path.h"
+#include "lib/format.h"
+#include "lib/text.h"
 #include "platform/protocol.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "forms/config/varstore_access.h"
 
-#include "engine/lib/text.h"
 #include "forms/config/config_strings.h"
 #include "forms/questions/driver_call.h"
 #include "forms/records/records.h"
 #include "forms/strings/hii_protocols.h"
+#include "lib/text.h"
 
 namespace {
 

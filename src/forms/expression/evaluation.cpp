@@ -1,8 +1,8 @@
 #include "forms/expression/evaluation.h"
 
-#include "engine/lib/text.h"
 #include "forms/expression/operators.h"
 #include "forms/strings/hii_strings.h"
+#include "lib/text.h"
 #include "platform/global.h"
 #include "platform/vector.h"
 

@@ -1,7 +1,7 @@
 #include "forms/expression/ifr_value.h"
 
-#include "engine/lib/text.h"
 #include "forms/strings/hii_strings.h"
+#include "lib/text.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // References to questions and rules.
-#include "engine/lib/text.h"
 #include "forms/expression/operators.h"
 #include "forms/expression/question_index.h"
 #include "forms/expression/question_value.h"
 #include "forms/packages/ref_targets.h"
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
+#include "lib/text.h"
 
 namespace {
 

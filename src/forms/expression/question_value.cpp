@@ -1,10 +1,10 @@
 #include "forms/expression/question_value.h"
 
-#include "engine/variables/variable_cache.h"
 #include "forms/expression/question_index.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
+#include "forms/variables/variable_cache.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // GET, SET and MAP, with which a question's READ and WRITE expressions translate between it and its storage.
-#include "engine/variables/variable_cache.h"
 #include "forms/expression/operators.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/records/form_tables.h"
+#include "forms/variables/variable_cache.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Texts, and conversions from and to them.
-#include "engine/lib/config_hex.h"
-#include "engine/lib/format.h"
-#include "engine/lib/text.h"
 #include "forms/expression/operators.h"
 #include "forms/strings/hii_protocols.h"
 #include "forms/strings/hii_strings.h"
+#include "lib/config_hex.h"
+#include "lib/format.h"
+#include "lib/text.h"
 
 namespace {
 

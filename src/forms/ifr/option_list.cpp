@@ -1,6 +1,6 @@
 #include "forms/ifr/option_list.h"
 
-#include "engine/state.h"
+#include "base/state.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/questions/conditions.h"
 #include "string_ids.h"

@@ -2,8 +2,6 @@
 
 #include <optional>
 
-#include "engine/variables/default_sets.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/expression/form_indexes.h"
 #include "forms/packages/all_forms.h"
 #include "forms/packages/page_defaults.h"
@@ -13,6 +11,8 @@
 #include "forms/records/form_tables.h"
 #include "forms/records/table_store.h"
 #include "forms/screen_calls.h"
+#include "forms/variables/default_sets.h"
+#include "forms/variables/variable_cache.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "forms/packages/package_lists.h"
 
-#include "engine/lib/variables.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/packages/all_forms.h"
 #include "forms/records/table_store.h"
 #include "forms/strings/hii_protocols.h"
+#include "forms/variables/variable_cache.h"
+#include "lib/variables.h"
 #include "platform/global.h"
 
 namespace {

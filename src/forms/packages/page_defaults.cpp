@@ -1,12 +1,12 @@
 #include "forms/packages/page_defaults.h"
 
-#include "engine/variables/default_sets.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/config/varstore_access.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/questions/conditions.h"
 #include "forms/questions/question_helpers.h"
 #include "forms/records/form_tables.h"
+#include "forms/variables/default_sets.h"
+#include "forms/variables/variable_cache.h"
 
 namespace {
 

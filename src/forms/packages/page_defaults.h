@@ -1,8 +1,8 @@
 // Writing the defaults that controls carry into sets of values.
 #pragma once
 
-#include "engine/variables/cache_array.h"
 #include "forms/records/records.h"
+#include "forms/variables/cache_array.h"
 
 enum class DefaultKind { Standard, Manufacturing };
 

@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "engine/lib/text.h"
 #include "forms/ifr/reference.h"
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_protocols.h"
 #include "forms/strings/hii_strings.h"
+#include "lib/text.h"
 #include "platform/protocol.h"
 
 namespace {

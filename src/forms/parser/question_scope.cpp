@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "engine/lib/text.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/ifr/opcode_table.h"
 #include "forms/ifr/option_list.h"
 #include "forms/strings/hii_strings.h"
+#include "lib/text.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "forms/parser/varstores.h"
 
-#include "engine/lib/text.h"
-#include "engine/variables/variable_index.h"
 #include "forms/config/varstore_access.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/records/form_tables.h"
 #include "forms/records/table_store.h"
 #include "forms/strings/hii_strings.h"
 #include "forms/unrecoverable_error.h"
+#include "forms/variables/variable_index.h"
+#include "lib/text.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "forms/questions/callback_value.h"
 
 #include "engine/hooks.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/questions/question_helpers.h"
 #include "forms/strings/hii_strings.h"
+#include "forms/variables/variable_cache.h"
 
 namespace {
 

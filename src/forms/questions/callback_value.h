@@ -1,8 +1,8 @@
 // A question's value on its way to a driver's Callback and back.
 #pragma once
 
-#include "engine/lib/text.h"
 #include "forms/questions/stored_field.h"
+#include "lib/text.h"
 
 // The bytes of one field, which may be a password: they are wiped when they go.
 class FieldBytes {

@@ -1,12 +1,12 @@
 #include "forms/questions/callbacks.h"
 
-#include "engine/variables/exit_actions.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/packages/dynamic_pages.h"
 #include "forms/questions/action_requests.h"
 #include "forms/questions/callback_value.h"
 #include "forms/questions/driver_call.h"
 #include "forms/records/form_tables.h"
+#include "forms/variables/exit_actions.h"
 #include "platform/scope_exit.h"
 
 namespace {

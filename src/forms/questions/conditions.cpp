@@ -1,7 +1,6 @@
 #include "forms/questions/conditions.h"
 
-#include "engine/lib/text.h"
-#include "engine/state.h"
+#include "base/state.h"
 #include "forms/expression/condition_chain.h"
 #include "forms/expression/evaluator.h"
 #include "forms/expression/question_value.h"
@@ -10,6 +9,7 @@
 #include "forms/questions/question_helpers.h"
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
+#include "lib/text.h"
 #include "platform/bytes.h"
 #include "string_ids.h"
 

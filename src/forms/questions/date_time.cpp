@@ -1,7 +1,7 @@
 #include "forms/questions/date_time.h"
 
-#include "engine/variables/variable_cache.h"
 #include "forms/ifr/opcode_fields.h"
+#include "forms/variables/variable_cache.h"
 
 namespace {
 

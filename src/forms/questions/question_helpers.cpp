@@ -1,6 +1,5 @@
 #include "forms/questions/question_helpers.h"
 
-#include "engine/variables/variable_cache.h"
 #include "forms/config/varstore_access.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/ifr/option_list.h"
@@ -9,6 +8,7 @@
 #include "forms/questions/stored_field.h"
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
+#include "forms/variables/variable_cache.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "forms/questions/submit.h"
 
-#include "engine/lib/variables.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/config/varstore_access.h"
 #include "forms/questions/stored_field.h"
 #include "forms/records/form_tables.h"
+#include "forms/variables/variable_cache.h"
+#include "lib/variables.h"
 
 namespace {
 

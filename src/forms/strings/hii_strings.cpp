@@ -1,10 +1,10 @@
 #include "forms/strings/hii_strings.h"
 
-#include "engine/lib/text.h"
-#include "engine/lib/variables.h"
 #include "forms/strings/hii_protocols.h"
 #include "forms/strings/languages.h"
 #include "forms/strings/platform_strings.h"
+#include "lib/text.h"
+#include "lib/variables.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Reading and writing the strings of package lists. Every function takes kEngineStrings for the program's own.
 #pragma once
 
-#include "engine/lib/format.h"
 #include "forms/records/records.h"
+#include "lib/format.h"
 #include "platform/pool.h"
 
 // The language that GetHiiString uses: "PlatformLang" as first read, until the screens put another code here.

@@ -1,9 +1,9 @@
 #include "forms/strings/languages.h"
 
-#include "engine/lib/text.h"
-#include "engine/lib/variables.h"
 #include "forms/strings/hii_strings.h"
 #include "forms/strings/platform_strings.h"
+#include "lib/text.h"
+#include "lib/variables.h"
 #include "platform/global.h"
 #include "platform/vector.h"
 

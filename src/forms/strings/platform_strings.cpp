@@ -1,8 +1,8 @@
 #include "forms/strings/platform_strings.h"
 
-#include "engine/lib/variables.h"
-#include "engine/state.h"
+#include "base/state.h"
 #include "forms/strings/hii_protocols.h"
+#include "lib/variables.h"
 #include "platform/global.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "forms/strings/shared_strings.h"
 
-#include "engine/lib/text.h"
 #include "forms/strings/hii_strings.h"
+#include "lib/text.h"
 #include "platform/global.h"
 #include "platform/vector.h"
 

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "engine/lib/text.h"
 #include "forms/strings/hii_protocols.h"
 #include "forms/strings/hii_strings.h"
+#include "lib/text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/keyboard.h"
+#include "base/keyboard.h"
 #include "forms/packages/package_notify.h"
 #include "gui/app/screen_calls.h"
 #include "gui/timing/clock.h"

@@ -1,8 +1,8 @@
 // CApplication: reading keyboard and pointer, and handing their events to the listeners.
 #include <algorithm>
 
+#include "base/keyboard.h"
 #include "engine/hooks.h"
-#include "engine/keyboard.h"
 #include "gui/app/application.h"
 #include "gui/display/compositor.h"
 #include "gui/input/input_dispatcher.h"

@@ -1,21 +1,21 @@
 // The door from the engine into the graphical interface.
 #include <utility>
 
+#include "base/state.h"
 #include "engine/boot/boot_menu.h"
 #include "engine/hooks.h"
-#include "engine/lib/services.h"
-#include "engine/lib/variables.h"
 #include "engine/logo/logo.h"
 #include "engine/post/handshake.h"
 #include "engine/setup_program.h"
 #include "engine/startup.h"
-#include "engine/state.h"
-#include "engine/variables/variable_cache.h"
+#include "forms/variables/variable_cache.h"
 #include "gui/app/application.h"
 #include "gui/app/gui_session.h"
 #include "gui/app/screen_calls.h"
 #include "gui/display/compositor.h"
 #include "gui/display/screen_buffer.h"
+#include "lib/services.h"
+#include "lib/variables.h"
 #include "platform/hardware.h"
 #include "platform/protocol.h"
 

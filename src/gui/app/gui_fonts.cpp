@@ -1,7 +1,7 @@
 #include "gui/app/gui_fonts.h"
 
-#include "engine/lib/firmware_file.h"
 #include "gui/text/font_provider.h"
+#include "lib/firmware_file.h"
 #include "platform/global.h"
 #include "platform/vector.h"
 

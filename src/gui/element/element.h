@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/action_code.h"
+#include "base/action_code.h"
 #include "gfx/canvas.h"
 #include "gui/display/layer_surface.h"
 #include "gui/element/events.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/lib/format.h"
 #include "gui/files/open_file.h"
 #include "gui/files/path_text.h"
+#include "lib/format.h"
 #include "platform/efi/device_path.h"
 #include "platform/protocol.h"
 

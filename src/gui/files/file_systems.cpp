@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/lib/device_path.h"
-#include "engine/lib/format.h"
-#include "engine/lib/text.h"
+#include "lib/device_path.h"
+#include "lib/format.h"
+#include "lib/text.h"
 #include "platform/protocol.h"
 
 namespace {

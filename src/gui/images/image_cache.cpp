@@ -1,8 +1,8 @@
 #include "gui/images/image_cache.h"
 
-#include "engine/lib/firmware_file.h"
 #include "gfx/codec/image_decoder.h"
 #include "gui/files/file_stream.h"
+#include "lib/firmware_file.h"
 #include "platform/protocol.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "engine/action_code.h"
+#include "base/action_code.h"
 #include "gui/element/element.h"
 #include "platform/vector.h"
 

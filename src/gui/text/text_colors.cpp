@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/lib/text.h"
+#include "lib/text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "gui/text/text_layout.h"
 
-#include "engine/lib/text.h"
 #include "gui/text/text_colors.h"
+#include "lib/text.h"
 
 namespace {
 

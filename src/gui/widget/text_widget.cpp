@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/lib/text.h"
 #include "gui/app/gui_fonts.h"
+#include "lib/text.h"
 
 namespace {
 

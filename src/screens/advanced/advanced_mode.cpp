@@ -1,9 +1,9 @@
 #include "screens/advanced/advanced_mode.h"
 
-#include "engine/lib/text.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/questions/special_conditions.h"
 #include "forms/records/form_tables.h"
+#include "lib/text.h"
 #include "screens/advanced/faq_popup.h"
 #include "screens/advanced/language_popup.h"
 #include "screens/advanced/menu_tooltips.h"

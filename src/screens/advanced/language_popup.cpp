@@ -1,9 +1,9 @@
 #include "screens/advanced/language_popup.h"
 
-#include "engine/lib/text.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/strings/languages.h"
+#include "forms/variables/variable_cache.h"
 #include "gui/app/application.h"
+#include "lib/text.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/screen_store.h"

@@ -1,10 +1,10 @@
 #include "screens/core/item_values.h"
 
-#include "engine/variables/variable_cache.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/questions/conditions.h"
 #include "forms/questions/date_time.h"
 #include "forms/strings/hii_strings.h"
+#include "forms/variables/variable_cache.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The way to a page, as its back row shows it.
-#include "engine/lib/text.h"
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
+#include "lib/text.h"
 #include "screens/core/item_values.h"
 #include "screens/core/screen_state.h"
 #include "screens/engine_pages/navigation.h"

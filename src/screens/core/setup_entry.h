@@ -1,8 +1,8 @@
 // What StartGraphicalSetup notes down for the screens.
 #pragma once
 
-#include "engine/variables/cache_array.h"
 #include "forms/strings/hii_strings.h"
+#include "forms/variables/cache_array.h"
 #include "platform/global.h"
 
 // The board wants its own item left out of the screens that have one.

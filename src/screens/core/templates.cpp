@@ -2,8 +2,6 @@
 
 #include "engine/boot/boot_entries.h"
 #include "engine/boot/option_choices.h"
-#include "engine/lib/text.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/expression/condition_chain.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/questions/callbacks.h"
@@ -12,6 +10,8 @@
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
 #include "forms/strings/shared_strings.h"
+#include "forms/variables/variable_cache.h"
+#include "lib/text.h"
 #include "platform/any_of.h"
 #include "screens/core/template_entry.h"
 

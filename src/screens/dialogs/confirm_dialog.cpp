@@ -1,9 +1,9 @@
 #include "screens/dialogs/confirm_dialog.h"
 
-#include "engine/lib/text.h"
 #include "forms/screen_calls.h"
 #include "forms/strings/hii_strings.h"
 #include "gui/app/screen_calls.h"
+#include "lib/text.h"
 #include "platform/scope_exit.h"
 #include "screens/core/styles.h"
 #include "screens/dialogs/confirm_actions.h"

@@ -1,8 +1,8 @@
 #include "screens/dialogs/dialog_frame.h"
 
-#include "engine/lib/text.h"
 #include "gui/app/application.h"
 #include "gui/controls/choices/list_selection.h"
+#include "lib/text.h"
 #include "platform/scope_exit.h"
 #include "screens/core/item_sync.h"
 #include "screens/core/screen_state.h"

@@ -1,7 +1,7 @@
 #include "screens/dialogs/edit_box_dialog.h"
 
-#include "engine/lib/text.h"
 #include "forms/strings/hii_strings.h"
+#include "lib/text.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/styles.h"
 #include "screens/dialogs/dialog_frame.h"

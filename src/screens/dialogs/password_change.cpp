@@ -2,11 +2,11 @@
 
 #include "engine/passwords/hdd_security.h"
 #include "engine/passwords/passwords.h"
-#include "engine/variables/variable_index.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/questions/callback_value.h"
 #include "forms/questions/callbacks.h"
 #include "forms/questions/question_helpers.h"
+#include "forms/variables/variable_index.h"
 
 namespace {
 

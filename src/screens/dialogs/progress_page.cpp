@@ -1,11 +1,11 @@
 #include "screens/dialogs/progress_page.h"
 
-#include "engine/lib/format.h"
-#include "engine/lib/text.h"
 #include "gui/app/application.h"
 #include "gui/app/main_window.h"
 #include "gui/app/screen_calls.h"
 #include "gui/controls/choices/list_selection.h"
+#include "lib/format.h"
+#include "lib/text.h"
 #include "platform/scope_exit.h"
 #include "screens/core/screen_store.h"
 #include "screens/core/show_page.h"

@@ -1,10 +1,10 @@
 #include "screens/engine_pages/engine_rows.h"
 
 #include "board/info/board_info.h"
-#include "engine/lib/text.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
+#include "lib/text.h"
 #include "screens/advanced/advanced_mode.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/item_values.h"

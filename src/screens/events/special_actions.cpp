@@ -1,11 +1,11 @@
 #include "screens/events/special_actions.h"
 
+#include "base/state.h"
 #include "engine/boot/launch.h"
 #include "engine/boot/special_controls.h"
 #include "engine/setup_program.h"
-#include "engine/state.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/questions/special_conditions.h"
+#include "forms/variables/variable_cache.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/show_page.h"

@@ -1,17 +1,18 @@
 // The fan page: a tab per fan, its curve, the five profiles, and the manual curve's points to drag.
 #include "screens/fan/fan_page.h"
 
+#include <algorithm>
 #include <array>
 
 #include "board/fan/fan_chip.h"
 #include "board/fan/fan_curves.h"
 #include "board/info/board_info.h"
-#include "engine/lib/text.h"
 #include "gui/app/application.h"
 #include "gui/controls/choices/check_box.h"
 #include "gui/controls/containers/page_container.h"
 #include "gui/controls/graphs/fan_curve_graph.h"
 #include "gui/controls/graphs/fan_plot.h"
+#include "lib/text.h"
 #include "platform/protocol.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/item_sync.h"
@@ -607,11 +608,15 @@ void FillFanControlPage() {
 
 ITEM_NODE* FanPageRoot() { return gFanPage->get(); }
 
+// The board's curves are taken as they come, so a point may lie outside the plot: below 0 degrees where a shift
+// wrapped, beyond 100 degrees or above full duty. Such a point is drawn on the plot's edge.
 void CurveToGraph(FanCurve& curve, uint32_t width, uint32_t height) {
   const auto w = static_cast<float>(width), h = static_cast<float>(height);
   for (size_t index = 0; index < FanCurve::kPoints; ++index) {
-    curve.temperatures[index] = static_cast<uint32_t>(static_cast<float>(curve.temperatures[index]) * w / 100 + 0.5f);
-    const auto percent = static_cast<uint32_t>(static_cast<float>(curve.duties[index]) * 100 / kFullDuty + 0.5f);
+    const int32_t degrees = std::clamp(static_cast<int32_t>(curve.temperatures[index]), 0, fan_plot::kFullScale);
+    curve.temperatures[index] = static_cast<uint32_t>(static_cast<float>(degrees) * w / 100 + 0.5f);
+    const uint32_t duty = std::min(curve.duties[index], uint32_t{kFullDuty});
+    const auto percent = static_cast<uint32_t>(static_cast<float>(duty) * 100 / kFullDuty + 0.5f);
     curve.duties[index] = static_cast<uint32_t>(h - static_cast<float>(percent) * h / 100 + 0.5f);
   }
 }

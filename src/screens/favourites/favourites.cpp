@@ -1,8 +1,8 @@
 #include "screens/favourites/favourites.h"
 
-#include "engine/lib/variables.h"
 #include "forms/questions/special_conditions.h"
 #include "forms/records/form_tables.h"
+#include "lib/variables.h"
 #include "platform/efi/system.h"
 #include "screens/engine_pages/page_lookup.h"
 

@@ -1,6 +1,5 @@
 #include "screens/favourites/favourites_page.h"
 
-#include "engine/lib/text.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/questions/special_conditions.h"
 #include "forms/records/form_tables.h"
@@ -9,6 +8,7 @@
 #include "gui/controls/containers/group_container.h"
 #include "gui/controls/containers/page_container.h"
 #include "gui/controls/containers/vertical_list_container.h"
+#include "lib/text.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/item_sync.h"
 #include "screens/core/screen_state.h"

@@ -2,8 +2,8 @@
 
 #include "engine/boot/boot_entries.h"
 #include "engine/boot/launch.h"
-#include "engine/lib/text.h"
-#include "engine/variables/board_item_control.h"
+#include "forms/variables/board_item_control.h"
+#include "lib/text.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/styles.h"
 #include "screens/dialogs/confirm_dialog.h"

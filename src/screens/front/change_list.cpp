@@ -1,10 +1,10 @@
 #include "screens/front/change_list.h"
 
-#include "engine/lib/text.h"
-#include "engine/lib/variables.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/records/form_tables.h"
+#include "forms/variables/variable_cache.h"
+#include "lib/text.h"
+#include "lib/variables.h"
 #include "screens/core/item_values.h"
 #include "screens/core/setup_entry.h"
 #include "screens/engine_pages/listed_settings.h"

@@ -1,6 +1,6 @@
 #include "screens/front/date_time_dialog.h"
 
-#include "engine/lib/calendar.h"
+#include "lib/calendar.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/item_sync.h"
 #include "screens/core/styles.h"

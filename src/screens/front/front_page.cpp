@@ -2,10 +2,10 @@
 
 #include "engine/boot/boot_devices.h"
 #include "engine/boot/launch.h"
-#include "engine/lib/variables.h"
 #include "gui/app/application.h"
 #include "gui/app/screen_calls.h"
 #include "gui/controls/layouts/orientation.h"
+#include "lib/variables.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/screen_store.h"

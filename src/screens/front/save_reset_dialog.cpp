@@ -1,10 +1,10 @@
 #include "screens/front/save_reset_dialog.h"
 
-#include "engine/lib/text.h"
-#include "engine/lib/variables.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/strings/hii_strings.h"
+#include "forms/variables/variable_cache.h"
 #include "gui/app/application.h"
+#include "lib/text.h"
+#include "lib/variables.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/styles.h"
 #include "screens/dialogs/confirm_actions.h"

@@ -3,9 +3,9 @@
 #include <array>
 #include <cstring>
 
-#include "engine/lib/format.h"
-#include "engine/lib/text.h"
 #include "gui/files/file_systems.h"
+#include "lib/format.h"
+#include "lib/text.h"
 
 namespace {
 

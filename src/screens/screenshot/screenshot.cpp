@@ -1,10 +1,10 @@
 // F12: a picture of the screen as it is, also under a dialog, saved to the USB drive that the user picks.
-#include "engine/lib/format.h"
-#include "engine/lib/text.h"
 #include "forms/strings/hii_strings.h"
 #include "gui/controls/choices/list_selection.h"
 #include "gui/display/compositor.h"
 #include "gui/files/file_systems.h"
+#include "lib/format.h"
+#include "lib/text.h"
 #include "platform/partners/post_manager.h"
 #include "platform/scope_exit.h"
 #include "screens/core/screen_state.h"

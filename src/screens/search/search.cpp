@@ -1,7 +1,5 @@
 #include "screens/search/search.h"
 
-#include "engine/lib/format.h"
-#include "engine/lib/text.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/questions/special_conditions.h"
 #include "forms/records/form_tables.h"
@@ -10,6 +8,8 @@
 #include "forms/strings/platform_strings.h"
 #include "gui/app/application.h"
 #include "gui/controls/containers/page_container.h"
+#include "lib/format.h"
+#include "lib/text.h"
 #include "platform/partners/post_manager.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/item_sync.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "engine/lib/text.h"
 #include "forms/strings/hii_strings.h"
+#include "lib/text.h"
 #include "platform/global.h"
 #include "string_ids.h"
 #include "textui/boxes/boxes.h"

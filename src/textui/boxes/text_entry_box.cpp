@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "engine/lib/text.h"
 #include "forms/strings/hii_strings.h"
+#include "lib/text.h"
 #include "textui/boxes/boxes.h"
 #include "textui/boxes/pixel_backup.h"
 #include "textui/objects/made_up_opcodes.h"

@@ -2,12 +2,12 @@
 #include <algorithm>
 
 #include "engine/hooks.h"
-#include "engine/lib/calendar.h"
-#include "engine/lib/format.h"
 #include "forms/questions/callbacks.h"
 #include "forms/questions/conditions.h"
 #include "forms/questions/date_time.h"
 #include "forms/strings/hii_strings.h"
+#include "lib/calendar.h"
+#include "lib/format.h"
 #include "textui/controls/control_drawing.h"
 #include "textui/setup/setup_objects.h"
 #include "textui/text_drawing.h"

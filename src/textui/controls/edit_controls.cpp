@@ -2,12 +2,12 @@
 #include <algorithm>
 
 #include "engine/hooks.h"
-#include "engine/lib/format.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/questions/callbacks.h"
 #include "forms/questions/conditions.h"
 #include "forms/questions/question_helpers.h"
+#include "forms/variables/variable_cache.h"
+#include "lib/format.h"
 #include "textui/controls/control_drawing.h"
 #include "textui/setup/setup_objects.h"
 #include "textui/text_drawing.h"

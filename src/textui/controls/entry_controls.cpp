@@ -2,15 +2,15 @@
 #include <algorithm>
 
 #include "engine/hooks.h"
-#include "engine/lib/text.h"
 #include "engine/passwords/hdd_security.h"
 #include "engine/passwords/passwords.h"
-#include "engine/variables/variable_cache.h"
-#include "engine/variables/variable_index.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/questions/callbacks.h"
 #include "forms/questions/question_helpers.h"
 #include "forms/strings/hii_strings.h"
+#include "forms/variables/variable_cache.h"
+#include "forms/variables/variable_index.h"
+#include "lib/text.h"
 #include "platform/efi/console.h"
 #include "platform/efi/system.h"
 #include "textui/controls/control_drawing.h"

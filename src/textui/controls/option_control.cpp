@@ -2,12 +2,12 @@
 #include <algorithm>
 
 #include "engine/hooks.h"
-#include "engine/lib/format.h"
-#include "engine/variables/variable_cache.h"
-#include "engine/variables/variable_index.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
+#include "forms/variables/variable_cache.h"
+#include "forms/variables/variable_index.h"
+#include "lib/format.h"
 #include "textui/application.h"
 #include "textui/controls/control_drawing.h"
 #include "textui/setup/setup_objects.h"

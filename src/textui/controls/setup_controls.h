@@ -2,8 +2,8 @@
 // its page's records and places them; each draws its prompt in the label column and its value behind it.
 #pragma once
 
-#include "engine/lib/text.h"
 #include "forms/ifr/option_list.h"
+#include "lib/text.h"
 #include "platform/efi/base.h"
 #include "platform/vector.h"
 #include "textui/objects/control_base.h"

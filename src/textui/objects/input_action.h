@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/action_code.h"
+#include "base/action_code.h"
 #include "platform/events.h"
 #include "platform/partners/key_code.h"
 #include "platform/pool.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/hooks.h"
-#include "engine/lib/text.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/questions/conditions.h"
 #include "forms/strings/hii_strings.h"
+#include "lib/text.h"
 #include "platform/efi/console.h"
 #include "textui/text_layout.h"
 #include "textui/text_screen.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/lib/text.h"
-#include "engine/state.h"
+#include "base/state.h"
 #include "forms/strings/hii_strings.h"
 #include "forms/strings/string_width.h"
+#include "lib/text.h"
 #include "textui/graphics_screen.h"
 #include "textui/objects/message_box_buttons.h"
 #include "textui/text_layout.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/hooks.h"
-#include "engine/lib/text.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/strings/hii_strings.h"
+#include "lib/text.h"
 #include "textui/text_drawing.h"
 #include "textui/text_layout.h"
 

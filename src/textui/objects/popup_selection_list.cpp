@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/keyboard.h"
+#include "base/keyboard.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/ifr/option_list.h"
 #include "forms/strings/hii_strings.h"

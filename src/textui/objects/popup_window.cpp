@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/hooks.h"
-#include "engine/lib/format.h"
-#include "engine/lib/text.h"
+#include "lib/format.h"
+#include "lib/text.h"
 #include "textui/text_drawing.h"
 #include "textui/text_layout.h"
 #include "textui/text_screen.h"

@@ -1,13 +1,13 @@
 // The text-mode setup application: its pages, its function keys and the screen regions that take clicks.
 #include <algorithm>
 
+#include "base/keyboard.h"
 #include "engine/hook_table.h"
 #include "engine/hooks.h"
-#include "engine/keyboard.h"
-#include "engine/variables/default_sets.h"
-#include "engine/variables/exit_actions.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/records/form_tables.h"
+#include "forms/variables/default_sets.h"
+#include "forms/variables/exit_actions.h"
+#include "forms/variables/variable_cache.h"
 #include "textui/application.h"
 #include "textui/message_descriptors.h"
 #include "textui/setup/setup_objects.h"

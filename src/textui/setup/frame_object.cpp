@@ -2,14 +2,14 @@
 #include <algorithm>
 
 #include "engine/hooks.h"
-#include "engine/lib/text.h"
 #include "engine/passwords/hdd_security.h"
 #include "engine/passwords/passwords.h"
-#include "engine/variables/variable_cache.h"
-#include "engine/variables/variable_index.h"
 #include "forms/questions/conditions.h"
 #include "forms/questions/question_helpers.h"
 #include "forms/records/form_tables.h"
+#include "forms/variables/variable_cache.h"
+#include "forms/variables/variable_index.h"
+#include "lib/text.h"
 #include "textui/application.h"
 #include "textui/controls/setup_controls.h"
 #include "textui/objects/memo_control.h"

@@ -2,13 +2,13 @@
 #include <algorithm>
 
 #include "engine/hooks.h"
-#include "engine/lib/text.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/packages/package_notify.h"
 #include "forms/questions/conditions.h"
 #include "forms/records/form_tables.h"
 #include "forms/records/setup_data.h"
 #include "forms/strings/hii_strings.h"
+#include "lib/text.h"
 #include "platform/scope_exit.h"
 #include "textui/application.h"
 #include "textui/controls/setup_controls.h"

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "engine/keyboard.h"
+#include "base/keyboard.h"
 
 // Each handler decides for itself on which pages it acts.
 struct HOT_KEY_ENTRY {

@@ -1,7 +1,7 @@
 #include "update/image/capsule_update.h"
 
-#include "engine/lib/services.h"
-#include "engine/lib/variables.h"
+#include "lib/services.h"
+#include "lib/variables.h"
 #include "platform/bytes.h"
 #include "platform/partners/post_manager.h"
 #include "screens/dialogs/confirm_dialog.h"

@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#include "engine/lib/format.h"
 #include "gui/app/application.h"
+#include "lib/format.h"
 #include "platform/global.h"
 #include "platform/protocol.h"
 #include "update/image/firmware_volumes.h"

@@ -1,5 +1,5 @@
 // The cable connection: one DHCP exchange through the platform's DHCP4 driver.
-#include "engine/lib/status_codes.h"
+#include "lib/status_codes.h"
 #include "platform/pool.h"
 #include "update/net/protocols.h"
 

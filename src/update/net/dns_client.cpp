@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "engine/lib/status_codes.h"
+#include "lib/status_codes.h"
 #include "platform/build_settings.h"
 #include "platform/protocol.h"
 #include "update/net/dns_message.h"

@@ -1,6 +1,6 @@
 #include "update/net/dns_message.h"
 
-#include "engine/lib/status_codes.h"
+#include "lib/status_codes.h"
 
 namespace {
 

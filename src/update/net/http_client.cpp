@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "engine/lib/status_codes.h"
+#include "lib/status_codes.h"
 #include "update/net/http_response.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "update/net/http_response.h"
 
-#include "engine/lib/status_codes.h"
+#include "lib/status_codes.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The PPPoE protocol: a PppoeLink on the network card's Managed Network driver, with its timer and reception.
 #include <new>
 
-#include "engine/lib/status_codes.h"
+#include "lib/status_codes.h"
 #include "platform/pool.h"
 #include "update/net/dns_message.h"
 #include "update/net/pppoe_link.h"

@@ -1,6 +1,6 @@
 #include "update/net/pppoe_link.h"
 
-#include "engine/lib/status_codes.h"
+#include "lib/status_codes.h"
 #include "update/net/md5.h"
 
 namespace pppoe {

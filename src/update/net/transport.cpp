@@ -1,6 +1,6 @@
 #include "update/net/transport.h"
 
-#include "engine/lib/status_codes.h"
+#include "lib/status_codes.h"
 #include "platform/pool.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "update/net/update_connection.h"
 
-#include "engine/lib/status_codes.h"
+#include "lib/status_codes.h"
 #include "platform/build_settings.h"
 #include "platform/protocol.h"
 #include "update/net/dns_client.h"

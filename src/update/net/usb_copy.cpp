@@ -1,6 +1,6 @@
 // Leaves a copy of the downloaded update on the user's USB drives.
-#include "engine/lib/device_path.h"
-#include "engine/lib/status_codes.h"
+#include "lib/device_path.h"
+#include "lib/status_codes.h"
 #include "platform/efi/device_path.h"
 #include "platform/efi/storage.h"
 #include "platform/protocol.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/lib/status_codes.h"
+#include "lib/status_codes.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "update/net/zip_entry.h"
 
-#include "engine/lib/status_codes.h"
+#include "lib/status_codes.h"
 #include "update/net/zlib_calls.h"
 
 namespace {

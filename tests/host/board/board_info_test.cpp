@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "engine/lib/format.h"
+#include "lib/format.h"
 #include "platform/partners/memory_modules.h"
 #include "platform/partners/memory_profiles.h"
 #include "platform/partners/processor_info.h"

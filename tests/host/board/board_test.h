@@ -4,9 +4,9 @@
 
 #include "board/hooks/board_hooks.h"
 #include "board/info/vendor_variables.h"
-#include "engine/variables/default_sets.h"
-#include "engine/variables/exit_actions.h"
 #include "forms/records/setup_data.h"
+#include "forms/variables/default_sets.h"
+#include "forms/variables/exit_actions.h"
 #include "tests/host/support/board_forms.h"
 #include "tests/host/support/forms_test.h"
 #include "virtual-board/stand_ins.h"

@@ -1,11 +1,11 @@
 // The board's handlers around boot attempts, with its partner drivers as logs.
 #include "board/hooks/boot_hooks.h"
 
+#include "base/signal_guids.h"
 #include "board/hooks/board_hooks.h"
 #include "board/info/platform_kind.h"
 #include "board/info/vendor_variables.h"
 #include "engine/boot/boot_options.h"
-#include "engine/signal_guids.h"
 #include "platform/partners/board_registers.h"
 #include "platform/partners/boot_partners.h"
 #include "platform/partners/legacy_bios.h"

@@ -3,7 +3,7 @@
 
 #include "board/hooks/board_hooks.h"
 #include "engine/boot/boot_options.h"
-#include "engine/lib/text.h"
+#include "lib/text.h"
 #include "platform/efi/disk_info.h"
 #include "platform/efi/driver_model.h"
 #include "platform/efi/pci.h"

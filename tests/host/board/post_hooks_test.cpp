@@ -1,7 +1,7 @@
 // The board's part in the POST logo screen.
 #include "board/hooks/board_hooks.h"
 #include "engine/post/post_logo.h"
-#include "engine/variables/board_item_control.h"
+#include "forms/variables/board_item_control.h"
 #include "platform/partners/pending_reset.h"
 #include "tests/host/support/machine_test.h"
 

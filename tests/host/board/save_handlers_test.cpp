@@ -1,8 +1,8 @@
 // What the board keeps in step around saves, defaults and resets.
 #include <map>
 
-#include "engine/lib/variables.h"
-#include "engine/variables/variable_cache.h"
+#include "forms/variables/variable_cache.h"
+#include "lib/variables.h"
 #include "platform/partners/ata_devices.h"
 #include "platform/partners/factory_defaults.h"
 #include "platform/partners/tpm_config.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "board/hooks/board_hooks.h"
-#include "forms/browser/form_browser.h"
+#include "engine/browser/form_browser.h"
 #include "forms/questions/driver_call.h"
 #include "platform/partners/hash.h"
 #include "platform/protocol.h"

@@ -1,7 +1,7 @@
 // The boxes and the profile page that other drivers open through the vendor door, on the setup screens.
+#include "base/state.h"
 #include "board/info/vendor_variables.h"
-#include "engine/lib/text.h"
-#include "engine/state.h"
+#include "lib/text.h"
 #include "platform/protocol.h"
 #include "string_ids.h"
 #include "tests/host/support/setup_test.h"

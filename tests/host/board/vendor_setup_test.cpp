@@ -1,10 +1,10 @@
 // The door through which the board maker's other drivers reach setup.
 #include "platform/partners/vendor_setup.h"
 
-#include "engine/lib/services.h"
-#include "engine/lib/variables.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/records/form_tables.h"
+#include "forms/variables/variable_cache.h"
+#include "lib/services.h"
+#include "lib/variables.h"
 #include "platform/protocol.h"
 #include "tests/host/board/board_test.h"
 

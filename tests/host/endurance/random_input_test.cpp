@@ -3,7 +3,7 @@
 // the steps, Esc, F10 and Enter must still lead out of setup. A failure names the seed and step that replay it:
 //
 //   KOVA_ENDURANCE_STEPS=1000000 KOVA_ENDURANCE_SEED=7 build/host-tests --gtest_filter='Endurance.*'
-//   KOVA_ENDURANCE_SESSION=7000021 build/host-tests --gtest_filter='Endurance.*'
+//   KOVA_ENDURANCE_SESSION=7000021 KOVA_ENDURANCE_STEPS=3000 build/host-tests --gtest_filter='Endurance.*'
 #include <sanitizer/common_interface_defs.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -108,7 +108,12 @@ class Endurance : public SetupTest {
     int status = 0;
     waitpid(child, &status, 0);
     std::istringstream in(host::ReadAndClose(file));
-    if (!host::ChildPassed(status)) return std::nullopt;
+    if (!host::ChildPassed(status)) {
+      // Killed from outside (the kernel's out-of-memory killer, say), the session had no chance to say where it was.
+      if (WIFSIGNALED(status))
+        std::cerr << "endurance: the session's process was ended by signal " << WTERMSIG(status) << '\n';
+      return std::nullopt;
+    }
     SessionReport report;
     in >> report.steps >> std::ws;
     std::getline(in, report.ending);
@@ -134,7 +139,7 @@ class Endurance : public SetupTest {
       } else if (exitKeys < kExitKeys) {
         keyboard.Press(RandomUser::ExitKey(exitKeys++));
       } else {
-        SayWhere("Esc, F10 and Enter do not lead out of setup");
+        SayWhere(("Esc, F10 and Enter do not lead out of setup, on \"" + ScreenName() + '"').c_str());
         host::Fail("setup cannot be left");
       }
       keyboard.Script({step});
@@ -187,8 +192,10 @@ TEST_F(Endurance, RandomKeysAndPointerNeverCrashOrHangAndSetupCanBeLeft) {
   while (done < steps && (!only || sessions == 0)) {
     const uint64_t sessionSeed = only ? only : seed * 1'000'003 + sessions;
     ++sessions;
-    const auto report = RunSession(sessionSeed, std::min(kStepsPerSession, steps - done));
-    ASSERT_TRUE(report) << "the session of seed " << sessionSeed << " failed";
+    const size_t length = std::min(kStepsPerSession, steps - done);
+    const auto report = RunSession(sessionSeed, length);
+    ASSERT_TRUE(report) << "the session of seed " << sessionSeed << " failed; KOVA_ENDURANCE_SESSION=" << sessionSeed
+                        << " KOVA_ENDURANCE_STEPS=" << length << " replays it";
     done += report->steps;
     ++endings[report->ending];
     screens.insert(report->screens.begin(), report->screens.end());

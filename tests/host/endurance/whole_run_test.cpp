@@ -2,7 +2,7 @@
 // it reads holds junk.
 #include <random>
 
-#include "engine/signal_guids.h"
+#include "base/signal_guids.h"
 #include "tests/host/support/board_forms.h"
 #include "tests/host/support/machine_test.h"
 #include "tests/host/uefi/pointer.h"

@@ -1,8 +1,8 @@
 #include "engine/hooks.h"
 
+#include "base/keyboard.h"
 #include "engine/default_hooks.h"
 #include "engine/hook_dispatch.h"
-#include "engine/keyboard.h"
 #include "forms/records/form_tables.h"
 #include "tests/host/support/firmware_test.h"
 #include "tools/setup_data/board.h"

@@ -1,8 +1,8 @@
 #include "engine/startup.h"
 
+#include "base/signal_guids.h"
 #include "engine/console_watch.h"
 #include "engine/hook_table.h"
-#include "engine/signal_guids.h"
 #include "forms/records/setup_data.h"
 #include "platform/protocol.h"
 #include "string_ids.h"

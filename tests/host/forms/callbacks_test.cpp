@@ -4,12 +4,12 @@
 
 #include "engine/hooks.h"
 #include "engine/passwords/passwords.h"
-#include "engine/variables/exit_actions.h"
 #include "forms/packages/package_notify.h"
 #include "forms/questions/conditions.h"
 #include "forms/questions/driver_call.h"
 #include "forms/screen_calls.h"
 #include "forms/strings/hii_strings.h"
+#include "forms/variables/exit_actions.h"
 #include "tests/host/support/form_driver_test.h"
 
 namespace {

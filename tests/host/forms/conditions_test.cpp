@@ -2,9 +2,9 @@
 
 #include <random>
 
-#include "engine/state.h"
-#include "engine/variables/exit_actions.h"
+#include "base/state.h"
 #include "forms/ifr/option_list.h"
+#include "forms/variables/exit_actions.h"
 #include "tests/host/support/form_driver_test.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "forms/packages/dynamic_pages.h"
 
-#include "engine/variables/default_sets.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/packages/package_notify.h"
 #include "forms/packages/page_defaults.h"
 #include "forms/questions/driver_call.h"
+#include "forms/variables/default_sets.h"
+#include "forms/variables/variable_cache.h"
 #include "platform/events.h"
 #include "tests/host/support/forms_test.h"
 

@@ -1,6 +1,6 @@
-#include "engine/lib/text.h"
 #include "forms/expression/evaluator.h"
 #include "forms/strings/hii_strings.h"
+#include "lib/text.h"
 #include "tests/host/support/form_driver_test.h"
 
 namespace {

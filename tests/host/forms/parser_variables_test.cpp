@@ -1,7 +1,7 @@
 // The variables that the parser gives to stores and questions.
-#include "engine/variables/default_sets.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/ifr/opcode_fields.h"
+#include "forms/variables/default_sets.h"
+#include "forms/variables/variable_cache.h"
 #include "tests/host/support/forms_test.h"
 #include "tests/host/uefi/text_console.h"
 

@@ -1,8 +1,8 @@
 #include <sstream>
 
-#include "engine/variables/variable_cache.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/packages/package_notify.h"
+#include "forms/variables/variable_cache.h"
 #include "tests/host/support/forms_test.h"
 #include "tools/setup_data/precompile.h"
 

@@ -1,6 +1,5 @@
 #include "forms/questions/question_helpers.h"
 
-#include "engine/variables/variable_cache.h"
 #include "forms/config/config_strings.h"
 #include "forms/ifr/option_list.h"
 #include "forms/questions/conditions.h"
@@ -8,6 +7,7 @@
 #include "forms/questions/option_room.h"
 #include "forms/questions/special_conditions.h"
 #include "forms/records/setup_data.h"
+#include "forms/variables/variable_cache.h"
 #include "tests/host/support/form_driver_test.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "forms/records/setup_data.h"
 
-#include "engine/variables/variable_index.h"
 #include "forms/config/varstore_access.h"
 #include "forms/records/table_store.h"
+#include "forms/variables/variable_index.h"
 #include "tests/host/support/board_forms.h"
 #include "tests/host/support/forms_test.h"
 #include "tests/host/uefi/firmware_volume.h"

@@ -1,6 +1,6 @@
 #include "forms/questions/submit.h"
 
-#include "engine/variables/variable_cache.h"
+#include "forms/variables/variable_cache.h"
 #include "tests/host/support/form_driver_test.h"
 
 namespace {

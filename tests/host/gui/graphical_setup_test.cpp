@@ -1,6 +1,6 @@
+#include "base/state.h"
 #include "engine/setup_program.h"
-#include "engine/state.h"
-#include "engine/variables/variable_cache.h"
+#include "forms/variables/variable_cache.h"
 #include "gui/display/screen_metrics.h"
 #include "platform/partners/post_manager.h"
 #include "tests/host/gui/probe_widget.h"

@@ -1,7 +1,7 @@
 // The graphical interface between POST and booting, with the whole driver around it.
-#include "engine/signal_guids.h"
-#include "engine/state.h"
-#include "engine/variables/variable_cache.h"
+#include "base/signal_guids.h"
+#include "base/state.h"
+#include "forms/variables/variable_cache.h"
 #include "gui/app/application.h"
 #include "gui/app/screen_calls.h"
 #include "tests/host/support/machine_test.h"

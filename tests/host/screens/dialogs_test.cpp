@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "engine/variables/variable_cache.h"
+#include "forms/variables/variable_cache.h"
 #include "gui/controls/choices/list_selection.h"
 #include "screens/dialogs/confirm_dialog.h"
 #include "screens/dialogs/dialog_frame.h"

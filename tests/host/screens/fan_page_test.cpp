@@ -53,6 +53,11 @@ TEST_F(FanPageTest, CurveScalingRoundsAsThePointsArePlaced) {
   EXPECT_EQ(curve, (FanCurve{{0, 248, 495, 495, 495}, {246, 0, 123, 246, 0}}));
   GraphToCurve(curve);
   EXPECT_EQ(curve, (FanCurve{{0, 50, 100, 100, 100}, {0, 255, 128, 0, 255}}));
+
+  // Points off the plot, as damaged board curves give them, land on its edges.
+  FanCurve wild = {{0xFFFFFFF6, 101, 255, 510, 0x80000000}, {0, 256, 650, 0xFFFFFFFF, 255}};
+  CurveToGraph(wild, 495, 246);
+  EXPECT_EQ(wild, (FanCurve{{0, 495, 495, 495, 0}, {246, 0, 0, 0, 0}}));
 }
 
 TEST_F(FanPageTest, OpensOnTheCpuFanWithItsProfileAndOnlyFromTheModes) {

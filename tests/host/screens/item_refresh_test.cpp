@@ -1,8 +1,8 @@
 // Rows that change without the user's touching them.
-#include "engine/lib/variables.h"
-#include "engine/state.h"
+#include "base/state.h"
 #include "forms/strings/hii_strings.h"
 #include "gui/controls/choices/option_box.h"
+#include "lib/variables.h"
 #include "platform/protocol.h"
 #include "string_ids.h"
 #include "tests/host/support/fake_form_driver.h"

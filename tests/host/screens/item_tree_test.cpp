@@ -1,6 +1,6 @@
-#include "engine/lib/text.h"
 #include "gui/controls/display/label.h"
 #include "gui/display/screen_metrics.h"
+#include "lib/text.h"
 #include "screens/core/item_sync.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/style_table.h"

@@ -1,11 +1,11 @@
 // Finding settings by their English prompt, and changing them among the results.
 #include "screens/search/search.h"
 
+#include "base/state.h"
 #include "engine/passwords/passwords.h"
-#include "engine/state.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
+#include "forms/variables/variable_cache.h"
 #include "screens/engine_pages/page_lookup.h"
 #include "screens/simple/simple_mode.h"
 #include "tests/host/support/ifr_builder.h"

@@ -1,10 +1,14 @@
 // Simple mode on the virtual board: what it shows, the boot priority, the presets and the memory profile.
 #include "screens/simple/simple_mode.h"
 
+#include <functional>
+#include <random>
+
+#include "board/fan/fan_settings.h"
 #include "board/info/board_info.h"
 #include "engine/boot/boot_order.h"
-#include "engine/variables/variable_cache.h"
-#include "engine/variables/variable_index.h"
+#include "forms/variables/variable_cache.h"
+#include "forms/variables/variable_index.h"
 #include "gui/controls/display/spinner.h"
 #include "gui/controls/graphs/gauge.h"
 #include "image_ids.h"
@@ -111,6 +115,46 @@ TEST_F(SimpleModeTest, EachFanTurnsAsFastAsItsReadingOrStandsStill) {
   }
   Press(SCAN_F7);  // advanced mode stops them
   EXPECT_FALSE(spinner(0).IsRunning());
+}
+
+TEST_F(SimpleModeTest, DamagedFanSettingsStillDrawACpuFanCurveInsideItsChart) {
+  EnterSimpleMode();
+  const CElement& chart = *FindItemNode(SimpleModeRoot(), 47187)->element;
+  const auto curvePixels = [&] {
+    const gfx::Bitmap picture = CaptureScreen(chart.GetBounds());
+    return std::count_if(picture.Pixels().begin(), picture.Pixels().end(), [](gfx::Pixel pixel) {
+      return gfx::GreenOf(pixel) > 0xA0 && gfx::BlueOf(pixel) > 0xA0 && gfx::RedOf(pixel) < 0x80;
+    });
+  };
+  ASSERT_GT(curvePixels(), 100);
+
+  const std::span<uint8_t> settings = BoardVariable(kFanSettingsName, kFanVariableGuid);
+  const std::span<uint8_t> config = BoardVariable(kFanConfigName, kFanVariableGuid);
+  const std::vector<uint8_t> kept(settings.begin(), settings.end());
+  std::minstd_rand random(13);
+  const struct {
+    const char* what;
+    std::function<void()> damage;
+  } cases[] = {
+      {"a profile byte beyond the five", [&] { settings[1] = 0x9C; }},
+      {"a user curve far beyond the chart", [&] { std::fill(settings.begin() + 1, settings.end(), 0xFF); }},
+      {"random settings and board curves",
+       [&] {
+         for (std::span<uint8_t> bytes : {settings, config}) {
+           std::generate(bytes.begin(), bytes.end(), [&] { return static_cast<uint8_t>(random()); });
+         }
+         settings[0] = kFanControlMode0;  // not full speed, which would hide the damage
+       }},
+  };
+  for (const auto& c : cases) {
+    std::copy(kept.begin(), kept.end(), settings.begin());
+    settings[0] = kFanControlMode0;
+    c.damage();
+    Press(SCAN_F7);
+    Press(SCAN_F7);  // simple mode builds its curve anew each time it is shown
+    ASSERT_EQ(gScreens->pageOnScreen.get(), SimpleModeRoot());
+    EXPECT_GT(curvePixels(), 100) << c.what;
+  }
 }
 
 TEST_F(SimpleModeTest, TheTemperatureGraphMovesItsSamplesOnAndAddsTheNewOneAtTheEnd) {

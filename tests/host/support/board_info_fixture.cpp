@@ -1,7 +1,7 @@
 #include "tests/host/support/board_info_fixture.h"
 
 #include "board/info/board_info.h"
-#include "engine/variables/variable_index.h"
+#include "forms/variables/variable_index.h"
 #include "platform/partners/vendor_setup.h"
 
 namespace {

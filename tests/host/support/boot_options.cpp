@@ -1,6 +1,6 @@
 #include "tests/host/support/boot_options.h"
 
-#include "engine/lib/format.h"
+#include "lib/format.h"
 #include "tests/host/uefi/variables.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tests/host/support/boot_options_test.h"
 
-#include "engine/variables/default_sets.h"
+#include "forms/variables/default_sets.h"
 
 void BootOptionsTest::Enumerate() {
   ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);

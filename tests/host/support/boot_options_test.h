@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/boot/boot_entries.h"
-#include "engine/variables/variable_cache.h"
+#include "forms/variables/variable_cache.h"
 #include "tests/host/support/boot_options.h"
 #include "tests/host/support/form_driver_test.h"
 

@@ -1,6 +1,6 @@
 #include "tests/host/support/controls_test.h"
 
-#include "engine/lib/text.h"
+#include "lib/text.h"
 
 OptionList Options(const std::vector<std::u16string>& texts) {
   OptionList list;

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "engine/lib/text.h"
+#include "lib/text.h"
 #include "platform/protocol.h"
 #include "tests/host/uefi/implement.h"
 

@@ -1,7 +1,7 @@
 #include "tests/host/support/form_driver_test.h"
 
-#include "engine/variables/variable_cache.h"
 #include "forms/ifr/opcode_fields.h"
+#include "forms/variables/variable_cache.h"
 
 Ifr FormDriverTest::DriverForm(host::Bytes store) {
   driver.store = std::move(store);

@@ -1,6 +1,6 @@
 #include "tests/host/support/forms_test.h"
 
-#include "engine/state.h"
+#include "base/state.h"
 #include "forms/strings/hii_protocols.h"
 #include "forms/strings/hii_strings.h"
 #include "platform/protocol.h"

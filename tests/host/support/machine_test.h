@@ -35,7 +35,7 @@ class MachineTest : public FirmwareTest {
   void AddBootOption(uint16_t number, const std::string& name, std::optional<EFI_STATUS> result = std::nullopt,
                      uint32_t attributes = LOAD_OPTION_ACTIVE);
 
-  // Runs `action` each time that the engine gives the signal (engine/signal_guids.h).
+  // Runs `action` each time that the engine gives the signal (base/signal_guids.h).
   static void OnSignal(const EFI_GUID& signal, std::function<void()> action);
   // Adds `name` to `events` then.
   void RecordSignal(const EFI_GUID& signal, const std::string& name);

@@ -1,9 +1,9 @@
 #include "tests/host/support/setup_test.h"
 
-#include "engine/variables/variable_cache.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
+#include "forms/variables/variable_cache.h"
 #include "gui/widget/text_widget.h"
 #include "screens/advanced/advanced_mode.h"
 #include "screens/core/item_refresh.h"

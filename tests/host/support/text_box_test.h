@@ -1,8 +1,8 @@
 // The fixture for tests of the text-mode interface: a console of 100 x 31 and a keyboard, during the POST wait.
 #pragma once
 
+#include "base/state.h"
 #include "engine/post/post_manager.h"
-#include "engine/state.h"
 #include "tests/host/support/forms_test.h"
 #include "tests/host/uefi/keyboard.h"
 #include "tests/host/uefi/text_console.h"

@@ -1,9 +1,9 @@
 #include "textui/controls/setup_controls.h"
 
-#include "engine/lib/calendar.h"
-#include "engine/lib/text.h"
-#include "engine/variables/variable_cache.h"
 #include "forms/ifr/opcode_fields.h"
+#include "forms/variables/variable_cache.h"
+#include "lib/calendar.h"
+#include "lib/text.h"
 #include "tests/host/textui/setup_test.h"
 #include "textui/application.h"
 

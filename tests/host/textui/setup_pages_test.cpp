@@ -1,5 +1,5 @@
 #include "engine/hook_table.h"
-#include "engine/variables/variable_cache.h"
+#include "forms/variables/variable_cache.h"
 #include "platform/scope_exit.h"
 #include "tests/host/textui/setup_test.h"
 #include "textui/application.h"

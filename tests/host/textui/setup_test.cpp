@@ -1,6 +1,6 @@
 #include "tests/host/textui/setup_test.h"
 
-#include "engine/state.h"
+#include "base/state.h"
 #include "textui/application.h"
 
 TextSetupTest::TextSetupTest() {

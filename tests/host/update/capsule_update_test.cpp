@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-#include "engine/lib/services.h"
+#include "lib/services.h"
 #include "platform/efi/hob.h"
 #include "platform/protocol.h"
 #include "tests/host/support/fake_checker.h"

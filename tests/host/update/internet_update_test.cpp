@@ -7,7 +7,7 @@
 #include <random>
 
 #include "engine/post/handshake.h"
-#include "engine/variables/variable_index.h"
+#include "forms/variables/variable_index.h"
 #include "platform/partners/post_manager.h"
 #include "platform/protocol.h"
 #include "platform/scope_exit.h"

@@ -4,8 +4,12 @@
 #include <list>
 
 #include "board/info/vendor_variables.h"
-#include "engine/lib/text.h"
+#include "gui/controls/choices/list_box.h"
+#include "gui/theme.h"
+#include "lib/text.h"
 #include "platform/protocol.h"
+#include "screens/core/item_tree.h"
+#include "screens/core/screen_state.h"
 #include "tests/host/support/setup_test.h"
 #include "tests/host/uefi/drive.h"
 #include "update/profile_files.h"
@@ -14,6 +18,7 @@
 namespace {
 
 using testing::Contains;
+using testing::ElementsAre;
 
 bool Has(std::u16string_view text, std::u16string_view part) { return text.find(part) != text.npos; }
 bool AnyHas(const std::vector<std::u16string>& texts, std::u16string_view part) {
@@ -114,6 +119,17 @@ class ProfilePage : public SetupTest {
     return Texts();
   }
 
+  static std::vector<bool> DriveMarks() {
+    constexpr ItemKey kDriveList = 0xAB80F;
+    std::vector<bool> marked;
+    ForEachItem(*gScreens->pageOnScreen, [&](ITEM_NODE& node) {
+      if (node.key != kDriveList || !node.Control()) return;
+      for (const CListBoxItem* entry : static_cast<CListBox*>(node.Control())->GetEntries())
+        marked.push_back(entry->GetElement().GetFillColor() == theme::kFocusFill);
+    });
+    return marked;
+  }
+
   std::optional<EFI_STATUS> status;
   std::list<host::Drive> drives;
   host::Drive& usb = drives.emplace_back(host::DevicePath().Pci(2).Usb(0).Partition(1));
@@ -210,6 +226,8 @@ TEST_F(ProfilePage, TheSecondUsbDriveOpensItsOwnVolume) {
   usb.AddFile(u"\\FIRST.CMO", {3});
   Open();
   EXPECT_TRUE(AnyHas(Texts(), u"FIRST.CMO"));
+  // While the folder list has the focus, the drive list marks the drive that it lists.
+  EXPECT_THAT(DriveMarks(), ElementsAre(true, false));
   Press(SCAN_LEFT);
   Press(SCAN_HOME);
   Press(SCAN_DOWN);
@@ -218,6 +236,7 @@ TEST_F(ProfilePage, TheSecondUsbDriveOpensItsOwnVolume) {
   EXPECT_TRUE(AnyHas(texts, u"SECOND.CMO")) << testing::PrintToString(texts);
   EXPECT_FALSE(AnyHas(texts, u"FIRST.CMO"));
   EXPECT_FALSE(AnyHas(texts, u"SATA.CMO"));
+  EXPECT_THAT(DriveMarks(), ElementsAre(false, true));
 }
 
 TEST_F(ProfilePage, ANameOfTwentyCharactersIsKept) {

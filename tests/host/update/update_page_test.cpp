@@ -4,7 +4,9 @@
 #include <list>
 
 #include "engine/post/handshake.h"
-#include "engine/variables/board_item_control.h"
+#include "forms/strings/hii_strings.h"
+#include "forms/variables/board_item_control.h"
+#include "gui/controls/buttons/button.h"
 #include "gui/controls/choices/list_box.h"
 #include "gui/theme.h"
 #include "platform/efi/hob.h"
@@ -158,6 +160,27 @@ TEST_F(UpdatePage, WithoutADriveThePageHasNoListsAndStillWorks) {
   Press(kEnter);
   EXPECT_FALSE(Shows(u"KOVA VX Flash 3 Utility v03.00"));
 }
+
+class UpdatePageInLanguage : public UpdatePage, public testing::WithParamInterface<const char*> {};
+
+// The longest translations of the internet state must not be cut off by the button.
+TEST_P(UpdatePageInLanguage, TheInternetStateFitsItsButton) {
+  host::StoreValue(u"PlatformLang", kGlobalVariableGuid, std::string(GetParam()) + '\0');
+  host::StoreValue(kEnterUpdateName, kEnterUpdateGuid, uint8_t{1});
+  EnterSetup();
+  Press(kEnter);
+  Press(kEnter);
+  ASSERT_STREQ(CurrentLanguage, GetParam());
+  const ITEM_NODE* node = FindItemNode(VxFlashPage(), kVxFlashInternetButton);
+  ASSERT_TRUE(node && node->Control());
+  const CTextWidget& text = static_cast<CButton*>(node->Control())->GetTextWidget();
+  ASSERT_FALSE(text.GetText().empty());
+  EXPECT_LE(text.GetTextLayout().GetTextWidth(), text.GetElement().GetWidth());
+  EXPECT_LE(text.GetElement().GetAbsoluteX() + text.GetElement().GetWidth(),
+            node->element->GetAbsoluteX() + node->element->GetWidth());
+}
+
+INSTANTIATE_TEST_SUITE_P(LongTranslations, UpdatePageInLanguage, testing::Values("ru-RU", "ja-JP", "es-ES", "fr-FR"));
 
 // Byte 9 leaves the logo out, byte 24 offers the internet update. A board variable that cannot be read offers nothing
 // and leaves nothing out, whatever its bytes hold.

@@ -1,7 +1,7 @@
 // The board's stand-ins for its sensor, processor and memory drivers, as switches set them up.
 #include <string.h>
 
-#include "engine/lib/services.h"
+#include "lib/services.h"
 #include "platform/partners/memory_modules.h"
 #include "platform/partners/processor_name.h"
 #include "platform/partners/sensors.h"

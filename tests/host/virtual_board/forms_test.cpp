@@ -6,8 +6,6 @@
 
 #include "board_forms.h"
 #include "engine/passwords/passwords.h"
-#include "engine/variables/default_sets.h"
-#include "engine/variables/exit_actions.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/questions/callbacks.h"
 #include "forms/questions/conditions.h"
@@ -15,6 +13,8 @@
 #include "forms/questions/special_conditions.h"
 #include "forms/records/setup_data.h"
 #include "forms/strings/languages.h"
+#include "forms/variables/default_sets.h"
+#include "forms/variables/exit_actions.h"
 #include "platform/partners/sensors.h"
 #include "tests/host/support/board_forms.h"
 #include "virtual-board/stand_ins.h"

@@ -1,8 +1,8 @@
 // Asks the driver's board code, in a copy of it, what it makes of the machine, and says so. Setup's variables come
 // straight from the variable store, through an interface of its own.
 #include "board/info/board_info.h"
-#include "engine/lib/text.h"
-#include "engine/variables/variable_index.h"
+#include "forms/variables/variable_index.h"
+#include "lib/text.h"
 #include "platform/partners/vendor_setup.h"
 #include "platform/protocol.h"
 #include "tests/vm/guest.h"

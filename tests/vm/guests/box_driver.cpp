@@ -1,5 +1,5 @@
 // Shows each kind of box through the post manager, and logs the answers.
-#include "engine/signal_guids.h"
+#include "base/signal_guids.h"
 #include "platform/events.h"
 #include "platform/partners/post_manager.h"
 #include "platform/protocol.h"

@@ -1,5 +1,5 @@
 // Lets the first attempt to store "Setup" fail, as a worn flash chip would.
-#include "engine/lib/text.h"
+#include "lib/text.h"
 #include "tests/vm/guest.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "board/fan/fan_curves.h"
 #include "board/fan/fan_settings.h"
-#include "engine/lib/variables.h"
+#include "lib/variables.h"
 #include "platform/hardware.h"
 #include "platform/partners/fan_chip.h"
 #include "platform/partners/vendor_setup.h"

@@ -1,8 +1,6 @@
 // Takes the firmware's own forms through a visit to setup, with a copy of the forms engine and without screens, and
 // says what it made of them. It changes nothing, unless its load options are a SetupChange.
-#include "engine/state.h"
-#include "engine/variables/default_sets.h"
-#include "engine/variables/exit_actions.h"
+#include "base/state.h"
 #include "forms/config/varstore_access.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/ifr/option_list.h"
@@ -15,6 +13,8 @@
 #include "forms/records/form_tables.h"
 #include "forms/records/setup_data.h"
 #include "forms/strings/hii_strings.h"
+#include "forms/variables/default_sets.h"
+#include "forms/variables/exit_actions.h"
 #include "platform/efi/firmware_volume.h"
 #include "platform/efi/image.h"
 #include "platform/protocol.h"

@@ -1,10 +1,10 @@
 // Puts AGG, FreeType, libpng and zlib to work in real firmware: under timer interrupts, on broken input, short of
 // memory.
-#include "engine/lib/firmware_file.h"
 #include "gfx/codec/image_decoder.h"
 #include "gui/images/image_cache.h"
 #include "gui/text/font_provider.h"
 #include "image_ids.h"
+#include "lib/firmware_file.h"
 #include "platform/efi/graphics.h"
 #include "platform/protocol.h"
 #include "tests/host/gfx/scene.h"

@@ -1,7 +1,7 @@
 // Stands for an operating system's loader: says who it is and how it was started, then returns.
 // With the load options "fail" it returns an error, and with "stay" it does not return.
-#include "engine/lib/text.h"
-#include "engine/lib/variables.h"
+#include "lib/text.h"
+#include "lib/variables.h"
 #include "platform/efi/console.h"
 #include "platform/efi/device_path.h"
 #include "platform/efi/image.h"

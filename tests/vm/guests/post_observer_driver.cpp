@@ -1,7 +1,7 @@
 // Reports what has been asked for when the POST wait begins and when it ends.
-#include "engine/lib/variables.h"
+#include "base/signal_guids.h"
 #include "engine/post/boot_flow.h"
-#include "engine/signal_guids.h"
+#include "lib/variables.h"
 #include "platform/events.h"
 #include "platform/partners/post_manager.h"
 #include "platform/protocol.h"

@@ -1,6 +1,6 @@
 // Another driver of the board maker: once setup opens its door, it reads one setting, changes another, and a little
 // later asks the user for a word.
-#include "engine/variables/variable_index.h"
+#include "forms/variables/variable_index.h"
 #include "platform/events.h"
 #include "platform/partners/vendor_setup.h"
 #include "platform/protocol.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/action_code.h"
+#include "base/action_code.h"
 
 // The class of control that an item gets.
 enum class ItemType : uint32_t {

@@ -1,8 +1,8 @@
 #include "gui/controls/base/typed_value.h"
 
-#include "engine/lib/config_hex.h"
-#include "engine/lib/format.h"
-#include "engine/lib/text.h"
+#include "lib/config_hex.h"
+#include "lib/format.h"
+#include "lib/text.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "gui/controls/choices/list_box.h"
 
-#include "engine/lib/text.h"
 #include "gui/app/application.h"
 #include "gui/controls/choices/entry_text.h"
 #include "gui/controls/choices/list_selection.h"
 #include "gui/controls/containers/scroll_viewport.h"
 #include "gui/controls/layouts/box_layout.h"
+#include "lib/text.h"
 
 namespace {
 

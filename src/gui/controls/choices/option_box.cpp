@@ -1,10 +1,10 @@
 #include "gui/controls/choices/option_box.h"
 
-#include "engine/lib/text.h"
 #include "gui/app/application.h"
 #include "gui/controls/choices/entry_text.h"
 #include "gui/controls/containers/page_container.h"
 #include "gui/display/screen_metrics.h"
+#include "lib/text.h"
 
 namespace {
 

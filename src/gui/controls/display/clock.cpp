@@ -1,8 +1,8 @@
 #include "gui/controls/display/clock.h"
 
-#include "engine/lib/calendar.h"
 #include "gui/display/screen_metrics.h"
 #include "gui/timing/timer_service.h"
+#include "lib/calendar.h"
 #include "platform/efi/system.h"
 
 namespace {

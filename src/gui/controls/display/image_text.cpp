@@ -1,7 +1,7 @@
 #include "gui/controls/display/image_text.h"
 
-#include "engine/lib/text.h"
 #include "gui/display/screen_metrics.h"
+#include "lib/text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "gui/controls/editors/date_picker.h"
 
-#include "engine/lib/calendar.h"
+#include "lib/calendar.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/lib/config_hex.h"
 #include "gui/controls/editors/editor_host.h"
 #include "gui/controls/editors/number_entry.h"
 #include "gui/keyboard/on_screen_keyboard.h"
+#include "lib/config_hex.h"
 #include "platform/scope_exit.h"
 
 bool CEditBox::Build() {

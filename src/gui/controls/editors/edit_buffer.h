@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/lib/text.h"
+#include "lib/text.h"
 
 // A text that is being typed, in room of a fixed size. It may be a password, so nothing of it stays behind: all beyond
 // its length is zero, and it is wiped when freed.

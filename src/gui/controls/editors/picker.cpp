@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "engine/lib/format.h"
 #include "gui/app/application.h"
 #include "gui/display/screen_metrics.h"
+#include "lib/format.h"
 
 namespace {
 

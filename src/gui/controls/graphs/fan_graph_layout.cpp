@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/lib/format.h"
 #include "gui/app/main_window.h"
 #include "gui/controls/graphs/fan_plot.h"
 #include "gui/controls/layouts/draggable_child.h"
 #include "gui/display/compositor.h"
 #include "gui/element/member_listener.h"
+#include "lib/format.h"
 #include "platform/partners/fan_curve_table.h"
 
 namespace {

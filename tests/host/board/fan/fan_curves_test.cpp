@@ -170,6 +170,21 @@ TEST_F(FanCurves, TheControlByteAndTheBoardsFeaturesChooseTheMode) {
   });
 }
 
+TEST_F(FanCurves, AProfileByteThatNamesNoProfileRunsTheStandardCurve) {
+  Boot([&] {
+    PublishSetup();
+    settings.cpu.profile = 5;
+    settings.chassis.profile = 0xC7;
+    InitFanCurveTables();
+    for (FanId fan : {FanId::Cpu, FanId::Chassis}) {
+      for (uint32_t mode : {0u, 1u}) EXPECT_EQ(FanPresetTable(fan, mode).profile, FanProfile::Standard);
+    }
+    EXPECT_EQ(WorkingFanCurves().cpu.profile, FanProfile::Standard);
+    EXPECT_EQ(WorkingFanCurves().chassis.profile, FanProfile::Standard);
+    EXPECT_EQ(settings.cpu.profile, 5) << "the stored choice is the user's to change";
+  });
+}
+
 TEST_F(FanCurves, ACalibrationSetsTheMinimumDutyOfItsModesTableOnly) {
   const struct {
     uint32_t mode;

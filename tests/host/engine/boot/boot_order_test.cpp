@@ -1,13 +1,13 @@
 // The priority rows: their choices, what a choice does to the order, and what a save makes of it.
 #include "engine/boot/boot_order.h"
 
+#include "base/signal_guids.h"
 #include "engine/boot/option_choices.h"
-#include "engine/lib/services.h"
-#include "engine/signal_guids.h"
-#include "engine/variables/default_sets.h"
-#include "engine/variables/exit_actions.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/strings/languages.h"
+#include "forms/variables/default_sets.h"
+#include "forms/variables/exit_actions.h"
+#include "lib/services.h"
 #include "platform/events.h"
 #include "platform/partners/factory_defaults.h"
 #include "tests/host/support/boot_options_test.h"

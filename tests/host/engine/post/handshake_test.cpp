@@ -1,9 +1,9 @@
 // From the driver's entry to the operating system.
 #include "engine/post/handshake.h"
 
+#include "base/signal_guids.h"
 #include "engine/post/boot_flow.h"
-#include "engine/signal_guids.h"
-#include "engine/variables/variable_cache.h"
+#include "forms/variables/variable_cache.h"
 #include "platform/partners/cmos_failure.h"
 #include "platform/partners/fast_boot.h"
 #include "tests/host/support/fake_legacy_bios.h"

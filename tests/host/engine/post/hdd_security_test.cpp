@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "engine/signal_guids.h"
-#include "engine/variables/variable_cache.h"
+#include "base/signal_guids.h"
 #include "forms/strings/hii_strings.h"
+#include "forms/variables/variable_cache.h"
 #include "platform/efi/disk_info.h"
 #include "tests/host/support/machine_test.h"
 #include "tests/host/uefi/handles.h"

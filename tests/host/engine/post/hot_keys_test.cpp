@@ -1,6 +1,6 @@
 #include "engine/post/hot_keys.h"
 
-#include "engine/signal_guids.h"
+#include "base/signal_guids.h"
 #include "platform/protocol.h"
 #include "tests/host/support/machine_test.h"
 

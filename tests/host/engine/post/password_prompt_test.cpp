@@ -1,5 +1,5 @@
-#include "engine/signal_guids.h"
-#include "engine/variables/variable_cache.h"
+#include "base/signal_guids.h"
+#include "forms/variables/variable_cache.h"
 #include "tests/host/support/machine_test.h"
 #include "tests/host/uefi/status_codes.h"
 #include "textui/objects/control_base.h"

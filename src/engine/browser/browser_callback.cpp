@@ -1,0 +1,111 @@
+#include "engine/browser/browser_callback.h"
+
+#include "engine/boot/boot_options.h"
+#include "forms/questions/driver_call.h"
+#include "forms/records/form_tables.h"
+#include "forms/strings/hii_protocols.h"
+#include "forms/variables/exit_actions.h"
+#include "forms/variables/variable_cache.h"
+#include "lib/config_hex.h"
+#include "lib/text.h"
+
+namespace {
+
+// Several drivers may declare the same store, so the one that is being called has the first claim.
+std::optional<uint32_t> FindBufferStore(const EFI_GUID& guid, const CHAR16* name) {
+  std::optional<uint32_t> found;
+  for (uint32_t index = 0; name && index < Variables().size(); ++index) {
+    const VariableRecord& record = Variables()[index];
+    if (record.guid != guid || record.flags & (kVariableEfiStore | kVariableNameValue)) continue;
+    if (!StrEqual(record.name, name)) continue;
+    if (record.handle == CurrentCallbackContext().handle) return index;
+    found = index;
+  }
+  return found;
+}
+
+// Steps over "KEY=" and the hexadecimal number behind it.
+std::optional<size_t> TakeNumber(const CHAR16*& text, std::u16string_view key) {
+  if (StrCompareN(text, key.data(), key.size()) != 0) return std::nullopt;
+  text += key.size();
+  if (HexDigitValue(*text) < 0) return std::nullopt;
+  size_t number = 0;
+  for (; HexDigitValue(*text) >= 0; ++text) {
+    number = number * 16 + HexDigitValue(*text);
+    if (number > UINT32_MAX) return std::nullopt;
+  }
+  return number;
+}
+
+// `text` begins with the offset's key.
+bool ApplyBlock(MutableBytes store, const CHAR16* text) {
+  constexpr std::u16string_view valueKey = kConfigValueKey;
+  const auto offset = TakeNumber(text, u"OFFSET=");
+  const auto width = TakeNumber(text, kConfigWidthKey);
+  if (!offset || !width || *offset + *width > store.size()) return false;
+  if (StrCompareN(text, valueKey.data(), valueKey.size()) != 0) return false;
+  return *width == 0 || !EFI_ERROR(ConfigHexToBuffer(store.subspan(*offset, *width), text + valueKey.size()));
+}
+
+EFI_STATUS RetrieveResults(const VariableRecord& record, ByteView bytes, UINTN& size, CHAR16* results) {
+  ConfigText header;
+  PoolPtr<CHAR16> configuration;
+  EFI_STATUS status = GetConfigHeader(record, header);
+  if (!EFI_ERROR(status)) status = VarstoreToConfig(record, bytes, header, configuration);
+  if (EFI_ERROR(status)) return status;
+  if (StrLength(configuration.get()) <= header.Length()) return EFI_DEVICE_ERROR;
+
+  const CHAR16* blocks = configuration.get() + header.Length() + 1;
+  const UINTN room = std::exchange(size, StrSize(blocks));
+  if (room < size) return EFI_BUFFER_TOO_SMALL;
+  memcpy(results, blocks, size);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS StoreResults(uint32_t index, MutableBytes bytes, const CHAR16* results) {
+  if (!results) return EFI_INVALID_PARAMETER;
+  if (const EFI_STATUS status = ConfigToVarstore(bytes, results); EFI_ERROR(status)) return status;
+  if (index == VARIDX_LEGACY_DEV_ORDER && !CurrentLegacyGroup()) return EFI_SUCCESS;
+  return SetVariableValue(index, 0, bytes.size(), bytes.data());
+}
+
+}  // namespace
+
+EFI_STATUS EFIAPI BrowserCallback(const EFI_FORM_BROWSER2_PROTOCOL*, UINTN* resultsSize, EFI_STRING results,
+                                  BOOLEAN retrieve, const EFI_GUID* variableGuid, const CHAR16* variableName) {
+  if (!LoadingDefaults && !InDriverCall) return EFI_UNSUPPORTED;
+  if (!resultsSize || (*resultsSize != 0 && !results)) return EFI_INVALID_PARAMETER;
+  const std::optional<uint32_t> index =
+      variableGuid ? FindBufferStore(*variableGuid, variableName) : CurrentCallbackContext().variableIndex;
+  if (!index) return EFI_NOT_FOUND;
+
+  const VariableRecord* record = FindVariable(*index);
+  if (!record) return EFI_SUCCESS;
+  if (record->flags & kVariableEfiStore) return EFI_INVALID_PARAMETER;
+  if (record->flags & kVariableNameValue) return EFI_UNSUPPORTED;
+  VarCacheEntry bytes = GetCachedVariableCopy(*index);
+  if (bytes.empty()) return EFI_SUCCESS;
+  if (bytes.size() < record->size && !bytes.Resize(record->size)) return EFI_OUT_OF_RESOURCES;
+  return retrieve ? RetrieveResults(*record, bytes, *resultsSize, results) : StoreResults(*index, bytes, results);
+}
+
+EFI_STATUS VarstoreToConfig(const VariableRecord& record, ByteView bytes, const ConfigText& header,
+                            PoolPtr<CHAR16>& configuration) {
+  if (record.flags & kVariableNameValue) return EFI_UNSUPPORTED;
+  ConfigText request;
+  request.Append(header.Text());
+  AppendOffsetWidth(request, 0, record.size);
+  if (EFI_ERROR(request.Status())) return request.Status();
+  EFI_STRING progress = nullptr;
+  return gHiiConfigRouting->BlockToConfig(gHiiConfigRouting, request.Text(), bytes.data(), bytes.size(),
+                                          Out(configuration), &progress);
+}
+
+EFI_STATUS ConfigToVarstore(MutableBytes store, const CHAR16* configuration) {
+  constexpr std::u16string_view offsetKey = u"OFFSET=";
+  for (const CHAR16* key = configuration; key; key = FindConfigField(key, u"&")) {
+    if (StrCompareN(key, offsetKey.data(), offsetKey.size()) != 0) continue;
+    if (!ApplyBlock(store, key)) return EFI_INVALID_PARAMETER;
+  }
+  return EFI_SUCCESS;
+}

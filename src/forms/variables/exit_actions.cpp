@@ -1,0 +1,181 @@
+#include "forms/variables/exit_actions.h"
+
+#include "base/signal_guids.h"
+#include "engine/boot/cached_orders.h"
+#include "engine/boot/legacy_order.h"
+#include "engine/hooks.h"
+#include "forms/config/varstore_access.h"
+#include "forms/ifr/opcode_fields.h"
+#include "forms/questions/callbacks.h"
+#include "forms/questions/conditions.h"
+#include "forms/records/form_tables.h"
+#include "forms/variables/default_sets.h"
+#include "lib/services.h"
+#include "platform/partners/post_manager.h"
+#include "platform/scope_exit.h"
+#include "textui/message_descriptors.h"
+
+namespace {
+
+constexpr uint8_t kYes = 0;
+constexpr uint16_t kNoOffset = 0xFFFF;
+
+// These hold state and choices, not settings.
+constexpr uint32_t kNeverDefaulted[] = {
+    VARIDX_LANGUAGE,           VARIDX_USER_DEFAULTS,     VARIDX_HDD_SECURITY,
+    VARIDX_DELETE_BOOT_OPTION, VARIDX_ADD_BOOT_OPTION,   VARIDX_LEGACY_GROUP_COUNT,
+    VARIDX_BOOT_NOW,           VARIDX_ADD_DRIVER_OPTION, VARIDX_DELETE_DRIVER_OPTION};
+
+uint8_t Ask(const MessageDescriptor* question) {
+  return question ? ShowMessageBoxFromDescriptor(*question, kBoxYesNo) : kYes;
+}
+
+// The selection survives an action as a number, because the action may move the records and reload the cache.
+std::optional<uint16_t> TakeBootNowSelection() {
+  const BootOptionRecord* selection = std::exchange(BootNowSelection, nullptr);
+  for (const BootOptionRecord& option : *BootOptionList) {
+    if (&option == selection) return option.number;
+  }
+  return std::nullopt;
+}
+
+void RestoreBootNowSelection(std::optional<uint16_t> number) {
+  BootNowSelection = number ? FindBootOption(*number) : nullptr;
+  if (BootNowSelection) SetVariableValue(VARIDX_BOOT_NOW, 0, sizeof(*number), &*number);
+}
+
+// Loading defaults
+
+bool DriverSetsDefault(const ControlRecord& control) {
+  // Drivers are asked for the standard default whichever set is loaded.
+  return control.IsInteractive() &&
+         CallControlCallback(control, control.questionId, CallbackKind::DefaultStandard) != EFI_UNSUPPORTED;
+}
+
+void LoadControlDefault(const VarCacheArray& set, const ControlRecord& control) {
+  if (!control.opcode || DriverSetsDefault(control) || (control.flags & kControlExpressionDefault)) return;
+
+  const uint32_t index = control.variableIndex;
+  const ByteView defaults = set.Bytes(index);
+  const size_t width = control.type == ControlType::OrderedList ? control.valueWidth : GetQuestionWidth(control.opcode);
+  const uint16_t offset = GetQuestionOffset(control);
+  if (width == 0 || offset == kNoOffset || !FitsIn(offset, width, defaults.size())) return;
+  if (std::find(std::begin(kNeverDefaulted), std::end(kNeverDefaulted), index) != std::end(kNeverDefaulted)) return;
+
+  switch (index) {
+    case VARIDX_BOOT_ORDER: LoadDefaultOrder(kBootOptions, defaults); break;
+    case VARIDX_DRIVER_ORDER: LoadDefaultOrder(kDriverOptions, defaults); break;
+    case VARIDX_LEGACY_DEV_ORDER: SortLegacyDefaultsByBootOrder(defaults); break;
+    default: CopyVariableBytes(kWriteBytes, *VariableCache, index, offset, defaults.subspan(offset, width));
+  }
+}
+
+// By index, because a driver may change its forms when it is called.
+void LoadControlDefaults(const VarCacheArray& set) {
+  for (uint32_t page = 0; page < Pages().size(); ++page) {
+    for (size_t i = 0; Pages()[page]->IsPresent() && i < PageControls(*Pages()[page]).size(); ++i) {
+      LoadControlDefault(set, *PageControls(*Pages()[page])[i]);
+    }
+  }
+}
+
+// Saving
+
+bool FormChecksRefuse() {
+  const auto isInconsistent = [](const PageRecord* page) { return page->IsPresent() && CheckInconsistentIf(*page); };
+  return CheckNoSubmitIf() || std::any_of(Pages().begin(), Pages().end(), isInconsistent);
+}
+
+void AnnouncePendingReset() {
+  constexpr uint16_t kPending = 1;
+  uint32_t index;
+  if (ResetOnExit && FindVariableByStoreId(&index)) SetVariableValue(index, 0, sizeof(kPending), &kPending);
+}
+
+// Only the loss of a change is an error: a locked variable may well refuse its own value.
+EFI_STATUS SaveVariable(uint32_t index) {
+  if (VariableCache->Bytes(index).empty()) return EFI_SUCCESS;
+  // A copy, because a driver can reach the cache while it stores its values.
+  const VarCacheEntry value = GetCachedVariableCopy(index);
+  if (value.empty()) return EFI_OUT_OF_RESOURCES;
+
+  const bool routed = !UsesVariableServices(index, Variables()[index]);
+  const VarCacheEntry stored = ReadVariableByIndex(index);
+  const EFI_STATUS status = WriteVariableByIndex(index, value);
+  // A driver that neither reads nor writes its store keeps the values only while its form is open.
+  if (routed && stored.empty() && (status == EFI_NOT_FOUND || status == EFI_UNSUPPORTED)) return EFI_SUCCESS;
+  const bool changed = !SameBytes(value, stored.empty() ? StdDefaultsCache->Bytes(index) : ByteView(stored));
+  return changed ? status : EFI_SUCCESS;
+}
+
+EFI_STATUS SaveByIndex(uint32_t index) {
+  switch (index) {
+    case VARIDX_BOOT_ORDER: return SaveOptionOrder(kBootOptions);
+    case VARIDX_DRIVER_ORDER: return SaveOptionOrder(kDriverOptions);
+    case VARIDX_LEGACY_DEV_ORDER: return SaveLegacyDevOrder();
+    default: return SaveVariable(index);
+  }
+}
+
+}  // namespace
+
+EFI_STATUS LoadPreviousValues(bool confirm) {
+  const uint8_t answer = Ask(confirm ? &GetEngineMessage(EngineMessage::LoadPreviousValues) : nullptr);
+  if (answer != kYes) return answer;
+
+  const auto bootNow = TakeBootNowSelection();
+  RestoreRemovedOptions(kBootOptions);
+  RestoreRemovedOptions(kDriverOptions);
+  FreeVariableSnapshot();
+  LoadVariableCache();
+  if (!StoredLanguage->empty()) WriteVariableByIndex(VARIDX_LANGUAGE, *StoredLanguage);
+  HookAfterLoadPrevious();
+  RestoreBootNowSelection(bootNow);
+  ResetOnExit = ResetOnExit && SavedSinceEntry;
+  CallAllInteractiveControls(CallbackKind::Retrieve);
+  return SignalProtocolEvent(kPreviousValuesLoadedSignal);
+}
+
+bool DiscardChangesAndExit() {
+  if (Ask(&GetEngineMessage(EngineMessage::ExitWithoutSaving)) != kYes) return false;
+  LoadPreviousValues(false);
+  SavedSinceEntry = false;
+  return true;
+}
+
+void LoadDefaultValues(const VarCacheArray& set, const MessageDescriptor* confirmation) {
+  if (Ask(confirmation) != kYes) return;
+
+  const auto bootNow = TakeBootNowSelection();
+  {
+    ScopedValue loading(LoadingDefaults, true);
+    LoadControlDefaults(set);
+    SignalProtocolEvent(kDefaultsLoadedSignal);
+  }
+  RestoreBootNowSelection(bootNow);
+  ResetOnExit = true;
+  HookAfterLoadDefaults();
+}
+
+SaveResult SaveChanges(const MessageDescriptor* confirmation) {
+  if (Ask(confirmation) != kYes || FormChecksRefuse()) return {EFI_ABORTED};
+  SignalProtocolEvent(kBeforeSaveSignal);
+  AnnouncePendingReset();
+
+  EFI_STATUS status = EFI_SUCCESS;
+  for (uint32_t index = 0; index < Variables().size(); ++index) KeepFirstError(status, SaveByIndex(index));
+  *StoredLanguage = ReadVariableByIndex(VARIDX_LANGUAGE);
+
+  HookAfterSave();
+  SignalProtocolEvent(kAfterSaveSignal);
+  // A driver's own EFI_ABORTED must not pass for a refusal, of which the user has been told.
+  return {status == EFI_ABORTED ? EFI_DEVICE_ERROR : status};
+}
+
+SaveResult SaveAllVariables() { return SaveChanges(nullptr); }
+
+SaveResult SaveChangesAndReset() {
+  const SaveResult result = SaveChanges(&GetEngineMessage(EngineMessage::SaveAndReset));
+  if (result) SavedSinceEntry = ResetOnExit = true;
+  return result;
+}

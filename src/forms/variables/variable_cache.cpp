@@ -1,0 +1,130 @@
+#include "forms/variables/variable_cache.h"
+
+#include <optional>
+
+#include "engine/boot/boot_order.h"
+#include "engine/boot/cached_orders.h"
+#include "engine/hooks.h"
+#include "forms/records/form_tables.h"
+#include "forms/strings/languages.h"
+#include "forms/variables/default_sets.h"
+
+namespace {
+
+struct IndexRange {
+  uint32_t first, last;
+};
+
+// Counts, selectors and scratch stores of the engine's own pages: writing one is not a change of a setting.
+constexpr IndexRange kBookkeepingVariables[] = {{4, 4}, {9, 15}, {17, 20}, {22, 22}, {24, 30}};
+
+bool IsSetting(uint32_t index) {
+  return std::none_of(std::begin(kBookkeepingVariables), std::end(kBookkeepingVariables),
+                      [index](IndexRange range) { return index >= range.first && index <= range.last; });
+}
+
+EFI_STATUS FillFromFallback(const VarCacheArray& fallback) {
+  EFI_STATUS status = EFI_SUCCESS;
+  for (uint32_t index = 0; index < VariableCache->size(); ++index) {
+    VarCacheEntry& entry = *VariableCache->Entry(index);
+    if (entry.empty() && !entry.Assign(fallback.Bytes(index))) status = EFI_OUT_OF_RESOURCES;
+  }
+  return status;
+}
+
+// Replaces a language code that was read by its position in the setup language list, if it is there.
+void GetLanguageSelection(MutableBytes out) {
+  const ByteView cached = VariableCache->Bytes(VARIDX_LANGUAGE);
+  const std::string_view code(reinterpret_cast<const char*>(cached.data()),
+                              std::find(cached.begin(), cached.end(), 0) - cached.begin());
+  const auto languages = SetupLanguageList();
+  for (uint16_t position = 0; position < languages.size(); ++position) {
+    if (code != languages[position].code.get()) continue;
+    std::fill(out.begin(), out.end(), 0);
+    memcpy(out.data(), &position, std::min(out.size(), sizeof(position)));
+    return;
+  }
+}
+
+VarCacheEntry LanguageCodeAt(uint16_t position) {
+  if (position >= SetupLanguageList().size()) return {};
+  const CHAR8* code = SetupLanguageList()[position].code.get();
+  return CopyOfBytes(ViewBytes(code, strlen(code) + 1));
+}
+
+// For a variable whose questions do not hold its bytes: the whole new value, or an empty one for a refused choice.
+std::optional<VarCacheEntry> PrepareSpecialValue(uint32_t index, uint32_t offset, ByteView value) {
+  uint16_t choice = 0;
+  memcpy(&choice, value.data(), std::min(value.size(), sizeof(choice)));
+  switch (index) {
+    case VARIDX_LANGUAGE: return LanguageCodeAt(choice);
+    case VARIDX_BOOT_ORDER: return ChangeBootOrderEntry(choice, offset);
+    case VARIDX_DRIVER_ORDER: return ChangeDriverOrderEntry(choice, offset);
+    case VARIDX_LEGACY_DEV_ORDER:
+      if (VarCacheEntry order = ChangeLegacyDeviceEntry(choice, offset); !order.empty()) return order;
+      return std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+EFI_STATUS LoadVariableCache(const VarCacheArray* fallback) {
+  if (*VariableCache) FreeVariableCache();
+  if (Variables().empty()) return EFI_NOT_READY;
+  if (const EFI_STATUS status = ReadAllVariables(*VariableCache); EFI_ERROR(status)) return status;
+
+  const EFI_STATUS status = fallback ? FillFromFallback(*fallback) : EFI_SUCCESS;
+  for (uint32_t index = 0; index < VariableCache->size(); ++index) MarkDisabledInCachedOrder(index);
+  return status;
+}
+
+void FreeVariableCache() {
+  FreeVariableSnapshot();
+  VariableCache->Clear();
+}
+
+void RefreshCachedVariable(uint32_t index) {
+  if (!*VariableCache) LoadVariableCache();
+  RefreshCacheEntry(*VariableCache, index);
+  MarkDisabledInCachedOrder(index);
+}
+
+EFI_STATUS GetVariableValue(uint32_t index, uint32_t offset, UINTN width, void* out, bool fromStdDefaults) {
+  if (!out) return EFI_INVALID_PARAMETER;
+  const MutableBytes bytes(static_cast<uint8_t*>(out), width);
+  VarCacheArray& source = fromStdDefaults || !*VariableCache ? *StdDefaultsCache : *VariableCache;
+  const EFI_STATUS status = CopyVariableBytes(kReadBytes, source, index, offset, bytes);
+  if (index == VARIDX_LANGUAGE && !EFI_ERROR(status)) GetLanguageSelection(bytes);
+  return status;
+}
+
+EFI_STATUS SetVariableValueQuiet(uint32_t index, uint32_t offset, UINTN width, const void* value) {
+  if (!value || width == 0) return EFI_INVALID_PARAMETER;
+  std::optional<VarCacheEntry> converted = PrepareSpecialValue(index, offset, ViewBytes(value, width));
+  if (!converted) return CopyVariableBytes(kWriteBytes, *VariableCache, index, offset, ViewBytes(value, width));
+  return !converted->empty() && VariableCache->Replace(index, std::move(*converted)) ? EFI_SUCCESS
+                                                                                     : EFI_INVALID_PARAMETER;
+}
+
+EFI_STATUS SetVariableValue(uint32_t index, uint32_t offset, UINTN width, const void* value) {
+  EFI_STATUS status = SetVariableValueQuiet(index, offset, width, value);
+  if (EFI_ERROR(status)) return status;
+
+  if (index == VARIDX_LANGUAGE) status = WriteVariableByIndex(index, VariableCache->Bytes(index));
+  if (IsSetting(index)) {
+    HookValueChanged();
+    SetupModified = true;
+  }
+  return status;
+}
+
+VarCacheEntry GetCachedVariableCopy(uint32_t index, UINTN wanted) {
+  const ByteView cached = VariableCache->Bytes(index);
+  return CopyOfBytes(wanted == 0 || wanted > cached.size() ? cached : cached.first(wanted));
+}
+
+VarCacheEntry GetVariableCopy(uint32_t index, UINTN wanted) {
+  VarCacheEntry copy = GetCachedVariableCopy(index, wanted);
+  return copy.empty() ? ReadVariableByIndex(index) : std::move(copy);
+}

@@ -1,0 +1,15 @@
+// Progress, errors and debug text, for the firmware's status-code service.
+#pragma once
+
+#include "lib/format.h"
+#include "platform/efi/status_code.h"
+
+EFI_STATUS ReportStatusCodeValue(EFI_STATUS_CODE_TYPE type, EFI_STATUS_CODE_VALUE value);
+
+void StatusCodeDebugPrintVa(const CHAR16* format, FormatArguments arguments);
+
+// The text goes out as ASCII, and ends with a notice when it was too long.
+template <class... Arguments>
+void StatusCodeDebugPrint(const CHAR16* format, const Arguments&... arguments) {
+  StatusCodeDebugPrintVa(format, PackFormatArguments(arguments...));
+}
