@@ -123,11 +123,12 @@ enum NetworkKey : ItemKey {
   kMessageOk = 0xAB87D,
 };
 
-constexpr size_t kOctetCount = 16;
-constexpr uint16_t kOctetMax = 255;
+constexpr size_t kOctetCount = std::extent_v<decltype(UpdateConnection::octets)>;
 constexpr size_t kRowLength = 8;
 constexpr ItemKey RowLabelKey(size_t row) { return kAddressRows + row * kRowLength; }
-constexpr ItemKey OctetKey(size_t octet) { return RowLabelKey(octet / 4) + 1 + 2 * (octet % 4); }
+constexpr ItemKey OctetKey(size_t octet) {
+  return RowLabelKey(octet / kAddressOctets) + 1 + 2 * (octet % kAddressOctets);
+}
 constexpr ItemKey DotKey(size_t row, size_t dot) { return RowLabelKey(row) + 2 + 2 * dot; }
 static_assert(OctetKey(0) == 0xAB84E && OctetKey(4) == 0xAB856 && OctetKey(15) == 0xAB86C);
 

@@ -4,6 +4,7 @@ from uuid import UUID
 import pytest
 
 from kova import flash
+from kova.vm import variables
 from kova.vm.drive import Drive
 from kova.vm.flash_chip import FlashChip
 from kova.vm.variables import GLOBAL
@@ -50,3 +51,14 @@ def test_wasted_store_keeps_its_variables_until_a_write_clears_the_waste(tmp_pat
     chip.set_variable("Even", b"x")
     assert chip.variables().keys() == {("Odd", UUID(GLOBAL)), ("Even", UUID(GLOBAL))}
     assert chip.store_usage()[0] < 200
+
+
+def test_a_record_caught_half_written_ends_the_store_where_it_starts(tmp_path):
+    """As the flash reads while the firmware writes a header, or after the power failed then: sizes still erased."""
+    built = tmp_path / "built.fd"
+    built.write_bytes(flash.pack([]) + EMPTY_STORE)
+    chip = FlashChip(tmp_path / "flash.fd", built)
+    chip.set_variable("Odd", b"abc")
+    used = chip.store_usage()[0]
+    chip.write(variables._STORE_AT + variables._STORE_HEADER.size + used, b"\xaa\x55" + b"\xff" * 58)
+    assert chip.store_usage()[0] == used and chip.variable("Odd") == b"abc"

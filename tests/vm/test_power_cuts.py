@@ -1,7 +1,6 @@
 """The power fails while setup saves, at moments chosen by chance: the board still boots, and keeps each setting whole.
 
-KOVA_POWER_CUTS and KOVA_RECLAIM_CUTS set how many moments are tried, KOVA_ENDURANCE_SEED how they are chosen. The
-cuts during a reclaim of the store run only when KOVA_RECLAIM_CUTS is set.
+KOVA_POWER_CUTS and KOVA_RECLAIM_CUTS set how many moments are tried, KOVA_ENDURANCE_SEED how they are chosen.
 """
 
 import os
@@ -9,8 +8,6 @@ import random
 import re
 import shutil
 import time
-
-import pytest
 
 from programs import bootable
 from setup_screen import ask_for_setup, strike, wait_for_page
@@ -55,7 +52,11 @@ def fit_out(board):
 
 
 def change_and_save(board, fresh, free=None):
-    """Powers on from the fresh flash and confirms a save of the changes. Returns the variables as they were before."""
+    """Powers on from the fresh flash and confirms a save of the changes. Returns the variables as they were before,
+    and how many bytes of the store were in use then.
+
+    Both are read before the key: the save starts as soon as the firmware takes it, and a record it is writing can
+    be read as a header whose sizes are still erased."""
     shutil.copyfile(fresh, board.flash.path)
     if free is not None:
         board.flash.waste(free)
@@ -63,9 +64,9 @@ def change_and_save(board, fresh, free=None):
     ask_for_setup(board)
     wait_for_page(board)
     strike(board, f"{CHANGES} f10")
-    before = stored(board)
+    before, in_use = stored(board), board.flash.store_usage()[0]
     board.press("enter")
-    return before
+    return before, in_use
 
 
 def boots_to_setup_and_on(board):
@@ -89,8 +90,8 @@ class Save:
 
     def __init__(self, board, fresh, free=None):
         self.board, self.fresh, self.free = board, fresh, free
-        self.before = change_and_save(board, fresh, free)
-        self.store_used = [board.flash.store_usage()[0]]
+        self.before, in_use = change_and_save(board, fresh, free)
+        self.store_used = [in_use]
         start = time.monotonic()
         board.wait_for_signal("after-save")
         self.length = time.monotonic() - start  # the writes lie in this span; the reset follows
@@ -109,7 +110,7 @@ class Save:
         board, faults, outcomes = self.board, [], []
         chance = random.Random(SEED)
         for moment in sorted(chance.uniform(0, self.length) for _ in range(count)):
-            before = change_and_save(board, self.fresh, self.free)
+            before = change_and_save(board, self.fresh, self.free)[0]
             time.sleep(moment)
             board.stop(power_cut=True)
             left = stored(board)
@@ -130,11 +131,6 @@ def test_a_save_cut_short_leaves_every_variable_old_or_new(board):
     assert not faults, "half-written variables after a cut at " + "; ".join(faults)
 
 
-@pytest.mark.skipif(
-    "KOVA_RECLAIM_CUTS" not in os.environ,
-    reason="a long run that failed once in three runs of the whole suite, for a reason not yet found; "
-    "KOVA_RECLAIM_CUTS=N runs it",
-)
 def test_a_save_cut_short_while_it_reclaims_the_store_leaves_every_variable_old_or_new(board):
     """The store is all but full of deleted variables, so that the save has to clear them away half-way."""
     fresh = fit_out(board)

@@ -24,7 +24,6 @@ struct BendRegisters {
 constexpr uint8_t kSlopeMask = 0x7F;
 constexpr uint8_t kSteepest = 127;
 constexpr uint8_t kIncreaseOn = 0x80;
-constexpr uint8_t kFullDuty = 0xFF;
 // A fan's bank-0 register 0x14 + fan takes a new curve when bit 7 is set; 0x0A then latches all of them.
 constexpr uint8_t kCurveReadyFirst = 0x14;
 constexpr uint8_t kLatch = 0x0A;

@@ -6,6 +6,8 @@
 
 struct FanChipProtocol;
 
+inline constexpr uint8_t kFullDuty = 255;
+
 // Where the writes below go; null sends them nowhere.
 void UseFanChip(const FanChipProtocol* chip);
 

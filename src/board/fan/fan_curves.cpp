@@ -14,7 +14,6 @@ namespace {
 
 constexpr uint32_t kMaximumTemperature = 75;
 constexpr uint32_t kPointSpacing = 5;
-constexpr uint32_t kFullDuty = 255;
 constexpr uint32_t kUncalibratedMinimum[2] = {51, 153};  // by mode
 
 // The chassis fan's output: bit 3 of the first register drives it by voltage (mode 1); the second must then not also

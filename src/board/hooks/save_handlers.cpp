@@ -23,6 +23,13 @@ static_assert(std::size(kCsmDefaultOptions) == sizeof(SetupVariable::csmOptions)
 constexpr EFI_PHYSICAL_ADDRESS kTpmAccessRegister = 0xFED40000;
 constexpr uint8_t kNoTpmAnswer = 0xFF;
 
+// Bytes of "Setup" within its TPM state that are not a plain copy of the platform's record.
+constexpr uint32_t kFirmwareTpmStandsIn = 18;  // 1: the firmware TPM is on and no discrete one answers
+constexpr uint32_t kActivePcrBanks = 28;       // one byte for each of the five banks
+constexpr uint8_t kPcrBanks = 5;
+constexpr uint32_t kHashAlgorithms = 33;  // one byte for each of the five algorithms that the TPM supports
+constexpr uint8_t kHashAlgorithmCount = 5;
+
 // The upper CMOS bank.
 constexpr uint16_t kCmosIndexPort = 0x72;
 constexpr uint16_t kCmosDataPort = 0x73;
@@ -104,24 +111,25 @@ void UpdatePcrBankSetting() {
   const auto set = [](uint32_t offset, uint8_t value) { SetVariableValue(VARIDX_SETUP, offset, 1, &value); };
 
   // "Setup" byte, and the byte of the platform's record that it mirrors.
-  constexpr std::pair<uint8_t, uint8_t> kMirrored[] = {{20, 19}, {17, 3},  {9, 4},   {16, 8},  {10, 9},
-                                                       {11, 10}, {12, 11}, {14, 12}, {15, 13}, {19, 14}};
+  constexpr std::pair<uint8_t, uint8_t> kMirrored[] = {{20, 19}, {17, 3},  {9, 4},   {16, 8},  {10, 9}, {11, 10},
+                                                       {12, 11}, {14, 12}, {15, 13}, {19, 14}, {25, 23}};
   for (const auto& [setupByte, recordByte] : kMirrored) set(setupByte, tpm->settings[recordByte]);
 
   uint8_t firmwareTpm = 0;
   GetVariableValue(VARIDX_SETUP, offsetof(SetupVariable, firmwareTpm), 1, &firmwareTpm);
-  set(18, firmwareTpm != 0 && ReadPhysical<uint8_t>(kTpmAccessRegister) == kNoTpmAnswer);
+  set(kFirmwareTpmStandsIn, firmwareTpm != 0 && ReadPhysical<uint8_t>(kTpmAccessRegister) == kNoTpmAnswer);
 
   // Without the bitmap, the defaults just loaded stay.
   uint8_t pcrBitmap[kPcrBitmapSize] = {};
   UINTN size = sizeof(pcrBitmap);
   if (!EFI_ERROR(gRT->GetVariable(kPcrBitmapName, &kPcrBitmapGuid, nullptr, &size, pcrBitmap)) && size > 0) {
-    for (uint8_t bank = 0; bank < 5; ++bank) set(28 + bank, pcrBitmap[0] & (1 << bank));
+    for (uint8_t bank = 0; bank < kPcrBanks; ++bank) set(kActivePcrBanks + bank, pcrBitmap[0] & (1 << bank));
   }
 
-  set(25, tpm->settings[23]);
-  for (uint8_t bit = 0; bit < 4; ++bit) set(33 + bit, tpm->hashAlgorithms & (1u << bit));
-  set(37, (tpm->hashAlgorithms >> 4) & 1);
+  // The last algorithm's byte holds 1 rather than its bit.
+  for (uint8_t bit = 0; bit + 1 < kHashAlgorithmCount; ++bit)
+    set(kHashAlgorithms + bit, tpm->hashAlgorithms & (1u << bit));
+  set(kHashAlgorithms + kHashAlgorithmCount - 1, (tpm->hashAlgorithms >> (kHashAlgorithmCount - 1)) & 1);
 }
 
 void ClearCmosFlagBeforeReset() {

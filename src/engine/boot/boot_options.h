@@ -44,10 +44,11 @@ inline constinit Global<Vector<BootOptionRecord>> DriverOptionList;
 inline size_t BootOptionCount() { return BootOptionList->size(); }
 inline size_t DriverOptionCount() { return DriverOptionList->size(); }
 
-// The numbers that stand for "Disabled" in the cached orders: the highest that no option of the list uses.
-// The boot options' number also serves for legacy devices.
-inline constinit uint16_t BootDisabledNumber = 0xFFFF;
-inline constinit uint16_t DriverDisabledNumber = 0xFFFF;
+// The numbers that stand for "Disabled" in the cached orders: the highest that no option of the list uses, so
+// kHighestOptionNumber unless an option has taken it. The boot options' number also serves for legacy devices.
+inline constexpr uint16_t kHighestOptionNumber = UINT16_MAX;
+inline constinit uint16_t BootDisabledNumber = kHighestOptionNumber;
+inline constinit uint16_t DriverDisabledNumber = kHighestOptionNumber;
 
 // Rebuilds both lists and the hot-key table, and puts BootOrder, DriverOrder and LegacyDevOrder in order.
 // Load the variable cache afterwards.

@@ -70,7 +70,7 @@ EFI_STATUS AddFirstBootOption() {
 void Forget(const OptionKind& kind) {
   kind.list->Clear();
   kind.removed->Clear();
-  kind.disabledNumber = UINT16_MAX;
+  kind.disabledNumber = kHighestOptionNumber;
 }
 
 void ChooseDisabledNumber(const OptionKind& kind) {

@@ -31,7 +31,7 @@ struct BmpHeader {
 #pragma pack(pop)
 static_assert(sizeof(BmpHeader) == BmpHeader::kFileHeaderSize + BmpHeader::kInfoHeaderSize);
 
-// Uncompressed and bottom-up, with 1, 4, 8, 24 or 32 bits per pixel.
+// Uncompressed and bottom-up, with 1, 4, 8, 24 or 32 bits per pixel. A colour beyond the palette is black.
 EFI_STATUS DecodeBmp(ByteView file, PixelImage& image);
 
 // Baseline, with three components sampled 4:4:4 or 4:2:0.

@@ -15,8 +15,11 @@ bool gCollecting = false;
 PixelRect gCollected;
 
 // A logo takes up to 40 % of each side of the screen, with its middle at the golden section of the height.
+constexpr UINTN kGoldenSectionPerMille = 382;
 UINTN LogoShare(UINTN screenSide) { return screenSide * 4 / 10; }
-INTN LogoTop(UINTN screenHeight, UINTN height) { return static_cast<INTN>(screenHeight * 382 / 1000 - height / 2); }
+INTN LogoTop(UINTN screenHeight, UINTN height) {
+  return static_cast<INTN>(screenHeight * kGoldenSectionPerMille / 1000 - height / 2);
+}
 
 bool IsLarger(PixelSize size, PixelSize room) { return size.width > room.width || size.height > room.height; }
 

@@ -71,7 +71,9 @@ struct BmpFile {
     return Argb(alpha.Extract(pixel, kOpaque), red.Extract(pixel), green.Extract(pixel), blue.Extract(pixel));
   }
 
-  Pixel* TargetRow(Bitmap& bitmap, int stored) const { return bitmap.Row(height < 0 ? stored : height - 1 - stored); }
+  Pixel* TargetRow(const PixelGrid& grid, int stored) const {
+    return grid.Row(height < 0 ? stored : height - 1 - stored);
+  }
 };
 
 void ReadCoreHeader(ByteReader& in, BmpFile& bmp) {
@@ -122,28 +124,28 @@ std::optional<BmpFile> Parse(ByteView file) {
   return bmp;
 }
 
-bool DecodeRows(const BmpFile& bmp, Bitmap& bitmap) {
+bool DecodeRows(const BmpFile& bmp, const PixelGrid& grid) {
   const size_t rowSize = (bmp.width * bmp.depth + 7) / 8;
   ByteReader in(bmp.pixels);
-  for (int y = 0; y < bitmap.Height(); ++y) {
+  for (int y = 0; y < grid.height; ++y) {
     const ByteView row = in.Take(rowSize);
     if (in.Failed()) return false;
     in.Skip(-rowSize % sizeof(uint32_t));
-    Pixel* target = bmp.TargetRow(bitmap, y);
-    for (int x = 0; x < bitmap.Width(); ++x) target[x] = bmp.ColorAt(row, x);
+    Pixel* target = bmp.TargetRow(grid, y);
+    for (int x = 0; x < grid.width; ++x) target[x] = bmp.ColorAt(row, x);
   }
   return true;
 }
 
-// Pixels that the runs pass over stay transparent; those beyond the right edge are dropped.
-bool DecodeRuns(const BmpFile& bmp, Bitmap& bitmap) {
+// Pixels that the runs pass over are left as they were; those beyond the right edge are dropped.
+bool DecodeRuns(const BmpFile& bmp, const PixelGrid& grid) {
   enum Escape : uint8_t { kEndOfRow, kEndOfImage, kMove };
   ByteReader in(bmp.pixels);
   int x = 0, y = 0;
   const auto put = [&](Color color) {
-    if (x < bitmap.Width()) bmp.TargetRow(bitmap, y)[x++] = color;
+    if (x < grid.width) bmp.TargetRow(grid, y)[x++] = color;
   };
-  while (y < bitmap.Height()) {
+  while (y < grid.height) {
     const auto count = in.Read<uint8_t>(), value = in.Read<uint8_t>();
     if (in.Failed()) return false;
     if (count != 0) {
@@ -153,7 +155,7 @@ bool DecodeRuns(const BmpFile& bmp, Bitmap& bitmap) {
     } else if (value == kEndOfRow) {
       x = 0, ++y;
     } else if (value == kMove) {
-      x = std::min(x + in.Read<uint8_t>(), bitmap.Width());
+      x = std::min(x + in.Read<uint8_t>(), grid.width);
       y += in.Read<uint8_t>();
     } else {
       const ByteView literal = in.Take((value * bmp.depth + 15) / 16 * sizeof(uint16_t));
@@ -163,14 +165,23 @@ bool DecodeRuns(const BmpFile& bmp, Bitmap& bitmap) {
   return true;
 }
 
+bool DecodePixels(const BmpFile& bmp, const PixelGrid& grid) {
+  return bmp.IsRunLengthCoded() ? DecodeRuns(bmp, grid) : DecodeRows(bmp, grid);
+}
+
 }  // namespace
 
 bool BmpImageDecoder::OnDecode(ByteView file, Bitmap& bitmap) const {
   const std::optional<BmpFile> bmp = Parse(file);
   if (!bmp || !AllocateImage(bitmap, bmp->width, std::abs(bmp->height))) return false;
-  if (!(bmp->IsRunLengthCoded() ? DecodeRuns(*bmp, bitmap) : DecodeRows(*bmp, bitmap))) return false;
+  if (!DecodePixels(*bmp, {bitmap.Row(0), bitmap.Width(), bitmap.Height()})) return false;
   bitmap.PremultiplyColors();
   return true;
+}
+
+bool DecodeBmpInto(ByteView file, const PixelGrid& grid) {
+  const std::optional<BmpFile> bmp = Parse(file);
+  return bmp && bmp->width == grid.width && std::abs(bmp->height) == grid.height && DecodePixels(*bmp, grid);
 }
 
 }  // namespace gfx

@@ -13,4 +13,16 @@ class BmpImageDecoder final : public ImageDecoder {
   bool OnDecode(ByteView file, Bitmap& bitmap) const override;
 };
 
+// Pixels that the caller keeps, top row first, each row right after the one before.
+struct PixelGrid {
+  Pixel* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+
+  Pixel* Row(int y) const { return pixels + static_cast<size_t>(y) * width; }
+};
+
+// The same decoding into the caller's pixels, which must have the file's size. The colours stay unpremultiplied.
+[[nodiscard]] bool DecodeBmpInto(ByteView file, const PixelGrid& grid);
+
 }  // namespace gfx

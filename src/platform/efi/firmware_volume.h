@@ -142,3 +142,5 @@ static_assert(sizeof(EFI_GUID_DEFINED_SECTION_FIELDS) == 20);
 
 inline constexpr uint8_t FFS_ATTRIB_LARGE_FILE = 0x01;
 inline constexpr uint32_t kExtendedSectionSize = 0xFFFFFF;  // the real size follows the common header
+inline constexpr size_t kSectionHeaderSize = sizeof(EFI_COMMON_SECTION_HEADER);
+inline constexpr size_t kExtendedSectionHeaderSize = kSectionHeaderSize + sizeof(uint32_t);

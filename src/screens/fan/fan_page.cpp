@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "board/fan/fan_chip.h"
 #include "board/fan/fan_curves.h"
 #include "board/info/board_info.h"
 #include "gui/app/application.h"
@@ -80,7 +81,6 @@ constexpr ItemKey kProfileButtons[] = {kStandardButton, kSilentButton, kTurboBut
 
 // Of the graph's table: what the chassis fan's mode-1 table allows, and the mode of a fan that has no choice.
 constexpr uint32_t kNoModeChoice = 2;
-constexpr uint32_t kFullDuty = 255;
 
 constinit Global<WeakRef<ITEM_NODE>> gFanPage;
 constinit Global<WeakRef<ITEM_NODE>> gSelectedGraph;
@@ -247,7 +247,7 @@ FanCurveTable ClampedGraphTable(FanId fan) {
     table.manual.temperatures[index] = std::max(table.manual.temperatures[index], table.baseTemperature);
     table.manual.duties[index] = std::max(table.manual.duties[index], table.minimumDuty);
   }
-  table.manual.duties[FanCurve::kPoints - 1] = 255;
+  table.manual.duties[FanCurve::kPoints - 1] = kFullDuty;
   TableToGraph(table, fan_plot::kWidth, fan_plot::kHeight);
   return table;
 }
@@ -541,7 +541,7 @@ void AddFanGraph(ITEM_NODE& area, size_t index) {
   for (size_t point = 0; point < FanCurve::kPoints && point < graph->children.size(); ++point) {
     ITEM_NODE& node = *graph->children[point];
     const auto percent =
-        static_cast<int32_t>(static_cast<float>(working.manual.duties[point]) * 100.0f / 255.0f + 0.5f);
+        static_cast<int32_t>(static_cast<float>(working.manual.duties[point]) * 100.0f / kFullDuty + 0.5f);
     AppendItemAttribute(node, {Attr::X, static_cast<int32_t>(working.manual.temperatures[point]) * fan_plot::kWidth /
                                             fan_plot::kFullScale});
     AppendItemAttribute(node, {Attr::Y, fan_plot::kHeight - percent * fan_plot::kHeight / fan_plot::kFullScale});
@@ -615,8 +615,8 @@ void CurveToGraph(FanCurve& curve, uint32_t width, uint32_t height) {
   for (size_t index = 0; index < FanCurve::kPoints; ++index) {
     const int32_t degrees = std::clamp(static_cast<int32_t>(curve.temperatures[index]), 0, fan_plot::kFullScale);
     curve.temperatures[index] = static_cast<uint32_t>(static_cast<float>(degrees) * w / 100 + 0.5f);
-    const uint32_t duty = std::min(curve.duties[index], kFullDuty);
-    const auto percent = static_cast<uint32_t>(static_cast<float>(duty) * 100 / 255 + 0.5f);
+    const uint32_t duty = std::min(curve.duties[index], uint32_t{kFullDuty});
+    const auto percent = static_cast<uint32_t>(static_cast<float>(duty) * 100 / kFullDuty + 0.5f);
     curve.duties[index] = static_cast<uint32_t>(h - static_cast<float>(percent) * h / 100 + 0.5f);
   }
 }
@@ -626,7 +626,7 @@ void GraphToCurve(FanCurve& curve) {
   for (size_t index = 0; index < FanCurve::kPoints; ++index) {
     curve.temperatures[index] = static_cast<uint32_t>(static_cast<float>(curve.temperatures[index]) * 100 / w + 0.5f);
     const auto percent = static_cast<uint32_t>((h - static_cast<float>(curve.duties[index])) * 100 / h + 0.5f);
-    curve.duties[index] = static_cast<uint32_t>(static_cast<float>(percent) * 255 / 100 + 0.5f);
+    curve.duties[index] = static_cast<uint32_t>(static_cast<float>(percent) * kFullDuty / 100 + 0.5f);
   }
 }
 

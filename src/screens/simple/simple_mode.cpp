@@ -5,6 +5,7 @@
 #include "board/info/board_info.h"
 #include "board/info/oc_mode.h"
 #include "board/info/platform_kind.h"
+#include "board/memory/memory_controller.h"
 #include "engine/boot/boot_options.h"
 #include "engine/boot/boot_order.h"
 #include "engine/boot/option_kinds.h"
@@ -196,7 +197,9 @@ void SyncItem(ItemKey key) {
 
 bool SkipsPowerSaving() {
   uint8_t kind = 0, flag = 0;
-  return (!EFI_ERROR(ReadPlatformKind(&kind, &flag)) && kind == 3) || IsAmdFamily17Model08();
+  const bool known = !EFI_ERROR(ReadPlatformKind(&kind, &flag));
+  return (known && static_cast<memory::ProcessorKind>(kind) == memory::ProcessorKind::SmnUnit0A) ||
+         IsAmdFamily17Model08();
 }
 
 void ReadTuningPreset() {
@@ -844,7 +847,7 @@ void BuildBootPriorityRows() {
   if (!list) return;
   const VarCacheEntry order = GetCachedVariableCopy(VARIDX_BOOT_ORDER);
   for (const uint16_t number : OptionNumbers(ByteView(order))) {
-    if (number == 0xFFFF) continue;
+    if (number == kHighestOptionNumber) continue;  // "Disabled" while no option has that number
     const BootOptionRecord* option = FindBootOption(number);
     if (!option || option->IsHidden()) continue;
     ITEM_NODE* row = AppendItemNode(*list, MakeItem({BootRowKey(*option), kBootList, Button}));

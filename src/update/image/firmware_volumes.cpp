@@ -17,8 +17,6 @@ constexpr uint64_t kMaxExpandedSize = 64u << 20;
 constexpr size_t kFileHeaderSize = sizeof(EFI_FFS_FILE_HEADER);
 // A large file's header ends in a 64-bit size, of which the low half is read.
 constexpr size_t kLargeFileHeaderSize = kFileHeaderSize + sizeof(uint64_t);
-constexpr size_t kSectionHeaderSize = sizeof(EFI_COMMON_SECTION_HEADER);
-constexpr size_t kExtendedSectionHeaderSize = kSectionHeaderSize + sizeof(uint32_t);
 constexpr size_t kStateByte = 23;
 constexpr uint8_t kErased = 0xFF;
 constexpr uint32_t kErasedWord = 0xFFFFFFFF;

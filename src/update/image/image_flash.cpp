@@ -119,7 +119,9 @@ EFI_STATUS LoadImageChecker(const void* image, uint64_t size) {
   // Nothing of the image runs before the firmware that runs now has accepted the whole of it.
   if (EFI_ERROR(ValidateFirmwareImage(image, size, running.checker))) return EFI_SECURITY_VIOLATION;
 
-  const size_t headerSize = ReadAt<EFI_COMMON_SECTION_HEADER>(section, 0).Size == 0xFFFFFF ? 8 : 4;
+  const size_t headerSize = ReadAt<EFI_COMMON_SECTION_HEADER>(section, 0).Size == kExtendedSectionSize
+                                ? kExtendedSectionHeaderSize
+                                : kSectionHeaderSize;
   if (sectionSize <= headerSize) return EFI_NOT_FOUND;
   UninstallCheckers(nullptr);
   EFI_HANDLE driver = nullptr;

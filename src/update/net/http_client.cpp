@@ -189,7 +189,7 @@ EFI_STATUS EFIAPI StrToIp4(const CHAR16* text, EFI_IPv4_ADDRESS* address) {
     unsigned value = 0;
     while (!rest.empty() && IsDigit(rest.front())) {
       value = value * 10 + static_cast<unsigned>(rest.front() - '0');
-      if (value > 255) return EFI_SUCCESS;
+      if (value > UINT8_MAX) return EFI_SUCCESS;
       rest.remove_prefix(1);
     }
     parsed.Addr[part] = static_cast<uint8_t>(value);

@@ -30,10 +30,13 @@ ConnectResult Failed(EFI_STATUS status, NetworkFailure failure) {
   return {EFI_ERROR(status) ? status : EFI_NOT_FOUND, failure};
 }
 
-EFI_IPv4_ADDRESS AddressFromOctets(size_t first) {
-  const uint16_t* octets = Connection().octets + first;
+// The fixed addresses, in the order of the dialog's rows.
+enum class FixedAddress : size_t { Own, SubnetMask, Gateway, DnsServer };
+
+EFI_IPv4_ADDRESS AddressFromOctets(FixedAddress which) {
+  const uint16_t* octets = Connection().octets + static_cast<size_t>(which) * kAddressOctets;
   EFI_IPv4_ADDRESS address;
-  for (size_t i = 0; i < 4; ++i) address.Addr[i] = static_cast<uint8_t>(std::min<uint16_t>(octets[i], 255));
+  for (size_t i = 0; i < kAddressOctets; ++i) address.Addr[i] = static_cast<uint8_t>(std::min(octets[i], kOctetMax));
   return address;
 }
 
@@ -118,8 +121,8 @@ ConnectResult StartPppoe() {
 
 void UseFixedAddresses() {
   UpdateConnection& c = Connection();
-  c.fixedRoute = {.gateway = AddressFromOctets(8)};
-  c.config = {AddressFromOctets(0), AddressFromOctets(4), 1, &c.fixedRoute};
+  c.fixedRoute = {.gateway = AddressFromOctets(FixedAddress::Gateway)};
+  c.config = {AddressFromOctets(FixedAddress::Own), AddressFromOctets(FixedAddress::SubnetMask), 1, &c.fixedRoute};
 }
 
 // What the DNS and HTTP members are given
@@ -143,7 +146,7 @@ EFI_IPv4_ADDRESS FirstResolver() {
   UpdateConnection& c = Connection();
   switch (c.type) {
     case ConnectionType::Pppoe: return c.sessionDns;
-    case ConnectionType::FixedIp: return AddressFromOctets(12);
+    case ConnectionType::FixedIp: return AddressFromOctets(FixedAddress::DnsServer);
     default: return PublicResolver();
   }
 }

@@ -24,6 +24,10 @@ enum class NetworkFailure : uint64_t {
 inline constexpr size_t kLoginFieldLength = 255;
 inline constexpr size_t kLoginLength = 40;
 
+// An address is typed as four numbers, each one octet.
+inline constexpr size_t kAddressOctets = 4;
+inline constexpr uint16_t kOctetMax = 255;
+
 struct UpdateConnection {
   ConnectionType type = ConnectionType::None;
   bool connected = false;
@@ -34,7 +38,7 @@ struct UpdateConnection {
   CHAR16 account[kLoginFieldLength + 1] = {};
   CHAR16 password[kLoginFieldLength + 1] = {};
   // IP address, subnet mask, default gateway and primary DNS server, four octets each.
-  uint16_t octets[16] = {};
+  uint16_t octets[4 * kAddressOctets] = {};
 
   NetConfigRecord config = {};
   PoolPtr<NetRouteEntry> leaseRoute;  // the one that DHCP gave, which config points to in that mode

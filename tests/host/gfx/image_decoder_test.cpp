@@ -1,5 +1,6 @@
 #include "gfx/codec/image_decoder.h"
 
+#include "gfx/codec/bmp_image_decoder.h"
 #include "tests/host/support/firmware_test.h"
 #include "tests/host/support/project_files.h"
 #include "tests/host/support/screen.h"
@@ -93,6 +94,17 @@ TEST_F(ImageDecoderTest, RefusesAbsurdBmpHeadersBeforeAllocating) {
     EXPECT_FALSE(DecodeImage(file, bitmap)) << changes[0].first;
     EXPECT_EQ(host::AllocationCount(), allocations);
   }
+}
+
+TEST_F(ImageDecoderTest, ABmpDecodesIntoTheCallersPixelsOnlyWhenTheyHaveItsSize) {
+  const host::Bytes file = Sample("top_down32.bmp");
+  std::vector<Pixel> pixels(5 * 3 + 1, 0x12345678);
+  ASSERT_TRUE(DecodeBmpInto(file, {pixels.data(), 5, 3}));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(pixels[y * 5 + x], kOpaqueColors[(x + y) % 5]) << x << "," << y;
+  EXPECT_EQ(pixels.back(), 0x12345678u);
+  for (const auto& [width, height] : {std::pair{4, 3}, {5, 2}, {6, 3}, {5, 4}})
+    EXPECT_FALSE(DecodeBmpInto(file, {pixels.data(), width, height})) << width << "x" << height;
 }
 
 TEST_F(ImageDecoderTest, RunsStayInsideThePicture) {

@@ -45,6 +45,8 @@ def _parse(store):
             break
         name_at = at + _RECORD.size
         data_at = name_at + name_size
+        if data_at + data_size > len(store):
+            break  # a header that is still being written, or was cut short: its sizes read as erased
         if state in (_ADDED, _BEING_REPLACED):  # a replacement lies further on, and so wins
             key = store[name_at:data_at].decode("utf-16-le").rstrip("\0"), UUID(bytes_le=vendor)
             variables[key] = Variable(store[data_at : data_at + data_size], attributes, authentication)

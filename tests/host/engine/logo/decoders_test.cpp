@@ -221,7 +221,7 @@ TEST_F(DecodersTest, EveryBmpDepthGivesTheSamePicture) {
       Bmp(24, {10, 0, 0, 0, 0, 0, 10, 0, 0, 7, 7, 7, 0, 0, 0, 10, 0, 0, 10, 0, 0, 7, 7, 7}),
       Bmp(32, {10, 0, 0, 7, 0, 0, 0, 7, 10, 0, 0, 7, 0, 0, 0, 7, 10, 0, 0, 7, 10, 0, 0, 7}),
   };
-  const BltPixel on{10}, off{};
+  const BltPixel on{10, 0, 0, 0xFF}, off{0, 0, 0, 0xFF};
   for (const Bytes& file : files) {
     PixelImage image;
     ASSERT_EQ(DecodeBmp(file, image), EFI_SUCCESS);
@@ -232,7 +232,6 @@ TEST_F(DecodersTest, EveryBmpDepthGivesTheSamePicture) {
 
 TEST_F(DecodersTest, UnsoundBmpIsRefused) {
   EXPECT_EQ(Decode(DecodeBmp, Bmp(16, Bytes(16))), EFI_UNSUPPORTED);
-  EXPECT_EQ(Decode(DecodeBmp, Bmp(8, Bytes(8, 200))), EFI_UNSUPPORTED);  // a colour beyond the file
   const std::pair<size_t, uint32_t> patches[] = {
       {offsetof(BmpHeader, compression), 1},    {offsetof(BmpHeader, width), 0},
       {offsetof(BmpHeader, width), 0x80000000}, {offsetof(BmpHeader, height), -2},
@@ -242,6 +241,14 @@ TEST_F(DecodersTest, UnsoundBmpIsRefused) {
     WriteAt(file, offset, value);
     EXPECT_EQ(Decode(DecodeBmp, file), EFI_UNSUPPORTED) << offset;
   }
+}
+
+TEST_F(DecodersTest, AColourBeyondThePaletteIsBlack) {
+  PixelImage image;
+  ASSERT_EQ(DecodeBmp(Bmp(8, {1, 200, 2, 0, 2, 255, 1, 0}), image), EFI_SUCCESS);
+  const BltPixel black{0, 0, 0, 0xFF}, one{10, 0, 0, 0xFF}, two{20, 0, 0, 0xFF};
+  EXPECT_THAT(std::vector(image.pixels.begin(), image.pixels.end()),
+              testing::ElementsAre(two, black, one, one, black, two));
 }
 
 TEST_F(DecodersTest, ACallersBufferIsFilledInPlace) {

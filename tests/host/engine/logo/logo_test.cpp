@@ -19,6 +19,7 @@ using Resolution = host::Display::Resolution;
 host::Bytes Bmp(uint32_t width, uint32_t height) {
   host::Bytes file = host::ToBytes(BmpHeader{.signature = BmpHeader::kSignature,
                                              .pixelOffset = sizeof(BmpHeader),
+                                             .infoHeaderSize = BmpHeader::kInfoHeaderSize,
                                              .width = width,
                                              .height = height,
                                              .bitsPerPixel = 32});
@@ -140,7 +141,7 @@ TEST_F(LogoTest, TheBootLogoTableStaysSound) {
   PixelImage captured;
   ASSERT_EQ(DecodeBmp(ViewBytes(bmp, bmp->fileSize), captured), EFI_SUCCESS);
   EXPECT_EQ(captured.size, (PixelSize{7, 3}));
-  EXPECT_EQ(captured.Row(2)[6], (BltPixel{6, 2, 0xFF}));
+  EXPECT_EQ(captured.Row(2)[6], (BltPixel{6, 2, 0xFF, 0xFF}));
   captured = {};
 
   for (int twice = 0; twice < 2; ++twice) InvalidateBootLogo();
