@@ -1,12 +1,18 @@
 #include "tests/host/uefi/memory.h"
 
+#include <execinfo.h>
+#include <sanitizer/common_interface_defs.h>
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 
 #include "tests/host/uefi/run.h"
 #include "tests/host/uefi/services.h"
+
+// Without the sanitizers' runtime (as in the benchmarks' build) the addresses are printed as they are.
+#pragma weak __sanitizer_symbolize_pc
 
 namespace host {
 namespace {
@@ -16,10 +22,14 @@ constexpr uint8_t kJunk = 0xAF;
 
 enum class Source { Pool, Pages, LowPages };
 
+// Where a block was allocated: the callers' return addresses, innermost first.
+using Stack = std::vector<void*>;
+
 struct Block {
   size_t serial;
   size_t size;
   Source source;
+  Stack stack;  // only while KOVA_POOL_TRACE is set, since it slows every allocation
 };
 
 struct PlannedFailure {
@@ -41,6 +51,24 @@ void* Obtain(Source source, size_t size) {
   return low != MAP_FAILED ? low : nullptr;
 }
 
+bool IsTracing() {
+  static const bool tracing = std::getenv("KOVA_POOL_TRACE") != nullptr;
+  return tracing;
+}
+
+// The innermost few are the pool's own.
+Stack CallersOfAllocate() {
+  constexpr int kDepth = 28;
+  void* frames[kDepth];
+  return Stack(frames, frames + backtrace(frames, kDepth));
+}
+
+void PrintPlace(std::ostream& out, void* address) {
+  char text[512] = "";
+  if (__sanitizer_symbolize_pc) __sanitizer_symbolize_pc(address, "%f %L", text, sizeof text);
+  out << "      " << text << " [" << address << "]\n";
+}
+
 void* Allocate(Source source, size_t size) {
   const size_t serial = gAllocationCount++;
   if (serial >= gFailure.first && serial <= gFailure.last) {
@@ -50,7 +78,7 @@ void* Allocate(Source source, size_t size) {
   void* block = size <= kLargestBlock ? Obtain(source, size) : nullptr;
   if (block == nullptr) return nullptr;
   std::memset(block, kJunk, size);
-  gBlocks[KeyOf(block)] = {serial, size, source};
+  gBlocks[KeyOf(block)] = {serial, size, source, IsTracing() ? CallersOfAllocate() : Stack()};
   return block;
 }
 
@@ -148,6 +176,27 @@ size_t PoolMark::LiveBytes() const {
   size_t total = 0;
   for (const auto& [key, block] : gBlocks) total += block.serial >= first_ ? block.size : 0;
   return total;
+}
+
+void PoolMark::ReportLiveBlocks(std::ostream& out) const {
+  struct Total {
+    size_t blocks = 0;
+    size_t bytes = 0;
+  };
+  std::map<Stack, Total> byPlace;
+  for (const auto& [key, block] : gBlocks) {
+    if (block.serial < first_) continue;
+    Total& total = byPlace[block.stack];
+    ++total.blocks;
+    total.bytes += block.size;
+  }
+  std::vector<std::pair<Stack, Total>> largestFirst(byPlace.begin(), byPlace.end());
+  std::ranges::sort(largestFirst, std::greater{}, [](const auto& place) { return place.second.bytes; });
+  for (const auto& [stack, total] : largestFirst) {
+    out << "  " << total.bytes << " bytes in " << total.blocks << " blocks" << (stack.empty() ? "" : ", from:") << "\n";
+    for (void* address : stack) PrintPlace(out, address);
+  }
+  if (!IsTracing()) out << "  (KOVA_POOL_TRACE=1 says where each was allocated)\n";
 }
 
 void* CopyToPool(const Bytes& bytes) {
