@@ -5,6 +5,7 @@
 
 #include "forms/records/form_tables.h"
 #include "forms/screen_calls.h"
+#include "gfx/canvas.h"
 #include "gui/app/screen_calls.h"
 #include "platform/partners/sensors.h"
 #include "platform/partners/voltage.h"
@@ -24,9 +25,8 @@ using namespace std::chrono_literals;
 
 constexpr size_t kShortRounds = 3;
 
-// Readings that wander change the lengths of their texts, the characters in the glyph cache, the pictures of the fans'
-// spinners and the outline of the graphs, which the rasterizer's workspace follows: pool use would follow the readings,
-// not the visits. So the board's readings stand still here.
+// Readings that wander change the lengths of their texts and which pictures the fans' spinners show: pool use would
+// follow the readings, not the visits. So the board's readings stand still here.
 constexpr std::pair<SensorCode, int32_t> kSteadyReadings[] = {
     {SensorCode::CpuTemperature, 412}, {SensorCode::BoardTemperature, 318}, {SensorCode::CpuFan, 1450},
     {SensorCode::ChassisFan, 870},     {SensorCode::CpuCoreVoltage, 1120},  {SensorCode::Rail3V3, 3304},
@@ -34,9 +34,9 @@ constexpr std::pair<SensorCode, int32_t> kSteadyReadings[] = {
 };
 constexpr int32_t kSteadyCoreMillivolts = 1120;
 
-// A round passes in well under a second, while each mode refreshes its readings one a tick, the fans turn only once
-// simple mode has read them all, and the clock shows a new digit each second. Staying this long in each mode lets every
-// reading, every picture of both spinners and every digit be shown once, so that the caches they fill are full.
+// A round passes in well under a second, while each mode refreshes its readings one a tick and the fans turn only once
+// simple mode has read them all. Staying this long in each mode shows every reading and every picture of both spinners
+// once, so that the texts and the picture cache are as full as they get.
 constexpr host::Duration kStayInEachMode = 5s;
 
 // Each opens a dialog or another screen from advanced mode; the key after it closes that again.
@@ -52,6 +52,14 @@ class PoolGrowth : public SetupTest {
     AddBootOption(1, "linux", EFI_SUCCESS);
     for (const auto& [sensor, reading] : kSteadyReadings) vboard::PinSensorReading(uint32_t(sensor), reading);
     vboard::PinRailReading(kCoreVoltageGuid, kSteadyCoreMillivolts);
+  }
+
+  // The glyph cache keeps every character drawn, up to its budget, and the clock brings a new digit of its own size
+  // now and then for as long as setup runs; the rasterizer keeps a workspace as large as the largest shape so far. Both
+  // are emptied before pool use is measured, as the program itself does when its interface closes.
+  static size_t PoolInUse(const host::PoolMark& mark) {
+    gfx::PurgeCaches();
+    return mark.LiveBytes();
   }
 
   // The first round, and a stay in each mode.
@@ -115,16 +123,17 @@ class PoolGrowth : public SetupTest {
 TEST_F(PoolGrowth, VisitingEveryPageAndDialogAgainTakesNoMorePool) {
   const char* asked = std::getenv("KOVA_POOL_ROUNDS");
   const size_t rounds = std::max<size_t>(asked ? std::strtoull(asked, nullptr, 10) : kShortRounds, 2);
+  // From before setup starts, so that a text made at its start and replaced later by one as long counts the same.
+  const host::PoolMark mark;
   EnterSetup();
   ASSERT_TRUE(gScreens->IsInAdvancedMode());
-  const host::PoolMark mark;
   WarmUp();
-  const size_t warm = mark.LiveBytes();
+  const size_t warm = PoolInUse(mark);
   const host::PoolMark afterWarmUp;
   size_t most = warm;
   for (size_t round = 2; round <= rounds && !HasFatalFailure(); ++round) {
     VisitEverything();
-    const size_t inUse = mark.LiveBytes();
+    const size_t inUse = PoolInUse(mark);
     EXPECT_LE(inUse, warm) << "round " << round << " took more than the first";
     most = std::max(most, inUse);
   }
