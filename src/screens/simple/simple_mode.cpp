@@ -360,8 +360,10 @@ void UpdateFanSpinners(bool running) {
 
 void BuildSimpleFanRows();
 
-// The periodic refresh: one reading a tick, and the temperature graph every fourth.
+// The periodic refresh: one reading a tick, and the temperature graph every fourth. Its page ticks also while advanced
+// mode is shown, where it must not set the hidden fans turning again.
 void RefreshSimpleModeInfo(ITEM_RECORD&, void*) {
+  if (gScreens->pageOnScreen.get() != SimpleModeRoot()) return;
   SimpleState& state = *gSimple;
   if (state.rotation >= std::size(kRotation)) state.rotation = 0;
   const InfoEntry& entry = kRotation[state.rotation];

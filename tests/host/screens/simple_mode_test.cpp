@@ -113,8 +113,11 @@ TEST_F(SimpleModeTest, EachFanTurnsAsFastAsItsReadingOrStandsStill) {
     // Below 1000 RPM the slow series of pictures, else the fast one.
     EXPECT_THAT(turning.GetShownImage(), cpu == 0 ? frames(kImageFanSlow, 10) : frames(kImageFanFast, 6));
   }
-  Press(SCAN_F7);  // advanced mode stops them
+  Press(SCAN_F7);  // advanced mode stops them, and its readings are not refreshed behind it
+  RunFor(5s);
   EXPECT_FALSE(spinner(0).IsRunning());
+  EXPECT_FALSE(spinner(1).IsRunning());
+  EXPECT_FALSE(App().IsAnimating());
 }
 
 TEST_F(SimpleModeTest, DamagedFanSettingsStillDrawACpuFanCurveInsideItsChart) {

@@ -1,15 +1,20 @@
 #include "tests/host/uefi/memory.h"
 
 #include <execinfo.h>
+#include <sanitizer/common_interface_defs.h>
 #include <sys/mman.h>
 #include <unwind.h>
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 #include <utility>
 
 #include "tests/host/uefi/run.h"
 #include "tests/host/uefi/services.h"
+
+// Without the sanitizers' runtime (as in the benchmarks' build) the addresses are printed as they are.
+#pragma weak __sanitizer_symbolize_pc
 
 namespace host {
 namespace {
@@ -19,10 +24,14 @@ constexpr uint8_t kJunk = 0xAF;
 
 enum class Source { Pool, Pages, LowPages };
 
+// Where a block was allocated: the callers' return addresses, innermost first.
+using Stack = std::vector<void*>;
+
 struct Block {
   size_t serial;
   size_t size;
   Source source;
+  Stack stack;  // only while KOVA_POOL_TRACE is set, since it slows every allocation
 };
 
 struct PlannedFailure {
@@ -66,46 +75,63 @@ void NoteSite(size_t serial) {
     ++gSiteWatch->taken[index];
     gSiteWatch->found.push_back(serial);
   }
-}
 
-void* Allocate(Source source, size_t size) {
-  const size_t serial = gAllocationCount++;
-  if (gSiteWatch) NoteSite(serial);
-  if (serial >= gFailure.first && serial <= gFailure.last) {
-    gFailure.happened = true;
-    return nullptr;
+  bool IsTracing() {
+    static const bool tracing = std::getenv("KOVA_POOL_TRACE") != nullptr;
+    return tracing;
   }
-  void* block = size <= kLargestBlock ? Obtain(source, size) : nullptr;
-  if (block == nullptr) return nullptr;
-  std::memset(block, kJunk, size);
-  gBlocks[KeyOf(block)] = {serial, size, source};
-  return block;
-}
 
-EFI_STATUS AllocatePool(EFI_MEMORY_TYPE, UINTN size, void** buffer) {
-  if (buffer == nullptr) return EFI_INVALID_PARAMETER;
-  *buffer = Allocate(Source::Pool, size);
-  return *buffer != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
-}
+  // The innermost few are the pool's own.
+  Stack CallersOfAllocate() {
+    constexpr int kDepth = 28;
+    void* frames[kDepth];
+    return Stack(frames, frames + backtrace(frames, kDepth));
+  }
 
-std::vector<Bytes> gWatchedPatterns;
-size_t gWatchHits;
+  void PrintPlace(std::ostream & out, void* address) {
+    char text[512] = "";
+    if (__sanitizer_symbolize_pc) __sanitizer_symbolize_pc(address, "%f %L", text, sizeof text);
+    out << "      " << text << " [" << address << "]\n";
+  }
 
-void Watch(const void* buffer, size_t size) {
-  const auto* bytes = static_cast<const uint8_t*>(buffer);
-  for (const Bytes& pattern : gWatchedPatterns)
-    if (!pattern.empty() && std::search(bytes, bytes + size, pattern.begin(), pattern.end()) != bytes + size)
-      ++gWatchHits;
-}
+  void* Allocate(Source source, size_t size) {
+    const size_t serial = gAllocationCount++;
+    if (gSiteWatch) NoteSite(serial);
+    if (serial >= gFailure.first && serial <= gFailure.last) {
+      gFailure.happened = true;
+      return nullptr;
+    }
+    void* block = size <= kLargestBlock ? Obtain(source, size) : nullptr;
+    if (block == nullptr) return nullptr;
+    std::memset(block, kJunk, size);
+    gBlocks[KeyOf(block)] = {serial, size, source, IsTracing() ? CallersOfAllocate() : Stack()};
+    return block;
+  }
 
-EFI_STATUS FreePool(void* buffer) {
-  if (buffer == nullptr) return EFI_INVALID_PARAMETER;
-  const auto block = gBlocks.extract(KeyOf(buffer));
-  if (block) Watch(buffer, block.mapped().size);
-  std::free(buffer);  // first, since the sanitizer can say who freed it before
-  if (!block || block.mapped().source != Source::Pool) Fail("FreePool of something that is no pool block");
-  return EFI_SUCCESS;
-}
+  EFI_STATUS AllocatePool(EFI_MEMORY_TYPE, UINTN size, void** buffer) {
+    if (buffer == nullptr) return EFI_INVALID_PARAMETER;
+    *buffer = Allocate(Source::Pool, size);
+    return *buffer != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
+  }
+
+  std::vector<Bytes> gWatchedPatterns;
+  size_t gWatchHits;
+
+  void Watch(const void* buffer, size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    for (const Bytes& pattern : gWatchedPatterns)
+      if (!pattern.empty() && std::search(bytes, bytes + size, pattern.begin(), pattern.end()) != bytes + size)
+        ++gWatchHits;
+  }
+
+  EFI_STATUS FreePool(void* buffer) {
+    if (buffer == nullptr) return EFI_INVALID_PARAMETER;
+    const auto block = gBlocks.extract(KeyOf(buffer));
+    if (block) Watch(buffer, block.mapped().size);
+    std::free(buffer);  // first, since the sanitizer can say who freed it before
+    if (!block || block.mapped().source != Source::Pool) Fail("FreePool of something that is no pool block");
+    return EFI_SUCCESS;
+  }
 
 }  // namespace
 
@@ -191,6 +217,27 @@ size_t PoolMark::LiveBytes() const {
   size_t total = 0;
   for (const auto& [key, block] : gBlocks) total += block.serial >= first_ ? block.size : 0;
   return total;
+}
+
+void PoolMark::ReportLiveBlocks(std::ostream& out) const {
+  struct Total {
+    size_t blocks = 0;
+    size_t bytes = 0;
+  };
+  std::map<Stack, Total> byPlace;
+  for (const auto& [key, block] : gBlocks) {
+    if (block.serial < first_) continue;
+    Total& total = byPlace[block.stack];
+    ++total.blocks;
+    total.bytes += block.size;
+  }
+  std::vector<std::pair<Stack, Total>> largestFirst(byPlace.begin(), byPlace.end());
+  std::ranges::sort(largestFirst, std::greater{}, [](const auto& place) { return place.second.bytes; });
+  for (const auto& [stack, total] : largestFirst) {
+    out << "  " << total.bytes << " bytes in " << total.blocks << " blocks" << (stack.empty() ? "" : ", from:") << "\n";
+    for (void* address : stack) PrintPlace(out, address);
+  }
+  if (!IsTracing()) out << "  (KOVA_POOL_TRACE=1 says where each was allocated)\n";
 }
 
 void* CopyToPool(const Bytes& bytes) {

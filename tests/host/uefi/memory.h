@@ -2,6 +2,8 @@
 // A block that nothing points to at the end of a test fails it.
 #pragma once
 
+#include <ostream>
+
 #include "tests/host/uefi/data.h"
 
 namespace host {
@@ -22,6 +24,9 @@ class PoolMark {
   // Allocated since the mark was made, and not freed.
   size_t LiveBlocks() const;
   size_t LiveBytes() const;
+  // Those blocks, by the place that allocated them, largest total first. Only with KOVA_POOL_TRACE in the environment
+  // does a block remember that place.
+  void ReportLiveBlocks(std::ostream& out) const;
 
  private:
   size_t first_ = AllocationCount();
