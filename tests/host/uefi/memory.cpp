@@ -75,63 +75,64 @@ void NoteSite(size_t serial) {
     ++gSiteWatch->taken[index];
     gSiteWatch->found.push_back(serial);
   }
+}
 
-  bool IsTracing() {
-    static const bool tracing = std::getenv("KOVA_POOL_TRACE") != nullptr;
-    return tracing;
+bool IsTracing() {
+  static const bool tracing = std::getenv("KOVA_POOL_TRACE") != nullptr;
+  return tracing;
+}
+
+// The innermost few are the pool's own.
+Stack CallersOfAllocate() {
+  constexpr int kDepth = 28;
+  void* frames[kDepth];
+  return Stack(frames, frames + backtrace(frames, kDepth));
+}
+
+void PrintPlace(std::ostream& out, void* address) {
+  char text[512] = "";
+  if (__sanitizer_symbolize_pc) __sanitizer_symbolize_pc(address, "%f %L", text, sizeof text);
+  out << "      " << text << " [" << address << "]\n";
+}
+
+void* Allocate(Source source, size_t size) {
+  const size_t serial = gAllocationCount++;
+  if (gSiteWatch) NoteSite(serial);
+  if (serial >= gFailure.first && serial <= gFailure.last) {
+    gFailure.happened = true;
+    return nullptr;
   }
+  void* block = size <= kLargestBlock ? Obtain(source, size) : nullptr;
+  if (block == nullptr) return nullptr;
+  std::memset(block, kJunk, size);
+  gBlocks[KeyOf(block)] = {serial, size, source, IsTracing() ? CallersOfAllocate() : Stack()};
+  return block;
+}
 
-  // The innermost few are the pool's own.
-  Stack CallersOfAllocate() {
-    constexpr int kDepth = 28;
-    void* frames[kDepth];
-    return Stack(frames, frames + backtrace(frames, kDepth));
-  }
+EFI_STATUS AllocatePool(EFI_MEMORY_TYPE, UINTN size, void** buffer) {
+  if (buffer == nullptr) return EFI_INVALID_PARAMETER;
+  *buffer = Allocate(Source::Pool, size);
+  return *buffer != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
+}
 
-  void PrintPlace(std::ostream & out, void* address) {
-    char text[512] = "";
-    if (__sanitizer_symbolize_pc) __sanitizer_symbolize_pc(address, "%f %L", text, sizeof text);
-    out << "      " << text << " [" << address << "]\n";
-  }
+std::vector<Bytes> gWatchedPatterns;
+size_t gWatchHits;
 
-  void* Allocate(Source source, size_t size) {
-    const size_t serial = gAllocationCount++;
-    if (gSiteWatch) NoteSite(serial);
-    if (serial >= gFailure.first && serial <= gFailure.last) {
-      gFailure.happened = true;
-      return nullptr;
-    }
-    void* block = size <= kLargestBlock ? Obtain(source, size) : nullptr;
-    if (block == nullptr) return nullptr;
-    std::memset(block, kJunk, size);
-    gBlocks[KeyOf(block)] = {serial, size, source, IsTracing() ? CallersOfAllocate() : Stack()};
-    return block;
-  }
+void Watch(const void* buffer, size_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  for (const Bytes& pattern : gWatchedPatterns)
+    if (!pattern.empty() && std::search(bytes, bytes + size, pattern.begin(), pattern.end()) != bytes + size)
+      ++gWatchHits;
+}
 
-  EFI_STATUS AllocatePool(EFI_MEMORY_TYPE, UINTN size, void** buffer) {
-    if (buffer == nullptr) return EFI_INVALID_PARAMETER;
-    *buffer = Allocate(Source::Pool, size);
-    return *buffer != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
-  }
-
-  std::vector<Bytes> gWatchedPatterns;
-  size_t gWatchHits;
-
-  void Watch(const void* buffer, size_t size) {
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    for (const Bytes& pattern : gWatchedPatterns)
-      if (!pattern.empty() && std::search(bytes, bytes + size, pattern.begin(), pattern.end()) != bytes + size)
-        ++gWatchHits;
-  }
-
-  EFI_STATUS FreePool(void* buffer) {
-    if (buffer == nullptr) return EFI_INVALID_PARAMETER;
-    const auto block = gBlocks.extract(KeyOf(buffer));
-    if (block) Watch(buffer, block.mapped().size);
-    std::free(buffer);  // first, since the sanitizer can say who freed it before
-    if (!block || block.mapped().source != Source::Pool) Fail("FreePool of something that is no pool block");
-    return EFI_SUCCESS;
-  }
+EFI_STATUS FreePool(void* buffer) {
+  if (buffer == nullptr) return EFI_INVALID_PARAMETER;
+  const auto block = gBlocks.extract(KeyOf(buffer));
+  if (block) Watch(buffer, block.mapped().size);
+  std::free(buffer);  // first, since the sanitizer can say who freed it before
+  if (!block || block.mapped().source != Source::Pool) Fail("FreePool of something that is no pool block");
+  return EFI_SUCCESS;
+}
 
 }  // namespace
 
