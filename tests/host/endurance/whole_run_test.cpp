@@ -72,6 +72,28 @@ TEST_F(WholeRun, EndsInAnErrorOrAFallbackWhicheverAllocationFails) {
       24, kOnceStuck, OnceStuckWithin());
 }
 
+// Memory ran short while the boot options were listed at start-up, and the user saves in setup with F10 and Enter:
+// what is stored afterwards still holds every option, whatever setup was shown.
+TEST_F(WholeRun, ASaveFromSetupKeepsTheOptionsThatMemoryWasShortToList) {
+  AddBootOption(2, "other");
+  const auto endings = Sweep(SweptFault::Allocation,
+                             [this](const auto& startFaults) {
+                               startFaults();
+                               bool incomplete = false, saved = false;
+                               OnSignal(kSetupEnterSignal, [&] { incomplete = BootOptionsIncomplete; });
+                               OnSignal(kAfterSaveSignal, [&] { saved = true; });
+                               keyboard->Script({1s, SCAN_DELETE, 5s, SCAN_F10, 2s, host::kEnter, 5s});
+                               host::RunUntilReset([&] { RunPost(kLongestRun); });
+                               EXPECT_THAT(StoredOrder(), testing::ElementsAre(1, 2))
+                                   << (incomplete ? "listed in part" : "listed whole");
+                               EXPECT_TRUE(host::StoredVariable(u"Boot0002", kGlobalVariableGuid));
+                               if (!saved) return std::string("not saved");
+                               return std::string(incomplete ? "saved from a part" : "saved from the whole");
+                             },
+                             0, {}, {reinterpret_cast<const void*>(&EnumerateBootOptions)});
+  EXPECT_TRUE(endings.contains("saved from a part")) << "memory running short never left the list incomplete";
+}
+
 // A way to damage a variable: what it holds, cut short or replaced by junk.
 using Damage = host::Bytes (*)(host::Bytes, std::mt19937&);
 constexpr Damage kDamages[] = {
