@@ -4,6 +4,7 @@
 
 #include "base/signal_guids.h"
 #include "engine/boot/boot_options.h"
+#include "engine/boot/option_kinds.h"
 #include "forms/ifr/forms_package.h"
 #include "screens/advanced/tabs.h"
 #include "screens/dialogs/dialog_frame.h"
@@ -70,6 +71,29 @@ TEST_F(WholeRun, EndsInAnErrorOrAFallbackWhicheverAllocationFails) {
         return ending;
       },
       24, kOnceStuck, OnceStuckWithin());
+}
+
+// Memory ran short while the boot options were listed at start-up, and the user saves in setup with F10 and Enter:
+// what is stored afterwards still holds every option, though setup showed only some. The order that setup edits and
+// saves is the stored one, in which the numbers that it has no option for keep their places.
+TEST_F(WholeRun, ASaveFromSetupKeepsTheOptionsThatMemoryWasShortToList) {
+  AddBootOption(2, "other");
+  const auto endings = Sweep(
+      SweptFault::Allocation,
+      [this](const auto& startFaults) {
+        startFaults();
+        bool incomplete = false, saved = false;
+        OnSignal(kSetupEnterSignal, [&] { incomplete = !kBootOptions.Find(1) || !kBootOptions.Find(2); });
+        OnSignal(kAfterSaveSignal, [&] { saved = true; });
+        keyboard->Script({1s, SCAN_DELETE, 5s, SCAN_F10, 2s, host::kEnter, 5s});
+        host::RunUntilReset([&] { RunPost(kLongestRun); });
+        EXPECT_THAT(StoredOrder(), testing::ElementsAre(1, 2)) << (incomplete ? "listed in part" : "listed whole");
+        EXPECT_TRUE(host::StoredVariable(u"Boot0002", kGlobalVariableGuid));
+        if (!saved) return std::string("not saved");
+        return std::string(incomplete ? "saved from a part" : "saved from the whole");
+      },
+      0, {}, {reinterpret_cast<const void*>(&EnumerateBootOptions)});
+  EXPECT_TRUE(endings.contains("saved from a part")) << "memory running short never left an option out of the list";
 }
 
 // A way to damage a variable: what it holds, cut short or replaced by junk.
