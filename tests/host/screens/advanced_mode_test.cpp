@@ -18,6 +18,7 @@ namespace {
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
 
 constexpr CHAR16 kEnter = u'\r';
 constexpr CHAR16 kTabKey = u'\t';
@@ -105,6 +106,12 @@ TEST_F(AdvancedModeTest, GoingBackReturnsToTheLinkAndATabToItsLastPage) {
   OpenTab(u"Advanced");
   OpenRow(u"USB Configuration");
   EXPECT_EQ(Focused(), u"Advanced\\USB Configuration");
+  const auto backHelp = ElementsAre(u"Goes back to the page above. Esc does the same.");
+  EXPECT_THAT(Help(), backHelp);
+  Press(SCAN_DOWN);
+  EXPECT_THAT(Help(), Not(backHelp));
+  Press(SCAN_UP);
+  EXPECT_THAT(Help(), backHelp);
   Press(SCAN_RIGHT);
   Press(SCAN_LEFT);
   EXPECT_EQ(PageTitle(), u"USB Configuration");
