@@ -22,14 +22,17 @@ void CVerticalListContainer::OnHeightChanged() {
   HideCutItems();
 }
 
+// The item on the way to the focus is never hidden, so that the focus stays in sight.
 void CVerticalListContainer::HideCutItems() {
   const gfx::IntRect window = GetViewport().GetElement().GetBounds();
+  const CElement* focused = GetElement().GetCurrentChild();
   for (CElement& item : items_->Children()) {
     const gfx::IntRect bounds = item.GetBounds();
     const bool cut = (bounds.top < window.top && bounds.bottom > window.top) ||
                      (bounds.top < window.bottom && bounds.bottom > window.bottom);
     const bool fits = bounds.Height() <= window.Height();
-    item.SetAlpha(cut && fits ? 0 : gfx::kOpaque);
+    const bool holdsFocus = focused && focused->IsInside(item);
+    item.SetAlpha(cut && fits && !holdsFocus ? 0 : gfx::kOpaque);
   }
 }
 
@@ -121,6 +124,7 @@ void CVerticalListContainer::Notify(Notification code) {
       // The containers above must go on knowing where the focus really is.
       if (showingLastItem_) return element.SetCurrentChild(gFocusReporter->get());
       RecordFocusPath(element);
+      HideCutItems();
       return element.UpdateHighlight();
     case Notification::FocusLeft: return;
     default: return element.NotifyAncestor(code);
