@@ -110,8 +110,9 @@ def test_readings_favourites_search_and_languages(board):
     board.click(BOOT_TAB, TAB_MARK_Y - 10)
     still_screen(board)  # a key that comes while the page slides in is dropped
     strike(board, "down")  # from the tab to the page's first row
-    before = still_screen(board)
-    assert on_tab(before, BOOT_TAB) and focused_row(before)
+    still_screen(board)
+    before = board.wait_for_screen(lambda image: focused_row(image) is not None, "the focused row of the page")
+    assert on_tab(before, BOOT_TAB)
     strike(board, "f9")
     board.type("page animation")
     strike(board, "enter down right down enter down enter esc")

@@ -16,7 +16,7 @@ FAN_PICTURE = (28, 498, 66, 536)
 TEMPERATURE_GRAPH = (300, 127, 500, 207)
 OPTIMIZE_ALL = (50, 145)
 MANUAL = (775, 463)
-APPLY = (481, 657)
+APPLY = (481, 556)
 # The manual curve's lower and middle points, at 30 degrees and 20 percent and at 50 degrees and 55 percent, as the
 # board starts.
 LOWER_POINT, MIDDLE_POINT = (429, 347), (528, 261)

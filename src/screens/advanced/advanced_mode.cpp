@@ -110,6 +110,14 @@ void AdoptDynamicPages() {
   }
 }
 
+// Null empties the line.
+void ShowHelp(PoolPtr<CHAR16> help) {
+  ITEM_NODE* line = FindFrameItem(kHelpLine);
+  if (!line) return;
+  SetItemLabel(line, help ? std::move(help) : StrDuplicate(u""));
+  SyncItemWidgets(line);
+}
+
 }  // namespace
 
 // A page gets its items and widgets when it is first shown, which keeps entering setup quick.
@@ -123,11 +131,12 @@ void CreateAdvancedMode() {
 ITEM_NODE* FindFrameItem(FrameKey key) { return FindItemNode(gScreens->advancedFrame, key); }
 
 void OnRowFocus(ITEM_RECORD& row, void* leaving) {
-  ITEM_NODE* line = FindFrameItem(kHelpLine);
-  if (!line || !row.control) return;
+  if (!row.control) return;
   const ControlRecord& control = *row.control;
   const EFI_STRING_ID id = leaving || !control.handle ? kNoString : GetHelpStringId(control.opcode);
-  PoolPtr<CHAR16> help = id == kNoString || id == 0 ? nullptr : GetHiiString(control.handle, id);
-  SetItemLabel(line, help ? std::move(help) : StrDuplicate(u""));
-  SyncItemWidgets(line);
+  ShowHelp(id == kNoString || id == 0 ? nullptr : GetHiiString(control.handle, id));
+}
+
+void OnBackRowFocus(ITEM_RECORD&, void* leaving) {
+  ShowHelp(leaving ? nullptr : GetHiiString(kEngineStrings, STR_BACK_ROW_HELP));
 }

@@ -63,3 +63,5 @@ ITEM_NODE* FindFrameItem(FrameKey key);
 
 // A row's rowFocus handler: fills and empties the help line.
 void OnRowFocus(ITEM_RECORD& row, void* leaving);
+// The same for the row that leads up a level, which says how.
+void OnBackRowFocus(ITEM_RECORD& row, void* leaving);

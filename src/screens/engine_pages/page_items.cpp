@@ -21,7 +21,7 @@ constexpr ITEM_TABLE_ENTRY kPageItems[] = {
     {.key = kEnginePage, .parent = 0, .type = ItemType::Page, .kind = RecordKind::Page},
     {kEnginePageBackdrop, kEnginePage, ItemType::Image},
     {.key = kEnginePageBody, .parent = kEnginePage, .type = ItemType::VerticalList, .kind = RecordKind::PageBody},
-    {kBackRow, kEnginePageBody, ItemType::Group},
+    {kBackRow, kEnginePageBody, ItemType::Group, 0, {.rowFocus = OnBackRowFocus}},
     {kBackArrow, kBackRow, ItemType::Image},
     {kBackButton, kBackRow, ItemType::Button, 0, kBackBehaviour, ValueKind::Text},
 };

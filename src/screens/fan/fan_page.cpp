@@ -344,8 +344,21 @@ void OnFanExit(ITEM_RECORD&, void*) {
   ShowCurrentPage();
 }
 
+// The tab of the fan whose curve is shown stays lit while the focus is elsewhere.
+void MarkFanTab(EFI_STRING_ID shown) {
+  ITEM_NODE* tabs = PageItem(kFanTabs);
+  if (!tabs) return;
+  for (const Ref<ITEM_NODE>& tab : tabs->children) {
+    CControl* control = tab->Control();
+    if (tab->key != kFanTab || !control) continue;
+    tab->element->SetHighlighted(tab->record->stringId == shown);
+    control->UpdateHighlight();
+  }
+}
+
 void SelectFan(EFI_STRING_ID tab) {
   HideFanGraphs();
+  MarkFanTab(tab);
   *gSelectedGraph = FindFanGraph(tab);
   CFanCurveGraph* graph = SelectedGraph();
   if (!graph) return;
@@ -428,8 +441,9 @@ constexpr int32_t kGraphHeight = 266;
 constexpr int32_t kRowY = kGraphY + kGraphHeight + 40;  // under the temperature scale
 constexpr int32_t kProfileWidth = 95;
 constexpr int32_t kProfileGap = (kGraphWidth - 5 * kProfileWidth) / 4;
-constexpr int32_t kFanOffY = kRowY + kButtonHeight + 24;
-constexpr int32_t kBottomY = 640;
+constexpr int32_t kFanOffY = kRowY + kButtonHeight + kMargin;
+// Right under the fan-off choice, which only some fans have.
+constexpr int32_t kBottomY = kFanOffY + kIconSize + kMargin + kGap;
 constexpr int32_t kSideX = kGraphX + kGraphWidth + 30;
 
 constexpr auto At(int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -440,7 +454,8 @@ constexpr auto kTabStyle = Join(style::kButton, Of({{Attr::Width, kColumnWidth},
                                                     {Attr::Height, kFieldHeight + kGap},
                                                     {Attr::TextAlign, TextHAlign::Left},
                                                     {Attr::TextX, kFieldTextInset},
-                                                    {Attr::FillColor, kSurface}}));
+                                                    {Attr::FillColor, kSurface},
+                                                    {Attr::ExtraColor, kAccent}}));
 constexpr auto kProfileStyle = Join(style::kButton, Of({{Attr::Width, kProfileWidth}, {Attr::ActivateOnFocus, true}}));
 
 constexpr auto kScreen = At(0, 0, kDesignWidth, kDesignHeight);
@@ -651,6 +666,7 @@ void OpenFanControlPage() {
   ShowPage(root);
   if (ITEM_NODE* tab = PageItem(kFanTab)) FocusItem(tab);
   HideFanGraphs();
+  MarkFanTab(kFans[0].tab);
   *gSelectedGraph = FindFanGraph(kFans[0].tab);
   if (CFanCurveGraph* graph = SelectedGraph()) {
     graph->GetElement().SetVisible(true);

@@ -18,6 +18,7 @@ namespace {
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
 
 constexpr CHAR16 kEnter = u'\r';
 constexpr CHAR16 kTabKey = u'\t';
@@ -100,11 +101,47 @@ TEST_F(AdvancedModeTest, TheKeysReachEveryRowOfEveryPage) {
   EXPECT_GT(shown, 20);
 }
 
+// Above the first row that is shown whole and below the last, the page is bare: no sliver of a cut row.
+TEST_F(AdvancedModeTest, APageShowsItsRowsWholeAtBothEndsOfItsScroll) {
+  EnterSetup();
+  for (const char16_t* tab : {u"Tuning", u"Boot", u"My Favorites"}) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(tab)));
+    OpenTab(tab);
+    for (const host::Key end : {SCAN_HOME, SCAN_END}) {
+      Press(end);
+      RunFor(1s);
+      const gfx::IntRect window = Body().element->GetBounds();
+      int32_t firstTop = window.bottom, lastBottom = window.top;
+      for (const Ref<ITEM_NODE>& row : Body().children) {
+        const gfx::IntRect bounds = row->element->GetBounds();
+        if (!row->element->IsVisible() || bounds.top < window.top || bounds.bottom > window.bottom) continue;
+        firstTop = std::min(firstTop, bounds.top);
+        lastBottom = std::max(lastBottom, bounds.bottom);
+      }
+      ASSERT_LT(firstTop, lastBottom);
+      const gfx::Bitmap screen = CaptureScreen();
+      const gfx::Pixel bare = screen.At(window.left, window.bottom - 1);
+      const auto isBare = [&](int32_t top, int32_t bottom) {
+        const int32_t right = window.right - theme::thumb::kInset;  // left of the scroll thumb
+        return top >= bottom || InkBounds(Crop(screen, {window.left, top, right, bottom}), bare).IsEmpty();
+      };
+      EXPECT_TRUE(isBare(window.top, firstTop));
+      EXPECT_TRUE(isBare(lastBottom, window.bottom));
+    }
+  }
+}
+
 TEST_F(AdvancedModeTest, GoingBackReturnsToTheLinkAndATabToItsLastPage) {
   EnterSetup();
   OpenTab(u"Advanced");
   OpenRow(u"USB Configuration");
   EXPECT_EQ(Focused(), u"Advanced\\USB Configuration");
+  const auto backHelp = ElementsAre(u"Goes back to the page above. Esc does the same.");
+  EXPECT_THAT(Help(), backHelp);
+  Press(SCAN_DOWN);
+  EXPECT_THAT(Help(), Not(backHelp));
+  Press(SCAN_UP);
+  EXPECT_THAT(Help(), backHelp);
   Press(SCAN_RIGHT);
   Press(SCAN_LEFT);
   EXPECT_EQ(PageTitle(), u"USB Configuration");

@@ -31,6 +31,17 @@ class FanPageTest : public SetupTest {
     return *shown;
   }
 
+  // The tabs whose fan's curve is shown, by their texts.
+  static std::vector<std::u16string> LitTabs() {
+    std::vector<std::u16string> lit;
+    ForEachItem(*FanPageRoot(), [&](ITEM_NODE& node) {
+      constexpr ItemKey kFanTab = 0xA809;
+      if (node.key != kFanTab || !node.element->IsHighlighted()) return;
+      for (const std::u16string& text : TextsIn(node.element)) lit.push_back(text);
+    });
+    return lit;
+  }
+
   static FanSettingsVariable& Settings() {
     return *reinterpret_cast<FanSettingsVariable*>(BoardVariable(kFanSettingsName, kFanVariableGuid).data());
   }
@@ -70,6 +81,10 @@ TEST_F(FanPageTest, OpensOnTheCpuFanWithItsProfileAndOnlyFromTheModes) {
   // The profile in force has the focus, in the order of the profile numbers.
   constexpr const char16_t* kButtons[] = {u"Standard", u"Silent", u"Turbo", u"Manual", u"Full Speed"};
   EXPECT_EQ(Focused(), kButtons[static_cast<size_t>(graph.GetMode())]);
+  EXPECT_EQ(LitTabs(), std::vector<std::u16string>{u"CPU FAN"});
+  Click(ElementOf(u"CHA1 FAN"));
+  EXPECT_EQ(ShownGraph().fan, FanId::Chassis);
+  EXPECT_EQ(LitTabs(), std::vector<std::u16string>{u"CHA1 FAN"});
   Press(SCAN_ESC);
   EXPECT_NE(gScreens->pageOnScreen.get(), FanPageRoot());
 }

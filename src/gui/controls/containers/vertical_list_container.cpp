@@ -1,5 +1,6 @@
 #include "gui/controls/containers/vertical_list_container.h"
 
+#include "gui/element/member_listener.h"
 #include "gui/timing/update_queue.h"
 #include "platform/scope_exit.h"
 
@@ -10,6 +11,30 @@ constexpr int32_t kTop = INT32_MAX;
 constexpr int32_t kBottom = INT32_MIN;
 
 }  // namespace
+
+bool CVerticalListContainer::Build() {
+  return CListContainer::Build() &&
+         Listen(*items_, ChangeMask::Y | ChangeMask::Size, *this, &CVerticalListContainer::HideCutItems);
+}
+
+void CVerticalListContainer::OnHeightChanged() {
+  CListContainer::OnHeightChanged();
+  HideCutItems();
+}
+
+// The item on the way to the focus is never hidden, so that the focus stays in sight.
+void CVerticalListContainer::HideCutItems() {
+  const gfx::IntRect window = GetViewport().GetElement().GetBounds();
+  const CElement* focused = GetElement().GetCurrentChild();
+  for (CElement& item : items_->Children()) {
+    const gfx::IntRect bounds = item.GetBounds();
+    const bool cut = (bounds.top < window.top && bounds.bottom > window.top) ||
+                     (bounds.top < window.bottom && bounds.bottom > window.bottom);
+    const bool fits = bounds.Height() <= window.Height();
+    const bool holdsFocus = focused && focused->IsInside(item);
+    item.SetAlpha(cut && fits && !holdsFocus ? 0 : gfx::kOpaque);
+  }
+}
 
 bool CVerticalListContainer::OnKey(ActionCode action) {
   const Ref keepAlive(this);
@@ -99,6 +124,7 @@ void CVerticalListContainer::Notify(Notification code) {
       // The containers above must go on knowing where the focus really is.
       if (showingLastItem_) return element.SetCurrentChild(gFocusReporter->get());
       RecordFocusPath(element);
+      HideCutItems();
       return element.UpdateHighlight();
     case Notification::FocusLeft: return;
     default: return element.NotifyAncestor(code);

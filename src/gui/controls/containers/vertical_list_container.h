@@ -8,6 +8,9 @@ inline constexpr ActionCode kActionShowLastItem{25};
 
 // A column that scrolls. Up, Down, the page keys, Home and End move the focus through it and never out of it; Left,
 // Right and Tab go to the enclosing container. Raises no events.
+//
+// It shows only the items that fit into it whole: one that its edges cut is hidden until it has been scrolled in, so
+// that no sliver of a row is left at the top or the bottom. An item that is taller than the list is always shown.
 class CVerticalListContainer final : public CListContainer {
  public:
   static constexpr WidgetClass kClass{u"CVerticalListContainer"};
@@ -16,8 +19,13 @@ class CVerticalListContainer final : public CListContainer {
 
   bool OnKey(ActionCode action) override;
   void Notify(Notification code) override;
+  void OnHeightChanged() override;
+
+ protected:
+  bool Build() override;
 
  private:
+  void HideCutItems();
   void StepFocus(FocusStep step);
   void GoToEnd(FocusStep end);
   void ShowLastItem();

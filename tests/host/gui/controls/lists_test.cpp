@@ -51,6 +51,33 @@ TEST_F(VerticalListTest, KeysMoveTheFocusAndScrollWithinTheRange) {
   EXPECT_TRUE(list.OnKey(ACTION_DOWN));
 }
 
+TEST_F(VerticalListTest, ItemsThatItsEdgesCutAreHiddenUnlessTheyHoldTheFocus) {
+  const auto shown = [this] {
+    std::vector<int> seen;
+    for (size_t index = 0; index < items.size(); ++index) {
+      if (items[index]->GetAlpha() != 0) seen.push_back(static_cast<int>(index));
+    }
+    return seen;
+  };
+  const auto inWindow = [this](std::vector<int> seen) {
+    std::erase_if(seen,
+                  [this](int index) { return !items[index]->GetBounds().Intersects(list.GetElement().GetBounds()); });
+    return seen;
+  };
+  Focus(*items[0]);
+  EXPECT_EQ(inWindow(shown()), (std::vector<int>{0, 1, 2, 3}));  // the fifth lies across the bottom edge
+  for (int step = 0; step < 4; ++step) FocusAfter(SCAN_DOWN);
+  Settle();
+  EXPECT_EQ(Scrolled(), 25);
+  EXPECT_EQ(inWindow(shown()), (std::vector<int>{1, 2, 3, 4}));
+  list.ShowStart();  // and the focus stays across the bottom edge
+  Settle();
+  EXPECT_EQ(inWindow(shown()), (std::vector<int>{0, 1, 2, 3, 4}));
+  FocusAfter(SCAN_UP);
+  Settle();
+  EXPECT_EQ(inWindow(shown()), (std::vector<int>{0, 1, 2, 3}));
+}
+
 TEST_F(VerticalListTest, AHeldKeyDoesNotRunAheadOfTheScrolling) {
   Focus(*items[3]);
   for (int repeat = 0; repeat < 5; ++repeat) {
