@@ -56,8 +56,9 @@ screenshots: all
 tools-test: packages
 	@$(PYTEST) tests/tools
 
+# One virtual board per processor this run may use: nproc honours the CPU affinity, pytest's own count does not.
 vm-test: all
-	@$(PYTEST) tests/vm -n auto $(if $(FILTER),-k '$(FILTER)')
+	@$(PYTEST) tests/vm -n $(shell nproc) $(if $(FILTER),-k '$(FILTER)')
 
 build/bench/build.ninja: | packages
 	@cmake -S . -B $(@D) -G Ninja --log-level=WARNING -DHOST_BUILD=bench
