@@ -52,7 +52,17 @@ CFlingScroller::Glide CFlingScroller::PlanGlide(int32_t start, int32_t velocity)
   return {start, static_cast<int32_t>(start + static_cast<double>(velocity) * seconds / 2), seconds};
 }
 
+// A glide goes one way only, so once each axis that it moves has been held at a limit, nothing is left to move: the
+// rest of a fast fling would only repaint the element where it stands.
 void CFlingScroller::OnAnimationStep(uint32_t, double progress) {
   CElement* element = tracker_.GetElement();
-  if (element) MoveWithin(*element, x_.At(progress), y_.At(progress), tracker_.mode, tracker_.limits);
+  if (!element) return;
+  const int32_t x = x_.At(progress), y = y_.At(progress);
+  MoveWithin(*element, x, y, tracker_.mode, tracker_.limits);
+  const auto held = [](const Glide& glide, const AxisLimits& limits, int32_t at, bool moves) {
+    return !moves || glide.start == glide.stop || limits.Clamp(at) != at;
+  };
+  if (held(x_, tracker_.limits.x, x, tracker_.mode != DragMode::Vertical) &&
+      held(y_, tracker_.limits.y, y, tracker_.mode != DragMode::Horizontal))
+    StopCoasting();
 }

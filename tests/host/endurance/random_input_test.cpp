@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/post/handshake.h"
 #include "tests/host/endurance/random_user.h"
 #include "tests/host/support/process.h"
 #include "tests/host/support/setup_test.h"
@@ -179,6 +180,22 @@ class Endurance : public SetupTest {
 
   host::Drive usbDrive{host::DevicePath().Pci(2).Usb(0).Partition(1)};
 };
+
+// In the update utility F10 does nothing: Esc asks to leave, and the way out is Yes. On its empty folder list Enter
+// does nothing either, so a first Esc that asks leaves the second to answer no, round after round.
+TEST_F(Endurance, TheKeysThatEndASessionLeaveTheUpdateUtilityWhenTheFirstEscAsks) {
+  host::StoreValue(kEnterUpdateName, kEnterUpdateGuid, uint8_t{1});
+  EnterSetup();
+  ASSERT_TRUE(Shows(u"Please select the BIOS update method.")) << testing::PrintToString(Texts());
+  Press(host::kEnter);  // chooses the drives
+  Press(host::kEnter);  // and goes to them
+  Press(host::kEnter);  // opens the empty first drive
+  ASSERT_TRUE(Shows(u"KOVA VX Flash 3 Utility v03.00")) << testing::PrintToString(Texts());
+  ASSERT_TRUE(Shows(u"File Path: fs0:\\"));
+  const auto left = [&] { return reset || !events.empty() || ProgramHasEnded(); };
+  for (size_t n = 0; n < kExitKeys && !left(); ++n) Press(RandomUser::ExitKey(n));
+  EXPECT_TRUE(left()) << testing::PrintToString(Texts());
+}
 
 TEST_F(Endurance, RandomKeysAndPointerNeverCrashOrHangAndSetupCanBeLeft) {
   const uint64_t seed = FromEnvironment("KOVA_ENDURANCE_SEED", 1);

@@ -15,8 +15,10 @@ constexpr Key kKeys[] = {
 };
 constexpr uint32_t kModifiers[] = {EFI_LEFT_SHIFT_PRESSED, EFI_RIGHT_CONTROL_PRESSED, EFI_LEFT_ALT_PRESSED};
 constexpr Key kEntryKeys[] = {SCAN_DELETE, SCAN_F2, SCAN_F8, SCAN_NULL};
-// Esc closes any dialog and edit, F10 asks to save and leave, and Enter says yes.
-constexpr Key kExitKeys[] = {SCAN_ESC, SCAN_ESC, SCAN_F10, CHAR_CARRIAGE_RETURN};
+// Esc closes any dialog and edit, F10 asks to save and leave, and Enter says yes. The update utility knows no F10:
+// there Esc asks to leave and Enter says yes. Esc, Esc alone would be no way out of it, since when the first Esc asks,
+// the second answers no, and every round after that would do the same.
+constexpr Key kExitKeys[] = {SCAN_ESC, SCAN_ESC, SCAN_F10, CHAR_CARRIAGE_RETURN, SCAN_ESC, CHAR_CARRIAGE_RETURN};
 constexpr PointerState kButtons[] = {PointerState::LeftButton, PointerState::RightButton, PointerState::WheelUp,
                                      PointerState::WheelDown};
 constexpr host::Duration kLongestPause = 3s;

@@ -98,9 +98,11 @@ TEST_F(DragTest, AFewMovesOrAShortWayDoNotCoast) {
 TEST_F(DragTest, CoastingEndsAtALimitAtAPressAndWithTheElement) {
   fling.SetLimits({.y = {-1, 200}});
   fling.Press();
-  Flick(5, 14);
-  Settle();
+  Flick(5, 14);  // a second's glide, which meets the limit within a fifth of it
+  RunFor(300ms);
   EXPECT_EQ(element->GetY(), 200);
+  EXPECT_FALSE(fling.IsCoasting());
+  EXPECT_FALSE(App().IsAnimating());
 
   fling.Press();
   Flick(5, -14);
