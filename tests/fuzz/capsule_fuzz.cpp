@@ -6,6 +6,7 @@
 #include "tests/host/uefi/data.h"
 #include "tests/host/uefi/firmware.h"
 #include "tests/host/uefi/run.h"
+#include "tests/host/uefi/variables.h"
 #include "update/image/capsule_update.h"
 #include "update/image/image_flash.h"
 
@@ -42,5 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!EFI_ERROR(CheckNewFirmwareImage(base, found))) host::Fail("an image passed without a checker");
   }
   gBS->InstallConfigurationTable(&kHobListGuid, nullptr);
+  host::ForgetVariableCalls();
   return 0;
 }

@@ -63,4 +63,5 @@ inline void ExerciseForms(ByteView opcodes) {
   FreeDefaultSets();
   FreeVariableCache();
   host::RemovePackageList(handle);
+  host::ForgetVariableCalls();
 }

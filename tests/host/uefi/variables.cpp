@@ -108,6 +108,11 @@ std::vector<std::u16string>& VariableWrites() { return gStore.writes; }
 
 const std::vector<std::pair<std::u16string, EFI_GUID>>& VariableReads() { return gStore.reads; }
 
+void ForgetVariableCalls() {
+  gStore.reads.clear();
+  gStore.writes.clear();
+}
+
 size_t VariableWriteCount() { return gStore.writeCalls; }
 
 void FailVariableWrite(size_t nth, EFI_STATUS status) {
