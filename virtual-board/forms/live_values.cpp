@@ -31,6 +31,7 @@ constexpr Reading kReadings[] = {
 
 EFI_HII_HANDLE gStrings;
 uint32_t gUptime;
+bool gUptimePinned;
 
 // Only in English: the other languages lack these strings, and so fall back to it.
 template <class... Arguments>
@@ -52,7 +53,7 @@ void ShowMemorySize() {
   for (const EFI_STRING_ID id : {forms::kMemoryString, forms::kModuleSizeString}) SetText(id, u"%d MB", megabytes);
 }
 
-EFIAPI void CountSecond(EFI_EVENT, void*) { ++gUptime; }
+EFIAPI void CountSecond(EFI_EVENT, void*) { gUptime += gUptimePinned ? 0 : 1; }
 
 // The tag behind the fan status's two choices: with "S" the row shows the status instead of the choice. The fans
 // that these readings make up never run below a warning speed.
@@ -64,6 +65,8 @@ void ShowFanStatus(bool watched) {
 
 void StartLiveValues(EFI_HII_HANDLE strings) {
   gStrings = strings;
+  gUptime = 0;
+  gUptimePinned = false;
   ShowProcessorName();
   ShowMemorySize();
   Event clock;
@@ -72,6 +75,11 @@ void StartLiveValues(EFI_HII_HANDLE strings) {
 }
 
 uint32_t UptimeSeconds() { return gUptime; }
+
+void PinUptime(uint32_t seconds) {
+  gUptime = seconds;
+  gUptimePinned = true;
+}
 
 void RefreshReading(EFI_QUESTION_ID question, const EFI_IFR_TYPE_VALUE* value) {
   if (question == forms::kFanStatusQuestion && value) return ShowFanStatus(value->u8 != 0);

@@ -9,6 +9,8 @@ namespace vboard {
 void StartLiveValues(EFI_HII_HANDLE strings);
 
 uint32_t UptimeSeconds();
+// Holds the count of seconds still, as a test holds the sensors' readings.
+void PinUptime(uint32_t seconds);
 
 // Rewrites the reading that the question shows, if it shows one. `value` is the question's, and may be null.
 void RefreshReading(EFI_QUESTION_ID question, const EFI_IFR_TYPE_VALUE* value);

@@ -17,6 +17,7 @@
 #include "tests/host/support/setup_test.h"
 #include "tests/host/uefi/drive.h"
 #include "virtual-board/fan_chip/fan_chip.h"
+#include "virtual-board/forms/live_values.h"
 #include "virtual-board/stand_ins.h"
 
 namespace {
@@ -26,13 +27,15 @@ using namespace std::chrono_literals;
 constexpr size_t kShortRounds = 3;
 
 // Readings that wander change the lengths of their texts and which pictures the fans' spinners show: pool use would
-// follow the readings, not the visits. So the board's readings stand still here.
+// follow the readings, not the visits. So the board's readings stand still here, and so does its count of seconds
+// since power-on, whose text would gain a digit now and then.
 constexpr std::pair<SensorCode, int32_t> kSteadyReadings[] = {
     {SensorCode::CpuTemperature, 412}, {SensorCode::BoardTemperature, 318}, {SensorCode::CpuFan, 1450},
     {SensorCode::ChassisFan, 870},     {SensorCode::CpuCoreVoltage, 1120},  {SensorCode::Rail3V3, 3304},
     {SensorCode::Rail5V, 5030},        {SensorCode::Rail12V, 12144},
 };
 constexpr int32_t kSteadyCoreMillivolts = 1120;
+constexpr uint32_t kSteadyUptimeSeconds = 42;
 
 // A round passes in well under a second, while each mode refreshes its readings one a tick and the fans turn only once
 // simple mode has read them all. Staying this long in each mode shows every reading and every picture of both spinners
@@ -52,6 +55,7 @@ class PoolGrowth : public SetupTest {
     AddBootOption(1, "linux", EFI_SUCCESS);
     for (const auto& [sensor, reading] : kSteadyReadings) vboard::PinSensorReading(uint32_t(sensor), reading);
     vboard::PinRailReading(kCoreVoltageGuid, kSteadyCoreMillivolts);
+    vboard::PinUptime(kSteadyUptimeSeconds);
   }
 
   // The glyph cache keeps every character drawn, up to its budget, and the clock brings a new digit of its own size
