@@ -1,11 +1,13 @@
 // The input is a downloaded archive.
 #include "tests/host/uefi/firmware.h"
 #include "tests/host/uefi/run.h"
+#include "tests/host/uefi/status_codes.h"
 #include "update/net/zip_entry.h"
 #include "update/net/zlib_calls.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   [[maybe_unused]] static const bool poweredOn = (host::PowerOn(), true);
+  host::ForgetStatusCodes();  // the unpacker reports what it refuses, and a long run would keep it all
   ZipMember member;
   if (UnzipRom({data, size}, 1 << 20, member) != EFI_SUCCESS) {
     if (member.data) host::Fail("a refused archive left an image");

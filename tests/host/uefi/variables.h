@@ -43,7 +43,7 @@ std::optional<T> StoredValue(const std::u16string& name, const EFI_GUID& guid = 
 std::vector<std::u16string>& VariableWrites();
 // Each GetVariable, whether the variable exists or not, in order.
 const std::vector<std::pair<std::u16string, EFI_GUID>>& VariableReads();
-// Clears both logs, which otherwise grow without end in a process that runs the program millions of times.
+// Forgets both, for a caller that runs the program without end and reads neither.
 void ForgetVariableCalls();
 
 // The calls of SetVariable so far, with sound parameters, failed or not: what FailVariableWrite counts.
