@@ -41,6 +41,7 @@
 #include "screens/front/boot_menu_popup.h"
 #include "screens/front/boot_pages.h"
 #include "screens/front/date_time_dialog.h"
+#include "screens/simple/simple_mode_keys.h"
 #include "string_ids.h"
 
 namespace {
@@ -49,82 +50,6 @@ using enum ItemType;
 using namespace theme;
 using style::Join;
 using style::Of;
-
-enum SimpleKey : ItemKey {
-  kSimpleRoot = 47104,
-  kBackdrop = 47106,
-  kTopBar = 47112,
-  kWordmark = 47108,
-  kTitle = 47109,
-  kClock = 47114,
-  kTopRule = 47115,
-  kMenu = 47117,
-  kLanguageButton = 47122,
-  kSearchButton = 47126,
-  kInfoPanel = 47130,
-  kInfoGroup = 47131,
-  kInfoTitle = 47132,
-  kModelLine = 47133,
-  kProcessorLine = 47134,
-  kSpeedLine = 47135,
-  kMemoryLine = 47136,
-  kTemperatureGroup = 47137,
-  kTemperatureTitle = 47138,
-  kTemperatureGraph = 47139,
-  kTemperatureValue = 47140,
-  kVoltageGroup = 47141,
-  kVoltageName = 47143,
-  kVoltageValue = 47144,
-  kBoardTemperatureName = 47145,
-  kBoardTemperatureValue = 47146,
-  kStoragePanel = 47147,
-  kDramGroup = 47148,
-  kDramTitle = 47149,
-  kDimmLine = 47150,
-  kSataGroup = 47164,
-  kSataTitle = 47166,
-  kPortList = 47165,
-  kPortLine = 47167,
-  kProfileGroup = 47161,
-  kProfileTitle = 47160,
-  kProfileChoice = 47162,
-  kProfileValue = 47163,
-  kFanPanel = 47177,
-  kFanTitle = 47178,
-  kFanRows = 47180,
-  kFanRow = 47181,
-  kFanSpinner = 47182,
-  kFanName = 47183,
-  kFanValue = 47184,
-  kCurveTitle = 47185,
-  kCurveGraph = 47187,
-  kFanButton = 47188,
-  kRightColumn = 47190,
-  kTuningPanel = 47192,
-  kTuningTitle = 47193,
-  kTuningText = 47194,
-  kPresetPicture = 47195,
-  kPresetMark = 47199,
-  kPresetName = 47209,
-  kPreviousPreset = 47210,
-  kNextPreset = 47211,
-  kBootPanel = 47212,
-  kBootTitle = 47213,
-  kBootHint = 47214,
-  kSwitchAll = 47215,
-  kBootList = 47216,
-  kHardDiskRow = 47230,
-  kOpticalRow = 47231,
-  kUsbRow = 47233,
-  kBootMenuPanel = 47217,
-  kBootMenuButton = 47219,
-  kBottomBar = 47238,
-  kBottomRule = 47239,
-  kDefaultButton = 47240,
-  kSaveExitButton = 47241,
-  kAdvancedButton = 47242,
-  kFaqButton = 47243,
-};
 
 // What the rotating refresh reads: an index of GetSimpleModeInfoText, and the label that shows it. Fans come first.
 struct InfoEntry {

@@ -16,6 +16,7 @@
 #include "platform/partners/sensors.h"
 #include "screens/fan/fan_page.h"
 #include "screens/front/boot_pages.h"
+#include "screens/simple/simple_mode_keys.h"
 #include "tests/host/support/setup_test.h"
 #include "virtual-board/stand_ins.h"
 #include "virtual-board/switches.h"
@@ -72,10 +73,9 @@ TEST_F(SimpleModeTest, F7SwitchesBetweenTheModesAndTheScreenShowsTheMachine) {
 
 TEST_F(SimpleModeTest, SwitchAllGivesTheBootListTheWholeColumnAndBack) {
   EnterSimpleMode();
-  constexpr ItemKey kTuning = 47192, kBoot = 47212, kList = 47216;
   const auto geometry = [] {
     std::vector<int32_t> values;
-    for (const ItemKey key : {kTuning, kBoot, kList}) {
+    for (const ItemKey key : {kTuningPanel, kBootPanel, kBootList}) {
       const CElement& element = *FindItemNode(SimpleModeRoot(), key)->element;
       values.insert(values.end(), {element.GetY(), element.GetHeight(), element.IsVisible()});
     }
@@ -95,8 +95,8 @@ TEST_F(SimpleModeTest, SwitchAllGivesTheBootListTheWholeColumnAndBack) {
 TEST_F(SimpleModeTest, EachFanTurnsAsFastAsItsReadingOrStandsStill) {
   EnterSimpleMode();
   const auto spinner = [](size_t fan) -> CSpinner& {
-    ITEM_NODE* rows = FindItemNode(SimpleModeRoot(), 47180);
-    return *static_cast<CSpinner*>(FindItemNode(rows->children[fan].get(), 47182)->Control());
+    ITEM_NODE* rows = FindItemNode(SimpleModeRoot(), kFanRows);
+    return *static_cast<CSpinner*>(FindItemNode(rows->children[fan].get(), kFanSpinner)->Control());
   };
   const auto frames = [](uint16_t first, uint16_t count) {
     return testing::AllOf(testing::Ge(first), testing::Lt(first + count));
@@ -122,7 +122,7 @@ TEST_F(SimpleModeTest, EachFanTurnsAsFastAsItsReadingOrStandsStill) {
 
 TEST_F(SimpleModeTest, DamagedFanSettingsStillDrawACpuFanCurveInsideItsChart) {
   EnterSimpleMode();
-  const CElement& chart = *FindItemNode(SimpleModeRoot(), 47187)->element;
+  const CElement& chart = *FindItemNode(SimpleModeRoot(), kCurveGraph)->element;
   const auto curvePixels = [&] {
     const gfx::Bitmap picture = CaptureScreen(chart.GetBounds());
     return std::count_if(picture.Pixels().begin(), picture.Pixels().end(), [](gfx::Pixel pixel) {
@@ -162,7 +162,7 @@ TEST_F(SimpleModeTest, DamagedFanSettingsStillDrawACpuFanCurveInsideItsChart) {
 
 TEST_F(SimpleModeTest, TheTemperatureGraphMovesItsSamplesOnAndAddsTheNewOneAtTheEnd) {
   EnterSimpleMode();
-  const CGauge& graph = *static_cast<CGauge*>(FindItemNode(SimpleModeRoot(), 47139)->Control());
+  const CGauge& graph = *static_cast<CGauge*>(FindItemNode(SimpleModeRoot(), kTemperatureGraph)->Control());
   vboard::PinSensorReading(static_cast<uint32_t>(SensorCode::CpuTemperature), 570);  // tenths
   RunFor(10s);
   const std::vector<uint16_t> before(graph.GetSamples().begin(), graph.GetSamples().end());
@@ -249,7 +249,7 @@ TEST_F(SimpleModeTest, APlatformThatCannotSavePowerNeverOffersPowerSaving) {
                              ElementsAre(u"Normal", u"KOVA Optimal", u"Normal")));
   // Back from "Normal" goes round to "KOVA Optimal", past the preset that is left out.
   if (names.back() != u"Normal") Click(ElementOf(names.back()));
-  Click(*FindItemNode(SimpleModeRoot(), 47210)->element);
+  Click(*FindItemNode(SimpleModeRoot(), kPreviousPreset)->element);
   EXPECT_EQ(shown(), u"KOVA Optimal");
 }
 
