@@ -12,6 +12,7 @@ constexpr int32_t kSecondPartGap = 5;
 constexpr int32_t kSpareWidth = 9;
 
 constexpr int32_t kSpareHeight = 4;  // of a button that grew to its label
+constexpr int32_t kLabelMargin = 2;  // above and below a label of several lines on a face of fixed height
 
 }  // namespace
 
@@ -145,7 +146,7 @@ void CButton::LayOutAlone(const CHAR16* text) {
 // The label is only as high as its text, so it is the label that moves on a face of fixed height.
 void CButton::AlignLabel() {
   if (iconLayout_ != IconLayout::None || face_->GetAutoHeight()) return;
-  label_->AlignElement(face_->GetHeight() - 2 * GetElement().GetMarginY());
+  label_->AlignElement(face_->GetHeight() - 2 * GetElement().GetMarginY(), kLabelMargin);
 }
 
 void CButton::GrowToLabel() {
