@@ -31,6 +31,11 @@ EFI_HII_HANDLE FakeFormDriver::Publish(const Ifr& forms, host::StringTable strin
 
 void FakeFormDriver::ReplaceForms(const Ifr& forms) { ListOf(forms).Update(handle_); }
 
+void FakeFormDriver::WithdrawConfigAccess() {
+  auto* access = static_cast<EFI_HII_CONFIG_ACCESS_PROTOCOL*>(this);
+  gBS->UninstallProtocolInterface(device_.Handle(), &EFI_HII_CONFIG_ACCESS_PROTOCOL::kGuid, access);
+}
+
 EFI_STATUS FakeFormDriver::Extract(const CHAR16* request, EFI_STRING* progress, EFI_STRING* results) {
   const std::u16string& text = requests.emplace_back(request);
   if (!answer) {
