@@ -38,6 +38,7 @@ void FakeFormDriver::WithdrawConfigAccess() {
 
 EFI_STATUS FakeFormDriver::Extract(const CHAR16* request, EFI_STRING* progress, EFI_STRING* results) {
   const std::u16string& text = requests.emplace_back(request);
+  if (EFI_ERROR(extractStatus)) return extractStatus;
   if (!answer) {
     const auto* routing = LocateProtocol<EFI_HII_CONFIG_ROUTING_PROTOCOL>();
     return routing->BlockToConfig(routing, request, store.data(), store.size(), results, progress);

@@ -38,6 +38,7 @@ class FakeFormDriver : private EFI_HII_CONFIG_ACCESS_PROTOCOL {
   // When set, this follows the request's header in place of the store's bytes.
   std::optional<std::u16string> answer;
   EFI_STATUS routeStatus = EFI_SUCCESS;
+  EFI_STATUS extractStatus = EFI_SUCCESS;
   // Without one, every callback succeeds and changes nothing.
   Handler onCallback;
 
