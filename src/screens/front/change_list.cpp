@@ -192,9 +192,12 @@ Vector<uint16_t> RowsOf(const OptionKind& kind, std::span<const uint16_t> order,
   return rows;
 }
 
+// A drive's name may be padded with blanks.
 PoolPtr<CHAR16> OptionName(const OptionKind& kind, const BootOptionRecord& option) {
   const CHAR16* name = &kind == &kBootOptions ? GetBootOptionDisplayName(option) : nullptr;
-  return StrDuplicate(name ? name : option.description.get());
+  PoolPtr<CHAR16> text = StrDuplicate(name ? name : option.description.get());
+  if (text) TrimTrailingBlanks(text.get());
+  return text;
 }
 
 PoolPtr<CHAR16> RowText(const OptionKind& kind, uint16_t number) {
