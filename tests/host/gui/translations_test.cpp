@@ -91,7 +91,7 @@ TEST_F(TranslationsTest, EveryLanguageHasEveryTextThatEnglishHas) {
 }
 
 TEST_F(TranslationsTest, TheFontsHaveEveryCharacterOfEveryLanguage) {
-  const host::Bytes files[] = {ReadFontFile("latin"), ReadFontFile("han"), ReadFontFile("hangul")};
+  const host::Bytes files[] = {ReadFontFile("latin"), ReadFontFile("han"), ReadFontFile("japanese")};
   std::vector<Ref<FontFace>> faces;
   for (const host::Bytes& file : files)
     faces.push_back(CreateTypefaceFromStream(Ref<gfx::Stream>::Adopt(new gfx::MemoryStream(file))));
