@@ -5,6 +5,7 @@
 #include "board/fan/fan_settings.h"
 #include "board/info/board_info.h"
 #include "gui/controls/graphs/fan_curve_graph.h"
+#include "screens/front/change_list.h"
 #include "tests/host/support/setup_test.h"
 #include "virtual-board/fan_chip/fan_chip.h"
 
@@ -55,6 +56,12 @@ class FanPageTest : public SetupTest {
       }
     }
     return registers;
+  }
+
+  static std::vector<std::u16string> PendingChanges() {
+    std::vector<std::u16string> lines;
+    for (const PoolPtr<CHAR16>& line : BuildChangeList()) lines.emplace_back(line.get());
+    return lines;
   }
 };
 
@@ -140,6 +147,23 @@ TEST_F(FanPageTest, UndoAndApplyWaitForAnEditAndUndoPutsThePointsBack) {
 
   Click(ElementOf(u"CHA1 FAN"));
   EXPECT_TRUE(FindItemNode(FanPageRoot(), kModeSwitch)->element->IsVisible());
+}
+
+TEST_F(FanPageTest, LookingAtTheFansChangesNothingUntilTheUserChoosesAProfile) {
+  OpenFanPage();
+  Click(ElementOf(u"CHA1 FAN"));
+  Click(ElementOf(u"CPU FAN"));
+  Press(SCAN_ESC);
+  EXPECT_THAT(PendingChanges(), testing::IsEmpty());
+  const std::vector<uint8_t> chip = ChipRegisters();
+
+  Press(SCAN_F6);
+  ASSERT_EQ(Focused(), u"Standard");
+  Press(SCAN_RIGHT);  // moving the focus along the row chooses each profile in turn
+  EXPECT_EQ(Focused(), u"Silent");
+  EXPECT_THAT(PendingChanges(),
+              testing::UnorderedElementsAre(u"CPU Fan Control [Auto]->[PWM]", u"CPU Fan Profile [Standard]->[Quiet]"));
+  EXPECT_NE(ChipRegisters(), chip);
 }
 
 }  // namespace
