@@ -166,4 +166,38 @@ TEST_F(FanPageTest, LookingAtTheFansChangesNothingUntilTheUserChoosesAProfile) {
   EXPECT_NE(ChipRegisters(), chip);
 }
 
+TEST_F(FanPageTest, DefaultsPutBothFansManualCurvesBack) {
+  OpenFanPage();
+  const auto bytes = [] {
+    const ByteView settings = BytesOf(Settings());
+    return std::vector<uint8_t>(settings.begin(), settings.end());
+  };
+  const std::vector<uint8_t> defaults = bytes();
+  std::vector<FanCurve> shown;
+  for (const auto* tab : {u"CPU FAN", u"CHA1 FAN"}) {
+    Click(ElementOf(tab));
+    Click(ElementOf(u"Manual"));
+    CFanCurveGraph& graph = ShownGraph();
+    shown.push_back(graph.GetPoints());
+    std::vector<CElement*> points;
+    for (CElement& point : graph.GetChildHost()->Children()) points.push_back(&point);
+    const ScreenPoint from = CentreOf(*points[2]);
+    Drag(from, {from.x, from.y - 40});
+    Click(ElementOf(u"Apply"));
+    EXPECT_NE(graph.GetPoints(), shown.back());
+  }
+  EXPECT_NE(bytes(), defaults);
+  Press(SCAN_ESC);
+  Press(SCAN_F5);
+  Press(u'\r');
+  EXPECT_EQ(bytes(), defaults);
+
+  Press(SCAN_F6);
+  for (size_t fan = 0; const auto* tab : {u"CPU FAN", u"CHA1 FAN"}) {
+    Click(ElementOf(tab));
+    Click(ElementOf(u"Manual"));
+    EXPECT_EQ(ShownGraph().GetPoints(), shown[fan++]) << fan;
+  }
+}
+
 }  // namespace
