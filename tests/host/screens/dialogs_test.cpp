@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "base/signal_guids.h"
 #include "forms/strings/hii_strings.h"
 #include "forms/variables/variable_cache.h"
 #include "gui/controls/choices/list_selection.h"
@@ -35,6 +36,18 @@ class Dialogs : public SetupTest {
     });
   }
 };
+
+TEST_F(Dialogs, KeysPressedWhileSetupLoadsOpenNothingOnceItShows) {
+  OnSignal(kSetupEnterSignal, [this] {
+    for (int i = 0; i < 3; ++i) keyboard.Press(SCAN_F2);
+  });
+  EnterSetup(SCAN_F2);
+  EXPECT_TRUE(BackInSetup());
+  Press(SCAN_F2);
+  EXPECT_FALSE(BackInSetup());  // "Load Previous Values"
+  Push(u"Cancel");
+  EXPECT_TRUE(BackInSetup());
+}
 
 // The dialogs that other code asks for
 
