@@ -375,6 +375,17 @@ TEST_F(PasswordDialog, RefusesAShortOrMistypedPasswordAndStoresAGoodOne) {
   EXPECT_EQ(Focused(), u"Administrator Password");
 }
 
+// Blanks are characters of a password like any other that the prompts at power-on and at setup entry take.
+TEST_F(PasswordDialog, KeepsTheBlanksOfAPassword) {
+  Fill({u" my pass word~", u" my pass word~"});
+  EXPECT_TRUE(PasswordIs(u" MY PASS WORD~"));
+  OpenRow(u"Administrator Password");
+  Type(u" my pass");
+  EXPECT_TRUE(Shows(u"********"));
+  Fill({u" word~", u"", u""});
+  EXPECT_TRUE(Shows(u"Clear Old Password. Continue?"));
+}
+
 TEST_F(PasswordDialog, NeedsTheCurrentPasswordOnARetryToo) {
   SetAndReopen(u"first");
   Type(u"wrong");
