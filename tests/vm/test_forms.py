@@ -39,6 +39,7 @@ def test_firmware_forms_survive_a_save(board):
     after = settings_after_a_boot(board, "survey: done")
     assert set(re.findall(r"survey: a check in '.*' (\w+)", board.log)) == {"passes"}
     assert "survey: done, EFI_SUCCESS" in board.log
+    assert "refuses a change" not in board.log, "every question of the firmware's forms can be set"
     assert after == before
     assert board.flash.variable(SAVE_COUNTER, "81C76078-BFDE-4368-9790-570914C01A65") == struct.pack("<I", 1)
     assert board.flash.variable("Setup", SETUP) == ODD_SETTINGS
