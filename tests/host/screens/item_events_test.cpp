@@ -278,8 +278,10 @@ TEST_F(BootRowsTest, TheChangeListNamesTheOptionsOfEachChangedRow) {
   Click(ElementOf(u"Ok"));
   ChooseNext(u"Delete Driver Option");
   Click(ElementOf(u"Ok"));
-  EXPECT_THAT(lines(), ElementsAre(u"Boot Option #2 [gamma]->[Deleted]", u"Boot Option #1 [alpha]->[Disabled]",
-                                   u"Driver Option #1 [helper]->[Deleted]"));
+  ChooseNext(u"Delete Boot Option", 2);  // the hidden one, which has no row
+  Click(ElementOf(u"Ok"));
+  EXPECT_THAT(lines(), ElementsAre(u"Boot Option #2 [gamma]->[Deleted]", u"Delete Boot Option [secret]->[Deleted]",
+                                   u"Boot Option #1 [alpha]->[Disabled]", u"Driver Option #1 [helper]->[Deleted]"));
 }
 
 TEST_F(ItemEventsTest, ALegacyGroupOpensItsOwnDevices) {
