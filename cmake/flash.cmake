@@ -25,7 +25,7 @@ add_flash_section(${SETUP_DRIVER_FILE} driver ${FIRMWARE}/kova-setup.efi)
 add_flash_section(${SETUP_DRIVER_FILE} FE612B72-203C-47B1-8560-A66D946EB371 ${SETUP_DATA})
 add_flash_section(10131007-9EDD-469F-A07A-6D875C1FF85F raw ${GENERATED}/latin.ttf)
 add_flash_section(5C617E2E-B148-41C2-A6BA-886BC6A09420 raw ${GENERATED}/han.ttf)
-add_flash_section(F1D5B606-ABF8-4DD1-93F3-165EFB07C8A1 raw ${GENERATED}/hangul.ttf)
+add_flash_section(F1D5B606-ABF8-4DD1-93F3-165EFB07C8A1 raw ${GENERATED}/japanese.ttf)
 add_flash_section(CC5840D2-D8EA-459E-BAF4-349AC710EBBE raw ${IMAGE_SET})
 
 add_flash_section(7BB28B99-61BB-11D5-9A5D-0090273FC14D raw ${GENERATED}/logo-main.bmp)

@@ -232,6 +232,35 @@ def test_save_lists_a_password_boot_rows_and_the_tuning_and_last_modified_keeps_
     )
 
 
+def test_passwords_with_blanks_are_taken_as_typed_at_both_prompts(board):
+    def set_password(row, password):
+        strike(board, f"{TO_SECURITY_PAGE} {row} enter")
+        for _ in range(2):
+            board.type(password)
+            strike(board, "enter")
+        assert shows_page(strike(board, "enter"))
+        save_and_reset(board)
+
+    board.start()
+    enter_setup(board)
+    set_password("down", "my pass word")
+    assert board.flash.variable("OXAZULSetup", SETTINGS)[40:80] == encoded("my pass word")
+
+    wait_for_password_box(board)
+    give_password(board, "my pass word")
+    board.wait_for_signal("admin-password-given")
+    set_password("down down", " a b ")
+    assert board.flash.variable("OXAZULSetup", SETTINGS)[:40] == encoded(" a b ")
+
+    board.wait_for_signal("password-prompt-start")  # at power-on, for the user password
+    board.wait_for_text("Enter Password")
+    board.type(" a b ")
+    board.press("enter")
+    board.wait_for_signal("user-password-given")
+    board.wait_for_signal("before-key-wait")
+    assert "password-prompt-failed" not in board.log
+
+
 def test_user_cannot_change_protected_rows(board):
     passwords = encoded("abc") + encoded("xyz") + b"\1"
     board.flash.set_variable("OXAZULSetup", passwords, SETTINGS)

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "base/signal_guids.h"
 #include "forms/strings/hii_strings.h"
 #include "forms/variables/variable_cache.h"
 #include "gui/controls/choices/list_selection.h"
@@ -35,6 +36,18 @@ class Dialogs : public SetupTest {
     });
   }
 };
+
+TEST_F(Dialogs, KeysPressedWhileSetupLoadsOpenNothingOnceItShows) {
+  OnSignal(kSetupEnterSignal, [this] {
+    for (int i = 0; i < 3; ++i) keyboard.Press(SCAN_F2);
+  });
+  EnterSetup(SCAN_F2);
+  EXPECT_TRUE(BackInSetup());
+  Press(SCAN_F2);
+  EXPECT_FALSE(BackInSetup());  // "Load Previous Values"
+  Push(u"Cancel");
+  EXPECT_TRUE(BackInSetup());
+}
 
 // The dialogs that other code asks for
 
@@ -360,6 +373,17 @@ TEST_F(PasswordDialog, RefusesAShortOrMistypedPasswordAndStoresAGoodOne) {
   Fill({u"a\bsécret7890123456789012", u"SCRET789012345678901"});
   EXPECT_TRUE(PasswordIs(u"SCRET789012345678901"));
   EXPECT_EQ(Focused(), u"Administrator Password");
+}
+
+// Blanks are characters of a password like any other that the prompts at power-on and at setup entry take.
+TEST_F(PasswordDialog, KeepsTheBlanksOfAPassword) {
+  Fill({u" my pass word~", u" my pass word~"});
+  EXPECT_TRUE(PasswordIs(u" MY PASS WORD~"));
+  OpenRow(u"Administrator Password");
+  Type(u" my pass");
+  EXPECT_TRUE(Shows(u"********"));
+  Fill({u" word~", u"", u""});
+  EXPECT_TRUE(Shows(u"Clear Old Password. Continue?"));
 }
 
 TEST_F(PasswordDialog, NeedsTheCurrentPasswordOnARetryToo) {

@@ -6,6 +6,7 @@
 #include "lib/text.h"
 #include "screens/engine_pages/listed_settings.h"
 #include "screens/engine_pages/page_lookup.h"
+#include "screens/fan/fan_page.h"
 #include "screens/favourites/favourites.h"
 #include "screens/front/boot_menu_popup.h"
 #include "screens/front/change_list.h"
@@ -210,6 +211,20 @@ TEST_F(FrontTest, TheBootMenuListsTheBootOrderAndComesBackFromItsChoice) {
   EXPECT_THAT(events, ElementsAre("rescue"));
   EXPECT_EQ(gScreens->pageOnScreen, gScreens->advancedFrame);
   EXPECT_TRUE(MatchesFullRepaint());
+}
+
+TEST_F(FrontTest, F8OpensTheBootMenuInSimpleModeOnly) {
+  AddFourBootOptions();
+  EnterSetup();
+  Press(SCAN_F8);
+  EXPECT_EQ(gScreens->pageOnScreen, gScreens->advancedFrame);
+  Press(SCAN_F7);
+  Press(SCAN_F8);
+  EXPECT_THAT(Texts(), ElementsAre(u"Boot Menu", u"linux", u"rescue", u"Cancel"));
+  Press(SCAN_ESC);
+  Press(SCAN_F6);  // nor from a page that simple mode opens
+  Press(SCAN_F8);
+  EXPECT_EQ(gScreens->pageOnScreen.get(), FanPageRoot());
 }
 
 TEST_F(FrontTest, TheBootMenuSaysWhenThereIsNothingToBoot) {

@@ -7,6 +7,7 @@
 #include "board/fan/fan_settings.h"
 #include "board/info/board_info.h"
 #include "engine/boot/boot_order.h"
+#include "forms/strings/hii_strings.h"
 #include "forms/variables/variable_cache.h"
 #include "forms/variables/variable_index.h"
 #include "gui/controls/display/spinner.h"
@@ -69,6 +70,28 @@ TEST_F(SimpleModeTest, F7SwitchesBetweenTheModesAndTheScreenShowsTheMachine) {
   EXPECT_EQ(gScreens->pageOnScreen.get(), FanPageRoot());
   Press(SCAN_ESC);
   EXPECT_EQ(gScreens->pageOnScreen.get(), SimpleModeRoot());
+}
+
+TEST_F(SimpleModeTest, TheSpeedAndMemoryLinesNameWhatTheyShowInTheLanguageOnScreen) {
+  EnterSimpleMode();
+  const auto line = [](ItemKey key) {
+    const auto texts = TextsIn(FindItemNode(SimpleModeRoot(), key)->element);
+    return texts.size() == 1 ? texts[0] : u"(" + std::u16string(1, char16_t(u'0' + texts.size())) + u" texts)";
+  };
+  // The name, then the board's text.
+  const auto starting = [](std::u16string_view name) {
+    return testing::Truly(
+        [name](const std::u16string& text) { return text.starts_with(name) && text.size() > name.size(); });
+  };
+  EXPECT_THAT(line(kSpeedLine), starting(u"Speed: "));
+  EXPECT_THAT(line(kMemoryLine), starting(u"Memory: "));
+  EXPECT_NE(line(kMemoryLine).find(u" MB"), std::u16string::npos);
+
+  Click(*FindItemNode(SimpleModeRoot(), kLanguageButton)->element);
+  Click(ElementOf(u"Deutsch"));
+  ASSERT_STREQ(CurrentLanguage, "de-DE");
+  EXPECT_THAT(line(kSpeedLine), starting(u"Takt: "));
+  EXPECT_THAT(line(kMemoryLine), starting(u"Speicher: "));
 }
 
 TEST_F(SimpleModeTest, SwitchAllGivesTheBootListTheWholeColumnAndBack) {
