@@ -422,4 +422,21 @@ TEST_F(InternetUpdate, TheServerConnectionEndsOnceTheImageIsInAndTheNextCheckOpe
   EXPECT_EQ(network.tcpChildren, 1);
 }
 
+TEST_F(InternetUpdate, AConnectionLeftUpEndsWhenTheUserLeavesTheUtility) {
+  OpenDialog();
+  Press(kEnter);
+  PressAndWait(kEnter);
+  ASSERT_TRUE(Shows(u"Latest BIOS file:"));
+  Press(SCAN_ESC);  // the dialog closes, and the connection stays for another look
+  EXPECT_TRUE(gConnection->connected);
+  EXPECT_EQ(network.closes, 0);
+  Press(SCAN_ESC);
+  ASSERT_TRUE(Shows(u"Do you want to leave VX Flash 3?")) << testing::PrintToString(Texts());
+  PressAndWait(kEnter);
+  EXPECT_FALSE(Shows(u"KOVA VX Flash 3 Utility v03.00")) << testing::PrintToString(Texts());
+  EXPECT_FALSE(gConnection->connected);
+  EXPECT_EQ(network.closes, 1);
+  EXPECT_EQ(network.tcpChildren, 0);
+}
+
 }  // namespace
