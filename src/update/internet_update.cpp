@@ -335,7 +335,8 @@ bool TakeDownloadPath(const UpdateIndexRecord& offer) {
 void CheckLatestFirmware() {
   KovaHttpProtocol& http = *gNetworkProtocols.http;
   const PoolPtr<char[]> path = IndexPath();
-  const EFI_STATUS status = path ? http.GET_Idx(&http, http.context, UpdateHost(), path.get()) : EFI_OUT_OF_RESOURCES;
+  EFI_STATUS status = path ? ReopenServerConnection() : EFI_OUT_OF_RESOURCES;
+  if (!EFI_ERROR(status)) status = http.GET_Idx(&http, http.context, UpdateHost(), path.get());
   StatusCodeDebugPrint(u"Internet update: index %r\n", status);
   if (EFI_ERROR(status))
     return ShowNetworkFailure(LinkLost() ? NetworkFailure::ConnectionLost : NetworkFailure::IndexMissing);

@@ -378,9 +378,9 @@ def test_a_concentrator_that_ends_the_session_while_the_offer_is_shown_gives_the
         board.wait_for_log("Internet update: index EFI_SUCCESS")
         if ending == "padt":
             peer.hang_up()
-        else:
-            while "sent [LCP TermReq" not in peer.log():
-                time.sleep(0.05)
+        # From the moment the concentrator's machine says that it sent it.
+        while ("Sent PADT" if ending == "padt" else "sent [LCP TermReq") not in peer.log():
+            time.sleep(0.05)
         started = time.monotonic()
         board.wait_for_log("Internet update: the connection has gone", timeout=30)
         took = time.monotonic() - started
