@@ -1,6 +1,5 @@
 # What goes into the two flash chips: code.fd (OVMF and the virtual board) and flash.fd (our volume, the variables).
 
-set(OVMF /usr/share/OVMF CACHE PATH "The folder with OVMF_CODE_4M.fd and OVMF_VARS_4M.fd")
 set(SETUP_DRIVER_FILE 6B1F4D0A-93C7-4E58-A2D6-0C5E87B3F914)  # tools/kova/flash.py has the same
 
 # add_flash_section(<file GUID> <kind> <path>): adds a section to a file of the volume, making the file if it is new.

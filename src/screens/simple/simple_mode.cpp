@@ -30,6 +30,7 @@
 #include "screens/core/item_sync.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/screen_store.h"
+#include "screens/core/setup_entry.h"
 #include "screens/core/show_page.h"
 #include "screens/core/style_table.h"
 #include "screens/core/styles.h"
@@ -871,6 +872,15 @@ void ApplySimpleModeBootOrder() {
 }
 
 void CommitSimpleModeOcMode() { SetOcMode(gSimple->preset); }
+
+std::optional<PresetChange> TuningPresetChange() {
+  const std::optional<uint8_t> before = OcModeOf(gEntrySnapshot->Bytes(VARIDX_SETUP));
+  uint8_t now = 0, count = 0;
+  if (!before || EFI_ERROR(GetOcMode(&now, &count))) return std::nullopt;
+  // As simple mode shows them.
+  const size_t last = std::min<size_t>(std::max<uint8_t>(count, 1) - 1, std::size(kPresetNames) - 1);
+  return PresetChange{kPresetNames[std::min<size_t>(*before, last)], kPresetNames[std::min<size_t>(now, last)]};
+}
 
 void ReloadSimpleMode() {
   gPendingBootOrder->Clear();

@@ -231,6 +231,29 @@ TEST_F(SimpleModeTest, ADraggedBootRowMovesOnlyTheShownNumbersAndIsAppliedOnce) 
   EXPECT_THAT(*gPendingBootOrder, IsEmpty());
 }
 
+// F10 takes simple mode's choices as the save will store them: the preset with the tuning it stands for, and the
+// dragged order.
+TEST_F(SimpleModeTest, TheChangeListHoldsTheChosenPresetAndTheDraggedOrder) {
+  EnterSimpleMode();
+  ASSERT_TRUE(Shows(u"Normal"));
+  Click(ElementOf(u"Normal"));
+  const ScreenPoint to = CentreOf(ElementOf(u"linux"));
+  Drag(CentreOf(ElementOf(u"rescue")), {to.x, to.y - 15}, 20);
+  Press(SCAN_F10);
+  EXPECT_THAT(Texts(), testing::IsSupersetOf({u"Performance Boost [Disabled]->[Enabled]",
+                                              u"Boot Option #1 [linux]->[rescue]", u"Boot Option #2 [rescue]->[linux]",
+                                              u"VX System Tuning [Normal]->[KOVA Optimal]"}));
+  Press(SCAN_ESC);
+
+  for (int step = 0; step < 2; ++step) Click(ElementOf(step ? u"Power Saving" : u"KOVA Optimal"));
+  const ScreenPoint top = CentreOf(ElementOf(u"rescue"));
+  Drag(CentreOf(ElementOf(u"linux")), {top.x, top.y - 15}, 20);
+  Press(SCAN_F10);
+  EXPECT_TRUE(Shows(u"You have not made any changes to the BIOS settings."));
+  Click(ElementOf(u"Ok"));
+  EXPECT_TRUE(reset);
+}
+
 TEST_F(SimpleModeTest, ThePresetButtonCyclesAndTheMemoryProfileNeedsItsDriver) {
   EnterSimpleMode();
   std::vector<std::u16string> names;
