@@ -191,6 +191,21 @@ TEST_F(AdvancedModeTest, TabsSlideUnlessThatIsOffAndAKeyMeanwhileGoesOn) {
   EXPECT_EQ(PageTitle(), u"Tools");
 }
 
+// Where Advanced has its link to Network Stack, Tuning has the one to Memory Timings.
+TEST_F(AdvancedModeTest, AClickDuringASlideActsOnThePageThatComes) {
+  EnterSetup();
+  OpenTab(u"Advanced");
+  MoveTo(CentreOf(ElementOf(u"Network Stack")));
+  keyboard.Press(SCAN_LEFT);
+  RunFor(100ms);
+  ASSERT_FALSE(gPageSlideDone);
+  pointer.Hold();
+  pointer.Release();
+  Settle();
+  EXPECT_THAT(LitTab(), ElementsAre(u"Tuning"));
+  EXPECT_EQ(PageTitle(), u"Memory Timings");
+}
+
 TEST_F(AdvancedModeTest, TheTabKeyGoesRoundPageAndBars) {
   EnterSetup();
   OpenTab(u"Tuning");
