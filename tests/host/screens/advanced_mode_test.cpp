@@ -191,6 +191,21 @@ TEST_F(AdvancedModeTest, TabsSlideUnlessThatIsOffAndAKeyMeanwhileGoesOn) {
   EXPECT_EQ(PageTitle(), u"Tools");
 }
 
+TEST_F(AdvancedModeTest, ADateKeepsItsHelpWhileItsEditorIsOpen) {
+  EnterSetup();
+  FocusRow(u"System Date");
+  const auto help = Help();
+  ASSERT_THAT(help, Not(IsEmpty()));
+  Press(kEnter);
+  for (const auto key : {SCAN_RIGHT, SCAN_RIGHT, SCAN_UP}) {
+    Press(key);
+    EXPECT_EQ(Help(), help);
+  }
+  Press(SCAN_ESC);
+  EXPECT_EQ(Focused(), u"System Date");
+  EXPECT_EQ(Help(), help);
+}
+
 // Where Advanced has its link to Network Stack, Tuning has the one to Memory Timings.
 TEST_F(AdvancedModeTest, AClickDuringASlideActsOnThePageThatComes) {
   EnterSetup();
