@@ -143,6 +143,7 @@ TEST_F(DriverRowsTest, ADateWithItsOwnStoreLeavesTheClockAlone) {
   gRT->GetTime(&before, nullptr);
   OpenRow(u"Day");
   EXPECT_FALSE(gScreens->polling);
+  Press(SCAN_RIGHT);  // to the day
   Press(SCAN_UP);
   Press(kEnter);
   EXPECT_TRUE(gScreens->polling);
