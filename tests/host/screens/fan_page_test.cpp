@@ -5,6 +5,7 @@
 #include "board/fan/fan_settings.h"
 #include "board/info/board_info.h"
 #include "gui/controls/graphs/fan_curve_graph.h"
+#include "screens/front/change_list.h"
 #include "tests/host/support/setup_test.h"
 #include "virtual-board/fan_chip/fan_chip.h"
 
@@ -56,6 +57,12 @@ class FanPageTest : public SetupTest {
     }
     return registers;
   }
+
+  static std::vector<std::u16string> PendingChanges() {
+    std::vector<std::u16string> lines;
+    for (const PoolPtr<CHAR16>& line : BuildChangeList()) lines.emplace_back(line.get());
+    return lines;
+  }
 };
 
 TEST_F(FanPageTest, CurveScalingRoundsAsThePointsArePlaced) {
@@ -64,6 +71,23 @@ TEST_F(FanPageTest, CurveScalingRoundsAsThePointsArePlaced) {
   EXPECT_EQ(curve, (FanCurve{{0, 248, 495, 495, 495}, {246, 0, 123, 246, 0}}));
   GraphToCurve(curve);
   EXPECT_EQ(curve, (FanCurve{{0, 50, 100, 100, 100}, {0, 255, 128, 0, 255}}));
+
+  // Every setting of the user's curve, in whole degrees and percent, comes back from the graph's pixels as it was:
+  // from where the page places the points when it opens, and from where a profile's curve puts them.
+  for (uint32_t value = 0; value <= 100; ++value) {
+    const uint32_t duty = DutyOfPercent(value);
+    FanCurve moved = {{value, value, value, value, value}, {duty, duty, duty, duty, duty}};
+    CurveToGraph(moved, 495, 246);
+    const auto percent = static_cast<uint32_t>(static_cast<float>(duty) * 100 / 255 + 0.5f);
+    FanCurve placed = moved;
+    placed.temperatures[0] = value * 495 / 100;
+    placed.duties[0] = 246 - percent * 246 / 100;
+    for (FanCurve* curve : {&moved, &placed}) {
+      GraphToCurve(*curve);
+      EXPECT_EQ(curve->temperatures[0], value);
+      EXPECT_EQ(PercentOfDuty(curve->duties[0]), value);
+    }
+  }
 
   // Points off the plot, as damaged board curves give them, land on its edges.
   FanCurve wild = {{0xFFFFFFF6, 101, 255, 510, 0x80000000}, {0, 256, 650, 0xFFFFFFFF, 255}};
@@ -140,6 +164,57 @@ TEST_F(FanPageTest, UndoAndApplyWaitForAnEditAndUndoPutsThePointsBack) {
 
   Click(ElementOf(u"CHA1 FAN"));
   EXPECT_TRUE(FindItemNode(FanPageRoot(), kModeSwitch)->element->IsVisible());
+}
+
+TEST_F(FanPageTest, LookingAtTheFansChangesNothingUntilTheUserChoosesAProfile) {
+  OpenFanPage();
+  Click(ElementOf(u"CHA1 FAN"));
+  Click(ElementOf(u"CPU FAN"));
+  Press(SCAN_ESC);
+  EXPECT_THAT(PendingChanges(), testing::IsEmpty());
+  const std::vector<uint8_t> chip = ChipRegisters();
+
+  Press(SCAN_F6);
+  ASSERT_EQ(Focused(), u"Standard");
+  Press(SCAN_RIGHT);  // moving the focus along the row chooses each profile in turn
+  EXPECT_EQ(Focused(), u"Silent");
+  EXPECT_THAT(PendingChanges(),
+              testing::UnorderedElementsAre(u"CPU Fan Control [Auto]->[PWM]", u"CPU Fan Profile [Standard]->[Quiet]"));
+  EXPECT_NE(ChipRegisters(), chip);
+}
+
+TEST_F(FanPageTest, DefaultsPutBothFansManualCurvesBack) {
+  OpenFanPage();
+  const auto bytes = [] {
+    const ByteView settings = BytesOf(Settings());
+    return std::vector<uint8_t>(settings.begin(), settings.end());
+  };
+  const std::vector<uint8_t> defaults = bytes();
+  std::vector<FanCurve> shown;
+  for (const auto* tab : {u"CPU FAN", u"CHA1 FAN"}) {
+    Click(ElementOf(tab));
+    Click(ElementOf(u"Manual"));
+    CFanCurveGraph& graph = ShownGraph();
+    shown.push_back(graph.GetPoints());
+    std::vector<CElement*> points;
+    for (CElement& point : graph.GetChildHost()->Children()) points.push_back(&point);
+    const ScreenPoint from = CentreOf(*points[2]);
+    Drag(from, {from.x, from.y - 40});
+    Click(ElementOf(u"Apply"));
+    EXPECT_NE(graph.GetPoints(), shown.back());
+  }
+  EXPECT_NE(bytes(), defaults);
+  Press(SCAN_ESC);
+  Press(SCAN_F5);
+  Press(u'\r');
+  EXPECT_EQ(bytes(), defaults);
+
+  Press(SCAN_F6);
+  for (size_t fan = 0; const auto* tab : {u"CPU FAN", u"CHA1 FAN"}) {
+    Click(ElementOf(tab));
+    Click(ElementOf(u"Manual"));
+    EXPECT_EQ(ShownGraph().GetPoints(), shown[fan++]) << fan;
+  }
 }
 
 }  // namespace
