@@ -80,8 +80,11 @@ void CTextWidget::Prepare(CTextLayout& layout, const gfx::Paint& paint, const gf
   layout.keepDescent = spacingCut_ > 0 || sizeCut_ > 0;
 }
 
+// A text of one line is as high as one line, however many it would take if it wrapped.
 float CTextWidget::TextHeight(const CTextLayout& layout) const {
-  return layout.keepDescent ? layout.GetInkHeight() : layout.GetTextHeight();
+  const float height = layout.keepDescent ? layout.GetInkHeight() : layout.GetTextHeight();
+  const int lines = multiLine ? 1 : layout.CountLines();
+  return lines > 1 ? height / static_cast<float>(lines) : height;
 }
 
 void CTextWidget::FitElementToText() {

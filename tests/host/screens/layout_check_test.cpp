@@ -24,6 +24,10 @@
 
 namespace {
 
+// A description as long as some operating systems give their boot options.
+constexpr const char* kLongBootOption =
+    "UEFI OS (Debian GNU/Linux 12 bookworm, installed on the first partition of the NVMe solid-state drive)";
+
 constexpr const char* kLanguages[] = {"en-US", "fr-FR", "zh-cht", "chs", "ja-JP", "de-DE", "es-ES", "ru-RU", "ko-KR"};
 
 // The board's pages that the tour opens, and the parts of the favourites page that it uses.
@@ -89,6 +93,14 @@ EFIAPI int64_t KeepNoProfile(uint64_t, uint64_t* size, void** buffer) {
   return 0;
 }
 
+// The nearest control around the text.
+const CElement* ControlOf(const CElement& element) {
+  for (const CElement* each = element.GetParent(); each; each = each->GetParent()) {
+    if (dynamic_cast<const CControl*>(each->GetDelegate())) return each;
+  }
+  return nullptr;
+}
+
 // The button whose label the text is.
 const CElement* ButtonOf(const CTextWidget& text) {
   for (const CElement* each = text.GetElement().GetParent(); each; each = each->GetParent()) {
@@ -128,6 +140,7 @@ class LayoutCheck : public SetupTest, public testing::WithParamInterface<const c
   void SetUp() override {
     host::StoreValue(u"PlatformLang", kGlobalVariableGuid, std::string(GetParam()) + '\0');
     AddBootOption(1, "linux");
+    AddBootOption(2, kLongBootOption);
   }
 
   void TearDown() override {
@@ -146,6 +159,8 @@ class LayoutCheck : public SetupTest, public testing::WithParamInterface<const c
     if (ink.Intersection(window).IsEmpty() || IsCovered(text, ink)) return;  // scrolled away, or behind another
     if (!window.Grown(kFringe).Contains(ink))
       Report(screen, text, "is cut by the edge of its list or panel: " + Describe(ink) + " in " + Describe(window));
+    if (const CElement* control = ControlOf(element); control && !control->GetBounds().Grown(kFringe).Contains(ink))
+      Report(screen, text, "lies outside its control: " + Describe(ink) + " off " + Describe(control->GetBounds()));
     // A button that shows a face needs room around its label; elsewhere the text must stay on what it is drawn on.
     const CElement* box = BoxOf(element, ink);
     const CElement* button = ButtonOf(text);
@@ -165,6 +180,7 @@ class LayoutCheck : public SetupTest, public testing::WithParamInterface<const c
     if (!IsBlank(stripped.substr(std::min(lines.back().end, stripped.size()))) && !layout.Ellipsized())
       Report(screen, text, "is cut without an ellipsis");
     const gfx::FontMetrics metrics = layout.GetPaint().font.Metrics();
+    const gfx::IntRect inkInside = ink.Moved(-element.GetAbsoluteX(), -element.GetAbsoluteY());
     const auto width = static_cast<float>(element.GetWidth() + kFringe);
     const auto height = static_cast<float>(element.GetHeight() + kFringe);
     for (const CTextLayout::Line& line : lines) {
@@ -172,8 +188,10 @@ class LayoutCheck : public SetupTest, public testing::WithParamInterface<const c
       if (IsBlank(run)) continue;
       const float right = layout.rect.left + static_cast<float>(CTextLayout::MeasureRun(run, layout.GetPaint()));
       if (right > width || layout.rect.left < -kFringe) Report(screen, text, "runs out of its element sideways");
-      if (line.baseline + metrics.descent > height || line.baseline + metrics.ascent < -kFringe)
-        Report(screen, text, "runs out of its element at the top or the bottom");
+      // The font's box may reach past the element where its letters do not: it counts where they touch the edge.
+      const bool overTop = line.baseline + metrics.ascent < -kFringe && inkInside.top <= 0;
+      const bool overBottom = line.baseline + metrics.descent > height && inkInside.bottom >= element.GetHeight();
+      if (overTop || overBottom) Report(screen, text, "runs out of its element at the top or the bottom");
     }
   }
 
@@ -381,7 +399,6 @@ struct English {
   EFI_STRING_ID id;
   std::vector<std::string> languages;  // empty: in all of them
   const char* reason;
-  bool pending = false;  // being translated: an exception that may go
 };
 
 const std::vector<std::string> kGermanFrench{"de-DE", "fr-FR"};
@@ -396,7 +413,7 @@ const English kEnglishOnPurpose[] = {
     {89, {}, "USB %d"},
     {90, {}, "SCSI %d LUN %d"},
     {158, {}, "HDD"},
-    {196, {}, "OK"},
+    {196, {"fr-FR", "ja-JP", "de-DE", "ru-RU"}, "OK"},
     {207, {}, "CPU"},
     {228, {}, "a voltage: +12V"},
     {230, {}, "+5V"},
@@ -433,11 +450,6 @@ const English kEnglishOnPurpose[] = {
     {634, {"fr-FR", "ja-JP", "de-DE", "ru-RU"}, "OK"},
     {862, {"fr-FR", "de-DE", "es-ES", "ru-RU"}, "Setup, the front page's name for it"},
     {864, {"fr-FR", "zh-cht", "chs", "de-DE", "es-ES", "ru-RU"}, "Shell"},
-    {93, {}, "its English has a typo (I20 for I2O) that is being mended with the translations", true},
-    {267, {}, "the fans' names are being translated", true},
-    {268, {}, "the fans' names are being translated", true},
-    {339, {}, "the fans' names are being translated", true},
-    {341, {}, "the fans' names are being translated", true},
 };
 
 const English* FindEnglishOnPurpose(EFI_STRING_ID id, const std::string& language) {
@@ -481,12 +493,12 @@ TEST_F(Translations, EveryStringOfTheDriverHasTheWordsOfEachLanguage) {
       ADD_FAILURE() << "string " << id << " is English in " << language << ": " << Utf8(english.get());
     }
   }
-  // An exception that no longer applies goes, unless its translation is on its way.
+  // An exception that no longer applies goes.
   for (const English& each : kEnglishOnPurpose) {
     for (const char* language : kLanguages) {
       const bool listed = each.languages.empty() ? std::string_view(language) != "en-US"
                                                  : std::ranges::find(each.languages, language) != each.languages.end();
-      if (listed && !each.pending && !used.contains({each.id, language}))
+      if (listed && !used.contains({each.id, language}))
         ADD_FAILURE() << "string " << each.id << " is no longer English in " << language << ": " << each.reason;
     }
   }

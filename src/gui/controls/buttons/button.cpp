@@ -95,10 +95,13 @@ void CButton::LayOut(const CHAR16* text) {
   LayOutAlone(text);
 }
 
-// A label that is sized to its text ends up with a width of its own.
+// A label that is sized to its text ends up with a width of its own; on a face of fixed width, one too long for it
+// ends in an ellipsis rather than running out of the button.
 void CButton::SetLabel(const CHAR16* text, int32_t width) {
-  LabelElement().SetWidth(width);
+  CElement& label = LabelElement();
+  label.SetWidth(width);
   label_->SetText(text);
+  if (!face_->GetAutoSize() && label.GetWidth() > width) label.SetWidth(width);
 }
 
 bool CButton::HasIcon() const {
