@@ -110,7 +110,7 @@ class UpdateServers:
         for path, content in self.files.items():
             self.put(path, content)
         if self.web == "busybox":
-            command = ["busybox", "httpd", "-f", "-vv", "-p", "127.0.0.1:80", "-h", str(root)]
+            command = busybox_arguments(root, "127.0.0.1:80")
             with open(self.folder / "busybox.log", "a") as log:
                 self._processes.append(subprocess.Popen([*self.launcher, *command], stderr=log))
             self._web_server = self._processes[-1]
@@ -147,12 +147,7 @@ class UpdateServers:
 
     def requests(self):
         """The web server's answers so far, as (path, status code), from its log."""
-        if self.web == "busybox":
-            # Each line begins with the client's address and port, which name the connection.
-            urls = dict(re.findall(r"^(\S+): url:(\S+)$", self.log("busybox.log"), re.MULTILINE))
-            answers = re.findall(r"^(\S+): response:(\d+)$", self.log("busybox.log"), re.MULTILINE)
-            return [(urls[client], code) for client, code in answers if client in urls]
-        return re.findall(r'"GET (\S+) HTTP/1.1" (\d+)', self.log("access.log"))
+        return served_requests(self.log("busybox.log" if self.web == "busybox" else "access.log"), self.web)
 
     def _start_resolver(self):
         self._start(dnsmasq_arguments(self.hosts, self.folder / "dnsmasq.log", "127.0.0.1"))
@@ -193,6 +188,21 @@ class UpdateServers:
     def log(self, name):
         path = self.folder / name
         return path.read_text() if path.exists() else ""
+
+
+def served_requests(log, web="nginx"):
+    """The answers that a web server's log holds, as (path, status code)."""
+    if web == "busybox":
+        # busybox begins each line with the client's address and port, which name the connection.
+        urls = dict(re.findall(r"^(\S+): url:(\S+)", log, re.MULTILINE))
+        answers = re.findall(r"^(\S+): response:(\d+)", log, re.MULTILINE)
+        return [(urls[client], code) for client, code in answers if client in urls]
+    return re.findall(r'"GET (\S+) HTTP/1.1" (\d+)', log)
+
+
+def busybox_arguments(root, listen):
+    """busybox's web server in the foreground, serving `root` and logging each request and answer to its stderr."""
+    return ["busybox", "httpd", "-f", "-vv", "-p", listen, "-h", str(root)]
 
 
 def nginx_config(folder, listen, logs=None, user=None, server_lines=()):
