@@ -7,6 +7,7 @@
 #include "gui/app/application.h"
 #include "gui/app/screen_calls.h"
 #include "gui/controls/editors/edit_box.h"
+#include "gui/timing/timer_service.h"
 #include "lib/format.h"
 #include "lib/status_codes.h"
 #include "lib/text.h"
@@ -158,6 +159,29 @@ struct NetworkDialog {
 };
 constinit Global<NetworkDialog> gDialog;
 
+void ShowNetworkFailure(NetworkFailure failure);
+bool IsNetworkDialogShown();
+
+// While the dialog is up with a connection behind it, a link that the concentrator ended is told at once, and not
+// first when the user goes on.
+class LinkWatch final : public CTimerClient {
+ public:
+  static constexpr int32_t kTicks = 5;  // of 100 ms
+
+  void Start() {
+    if (id_ == kNoTimer) id_ = CTimerService::GetInstance().AddCallbackTimer(*this, kTicks);
+  }
+  void OnTick() override {
+    if (!gConnection->connected || !LinkLost() || !IsNetworkDialogShown()) return;
+    StatusCodeDebugPrint(u"Internet update: the connection has gone\n");
+    ShowNetworkFailure(NetworkFailure::ConnectionLost);
+  }
+
+ private:
+  TimerId id_ = kNoTimer;
+};
+constinit Global<LinkWatch> gLinkWatch;
+
 ITEM_NODE* Part(ItemKey key) { return FindItemNode(gDialog->root.get(), key); }
 
 // The fields
@@ -223,8 +247,11 @@ EFI_STATUS ShowDialogPanel(ItemKey panel, ItemKey focus) {
 
 Ref<ITEM_NODE> BuildNetworkDialog();
 
+bool IsNetworkDialogShown() { return gDialog->root && ShownDialog() == gDialog->root.get(); }
+
 // The dialog over the current page with the connection types, then the panel asked for.
 void ShowNetworkDialog(ItemKey panel, ItemKey focus) {
+  gLinkWatch->Start();
   if (!gDialog->root || ShownDialog() != gDialog->root.get()) {
     Ref<ITEM_NODE> dialog = BuildNetworkDialog();
     if (!dialog) return;
@@ -305,9 +332,9 @@ bool TakeDownloadPath(const UpdateIndexRecord& offer) {
   return fits && at > 0;
 }
 
-// A transfer that stalled is the line's fault, not the file's.
+// A transfer that stalled, or whose link has gone, is the line's fault, not the file's.
 NetworkFailure TransferFailure(EFI_STATUS status, NetworkFailure otherwise) {
-  return status == EFI_TIMEOUT ? NetworkFailure::ConnectionLost : otherwise;
+  return status == EFI_TIMEOUT || LinkLost() ? NetworkFailure::ConnectionLost : otherwise;
 }
 
 void ShowOffer() {
@@ -444,15 +471,20 @@ EFI_STATUS DownloadImage(uint8_t*& image, UINTN& size) {
   const EFI_STATUS status = download.Download_File(&download, UpdateHost(), gDialog->downloadPath, 1, 1, &image, &size);
   ShowDownloadProgressBox(false);
   RequestDownloadStop(false);
+  // Its transfer is done; the next request opens a connection of its own.
+  if (!EFI_ERROR(status)) CloseServerConnection();
   StatusCodeDebugPrint(u"Internet update: download %r, %d bytes\n", status, size);
   return status;
 }
+
+// The concentrator hears of the end of the session before the machine resets.
+void EndConnectionBeforeReset() { StopUpdateConnection(); }
 
 void FlashDownloadedImage(const uint8_t* image, UINTN size) {
   if (!CheckAndAsk(image, size, u"Download successfully!")) return;
   ShowVxFlashPage();
   PaintOnePass();
-  FlashCheckedImage(image, size);
+  FlashCheckedImage(image, size, EndConnectionBeforeReset);
   PaintOnePass();
 }
 
@@ -463,7 +495,7 @@ void DownloadAndFlash(ITEM_RECORD&, void*) {
   UINTN size = 0;
   const EFI_STATUS status = DownloadImage(image, size);
   // Stopped by the user: the offer stands, for another try over a new connection.
-  if (status == EFI_ABORTED) return ShowOffer();
+  if (status == EFI_ABORTED && !LinkLost()) return ShowOffer();
   if (EFI_ERROR(status) || !image || size == 0) {
     return ShowNetworkFailure(TransferFailure(status, NetworkFailure::DownloadFailed));
   }
@@ -720,6 +752,8 @@ bool EnableNetworkForUpdate() {
 
 void StartInternetUpdate(ITEM_RECORD&, void*) {
   if (!EnableNetworkForUpdate()) return;
+  // A session that the concentrator ended meanwhile is gone; the user connects again.
+  if (gConnection->connected && LinkLost()) StopUpdateConnection();
   ForgetLogin();
   gDialog->pending = ConnectionType::None;
   ShowNetworkDialog(kTypePanel, kDhcpButton);

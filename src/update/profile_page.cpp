@@ -237,10 +237,16 @@ void SaveAs(const CHAR16* name, const CHAR16* ending, ByteView bytes) {
   if (!IsProfileNameAllowed(name) || bytes.empty()) return Tell(STR_PROFILE_SAVE_FAILED);
   const PoolPtr<CHAR16> path = FormatUnicodeAlloc(u"%s%s%s", gPage->path, name, ending);
   if (!path) return Tell(STR_PROFILE_SAVE_FAILED);
+  const bool existed = OpenFileByPath(*gFileSystems, path.get(), EFI_FILE_MODE_READ) != nullptr;
   OpenFile file =
       OpenFileByPath(*gFileSystems, path.get(), EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE);
   if (!file) return TellCannotCreate();
   const bool whole = ReplaceFileContents(*file, bytes);
+  // A file that this save made and could not fill would only fail to load later.
+  if (!whole && !existed) {
+    EFI_FILE_PROTOCOL* unfinished = file.release();
+    unfinished->Delete(unfinished);
+  }
   file.reset();
   whole ? TellSaved(path.get()) : Tell(STR_PROFILE_SAVE_FAILED);
 }

@@ -3,6 +3,9 @@
 #include "board/fan/fan_chip.h"
 #include "board/fan/fan_settings.h"
 #include "board/info/board_info.h"
+#include "forms/records/form_tables.h"
+#include "forms/variables/default_sets.h"
+#include "forms/variables/variable_cache.h"
 #include "lib/variables.h"
 #include "platform/hardware.h"
 #include "platform/partners/board_registers.h"
@@ -287,6 +290,24 @@ void ApplyFanSettings(FanId fanId, FanProfile profile, const FanCurve* curve, ui
     ProgramFanCurve(preset, profile);
   } else {
     ProgramFanCurveMode(preset, profile, mode == 0 ? 0 : fanOff);
+  }
+}
+
+void LoadFanCurveDefaults() {
+  const std::span<const VariableRecord> variables = Variables();
+  for (uint32_t index = 0; index < variables.size(); ++index) {
+    const VariableRecord& variable = variables[index];
+    if (variable.guid != kFanVariableGuid || std::u16string_view(variable.name) != kFanSettingsName) continue;
+    const ByteView defaults = StdDefaultsCache->Bytes(index);
+    if (defaults.size() < sizeof(FanSettingsVariable)) return;
+    // From the top point of each fan's curve to its fan-off flag, both modes' points.
+    constexpr size_t kCurveStart = offsetof(FanUserSettings, highTemperature);
+    constexpr size_t kCurveSize = sizeof(FanUserSettings) - kCurveStart;
+    for (const size_t fan : {offsetof(FanSettingsVariable, cpu), offsetof(FanSettingsVariable, chassis)}) {
+      const auto offset = static_cast<uint32_t>(fan + kCurveStart);
+      SetVariableValue(index, offset, kCurveSize, defaults.subspan(offset, kCurveSize).data());
+    }
+    return;
   }
 }
 

@@ -18,6 +18,10 @@ void ApplyFanSettings(FanId fan, FanProfile profile, const FanCurve* curve, uint
 // Makes the manual curve start at `base`, rise by at least 5 degrees a point and end by 75 degrees.
 void ClampFanCurve(FanCurve& curve, uint8_t base);
 
+// After the defaults were loaded: the points of the user's curves that no question of the forms shows, the chassis
+// fan's and those of the other mode, take their defaults as well.
+void LoadFanCurveDefaults();
+
 void ProgramFanCurve(const FanCurveTable& table, FanProfile profile);
 void ProgramFanCurveMode(const FanCurveTable& table, FanProfile profile, uint8_t fanOff);
 

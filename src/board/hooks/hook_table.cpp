@@ -1,6 +1,7 @@
 // Everything that this board does differently from a bare engine starts here.
 #include "engine/hook_table.h"
 
+#include "board/fan/fan_curves.h"
 #include "board/hooks/board_hooks.h"
 #include "engine/boot/boot_menu.h"
 #include "engine/default_hooks.h"
@@ -32,7 +33,7 @@ constexpr HookRun kBoardHooks[] = {
                  NotifyBootProtocolA333Start, LaunchVendorBootManager>,
     HookHandlers<HOOK_AFTER_UEFI_BOOT, NotifyBootProtocolA333Return>,
     HookHandlers<HOOK_AFTER_SAVE, IncrementUpdateCounter>,
-    HookHandlers<HOOK_AFTER_LOAD_DEFAULTS, UpdateSecureVarPresent, UpdatePcrBankSetting>,
+    HookHandlers<HOOK_AFTER_LOAD_DEFAULTS, UpdateSecureVarPresent, UpdatePcrBankSetting, LoadFanCurveDefaults>,
     HookHandlers<HOOK_POST_NO_SETUP_KEY>,
     HookHandlers<HOOK_QUERY_10>,
     HookHandlers<HOOK_QUERY_11>,

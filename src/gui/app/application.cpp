@@ -26,6 +26,7 @@ void CApplication::Attach(CPointerAdapter& pointer) {
   keyCodes_ = FindKeyCodeProtocol();
   textInput_ = HandleProtocol<EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL>(gST->ConsoleInHandle);
   quit_ = false;
+  frameShown_ = false;
   for (PeriodicEntry& entry : periodicEntries_) entry.lastRun = NowInMilliseconds();
 }
 
@@ -67,6 +68,10 @@ void CApplication::ServeScreen() {
 
 void CApplication::ServeScreenAndInput() {
   ServeScreen();
+  if (!frameShown_) {
+    DropTypedKeys();
+    frameShown_ = !IsPhaseRequested(Phase::Paint) && !IsPhaseRequested(Phase::Compose);
+  }
   PollKeyboard();
   PollPointer();
   RunTimers();

@@ -24,6 +24,8 @@ class CApplication {
   static CApplication& GetInstance();
 
   // Around each run of the interface. Attaching finds the keyboard and forgets whatever an earlier run left behind.
+  // Until the run's first frame is on the screen, keys are dropped: people press the setup key again and again while
+  // setup loads, and those presses are not meant for what then appears.
   void Attach(CPointerAdapter& pointer);
   void Detach() { pointerAdapter_ = nullptr; }
 
@@ -98,6 +100,7 @@ class CApplication {
   void ServeScreen();
   void ServeScreenAndInput();
   void SetPhaseRequested(Phase phase, bool on);
+  void DropTypedKeys();
   void DispatchKey();
   void DispatchWheel(uint16_t scanCode);
   void DispatchButtons(PointerState state);
@@ -107,6 +110,7 @@ class CApplication {
   bool quit_ = false;
   bool endModal_ = false;
   uint32_t requestedPhases_ = 0;
+  bool frameShown_ = false;  // in this run: once the screen has caught up with what was asked of it
   std::array<PhaseEntry, kMaxPhaseCallbacks> phaseEntries_;
   std::array<PeriodicEntry, kMaxPeriodicTasks> periodicEntries_;
 

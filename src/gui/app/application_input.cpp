@@ -27,6 +27,15 @@ bool CApplication::ReadKey() {
   return true;
 }
 
+void CApplication::DropTypedKeys() {
+  if (keyCodes_) return DropWaitingKeys(*keyCodes_);
+  // A console that never runs dry must not hold the loop up.
+  constexpr int kMostKeys = 64;
+  EFI_KEY_DATA data{};
+  for (int i = 0; textInput_ && i < kMostKeys && !EFI_ERROR(textInput_->ReadKeyStrokeEx(textInput_, &data)); ++i) {
+  }
+}
+
 void CApplication::DispatchKey() {
   const ActionCode action = MapKeyToAction(key_);
   for (CFocusGroup* group : GetKeyListeners()) group->OnKey(action);

@@ -14,6 +14,7 @@
 #include "gui/controls/graphs/fan_plot.h"
 #include "lib/text.h"
 #include "platform/protocol.h"
+#include "platform/scope_exit.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/item_sync.h"
 #include "screens/core/screen_state.h"
@@ -83,6 +84,8 @@ constexpr ItemKey kProfileButtons[] = {kStandardButton, kSilentButton, kTurboBut
 constexpr uint32_t kNoModeChoice = 2;
 
 constinit Global<WeakRef<ITEM_NODE>> gFanPage;
+// A profile button chooses its profile as it takes the focus, but not while the page itself puts the focus there.
+constinit bool gPlacingFocus = false;
 constinit Global<WeakRef<ITEM_NODE>> gSelectedGraph;
 // The tables that the graphs were given, in their pixels.
 constinit Global<std::array<FanCurveTable, std::size(kFans)>> gGraphTables;
@@ -156,10 +159,16 @@ void HideFanGraphs() {
   }
 }
 
-void FocusProfileButton(FanProfile profile) {
+// Quiet: the page shows the profile in force, and looking at it must not choose it again, which would store the
+// fan's control mode as well.
+enum class Choosing : bool { Quiet, Activate };
+
+void FocusProfileButton(FanProfile profile, Choosing choosing = Choosing::Activate) {
   const auto index = static_cast<size_t>(profile);
   ITEM_NODE* button = index < std::size(kProfileButtons) ? PageItem(kProfileButtons[index]) : nullptr;
-  if (button && button->element) CApplication::GetInstance().SetFocus(*button->element);
+  if (!button || !button->element) return;
+  const ScopedValue placing(gPlacingFocus, choosing == Choosing::Quiet);
+  CApplication::GetInstance().SetFocus(*button->element);
 }
 
 void ShowFanModeSwitch(bool visible) {
@@ -260,7 +269,7 @@ void ChangeFanToWorkingTable(CFanCurveGraph& graph, const FanCurveTable& table) 
 
 void OnFanProfileButton(ITEM_RECORD& record, void*) {
   CFanCurveGraph* graph = SelectedGraph();
-  if (!graph) return;
+  if (!graph || gPlacingFocus) return;
   const auto profile = static_cast<FanProfile>(record.data);
   if (profile == FanProfile::Manual) {
     SetFanControlMode(graph->fan, graph->curveForm);
@@ -334,7 +343,7 @@ void OnFanUndo(ITEM_RECORD&, void*) {
   const bool fanOff = graph->fanOff;
   graph->RestorePoints();
   graph->fanOff = fanOff;
-  FocusProfileButton(graph->GetMode());
+  FocusProfileButton(graph->GetMode(), Choosing::Quiet);  // Undo changes nothing outside the page
   SetUndoApplyDisabled(true);
   graph->GetElement().Invalidate();
 }
@@ -364,7 +373,7 @@ void SelectFan(EFI_STRING_ID tab) {
   if (!graph) return;
   graph->GetElement().SetVisible(true);
   graph->GetElement().BringToFront();
-  FocusProfileButton(graph->GetMode());
+  FocusProfileButton(graph->GetMode(), Choosing::Quiet);
   ShowModeOf(*graph);
 }
 
@@ -680,7 +689,7 @@ void OpenFanControlPage() {
     }
   }
   if (CFanCurveGraph* graph = SelectedGraph()) {
-    FocusProfileButton(graph->GetMode());
+    FocusProfileButton(graph->GetMode(), Choosing::Quiet);
     ShowModeOf(*graph);
   }
   Show(PageItem(kFanBackground), true);

@@ -19,6 +19,7 @@
 #include "gui/controls/graphs/fan_curve_graph.h"
 #include "gui/controls/graphs/gauge.h"
 #include "gui/controls/layouts/orientation.h"
+#include "lib/format.h"
 #include "lib/text.h"
 #include "platform/partners/legacy_bios.h"
 #include "platform/partners/memory_profiles.h"
@@ -29,6 +30,7 @@
 #include "screens/core/item_sync.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/screen_store.h"
+#include "screens/core/setup_entry.h"
 #include "screens/core/show_page.h"
 #include "screens/core/style_table.h"
 #include "screens/core/styles.h"
@@ -109,6 +111,15 @@ void SetInfoText(ItemKey key, uint32_t index, uint64_t* raw = nullptr) {
   PoolPtr<CHAR16> text;
   GetSimpleModeInfoText(index, text, raw);
   if (text) SetItemLabel(Item(key), std::move(text));
+}
+
+// "Speed: 3600 MHz": the name in the language on screen, before the board's text. Without one, the item's own string.
+template <EFI_STRING_ID kName>
+ItemData NamedInfo(const ITEM_RECORD& record) {
+  if (!record.label) return TextData(GetHiiString(kEngineStrings, record.stringId).get());
+  const PoolPtr<CHAR16> name = GetHiiString(kEngineStrings, kName);
+  const PoolPtr<CHAR16> line = FormatUnicodeAlloc(u"%s%s", name ? name.get() : u"", record.label.get());
+  return line ? TextData(line.get()) : TextData(record.label.get());
 }
 
 void SyncItem(ItemKey key) {
@@ -427,8 +438,8 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
     {kInfoTitle, kInfoGroup, Label, STR_SIMPLE_INFORMATION},
     {kModelLine, kInfoGroup, Label, STR_NOT_AVAILABLE},
     {kProcessorLine, kInfoGroup, Label, STR_NOT_AVAILABLE},
-    {kSpeedLine, kInfoGroup, Label, STR_NOT_AVAILABLE},
-    {kMemoryLine, kInfoGroup, Label, STR_NOT_AVAILABLE},
+    {kSpeedLine, kInfoGroup, Label, STR_NOT_AVAILABLE, {.text = NamedInfo<STR_SIMPLE_SPEED>}},
+    {kMemoryLine, kInfoGroup, Label, STR_NOT_AVAILABLE, {.text = NamedInfo<STR_SIMPLE_MEMORY>}},
     {kTemperatureGroup, kInfoPanel, Page},
     {kTemperatureTitle, kTemperatureGroup, Label, STR_SIMPLE_CPU_TEMPERATURE},
     {kTemperatureGraph, kTemperatureGroup, Gauge},
@@ -861,6 +872,15 @@ void ApplySimpleModeBootOrder() {
 }
 
 void CommitSimpleModeOcMode() { SetOcMode(gSimple->preset); }
+
+std::optional<PresetChange> TuningPresetChange() {
+  const std::optional<uint8_t> before = OcModeOf(gEntrySnapshot->Bytes(VARIDX_SETUP));
+  uint8_t now = 0, count = 0;
+  if (!before || EFI_ERROR(GetOcMode(&now, &count))) return std::nullopt;
+  // As simple mode shows them.
+  const size_t last = std::min<size_t>(std::max<uint8_t>(count, 1) - 1, std::size(kPresetNames) - 1);
+  return PresetChange{kPresetNames[std::min<size_t>(*before, last)], kPresetNames[std::min<size_t>(now, last)]};
+}
 
 void ReloadSimpleMode() {
   gPendingBootOrder->Clear();

@@ -75,7 +75,7 @@ EFI_STATUS EFIAPI DeviceHandle(KovaHttpProtocol*, UINTN* count, EFI_HANDLE** han
 void ReleaseHttpContext(HttpContext*& context) {
   HttpContext* const released = std::exchange(context, nullptr);
   if (!released) return;
-  ReleaseTcpInstance(released->imageHandle, released->tcp);
+  CloseTcpConnection(released->imageHandle, released->tcp);
   if (gCurrentHttp == released) gCurrentHttp = nullptr;
   delete released;
 }
@@ -124,13 +124,15 @@ EFI_STATUS OpenConnection(HttpContext& context, WaitCheck* check = nullptr) {
   return status;
 }
 
-// A transfer given up halfway is reset; any other connection ends with the driver's close.
+// A transfer that the user stopped is reset, so that it ends at once; any other connection is closed tidily.
 void CloseConnection(HttpContext& context, bool abort = false) {
   TcpInstance& tcp = context.tcp;
-  if (tcp.tcp) {
-    const EFI_STATUS status = abort ? TcpAbort(tcp) : TcpClose(tcp);
-    if (EFI_ERROR(status)) StatusCodeDebugPrint(u"HTTP close fail %r\n", status);
+  if (!abort || !tcp.tcp || gNetLinkLost) {
+    CloseTcpConnection(context.imageHandle, tcp);
+    return;
   }
+  const EFI_STATUS status = TcpAbort(tcp);
+  StatusCodeDebugPrint(u"TCP reset: %r\n", status);
   ReleaseTcpInstance(context.imageHandle, tcp);
 }
 
@@ -139,7 +141,7 @@ EFI_STATUS EFIAPI Connect(KovaHttpProtocol*, EFI_HANDLE device, NetConfigRecord*
   if (!context) return EFI_INVALID_PARAMETER;
   context->device = device;
   context->routes = routes;
-  ReleaseTcpInstance(context->imageHandle, context->tcp);
+  CloseTcpConnection(context->imageHandle, context->tcp);
   context->tcp.remoteAddress = gUpdateNet.serverAddress;
   return OpenConnection(*context);
 }
@@ -203,7 +205,9 @@ EFI_STATUS ReadReply(HttpContext& context, TransferWatch& watch, HttpResponseRea
   }
   gProgress = {};
   if (reader.State() == HttpResponseReader::Progress::Complete) return EFI_SUCCESS;
-  if (status == EFI_CONNECTION_FIN || status == EFI_TIMEOUT || status == EFI_ABORTED) return status;
+  if (status == EFI_CONNECTION_FIN || status == EFI_TIMEOUT || status == EFI_ABORTED || status == EFI_NO_MEDIA) {
+    return status;
+  }
   return kCommandFailed;
 }
 
@@ -228,6 +232,8 @@ EFI_STATUS Fetch(HttpContext& context, const char* host, const char* path, PoolP
     StatusCodeDebugPrint(u"GET Fail: request refused\n");
     return kCommandFailed;
   }
+  // Whatever went out now would leave outside the session that carried the connection.
+  if (gNetLinkLost) return EFI_NO_MEDIA;
   TransferWatch watch;
   const CHAR16* why = WhyNewConnection(context);
   for (int attempt = 0;; ++attempt) {
@@ -247,8 +253,8 @@ EFI_STATUS Fetch(HttpContext& context, const char* host, const char* path, PoolP
     }
     CloseConnection(context, status == EFI_ABORTED);
     context.connectionEnd = ConnectionEnd::TransferFailed;
-    // A stall or a stop is no sign that the server had ended the connection.
-    const bool unanswered = arrived == 0 && status != EFI_TIMEOUT && status != EFI_ABORTED;
+    // A stall, a stop or a lost link is no sign that the server had ended the connection.
+    const bool unanswered = arrived == 0 && status != EFI_TIMEOUT && status != EFI_ABORTED && status != EFI_NO_MEDIA;
     if (!mayRepeat || !unanswered) {
       if (EFI_ERROR(sent)) StatusCodeDebugPrint(u"GET Fail %r\n", sent);
       return status;
@@ -267,15 +273,12 @@ EFI_STATUS EFIAPI GetIdx(KovaHttpProtocol*, HttpContext* context, const char* ho
   return AnalyzeIdx({reinterpret_cast<const char*>(text.get()), size}, context->index);
 }
 
+// The child goes in every case, so that nothing of the connection can be sent later.
 EFI_STATUS EFIAPI Disconnect(KovaHttpProtocol*, HttpContext* context) {
   if (!context || !context->tcp.tcp) return EFI_INVALID_PARAMETER;
-  const EFI_STATUS status = TcpClose(context->tcp);
-  if (EFI_ERROR(status)) {
-    StatusCodeDebugPrint(u"HTTP close fail %r\n", status);
-    return status;
-  }
-  ReleaseTcpInstance(context->imageHandle, context->tcp);
-  return EFI_SUCCESS;
+  const EFI_STATUS status = CloseTcpConnection(context->imageHandle, context->tcp);
+  if (EFI_ERROR(status)) StatusCodeDebugPrint(u"HTTP close fail %r\n", status);
+  return status;
 }
 
 EFI_STATUS EFIAPI DownloadFile(KovaDownloadProtocol* self, const char* host, const char* path, uint8_t unzip,

@@ -37,13 +37,14 @@ EFI_STATUS WaitFor(const volatile uint8_t& done, uint64_t limit, Poll poll, Wait
     return status;
   }
   EFI_STATUS stopped = EFI_SUCCESS;
-  while (!done && !gTimedOut && !EFI_ERROR(stopped)) {
+  while (!done && !gTimedOut && !gNetLinkLost && !EFI_ERROR(stopped)) {
     poll();
     if (check) stopped = check->Check();
   }
   gBS->SetTimer(timer, TimerCancel, 0);
   CloseEvent(timer);
   if (done) return EFI_SUCCESS;
+  if (gNetLinkLost) return EFI_NO_MEDIA;
   return EFI_ERROR(stopped) ? stopped : EFI_TIMEOUT;
 }
 
@@ -327,7 +328,7 @@ EFI_STATUS TcpReceive(TcpInstance& record, ByteView& segment, WaitCheck* check) 
   const auto poll = [&] { record.tcp->Poll(record.tcp); };
   status = WaitFor(record.receiveDone, kTcpIdleLimit, poll, check);
   if (EFI_ERROR(status)) {
-    if (gTimedOut) StatusCodeDebugPrint(u"HTTP server silent\n");
+    StatusCodeDebugPrint(gTimedOut ? u"HTTP server silent\n" : u"HTTP receive ended: %r\n", status);
     record.tcp->Cancel(record.tcp, &record.receiveToken.CompletionToken);
     return status;
   }
@@ -366,4 +367,20 @@ EFI_TCP4_CONNECTION_STATE TcpState(TcpInstance& record) {
   if (EFI_ERROR(record.tcp->GetModeData(record.tcp, &state, nullptr, nullptr, nullptr, nullptr)))
     return Tcp4StateClosed;
   return state;
+}
+
+EFI_STATUS CloseTcpConnection(EFI_HANDLE image, TcpInstance& record) {
+  EFI_STATUS status = EFI_SUCCESS;
+  if (record.tcp && !gNetLinkLost) {
+    // A pending receive would take the peer's FIN as its own end; it is not wanted any more.
+    record.tcp->Cancel(record.tcp, &record.receiveToken.CompletionToken);
+    status = TcpClose(record);
+    // A connection that was never made, or that the peer reset, has nothing to close.
+    if (status == EFI_NOT_STARTED || status == EFI_CONNECTION_RESET) status = EFI_SUCCESS;
+    StatusCodeDebugPrint(u"TCP close: %r\n", status);
+  } else if (record.tcp) {
+    StatusCodeDebugPrint(u"TCP connection given up with its link\n");
+  }
+  ReleaseTcpInstance(image, record);
+  return status;
 }

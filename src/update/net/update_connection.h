@@ -69,8 +69,15 @@ ConnectResult ConnectToUpdateServer(const char* host);
 // has no address configuration to try.
 ConnectResult ConnectWithFixedAddresses(const char* host);
 
-// Takes the connection down and forgets the cards; true when it was connected.
+// Takes the connection down and forgets the cards; true when it was connected. The server's connection is closed
+// first, then a PPPoE session is ended.
 bool StopUpdateConnection();
+
+// Ends the connection with the update server, and keeps the link under it.
+void CloseServerConnection();
+
+// The link under the connection has gone (the concentrator ended the PPPoE session).
+bool LinkLost();
 
 // Clears the login fields.
 void ForgetLogin();

@@ -5,6 +5,7 @@
 #include "board/fan/fan_settings.h"
 #include "board/info/board_info.h"
 #include "gui/controls/graphs/fan_curve_graph.h"
+#include "screens/front/change_list.h"
 #include "tests/host/support/setup_test.h"
 #include "virtual-board/fan_chip/fan_chip.h"
 
@@ -55,6 +56,12 @@ class FanPageTest : public SetupTest {
       }
     }
     return registers;
+  }
+
+  static std::vector<std::u16string> PendingChanges() {
+    std::vector<std::u16string> lines;
+    for (const PoolPtr<CHAR16>& line : BuildChangeList()) lines.emplace_back(line.get());
+    return lines;
   }
 };
 
@@ -140,6 +147,57 @@ TEST_F(FanPageTest, UndoAndApplyWaitForAnEditAndUndoPutsThePointsBack) {
 
   Click(ElementOf(u"CHA1 FAN"));
   EXPECT_TRUE(FindItemNode(FanPageRoot(), kModeSwitch)->element->IsVisible());
+}
+
+TEST_F(FanPageTest, LookingAtTheFansChangesNothingUntilTheUserChoosesAProfile) {
+  OpenFanPage();
+  Click(ElementOf(u"CHA1 FAN"));
+  Click(ElementOf(u"CPU FAN"));
+  Press(SCAN_ESC);
+  EXPECT_THAT(PendingChanges(), testing::IsEmpty());
+  const std::vector<uint8_t> chip = ChipRegisters();
+
+  Press(SCAN_F6);
+  ASSERT_EQ(Focused(), u"Standard");
+  Press(SCAN_RIGHT);  // moving the focus along the row chooses each profile in turn
+  EXPECT_EQ(Focused(), u"Silent");
+  EXPECT_THAT(PendingChanges(),
+              testing::UnorderedElementsAre(u"CPU Fan Control [Auto]->[PWM]", u"CPU Fan Profile [Standard]->[Quiet]"));
+  EXPECT_NE(ChipRegisters(), chip);
+}
+
+TEST_F(FanPageTest, DefaultsPutBothFansManualCurvesBack) {
+  OpenFanPage();
+  const auto bytes = [] {
+    const ByteView settings = BytesOf(Settings());
+    return std::vector<uint8_t>(settings.begin(), settings.end());
+  };
+  const std::vector<uint8_t> defaults = bytes();
+  std::vector<FanCurve> shown;
+  for (const auto* tab : {u"CPU FAN", u"CHA1 FAN"}) {
+    Click(ElementOf(tab));
+    Click(ElementOf(u"Manual"));
+    CFanCurveGraph& graph = ShownGraph();
+    shown.push_back(graph.GetPoints());
+    std::vector<CElement*> points;
+    for (CElement& point : graph.GetChildHost()->Children()) points.push_back(&point);
+    const ScreenPoint from = CentreOf(*points[2]);
+    Drag(from, {from.x, from.y - 40});
+    Click(ElementOf(u"Apply"));
+    EXPECT_NE(graph.GetPoints(), shown.back());
+  }
+  EXPECT_NE(bytes(), defaults);
+  Press(SCAN_ESC);
+  Press(SCAN_F5);
+  Press(u'\r');
+  EXPECT_EQ(bytes(), defaults);
+
+  Press(SCAN_F6);
+  for (size_t fan = 0; const auto* tab : {u"CPU FAN", u"CHA1 FAN"}) {
+    Click(ElementOf(tab));
+    Click(ElementOf(u"Manual"));
+    EXPECT_EQ(ShownGraph().GetPoints(), shown[fan++]) << fan;
+  }
 }
 
 }  // namespace

@@ -187,7 +187,9 @@ EFI_STATUS FakeTcp::OnReceive(EFI_TCP4_IO_TOKEN* token) {
 }
 
 EFI_STATUS FakeTcp::OnClose(EFI_TCP4_CLOSE_TOKEN* token) {
-  if (!connected || peerReset) return EFI_NOT_STARTED;
+  if (!config || !connected || peerReset) return EFI_NOT_STARTED;
+  if (closing) return EFI_ACCESS_DENIED;
+  ++network->closes;
   closed = token->AbortOnClose ? Closed::Aborted : Closed::Gracefully;
   closing = token;
   return EFI_SUCCESS;
@@ -247,7 +249,7 @@ EFI_STATUS FakeTcp::OnPoll() {
     EFI_TCP4_IO_TOKEN* token = std::exchange(receiving, nullptr);
     Complete(token->CompletionToken.Event, token->CompletionToken.Status, EFI_CONNECTION_FIN);
   }
-  if (closing) {
+  if (closing && network->answersFin) {
     EFI_TCP4_CLOSE_TOKEN* token = std::exchange(closing, nullptr);
     Complete(token->CompletionToken.Event, token->CompletionToken.Status, EFI_SUCCESS);
   }

@@ -98,6 +98,8 @@ struct Network {
   // When set, what is queued goes out a byte at a time, one every this long.
   std::optional<Duration> trickle;
   bool acceptConnections = true;
+  // Whether the web server answers our FIN with its own, which ends a close.
+  bool answersFin = true;
   // A datagram that the card sends within Transmit, ending its token with this status; else at the next Poll.
   std::optional<EFI_STATUS> sendAtOnce;
   // Signalled by DHCP this long after Start; never when empty.
@@ -114,6 +116,7 @@ struct Network {
   std::vector<NetRouteEntry> routes;
   int recycled = 0;
   int cancelled = 0;
+  int closes = 0;  // TCP4 Close calls
   int dhcpStarts = 0;
   int udpChildren = 0, tcpChildren = 0, dhcpChildren = 0;  // alive now
   int tcpConnections = 0;                                  // made so far

@@ -24,7 +24,12 @@ GuiRig::GuiRig(const GuiMachine& machine) : display(machine.videoModes), keyboar
   pointer.beforePoll = [this] { OnPoll(); };
 }
 
-void GuiRig::OpenGui() { ASSERT_EQ(session_.emplace().Open(), EFI_SUCCESS); }
+// The loop runs at once, so that the empty window is on the screen before the test types: keys typed earlier would
+// be dropped.
+void GuiRig::OpenGui() {
+  ASSERT_EQ(session_.emplace().Open(), EFI_SUCCESS);
+  Settle();
+}
 
 void GuiRig::Launch(std::function<void()> program) {
   CloseGui();

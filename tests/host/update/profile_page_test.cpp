@@ -219,6 +219,20 @@ TEST_F(ProfilePage, ASaveThatCannotBeWrittenSaysSoAndKeepsTheOldFile) {
   }
 }
 
+// A new name on a full drive: the file that the save made, still empty, is taken away again.
+TEST_F(ProfilePage, ASaveThatCannotBeWrittenLeavesNoNewFile) {
+  usb.AddFile(u"\\OLD.CMO", {1, 2});
+  usb.capacity = 2;
+  Open();
+  for (const host::Key key : {host::Key(SCAN_F2), host::Key(SCAN_F2).With(EFI_LEFT_CONTROL_PRESSED)}) {
+    EXPECT_THAT(SaveAs(key, u"NEW"), Contains(u"KOVA User Profile failed to save the profile."));
+    Press(kEnter);
+    EXPECT_EQ(usb.Files(), std::vector<std::u16string>{u"\\OLD.CMO"});
+    EXPECT_EQ(usb.OpenFileCount(), 0u);
+  }
+  EXPECT_FALSE(AnyHas(Texts(), u"NEW"));
+}
+
 // Only USB drives are offered, and each opens the volume that it names, whatever lies between them.
 TEST_F(ProfilePage, TheSecondUsbDriveOpensItsOwnVolume) {
   drives.emplace_back(host::DevicePath().Pci(0x1F, 2).Sata(0).Partition(1)).AddFile(u"\\SATA.CMO", {1});

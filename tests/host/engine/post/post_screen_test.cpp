@@ -75,7 +75,9 @@ TEST_F(PostScreen, WithoutALogoThereIsNoBootLogoTable) {
   EXPECT_EQ(mark.LiveBlocks(), 0u);
 }
 
-TEST_F(PostScreen, BadgesJoinTheLogoAndABrokenOneSuppressesTableAndPrompt) {
+// A picture that the decoders do not take is left out, and the screen is drawn as if it had not been given.
+TEST_F(PostScreen, BadgesJoinTheLogoAndABrokenOneIsLeftOut) {
+  SetQuietBoot(QuietBootMode::Fitted);
   for (const bool broken : {false, true}) {
     Boot([&] {
       OemBadgingProtocol badging{};
@@ -90,8 +92,8 @@ TEST_F(PostScreen, BadgesJoinTheLogoAndABrokenOneSuppressesTableAndPrompt) {
       });
       host::Install(&badging);
       ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
-      EXPECT_EQ(bgrt.has_value(), !broken);
-      EXPECT_EQ(PromptWasDrawn(), !broken);
+      EXPECT_TRUE(bgrt.has_value());
+      EXPECT_TRUE(PromptWasDrawn());
       EXPECT_EQ(GetCollectedLogoRect().x == 5, !broken);
     });
   }
