@@ -225,32 +225,12 @@ def test_an_old_or_missing_index_a_bad_download_a_silent_server_and_a_cut_connec
     assert requests.count(f"GET {NEWEST} ") == 3 and requests.count(f"GET {INDEX} ") == 5
 
 
-def update_from_the_offer(board, new, requests, logged):
-    """The user reads the offer for 10 s, takes it and says Yes; the board restarts into the new image. The web
-    server's requests are those of the index and the image, and the log holds each of the `logged` lines."""
-    time.sleep(10)  # the user reads the offer, as long as people do
-    board.press("enter")
-    board.wait_for_log(f"Internet update: download EFI_SUCCESS, {len(new)} bytes")
-    board.wait_for_log("Firmware update: image check EFI_SUCCESS")
-    settled_screen(board)
-    board.press("enter")
-    board.wait_for_boot()
-    board.stop()
-    assert requests() == [(INDEX, "200"), (NEWEST, "200")]
-    for line in logged:
-        assert line in board.log
-    assert volume_of(board) == new[capsule.IMAGE_OFFSET : -64]
-    board.flash.set_variable("EnterVxUpdate", b"\x01", vendor=ENTER_UPDATE)
-    board.start()
-    board.wait_for_log("checker: running KOVA-VB1 2.20.NT")
-
-
 NEW_CONNECTION = "HTTP: a new connection, as "
 SERVERS = {
     # nginx ends a kept connection after 5 s, as Apache does by default, while the user reads the offer.
-    "nginx-keeping-5s": (dict(keep_alive=5), [NEW_CONNECTION + "the server closed the connection"]),
-    "busybox": (dict(web="busybox"), [NEW_CONNECTION + "the server said Connection: close"]),
-    "nginx-gzipping-the-index": (dict(gzipped=[INDEX]), [" bytes inflated to "]),
+    "nginx-keeping-5s": (dict(keep_alive=5), NEW_CONNECTION + "the server closed the connection"),
+    "busybox": (dict(web="busybox"), NEW_CONNECTION + "the server said Connection: close"),
+    "nginx-gzipping-the-index": (dict(gzipped=[INDEX]), " bytes inflated to "),
 }
 
 
@@ -260,12 +240,29 @@ def test_a_full_update_comes_from_the_servers_that_people_run(board, web, logged
     enable_network(board)
     new = signed(board, version="2.20", build=".NT")
     files = {INDEX: index("0220"), NEWEST: archive("NIMBO-T610M-W.CAP", new)}
+    capture = board.folder / "update.pcap"
     with UpdateServers(board.folder, files, HOSTS, **web) as servers:
-        serve(board, servers)
+        board.launcher = servers.launcher
+        board.network = servers.network(capture)
         open_internet_update(board)
         answer(board, "enter enter", "the offer")
         board.wait_for_log("Internet update: index EFI_SUCCESS")
-        update_from_the_offer(board, new, servers.requests, logged)
+        time.sleep(10)  # the user reads the offer, as long as people do
+        board.press("enter")
+        board.wait_for_log(f"Internet update: download EFI_SUCCESS, {len(new)} bytes")
+        board.wait_for_log("Firmware update: image check EFI_SUCCESS")
+        settled_screen(board)
+        board.press("enter")
+        board.wait_for_boot()
+        board.stop()
+        assert servers.requests() == [(INDEX, "200"), (NEWEST, "200")]
+        assert logged in board.log
+        assert_well_formed(capture)
+        assert_board_closes_every_connection(capture, BOARD_SIDE)
+        assert volume_of(board) == new[capsule.IMAGE_OFFSET : -64]
+        board.flash.set_variable("EnterVxUpdate", b"\x01", vendor=ENTER_UPDATE)
+        board.start()
+        board.wait_for_log("checker: running KOVA-VB1 2.20.NT")
 
 
 def test_a_trickling_server_ends_in_the_connection_message_and_esc_stops_a_download(board):
@@ -375,22 +372,6 @@ def test_pppoe_with_pap_reaches_the_offer_and_a_wrong_password_or_no_server_fail
 
 
 @needs_pppoe
-@pytest.mark.parametrize("web", ["nginx", "busybox"])
-def test_a_full_update_comes_over_pppoe_with_pap(board, web):
-    board.flash.add_driver(guest("image_checker_driver"))
-    enable_network(board)
-    new = signed(board, version="2.20", build=".NT")
-    files = {INDEX: index("0220"), NEWEST: archive("NIMBO-T610M-W.CAP", new)}
-    with PppoePeer(board.folder, files, HOSTS, secrets=[ACCOUNT], auth="pap", web=web) as peer:
-        board.launcher = peer.launcher
-        board.network = peer.network()
-        log_in_over_pppoe(board, ACCOUNT)
-        board.wait_for_log("Internet update: index EFI_SUCCESS")
-        logged = [NEW_CONNECTION + "the server said Connection: close"] if web == "busybox" else []
-        update_from_the_offer(board, new, peer.requests, logged)
-
-
-@needs_pppoe
 def test_pppoe_with_chap_reaches_the_offer(board):
     enable_network(board)
     with PppoePeer(board.folder, {INDEX: index("0220")}, HOSTS, secrets=[ACCOUNT], auth="chap") as peer:
@@ -454,6 +435,21 @@ def test_pppoe_with_pap_brings_the_newer_image_and_ends_its_connections_and_sess
     assert frame_number(fins[-1]) < frame_number(terminate[-1]) < frame_number(padt[-1])
     assert not tshark(capture, f"eth.type == 0x0800 && eth.src == {BOARD_MAC}")
     assert "rcvd [LCP TermReq" in log
+
+
+@needs_pppoe
+def test_pppoe_with_pap_brings_the_newer_image_from_busybox_which_ends_each_connection_after_its_reply(board):
+    enable_network(board)
+    new = signed(board, version="2.20", build=".NT")
+    files = {INDEX: index("0220"), NEWEST: archive("NIMBO-T610M-W.CAP", new)}
+    capture = board.folder / "busybox.pcap"
+    with PppoePeer(board.folder, files, HOSTS, secrets=[ACCOUNT], auth="pap", web="busybox") as peer:
+        update_over_pppoe(board, peer, capture)
+        assert peer.requests() == [(INDEX, "200"), (NEWEST, "200")]
+    assert NEW_CONNECTION + "the server said Connection: close" in board.log
+    assert volume_of(board) == new[capsule.IMAGE_OFFSET : -64]
+    assert_well_formed(capture)
+    assert_board_closes_every_connection(capture, BOARD_SIDE)
 
 
 @needs_pppoe
