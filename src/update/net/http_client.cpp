@@ -154,7 +154,7 @@ const CHAR16* WhyNewConnection(HttpContext& context) {
     case ConnectionEnd::TransferFailed: return u"the last transfer failed";
     case ConnectionEnd::None: break;
   }
-  if (!context.tcp.tcp) return u"there is none";
+  if (!context.tcp.tcp) return u"the last one was closed";
   switch (TcpState(context.tcp)) {
     case Tcp4StateEstablished: return nullptr;
     case Tcp4StateClosed: return u"the server reset the connection";

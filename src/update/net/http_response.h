@@ -1,5 +1,5 @@
 // Reads one HTTP/1.1 reply, segment by segment as TCP delivers it: the header up to its blank line, then exactly
-// Content-Length bytes of body into one buffer.
+// Content-Length bytes of body into one buffer, as they came (a compressed body is inflated by the caller).
 #pragma once
 
 #include <array>
