@@ -57,6 +57,7 @@ class CApplication {
 
   // The keyboard. One key is handled per poll, and what was typed ahead of it is dropped.
   bool PollKeyboard();  // true when there was a key
+  bool ReadKey();       // the next key into GetKeyRecord(), handed to nobody; false when there was none
   const KeyCodeData& GetKeyRecord() const { return key_; }
   bool HasKeyCodeProtocol() const { return keyCodes_ != nullptr; }
   bool AddKeyListener(CFocusGroup& group);  // false when the table is full
@@ -99,7 +100,6 @@ class CApplication {
   void ServeScreen();
   void ServeScreenAndInput();
   void SetPhaseRequested(Phase phase, bool on);
-  bool ReadKey();
   void DropTypedKeys();
   void DispatchKey();
   void DispatchWheel(uint16_t scanCode);
