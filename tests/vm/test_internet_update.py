@@ -155,7 +155,7 @@ def test_an_old_or_missing_index_a_bad_download_a_silent_server_and_a_cut_connec
     enable_network(board)
     before = volume_of(board)
     good = signed(board, version="2.20", build=".NT")
-    files = {INDEX: index("0219")}
+    files = {INDEX: index("0100")}  # the running firmware, 1.00.B1
     with UpdateServers(board.folder, files, HOSTS) as servers:
         www = servers.folder / "www"
 
@@ -378,9 +378,9 @@ def test_a_concentrator_that_ends_the_session_while_the_offer_is_shown_gives_the
         board.wait_for_log("Internet update: index EFI_SUCCESS")
         if ending == "padt":
             peer.hang_up()
-        else:
-            while "sent [LCP TermReq" not in peer.log():
-                time.sleep(0.05)
+        # From the moment the concentrator's machine says that it sent it.
+        while ("Sent PADT" if ending == "padt" else "sent [LCP TermReq") not in peer.log():
+            time.sleep(0.05)
         started = time.monotonic()
         board.wait_for_log("Internet update: the connection has gone", timeout=30)
         took = time.monotonic() - started

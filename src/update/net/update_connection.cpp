@@ -257,6 +257,18 @@ void CloseServerConnection() {
   if (http && c.http && c.http->tcp.tcp) http->HTTP_Disconnect(http, c.http);
 }
 
+EFI_STATUS ReopenServerConnection() {
+  UpdateConnection& c = Connection();
+  KovaHttpProtocol* http = gNetworkProtocols.http;
+  if (!c.connected || !http || !c.http) return EFI_NOT_READY;
+  if (c.http->tcp.tcp) return EFI_SUCCESS;
+  if (gNetLinkLost) return EFI_NO_MEDIA;
+  const EFI_HANDLE card = CardAt(c.tcpCards, c.tcpCount, c.interfaceIndex);
+  const EFI_STATUS status = http->HTTPConnect(http, card, Routes(), c.http);
+  StatusCodeDebugPrint(u"Update server connected again: %r\n", status);
+  return status;
+}
+
 bool LinkLost() { return gNetLinkLost; }
 
 bool StopUpdateConnection() {
