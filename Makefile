@@ -74,11 +74,13 @@ build/fuzz/build.ninja: | packages
 fuzz: $(addprefix fuzz-,$(TARGET))
 
 # New inputs collect in build/fuzz/corpus. One that finds a fault is left in build/fuzz, and belongs in tests/fuzz/corpus.
+# The build adds seeds of its own in build/fuzz/fuzz-seeds: the forms of OVMF's drivers.
 fuzz-%: build/fuzz/build.ninja
 	@ninja -C build/fuzz $@
 	@mkdir -p build/fuzz/corpus/$*
 	build/fuzz/$@ -max_total_time=$(SECONDS) -timeout=10 -artifact_prefix=build/fuzz/$*- -verbosity=0 \
-	  -print_funcs=0 -print_final_stats=1 build/fuzz/corpus/$* tests/fuzz/corpus/$*
+	  -print_funcs=0 -print_final_stats=1 build/fuzz/corpus/$* tests/fuzz/corpus/$* \
+	  $$(ls -d build/fuzz/fuzz-seeds/$* 2>/dev/null)
 
 format: packages
 	@clang-format -i $(CXX_SOURCES)

@@ -31,8 +31,10 @@ set(PRECOMPILED_FORMS ${BOARD_FORMS})
 set(uncommon ${GENERATED}/uncommon_characters.txt)
 run_tool(fonts OUTPUT ${uncommon} DEPENDS ${STRING_FILES} ${BOARD_STRING_FILES}
          ARGS check ${uncommon} ${STRING_FILES} ${BOARD_STRING_FILES})
-set(FONT_FILES ${GENERATED}/latin.ttf ${GENERATED}/han.ttf ${GENERATED}/hangul.ttf)
-run_tool(fonts OUTPUT ${FONT_FILES} ${GENERATED}/built_in_font.h DEPENDS ${uncommon} ARGS cut ${uncommon} ${GENERATED})
+set(FONT_FILES ${GENERATED}/latin.ttf ${GENERATED}/han.ttf ${GENERATED}/japanese.ttf)
+set(JAPANESE_STRING_FILES assets/strings/ja-JP.txt virtual-board/forms/source/strings/ja-JP.txt)
+run_tool(fonts OUTPUT ${FONT_FILES} ${GENERATED}/built_in_font.h DEPENDS ${uncommon} ${JAPANESE_STRING_FILES}
+         ARGS cut ${uncommon} ${GENERATED} ${JAPANESE_STRING_FILES})
 
 file(GLOB_RECURSE PICTURE_FILES CONFIGURE_DEPENDS assets/images/*)
 set(IMAGE_SET ${GENERATED}/image_set.bin)

@@ -1,6 +1,5 @@
 # What goes into the two flash chips: code.fd (OVMF and the virtual board) and flash.fd (our volume, the variables).
 
-set(OVMF /usr/share/OVMF CACHE PATH "The folder with OVMF_CODE_4M.fd and OVMF_VARS_4M.fd")
 set(SETUP_DRIVER_FILE 6B1F4D0A-93C7-4E58-A2D6-0C5E87B3F914)  # tools/kova/flash.py has the same
 
 # add_flash_section(<file GUID> <kind> <path>): adds a section to a file of the volume, making the file if it is new.
@@ -26,7 +25,7 @@ add_flash_section(${SETUP_DRIVER_FILE} driver ${FIRMWARE}/kova-setup.efi)
 add_flash_section(${SETUP_DRIVER_FILE} FE612B72-203C-47B1-8560-A66D946EB371 ${SETUP_DATA})
 add_flash_section(10131007-9EDD-469F-A07A-6D875C1FF85F raw ${GENERATED}/latin.ttf)
 add_flash_section(5C617E2E-B148-41C2-A6BA-886BC6A09420 raw ${GENERATED}/han.ttf)
-add_flash_section(F1D5B606-ABF8-4DD1-93F3-165EFB07C8A1 raw ${GENERATED}/hangul.ttf)
+add_flash_section(F1D5B606-ABF8-4DD1-93F3-165EFB07C8A1 raw ${GENERATED}/japanese.ttf)
 add_flash_section(CC5840D2-D8EA-459E-BAF4-349AC710EBBE raw ${IMAGE_SET})
 
 add_flash_section(7BB28B99-61BB-11D5-9A5D-0090273FC14D raw ${GENERATED}/logo-main.bmp)
@@ -55,6 +54,7 @@ run_tool(capsule OUTPUT ${GENERATED}/update_public_key.h ARGS key-header ${UPDAT
 
 add_uefi_image(flash-checker ENTRY FlashCheckerEntryPoint LIBRARIES libbearssl.a
                SOURCES ${FLASH_CHECKER_SOURCES} ${FLASH_CHECKER_DRIVER_SOURCES} ${GENERATED}/update_public_key.h
+                       virtual-board/firmware_facts.cpp
                        src/update/image/firmware_volumes.cpp src/update/image/lzma_decoder.cpp)
 target_include_directories(flash-checker.elf PRIVATE ${CMAKE_SOURCE_DIR})
 add_flash_section(97AF1D95-203C-42DE-8D6B-D13EB7E5A55A driver ${FIRMWARE}/flash-checker.efi)  # image_checker.h has it

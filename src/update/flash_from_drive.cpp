@@ -125,9 +125,12 @@ bool CheckAndAsk(const uint8_t* image, uint64_t size, const CHAR16* preface) {
   return false;
 }
 
-void FlashCheckedImage(const uint8_t* image, uint64_t size) {
+void FlashCheckedImage(const uint8_t* image, uint64_t size, void (*beforeReset)()) {
   CHAR16 message[kFlashMessageLength + 1] = {};
-  if (!EFI_ERROR(FlashFirmwareImage(image, size, message))) return ResetAfterFirmwareUpdate();
+  if (!EFI_ERROR(FlashFirmwareImage(image, size, message))) {
+    if (beforeReset) beforeReset();
+    return ResetAfterFirmwareUpdate();
+  }
   RestoreRunningImageChecker();
   uint8_t answer = 0;
   ShowMessageTexts(kFlashFailed, message, kBoxOk, &answer);

@@ -14,4 +14,5 @@ void ShowNewImageInfo();
 // after `preface` when there is one. Only a Yes leaves the image's own checker installed.
 bool CheckAndAsk(const uint8_t* image, uint64_t size, const CHAR16* preface);
 // Writes an image that CheckAndAsk accepted: resets the machine, or puts the running checker back and says why not.
-void FlashCheckedImage(const uint8_t* image, uint64_t size);
+// `beforeReset` runs once the flash is written, before anything of the reset.
+void FlashCheckedImage(const uint8_t* image, uint64_t size, void (*beforeReset)() = nullptr);

@@ -7,6 +7,8 @@
 #include "gui/app/application.h"
 #include "gui/app/screen_calls.h"
 #include "gui/controls/editors/edit_box.h"
+#include "gui/timing/timer_service.h"
+#include "lib/firmware_identity.h"
 #include "lib/format.h"
 #include "lib/status_codes.h"
 #include "lib/text.h"
@@ -134,10 +136,8 @@ static_assert(OctetKey(0) == 0xAB84E && OctetKey(4) == 0xAB856 && OctetKey(15) =
 
 constexpr ItemKey kPanels[] = {kTypePanel, kPppoePanel, kFixedPanel, kNotePanel, kMessagePanel};
 
-// The firmware that this build is, as the update server names it.
+// The board, as the update server names its folder of versions.
 constexpr char kFirmwareModelPath[] = "NIMBO-T610M-W";
-constexpr char kFirmwareVersionMajor[] = "02";
-constexpr char kFirmwareVersionMinor[] = "19";
 
 constexpr CHAR16 kProgressTitle[] = u"KOVA Network";
 constexpr CHAR16 kProgressMessage[] = u"Downloading file from the internet...";
@@ -157,6 +157,29 @@ struct NetworkDialog {
   PoolPtr<CHAR16> fileName;
 };
 constinit Global<NetworkDialog> gDialog;
+
+void ShowNetworkFailure(NetworkFailure failure);
+bool IsNetworkDialogShown();
+
+// While the dialog is up with a connection behind it, a link that the concentrator ended is told at once, and not
+// first when the user goes on.
+class LinkWatch final : public CTimerClient {
+ public:
+  static constexpr int32_t kTicks = 5;  // of 100 ms
+
+  void Start() {
+    if (id_ == kNoTimer) id_ = CTimerService::GetInstance().AddCallbackTimer(*this, kTicks);
+  }
+  void OnTick() override {
+    if (!gConnection->connected || !LinkLost() || !IsNetworkDialogShown()) return;
+    StatusCodeDebugPrint(u"Internet update: the connection has gone\n");
+    ShowNetworkFailure(NetworkFailure::ConnectionLost);
+  }
+
+ private:
+  TimerId id_ = kNoTimer;
+};
+constinit Global<LinkWatch> gLinkWatch;
 
 ITEM_NODE* Part(ItemKey key) { return FindItemNode(gDialog->root.get(), key); }
 
@@ -223,8 +246,11 @@ EFI_STATUS ShowDialogPanel(ItemKey panel, ItemKey focus) {
 
 Ref<ITEM_NODE> BuildNetworkDialog();
 
+bool IsNetworkDialogShown() { return gDialog->root && ShownDialog() == gDialog->root.get(); }
+
 // The dialog over the current page with the connection types, then the panel asked for.
 void ShowNetworkDialog(ItemKey panel, ItemKey focus) {
+  gLinkWatch->Start();
   if (!gDialog->root || ShownDialog() != gDialog->root.get()) {
     Ref<ITEM_NODE> dialog = BuildNetworkDialog();
     if (!dialog) return;
@@ -270,15 +296,6 @@ void ShowNetworkFailure(NetworkFailure failure) {
 
 // The index and the offer
 
-// The running firmware's version, as the index counts: "02" and "19" make 219.
-uint64_t RunningVersion() {
-  uint64_t version = 0;
-  for (const char* part : {kFirmwareVersionMajor, kFirmwareVersionMinor}) {
-    for (; *part >= '0' && *part <= '9'; ++part) version = version * 10 + (*part - '0');
-  }
-  return version;
-}
-
 PoolPtr<char[]> IndexPath() {
   const char* folder = InFactoryMode() ? "/AM4/private/" : "/Z2/";
   CHAR16 path[kRequestLimit];
@@ -308,11 +325,13 @@ bool TakeDownloadPath(const UpdateIndexRecord& offer) {
 void CheckLatestFirmware() {
   KovaHttpProtocol& http = *gNetworkProtocols.http;
   const PoolPtr<char[]> path = IndexPath();
-  const EFI_STATUS status = path ? http.GET_Idx(&http, http.context, UpdateHost(), path.get()) : EFI_OUT_OF_RESOURCES;
+  EFI_STATUS status = path ? ReopenServerConnection() : EFI_OUT_OF_RESOURCES;
+  if (!EFI_ERROR(status)) status = http.GET_Idx(&http, http.context, UpdateHost(), path.get());
   StatusCodeDebugPrint(u"Internet update: index %r\n", status);
-  if (EFI_ERROR(status)) return ShowNetworkFailure(NetworkFailure::IndexMissing);
+  if (EFI_ERROR(status))
+    return ShowNetworkFailure(LinkLost() ? NetworkFailure::ConnectionLost : NetworkFailure::IndexMissing);
   const UpdateIndexRecord& offer = http.context->index.result;
-  if (offer.version <= RunningVersion()) return ShowNetworkFailure(NetworkFailure::UpToDate);
+  if (offer.version <= RunningVersionNumber()) return ShowNetworkFailure(NetworkFailure::UpToDate);
   if (!TakeDownloadPath(offer)) return ShowNetworkFailure(NetworkFailure::IndexMissing);
   ShowNetworkDialog(kNotePanel, kNoteOk);
   SetItemLabel(Part(kNoteFile), StrDuplicate(offer.romName));
@@ -419,15 +438,20 @@ EFI_STATUS DownloadImage(uint8_t*& image, UINTN& size) {
   ShowDownloadProgressBox(true);
   const EFI_STATUS status = download.Download_File(&download, UpdateHost(), gDialog->downloadPath, 1, 1, &image, &size);
   ShowDownloadProgressBox(false);
+  // Its transfer is done; the next request opens a connection of its own.
+  if (!EFI_ERROR(status)) CloseServerConnection();
   StatusCodeDebugPrint(u"Internet update: download %r, %d bytes\n", status, size);
   return status;
 }
+
+// The concentrator hears of the end of the session before the machine resets.
+void EndConnectionBeforeReset() { StopUpdateConnection(); }
 
 void FlashDownloadedImage(const uint8_t* image, UINTN size) {
   if (!CheckAndAsk(image, size, u"Download successfully!")) return;
   ShowVxFlashPage();
   PaintOnePass();
-  FlashCheckedImage(image, size);
+  FlashCheckedImage(image, size, EndConnectionBeforeReset);
   PaintOnePass();
 }
 
@@ -437,7 +461,7 @@ void DownloadAndFlash(ITEM_RECORD&, void*) {
   uint8_t* image = nullptr;
   UINTN size = 0;
   if (EFI_ERROR(DownloadImage(image, size)) || !image || size == 0) {
-    return ShowNetworkFailure(NetworkFailure::DownloadFailed);
+    return ShowNetworkFailure(LinkLost() ? NetworkFailure::ConnectionLost : NetworkFailure::DownloadFailed);
   }
   CloseNetworkDialog();
   FlashDownloadedImage(image, size);
@@ -692,6 +716,8 @@ bool EnableNetworkForUpdate() {
 
 void StartInternetUpdate(ITEM_RECORD&, void*) {
   if (!EnableNetworkForUpdate()) return;
+  // A session that the concentrator ended meanwhile is gone; the user connects again.
+  if (gConnection->connected && LinkLost()) StopUpdateConnection();
   ForgetLogin();
   gDialog->pending = ConnectionType::None;
   ShowNetworkDialog(kTypePanel, kDhcpButton);

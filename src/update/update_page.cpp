@@ -22,6 +22,7 @@
 #include "update/image/capsule_update.h"
 #include "update/image/image_flash.h"
 #include "update/internet_update.h"
+#include "update/net/update_connection.h"
 #include "update/update_method_dialog.h"
 #include "update/update_utility.h"
 
@@ -383,6 +384,8 @@ void LeaveVxFlash() {
     gScreens->currentPage = gVxFlash->root.get();
     return ShowVxFlashPage();
   }
+  // The internet update ends with the utility: its server and the PPPoE concentrator hear of it.
+  StopUpdateConnection();
   ITEM_NODE* previous = gVxFlash->previousPage.get();
   // A boot that started in the utility has nowhere else to go.
   if (!previous || CurrentBootMode() == BOOT_IN_RECOVERY_MODE) {

@@ -9,9 +9,16 @@
 
 namespace {
 
+// The corpus, and the seeds that the build made for it.
 [[maybe_unused]] void Replay(const char* name, int (*target)(const uint8_t*, size_t)) {
-  const std::filesystem::directory_iterator folder(std::filesystem::path(FUZZ_CORPUS_FOLDER) / name);
-  const std::set<std::filesystem::path> inputs(begin(folder), end(folder));
+  std::set<std::filesystem::path> inputs;
+  for (const char* folder : {FUZZ_CORPUS_FOLDER, FUZZ_SEEDS_FOLDER}) {
+    const std::filesystem::path path = std::filesystem::path(folder) / name;
+    if (!std::filesystem::is_directory(path)) continue;
+    for (const std::filesystem::directory_entry& input : std::filesystem::directory_iterator(path)) {
+      inputs.insert(input.path());
+    }
+  }
   ASSERT_FALSE(inputs.empty());
   for (const std::filesystem::path& path : inputs) {
     std::cout << path.filename() << std::endl;  // the last one named is the one that crashed

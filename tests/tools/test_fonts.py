@@ -42,3 +42,12 @@ def test_the_console_package_adds_what_the_console_lacks_narrow_or_wide():
     # Each has ink, and a wide one in both of its halves.
     assert all(any(glyph[3:22]) for glyph in glyphs)
     assert all(any(glyph[22:41]) for glyph in glyphs[2:])
+
+
+def test_the_japanese_font_holds_the_east_asian_characters_of_the_japanese_strings(tmp_path):
+    strings = tmp_path / "ja-JP.txt"
+    strings.write_text('NAME "起動、ファイル Été 부팅 ✓"', encoding="utf-8")
+    codes = fonts.japanese_characters([strings])
+    assert codes == {ord(character) for character in "起動、ファイル"}
+    font = TTFont(io.BytesIO(fonts.cut(codes, fonts.JAPANESE_SOURCE)))
+    assert set(font.getBestCmap()) == codes

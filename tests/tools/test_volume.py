@@ -4,7 +4,7 @@ from uuid import UUID
 
 import pytest
 
-from kova import flash, ovmf, volume
+from kova import flash, ovmf, ovmf_forms, volume
 from kova.volume import File, FileType, Section, SectionType, VolumeError
 
 OVMF_CODE = Path("/usr/share/OVMF/OVMF_CODE_4M.fd").read_bytes()
@@ -62,3 +62,15 @@ def test_patched_ovmf_has_our_boot_manager_and_the_same_reset_vector():
 def test_unknown_ovmf_is_refused(code, message):
     with pytest.raises(VolumeError, match=message):
         ovmf.patch(code, b"MZ")
+
+
+def test_forms_packages_are_found_among_a_drivers_data_by_their_shape():
+    form_set, end = bytes([0x0E, 0x80 | 24]) + bytes(22), bytes([0x29, 2])
+    opcodes = form_set + end
+
+    def package(body):
+        return (len(body) + 4).to_bytes(3, "little") + b"\x02" + body
+
+    unclosed, cut = package(form_set), package(opcodes)[:-1]
+    image = b"MZ" + bytes(30) + unclosed + bytes(7) + cut + package(opcodes) + b"\x02\x0e" + bytes(5)
+    assert list(ovmf_forms.forms_packages(image)) == [opcodes]

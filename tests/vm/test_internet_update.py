@@ -5,6 +5,7 @@ import time
 from uuid import UUID
 
 import pytest
+from captures import assert_board_closes_every_connection, assert_well_formed, frame_number, tshark
 from programs import guest
 from setup_screen import settled_screen, shows_dialog, strike
 from test_flash_checker import signed, volume_of
@@ -12,7 +13,7 @@ from test_update_network import archive, needs_pppoe
 from test_update_utility import ENTER_UPDATE
 
 from kova import capsule
-from kova.vm.pppoe_peer import PppoePeer
+from kova.vm.pppoe_peer import BOARD_MAC, BOARD_SIDE, PEER_MAC, PppoePeer
 from kova.vm.servers import UpdateServers
 
 INDEX = "/pub/KOVA/mb/idx/AM4/private/NIMBO-T610M-W.idx"  # a board without the factory flag asks here
@@ -68,6 +69,8 @@ def test_the_network_is_switched_on_once_then_dhcp_brings_the_newer_image_that_t
         assert board.flash.variable("EnterVxUpdate", ENTER_UPDATE) == b"\x00"  # entered once
         assert "GET " not in servers.log("access.log")
 
+        capture = board.folder / "dhcp.pcap"
+        board.network = servers.network(capture)
         types = open_internet_update(board)
         types.save(board.folder / "connection_types.png")
         offer = answer(board, "enter enter", "the offer")
@@ -85,6 +88,8 @@ def test_the_network_is_switched_on_once_then_dhcp_brings_the_newer_image_that_t
         board.wait_for_boot()  # the success message's timer resets
         board.stop()
         assert volume_of(board) == new[capsule.IMAGE_OFFSET : -64]
+        assert_well_formed(capture)
+        assert_board_closes_every_connection(capture, BOARD_SIDE)
         board.flash.set_variable("EnterVxUpdate", b"\x01", vendor=ENTER_UPDATE)
         board.start()
         board.wait_for_log("checker: running KOVA-VB1 2.20.NT")
@@ -150,7 +155,7 @@ def test_an_old_or_missing_index_a_bad_download_a_silent_server_and_a_cut_connec
     enable_network(board)
     before = volume_of(board)
     good = signed(board, version="2.20", build=".NT")
-    files = {INDEX: index("0219")}
+    files = {INDEX: index("0100")}  # the running firmware, 1.00.B1
     with UpdateServers(board.folder, files, HOSTS) as servers:
         www = servers.folder / "www"
 
@@ -304,3 +309,89 @@ def test_pppoe_with_chap_reaches_the_offer(board):
         board.stop()
         assert "sent [CHAP Success " in peer.log()
     kept_out_of_the_log(board, ACCOUNT)
+
+
+def update_over_pppoe(board, peer, capture):
+    """Logs in, takes the offer and says Yes; gives once the board has reset."""
+    board.launcher = peer.launcher
+    board.network = peer.network(capture)
+    log_in_over_pppoe(board, ACCOUNT)
+    board.wait_for_log("Internet update: index EFI_SUCCESS")
+    time.sleep(10)  # the user reads the offer
+    board.press("enter")
+    board.wait_for_log(r"Internet update: download EFI_SUCCESS")
+    board.wait_for_log("Firmware update: image check EFI_SUCCESS")
+    settled_screen(board)
+    board.press("enter")
+    board.wait_for_boot()
+    board.stop()
+
+
+@needs_pppoe
+def test_pppoe_with_pap_brings_the_newer_image_and_ends_its_connections_and_session_before_the_reset(board):
+    enable_network(board)
+    new = signed(board, version="2.20", build=".NT")
+    files = {INDEX: index("0220"), NEWEST: archive("NIMBO-T610M-W.CAP", new)}
+    capture = board.folder / "pppoe.pcap"
+    with PppoePeer(board.folder, files, HOSTS, secrets=[ACCOUNT], auth="pap") as peer:
+        update_over_pppoe(board, peer, capture)
+        log = peer.log()
+    assert volume_of(board) == new[capsule.IMAGE_OFFSET : -64]
+    assert f"GET {NEWEST} " in log
+    assert_well_formed(capture)
+    assert_board_closes_every_connection(capture, BOARD_SIDE)
+
+    # Each card sends with its own address. Which side sent a frame shows in its kind, which only one side sends.
+    for kind, source, destination in [
+        ("pppoe.code == 0x09", BOARD_MAC, "ff:ff:ff:ff:ff:ff"),  # PADI
+        ("pppoe.code == 0x19", BOARD_MAC, PEER_MAC),  # PADR
+        ("pppoe.code == 0x07 || pppoe.code == 0x65", PEER_MAC, BOARD_MAC),  # PADO, PADS
+        ("pap.code == 1", BOARD_MAC, PEER_MAC),  # the login
+        (f"pppoes && ip.src == {BOARD_SIDE}", BOARD_MAC, PEER_MAC),
+        (f"pppoes && ip.dst == {BOARD_SIDE}", PEER_MAC, BOARD_MAC),
+    ]:
+        addresses = {row[1:] for row in tshark(capture, kind, "eth.src", "eth.dst")}
+        assert addresses == {(source, destination)}, (kind, addresses)
+
+    # PPP ends, then PPPoE, after the last of our FINs; nothing of IPv4 leaves the session.
+    fins = tshark(capture, f"tcp.flags.fin == 1 && ip.src == {BOARD_SIDE}")
+    terminate = tshark(capture, f"lcp && ppp.code == 5 && eth.src == {BOARD_MAC}")
+    padt = tshark(capture, f"pppoe.code == 0xa7 && eth.src == {BOARD_MAC}")
+    assert terminate and padt, (terminate, padt)
+    assert frame_number(fins[-1]) < frame_number(terminate[-1]) < frame_number(padt[-1])
+    assert not tshark(capture, f"eth.type == 0x0800 && eth.src == {BOARD_MAC}")
+    assert "rcvd [LCP TermReq" in log
+
+
+@needs_pppoe
+@pytest.mark.parametrize("ending", ["terminate-request", "padt"])
+def test_a_concentrator_that_ends_the_session_while_the_offer_is_shown_gives_the_connection_message_at_once(
+    board, ending
+):
+    enable_network(board)
+    capture = board.folder / "ended.pcap"
+    idle = 15 if ending == "terminate-request" else None  # pppd's own Terminate-Request, a while after the index
+    with PppoePeer(board.folder, {INDEX: index("0220")}, HOSTS, secrets=[ACCOUNT], auth="pap", idle=idle) as peer:
+        board.launcher = peer.launcher
+        board.network = peer.network(capture)
+        _, offer = log_in_over_pppoe(board, ACCOUNT)
+        board.wait_for_log("Internet update: index EFI_SUCCESS")
+        if ending == "padt":
+            peer.hang_up()
+        # From the moment the concentrator's machine says that it sent it.
+        while ("Sent PADT" if ending == "padt" else "sent [LCP TermReq") not in peer.log():
+            time.sleep(0.05)
+        started = time.monotonic()
+        board.wait_for_log("Internet update: the connection has gone", timeout=30)
+        took = time.monotonic() - started
+        message = settled_screen(board)
+        message.save(board.folder / f"ended_by_{ending}.png")
+        board.stop()
+    assert took < 2, took
+    assert shows_dialog(message) and panel(message) != panel(offer)
+    assert_well_formed(capture)
+    # Once the concentrator has ended the session, the board sends nothing but the Terminate-Ack.
+    code = "lcp && ppp.code == 5" if ending == "terminate-request" else "pppoe.code == 0xa7"
+    ended = frame_number(tshark(capture, f"{code} && eth.src == {PEER_MAC}")[0])
+    after = tshark(capture, f"eth.src == {BOARD_MAC} && frame.number > {ended}", "_ws.col.Protocol", "ppp.code")
+    assert [row[1:] for row in after] == ([("PPP LCP", "6")] if idle else []), after

@@ -1,5 +1,6 @@
 """What people come to setup for, from power-on to the next boot."""
 
+import re
 from datetime import datetime, timedelta
 
 import pytest
@@ -21,10 +22,14 @@ from setup_screen import (
 )
 from test_boxes import SETTINGS, encoded, enter_wrong_password
 from test_forms import SETUP
+from test_simple_mode import CONTROL, SWITCH_ALL
 
 WAIT_FOR_EVER = 0xFFFF
 SLOT_SPEED = 146  # its offset in "Setup"
 CLOCK, LAST_MODIFIED = (60, 50), (660, 724)
+PRESET_NAME = (865, 285)  # in simple mode; a click moves on to the next preset
+TUNING_PRESET = 438  # its offset in "Setup"
+LIST_LINE, CHANGES = 22, 170  # the height of a line of a dialog's list, and of the six changes below, wrapped to eight
 
 # From the Main tab, where setup starts.
 TO_ADVANCED_TAB = "right right"
@@ -194,6 +199,76 @@ def test_administrator_password_guards_setup_and_itself(board):
     assert shows_page(fill_in("abc", "new", "new"))
     save_and_reset(board)
     assert stored_password() == encoded("new")
+
+
+def test_save_lists_a_password_boot_rows_and_the_tuning_and_last_modified_keeps_them(board):
+    for port in range(3):
+        board.add_sata_drive(bootable(), port=port)
+    board.start()
+    enter_setup(board)
+    strike(board, f"{TO_SECURITY_PAGE} down enter a b c enter a b c enter enter esc")
+    strike(board, f"{TO_BOOT_TAB} {NEXT_OPTION} down enter end enter")  # the first two trade places; then one is off
+    board.press("F7")
+    board.wait_for_screen(lambda image: image.getpixel(SWITCH_ALL) == CONTROL, "simple mode")
+    board.click(*PRESET_NAME)  # "Normal" becomes "KOVA Optimal"
+    question = save_and_reset(board)
+    question.save(board.folder / "save-and-reset.png")
+    board.stop()
+
+    assert board.flash.variable("OXAZULSetup", SETTINGS)[40:80] == encoded("abc")
+    assert board.flash.variable("Setup", SETUP)[TUNING_PRESET] == 2
+    stamp, *lines, end = stored(board, "BiosEventLog").decode("utf-16-le").split("\0")
+    assert re.fullmatch(r"\[\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\]", stamp) and end == ""
+    assert "Administrator Password [Not Installed]->[Installed]" in lines
+    assert "VX System Tuning [Normal]->[KOVA Optimal]" in lines
+    # The option that was switched off moved behind the others, and each row that it left has its line.
+    rows = [row.groups() for line in lines if (row := re.fullmatch(r"Boot Option #(\d) \[(.+)\]->\[(.+)\]", line))]
+    (_, first, second), (_, _, third) = rows[:2]
+    assert rows == [("1", first, second), ("2", second, third), ("3", third, "Disabled")], lines
+    order = board.flash.numbers("BootOrder")
+    switched_off = [number for number in order if not board.flash.variable(f"Boot{number:04X}")[0] & 1]
+    assert switched_off == [order[2]]
+
+    board.start()
+    wait_for_password_box(board)
+    give_password(board, "abc")
+    board.click(*LAST_MODIFIED)
+    last_modified = settled_screen(board)
+    last_modified.save(board.folder / "last-modified.png")
+    # Every line that F10 showed, one line lower: the time of the save stands first.
+    left, top, right, _ = first_list_line(question)
+    assert last_modified.crop((left, top + LIST_LINE, right, top + LIST_LINE + CHANGES)) == question.crop(
+        (left, top, right, top + CHANGES)
+    )
+
+
+def test_passwords_with_blanks_are_taken_as_typed_at_both_prompts(board):
+    def set_password(row, password):
+        strike(board, f"{TO_SECURITY_PAGE} {row} enter")
+        for _ in range(2):
+            board.type(password)
+            strike(board, "enter")
+        assert shows_page(strike(board, "enter"))
+        save_and_reset(board)
+
+    board.start()
+    enter_setup(board)
+    set_password("down", "my pass word")
+    assert board.flash.variable("OXAZULSetup", SETTINGS)[40:80] == encoded("my pass word")
+
+    wait_for_password_box(board)
+    give_password(board, "my pass word")
+    board.wait_for_signal("admin-password-given")
+    set_password("down down", " a b ")
+    assert board.flash.variable("OXAZULSetup", SETTINGS)[:40] == encoded(" a b ")
+
+    board.wait_for_signal("password-prompt-start")  # at power-on, for the user password
+    board.wait_for_text("Enter Password")
+    board.type(" a b ")
+    board.press("enter")
+    board.wait_for_signal("user-password-given")
+    board.wait_for_signal("before-key-wait")
+    assert "password-prompt-failed" not in board.log
 
 
 def test_user_cannot_change_protected_rows(board):

@@ -32,7 +32,7 @@ _UNUSED = {
 }
 
 
-def _unpack(code):
+def unpack(code):
     """The file that holds everything compressed, and the sections in it. The last of them is the DXE volume."""
     if len(code) != CODE_SIZE:
         raise VolumeError(f"it has {len(code)} bytes, not {CODE_SIZE}")
@@ -66,7 +66,7 @@ def _split(files):
 
 
 def patch(code, boot_manager):
-    packed, sections = _unpack(code)
+    packed, sections = unpack(code)
     room = volume.volume_size(code)
     pei = next(section for section in sections if section.type == SectionType.VOLUME_IMAGE)
     pei.data = volume.delete_files(pei.data, _UNUSED)

@@ -89,6 +89,10 @@ EFI_STATUS SetOcMode(uint8_t mode) {
   return EFI_SUCCESS;
 }
 
+std::optional<uint8_t> OcModeOf(ByteView setup) {
+  return setup.size() > kOcModeOffset ? std::optional(setup[kOcModeOffset]) : std::nullopt;
+}
+
 void ApplyOcModeToOcmr() {
   std::optional<TuningVariables> variables = ReadTuningVariables();
   if (!variables || variables->Mode() >= std::size(kPresetPairs)) return;

@@ -33,9 +33,12 @@ constexpr struct {
 
 constexpr uint16_t kCountsFromOne = 2027;
 
+// This controller has one row-to-column delay for reads and writes: boards whose forms set the two apart show it twice.
 constexpr TimingRegister kDctRegisters[] = {
     {1981, 0, 0xC2200, 0x1F, 0},
     {1983, 0, 0xC2200, 0x1F, 8},
+    {2104, 0, 0xC2200, 0x1F, 8},
+    {2106, 0, 0xC2200, 0x1F, 8},
     {1985, 0, 0xC2200, 0x1F, 16},
     {1987, 0, 0xC2200, 0x3F, 24},
     {2027, 0, 0xC2094, 0x1, 20},
@@ -73,7 +76,7 @@ constexpr TimingRegister kDctRegisters[] = {
     {2149, 0, 0xC2224, 0x1F, 0},
     {2155, 0, 0xC222C, 0xFF, 24},
 };
-static_assert(std::size(kDctRegisters) == 38);
+static_assert(std::size(kDctRegisters) == 40);
 
 // Read through the DCT's extra-data port pair, and shown as impedances.
 constexpr TimingRegister kDctExtraRegisters[] = {

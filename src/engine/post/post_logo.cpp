@@ -38,9 +38,11 @@ class LogoPainter {
   bool Failed() const { return failed_; }
 
  private:
+  // A picture that the decoders do not take is left out, as if it had not been given; the rest of the screen stays.
   void Draw(ByteView image, Placement placement, INTN x, INTN y) {
-    failed_ |= EFI_ERROR(DrawLogoImage(image, placement, x, y, first_));
-    first_ = false;
+    const EFI_STATUS status = DrawLogoImage(image, placement, x, y, first_);
+    failed_ |= EFI_ERROR(status) && status != EFI_UNSUPPORTED;
+    first_ &= EFI_ERROR(status);
   }
 
   bool first_ = true;

@@ -32,6 +32,13 @@ void FieldBytes::Wiper::operator()(uint8_t* bytes) const {
   PoolFree(bytes);
 }
 
+FieldBytes FieldBytes::Copy() const {
+  if (!bytes_) return {};
+  FieldBytes copy(field_);
+  if (copy) memcpy(copy.bytes_.get(), bytes_.get(), field_.width + sizeof(EFI_IFR_TYPE_VALUE));
+  return copy;
+}
+
 void FieldBytes::SetText(const CHAR16* text) {
   WipeBytes(bytes_.get(), field_.width);
   StrCopy({Text(), field_.width / sizeof(CHAR16) + 1}, text);
@@ -86,9 +93,24 @@ void CallbackValue::TakeReturnedText() {
   plainText_ = true;
 }
 
+bool CallbackValue::KeepAsPassed() {
+  passedReference_ = reference_;
+  passedPlainText_ = plainText_;
+  if (!bytes_) return true;
+  passed_ = bytes_.Copy();
+  return static_cast<bool>(passed_);
+}
+
+void CallbackValue::RestorePassed() {
+  reference_ = passedReference_;
+  plainText_ = passedPlainText_;
+  textReturned_ = false;
+  if (passed_) bytes_ = std::move(passed_);
+}
+
 void CallbackValue::Store() {
   if (!bytes_) return;
-  if (IsText()) TakeReturnedText();
+  if (IsText() && textReturned_) TakeReturnedText();
   if (plainText_ && IsPassword() && *bytes_.Text() != 0 && IsEncodedPasswordQuestion(control_)) {
     HookEncodePassword(bytes_.Text(), bytes_.Field().width);
   }

@@ -17,6 +17,8 @@ class FieldBytes {
   CHAR16* Text() const { return reinterpret_cast<CHAR16*>(bytes_.get()); }
   EFI_IFR_TYPE_VALUE& Value() const { return *reinterpret_cast<EFI_IFR_TYPE_VALUE*>(bytes_.get()); }
 
+  // Empty when memory ran out.
+  FieldBytes Copy() const;
   // Cuts the text to the field, and fills the rest with zeros.
   void SetText(const CHAR16* text);
   EFI_STATUS ReadFromCache();
@@ -43,6 +45,10 @@ class CallbackValue {
   EFI_STATUS Load(const StoredField& field, FieldBytes typed);
   // Caches the value as the driver left it.
   void Store();
+  // Remembers the value as it is now, for a driver that will answer that it takes no part. False when memory ran out.
+  bool KeepAsPassed();
+  // Forgets what the driver did to the value, which it only looked at: from now on it is the one that it was handed.
+  void RestorePassed();
 
   // Nothing for a control that has no callback value.
   std::optional<uint8_t> Type() const;
@@ -55,7 +61,11 @@ class CallbackValue {
 
   const ControlRecord& control_;
   FieldBytes bytes_;
+  FieldBytes passed_;
   EFI_IFR_TYPE_VALUE reference_{};  // of a question that is passed as a string id, or as nothing
   EFI_STRING_ID addedString_ = kNoString;
   bool plainText_ = false;  // typed or set by the driver, and so not yet in its stored form
+  EFI_IFR_TYPE_VALUE passedReference_{};
+  bool passedPlainText_ = false;
+  bool textReturned_ = true;  // false once the driver's own text is no longer wanted
 };

@@ -6,6 +6,7 @@
 #include "forms/questions/callback_value.h"
 #include "forms/questions/driver_call.h"
 #include "forms/records/form_tables.h"
+#include "forms/screen_calls.h"
 #include "forms/variables/exit_actions.h"
 #include "platform/scope_exit.h"
 
@@ -36,6 +37,35 @@ std::optional<EFI_BROWSER_ACTION> ActionOf(CallbackKind kind) {
   return std::nullopt;
 }
 
+// Tells a driver's own answer from a failure to reach the driver at all.
+struct DriverAnswer {
+  EFI_STATUS status;
+  bool reached;
+  EFI_BROWSER_ACTION action;
+
+  bool TakesNoPart() const { return reached && status == EFI_UNSUPPORTED && action == EFI_BROWSER_ACTION_CHANGING; }
+};
+
+// A driver's refusal ends the call there: what it asked for in the same breath is not done.
+DriverAnswer CallConfigAccess(EFI_HII_HANDLE handle, EFI_QUESTION_ID questionId, uint8_t type,
+                              EFI_IFR_TYPE_VALUE& value, EFI_BROWSER_ACTION action) {
+  EFI_HII_CONFIG_ACCESS_PROTOCOL* access = nullptr;
+  EFI_BROWSER_ACTION_REQUEST request = EFI_BROWSER_ACTION_REQUEST_NONE;
+  DriverAnswer answer{GetConfigAccess(handle, access), false, action};
+  if (EFI_ERROR(answer.status)) return answer;
+  {
+    const DriverCallScope calling;
+    const ScopedValue loading(LoadingDefaults, true);
+    answer = {access->Callback(access, action, questionId, type, &value, &request), true, action};
+  }
+  if (!InDriverCall) RedrawAfterDriver();
+  if (EFI_ERROR(answer.status)) return answer;
+
+  answer.status = FinishDynamicReparse();
+  if (request != EFI_BROWSER_ACTION_REQUEST_NONE) answer.status = ProcessActionRequest(request);
+  return answer;
+}
+
 StoredField CallbackField(const ControlRecord& control) { return GetStoredField(control, OrderedListEntryCount); }
 
 FieldBytes RoomToSave(const ControlRecord* control) {
@@ -63,7 +93,19 @@ class QuestionCall {
   EFI_STATUS CallDriver(EFI_BROWSER_ACTION action, uint8_t type, EFI_IFR_TYPE_VALUE& value) {
     const CallbackContextScope context(control_.handle, control_.variableIndex);
     DiscardRequested = false;
-    return InvokeConfigAccessCallback(control_.handle, questionId_, type, value, action);
+    return CallConfigAccess(control_.handle, questionId_, type, value, action).status;
+  }
+
+  // A driver that does not care about a change lets it happen, as if it had agreed. The browser keeps the value that
+  // it handed over, whatever the driver did to it. Any other refusal stands.
+  EFI_STATUS CallChanging(uint8_t type, CallbackValue& value) {
+    const CallbackContextScope context(control_.handle, control_.variableIndex);
+    DiscardRequested = false;
+    const DriverAnswer answer =
+        CallConfigAccess(control_.handle, questionId_, type, value.Value(), EFI_BROWSER_ACTION_CHANGING);
+    if (!answer.TakesNoPart()) return answer.status;
+    value.RestorePassed();
+    return EFI_SUCCESS;
   }
 
   // The driver is handed the new value while its store still holds the old one.
@@ -78,12 +120,14 @@ class QuestionCall {
     CallbackValue value(control_);
     const auto type = value.Type();
     if (!type) return EFI_SUCCESS;
+    const bool changing = action == EFI_BROWSER_ACTION_CHANGING;
     EFI_STATUS status = PrepareValue(value);
+    if (!EFI_ERROR(status) && changing && !value.KeepAsPassed()) status = EFI_OUT_OF_RESOURCES;
     if (EFI_ERROR(status)) return status;
 
-    status = CallDriver(action, *type, value.Value());
+    status = changing ? CallChanging(*type, value) : CallDriver(action, *type, value.Value());
     if ((status == EFI_SUCCESS || status == EFI_NOT_FOUND) && !DiscardRequested) value.Store();
-    if (action == EFI_BROWSER_ACTION_CHANGING && status == EFI_SUCCESS && type != EFI_IFR_TYPE_REF) {
+    if (changing && status == EFI_SUCCESS && type != EFI_IFR_TYPE_REF) {
       CallDriver(EFI_BROWSER_ACTION_CHANGED, *type, value.Value());
     }
     return status;
@@ -108,18 +152,7 @@ void CallInteractiveControls(uint32_t page, CallbackKind kind) {
 
 EFI_STATUS InvokeConfigAccessCallback(EFI_HII_HANDLE handle, EFI_QUESTION_ID questionId, uint8_t type,
                                       EFI_IFR_TYPE_VALUE& value, EFI_BROWSER_ACTION action) {
-  EFI_HII_CONFIG_ACCESS_PROTOCOL* access = nullptr;
-  EFI_BROWSER_ACTION_REQUEST request = EFI_BROWSER_ACTION_REQUEST_NONE;
-  EFI_STATUS status = GetConfigAccess(handle, access);
-  if (!EFI_ERROR(status)) {
-    const DriverCallScope calling;
-    const ScopedValue loading(LoadingDefaults, true);
-    status = access->Callback(access, action, questionId, type, &value, &request);
-  }
-  if (EFI_ERROR(status)) return status;
-
-  status = FinishDynamicReparse();
-  return request != EFI_BROWSER_ACTION_REQUEST_NONE ? ProcessActionRequest(request) : status;
+  return CallConfigAccess(handle, questionId, type, value, action).status;
 }
 
 EFI_STATUS CallControlCallback(const ControlRecord& control, EFI_QUESTION_ID questionId, CallbackKind kind) {
@@ -133,7 +166,9 @@ EFI_STATUS CallActionControlCallback(const ControlRecord& control, EFI_QUESTION_
   EFI_IFR_TYPE_VALUE value{};
   value.string = GetQuestionHeader(control.opcode).Header.Prompt;
   const CallbackContextScope context(control.handle, control.variableIndex);
-  return InvokeConfigAccessCallback(control.handle, questionId, EFI_IFR_TYPE_OTHER, value, EFI_BROWSER_ACTION_CHANGING);
+  const DriverAnswer answer =
+      CallConfigAccess(control.handle, questionId, EFI_IFR_TYPE_OTHER, value, EFI_BROWSER_ACTION_CHANGING);
+  return answer.TakesNoPart() ? EFI_SUCCESS : answer.status;
 }
 
 void SaveControlOldValue(const ControlRecord* control) {

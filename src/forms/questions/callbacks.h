@@ -28,7 +28,8 @@ EFI_STATUS InvokeConfigAccessCallback(EFI_HII_HANDLE handle, EFI_QUESTION_ID que
                                       EFI_IFR_TYPE_VALUE& value, EFI_BROWSER_ACTION action);
 
 // Hands the question's cached value to its driver and caches what comes back. When a driver refuses a change, the
-// cache holds the saved old value again. Forgets the saved value and text.
+// cache holds the saved old value again; one that answers CHANGING with EFI_UNSUPPORTED takes no part in it, and the
+// change stands. Forgets the saved value and text.
 EFI_STATUS CallControlCallback(const ControlRecord& control, EFI_QUESTION_ID questionId, CallbackKind kind);
 
 // The periodic call of an ACTION question.

@@ -33,11 +33,19 @@ bool IsTranslatedVariable(uint32_t index) {
          index == VARIDX_DRIVER_ORDER;
 }
 
+// A driver that will not hand over its store takes nothing into it either, so the values did not reach it.
+bool IsWrittenThroughDriver(uint32_t index) {
+  const VariableRecord* record = FindVariable(index);
+  return record && !(record->flags & (kVariableNoWrite | kVariableCacheOnly)) && !UsesVariableServices(index, *record);
+}
+
 EFI_STATUS ApplyToControl(const ControlRecord& control, FieldAction action) {
   const StoredField field = GetStoredField(control);
   if (field.width == 0 || IsTranslatedVariable(field.variable)) return EFI_SUCCESS;
   VarCacheEntry stored = ReadVariableByIndex(field.variable);
-  return FitsIn(field.offset, field.width, stored.size()) ? action(field, stored) : EFI_SUCCESS;
+  if (FitsIn(field.offset, field.width, stored.size())) return action(field, stored);
+  const bool refused = stored.empty() && action == SubmitField && IsWrittenThroughDriver(field.variable);
+  return refused ? EFI_NOT_FOUND : EFI_SUCCESS;
 }
 
 bool IsReference(const ControlRecord& control) {

@@ -6,7 +6,7 @@ namespace gfx {
 
 bool CJpegImageDecoder::OnDecode(ByteView file, Bitmap& bitmap) const {
   const std::optional<JpegImage> image = JpegReadSegments(file);
-  if (!image || !image->isJfif || image->restartInterval) return false;
+  if (!image || !image->isJfif || image->restartInterval || !image->HasPlainSampling()) return false;
   if (!AllocateImage(bitmap, image->width, image->height)) return false;
   bitmap.SetOpaque(true);
   return JpegDecodeImage(*image, bitmap.Pixels(), kOpaque);

@@ -65,13 +65,13 @@ class ScanDecoder {
       : image_(image), pixels_(pixels), alpha_(alpha), bits_(image.scan) {}
 
   bool JpegDecodeMcus() {
-    const int side = image_.blocksAcross * kJpegBlockSide;
+    const int width = image_.McuWidth(), height = image_.McuHeight();
     const int interval = image_.restartInterval.value_or(0);
     int decoded = 0;
-    for (int y = 0; y < image_.height; y += side) {
-      for (int x = 0; x < image_.width; x += side) {
+    for (int y = 0; y < image_.height; y += height) {
+      for (int x = 0; x < image_.width; x += width) {
         if (!JpegDecodeMcu()) return false;
-        StoreMcu(x, y, std::min(side, image_.width - x), std::min(side, image_.height - y));
+        StoreMcu(x, y, std::min(width, image_.width - x), std::min(height, image_.height - y));
         if (interval && ++decoded % interval == 0 && bits_.SkipRestartMarker()) predictors_ = {};
       }
     }
@@ -79,40 +79,42 @@ class ScanDecoder {
   }
 
  private:
-  struct Predictors {
-    int16_t y, cb, cr;
-  };
-
   // A run of zeros and the coefficient behind it.
   struct Symbol {
     int run, size, value;
     bool EndsBlock() const { return run == 0 && size == 0; }
   };
 
+  // Each component's blocks in the order of the file: left to right, then top to bottom.
   bool JpegDecodeMcu() {
-    for (Block& block : std::span(y_).first(image_.blocksAcross * image_.blocksAcross)) {
-      if (!JpegDecodeBlock(image_.luminance, predictors_.y, block)) return false;
+    for (int c = 0; c < image_.componentCount; ++c) {
+      const JpegComponent& component = image_.components[c];
+      for (Block& block : std::span(blocks_[c]).first(component.across * component.down)) {
+        if (!JpegDecodeBlock(component, predictors_[c], block)) return false;
+      }
     }
-    return JpegDecodeBlock(image_.chrominance, predictors_.cb, cb_) &&
-           JpegDecodeBlock(image_.chrominance, predictors_.cr, cr_) && !bits_.Failed();
+    return !bits_.Failed();
   }
 
-  bool JpegDecodeBlock(const JpegComponentTables& tables, int16_t& predictor, Block& block) {
-    std::optional<Symbol> symbol = JpegDecodeHuffman(tables.dc);
+  bool JpegDecodeBlock(const JpegComponent& component, int16_t& predictor, Block& block) {
+    const ByteView quantisation = image_.quantisation[component.quantisation];
+    std::optional<Symbol> symbol = JpegDecodeHuffman(image_.dc[component.dc]);
     if (!symbol) return false;
     predictor += symbol->value;
-    block = {static_cast<int16_t>(predictor * tables.quantisation[0])};
+    block = {static_cast<int16_t>(predictor * quantisation[0])};
 
     for (int position = 1; position < kJpegBlockSize; ++position) {
-      symbol = JpegDecodeHuffman(tables.ac);
+      symbol = JpegDecodeHuffman(image_.ac[component.ac]);
       if (!symbol || position + symbol->run >= kJpegBlockSize) return false;
       if (symbol->EndsBlock()) break;
       position += symbol->run;
-      block[kRasterPosition[position]] = symbol->value * tables.quantisation[position];
+      block[kRasterPosition[position]] = symbol->value * quantisation[position];
     }
 
     for (int row = 0; row < kJpegBlockSide; ++row) JpegInverseDct(&block[row * kJpegBlockSide], 1);
     for (int column = 0; column < kJpegBlockSide; ++column) JpegInverseDct(&block[column], kJpegBlockSide);
+    // Samples have eight bits; a block's corners may ring beyond them.
+    for (int16_t& sample : block) sample = std::clamp<int16_t>(sample, -kLevelShift, kLevelShift - 1);
     return true;
   }
 
@@ -127,17 +129,26 @@ class ScanDecoder {
     return std::nullopt;
   }
 
-  // One chrominance sample serves all the luminance samples that it covers.
+  // The sample of component c at a pixel of the MCU. A component sampled less often than the most serves the
+  // pixels that it covers.
+  int16_t SampleAt(int c, int x, int y) const {
+    const JpegComponent& component = image_.components[c];
+    x = x * component.across / image_.mostAcross;
+    y = y * component.down / image_.mostDown;
+    const Block& block = blocks_[c][y / kJpegBlockSide * component.across + x / kJpegBlockSide];
+    return block[y % kJpegBlockSide * kJpegBlockSide + x % kJpegBlockSide];
+  }
+
+  uint32_t ColourAt(int x, int y) const {
+    const int16_t luminance = SampleAt(0, x, y) + kLevelShift;
+    if (image_.componentCount == 1) return JpegYCbCrToRgb(luminance, 0, 0);
+    return JpegYCbCrToRgb(luminance, SampleAt(1, x, y), SampleAt(2, x, y));
+  }
+
   void StoreMcu(int left, int top, int width, int height) {
-    const int across = image_.blocksAcross;
     for (int y = 0; y < height; ++y) {
       const std::span<Pixel> row = pixels_.subspan(static_cast<size_t>(top + y) * image_.width + left, width);
-      for (int x = 0; x < width; ++x) {
-        const Block& luminance = y_[y / kJpegBlockSide * across + x / kJpegBlockSide];
-        const int sample = y % kJpegBlockSide * kJpegBlockSide + x % kJpegBlockSide;
-        const int chroma = y / across * kJpegBlockSide + x / across;
-        row[x] = WithAlpha(JpegYCbCrToRgb(luminance[sample] + kLevelShift, cb_[chroma], cr_[chroma]), alpha_);
-      }
+      for (int x = 0; x < width; ++x) row[x] = WithAlpha(ColourAt(x, y), alpha_);
     }
   }
 
@@ -145,9 +156,8 @@ class ScanDecoder {
   std::span<Pixel> pixels_;
   uint8_t alpha_;
   BitReader bits_;
-  Predictors predictors_{};
-  std::array<Block, 4> y_{};
-  Block cb_{}, cr_{};
+  std::array<int16_t, kJpegMostComponents> predictors_{};
+  std::array<std::array<Block, kJpegMostSampling * kJpegMostSampling>, kJpegMostComponents> blocks_{};
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The segments of a JPEG file, up to the start of its scan.
+// The segments of a JPEG file, up to the start of its only scan.
 #include "gfx/codec/jpeg.h"
 
 namespace gfx {
@@ -19,10 +19,13 @@ enum Marker : uint8_t {
   kComment = 0xFE,
 };
 
-constexpr int kComponents = 3;
 constexpr int kSampleBits = 8;
-constexpr uint8_t kSampledOnce = 0x11, kSampledTwice = 0x22;
 constexpr size_t kMostSymbols = 256;
+constexpr uint8_t kLastCoefficient = kJpegBlockSize - 1;
+constexpr int kMostBlocksPerMcu = 10;
+
+constexpr uint8_t High(uint8_t byte) { return byte >> 4; }
+constexpr uint8_t Low(uint8_t byte) { return byte & 0xF; }
 
 class SegmentReader {
  public:
@@ -34,10 +37,10 @@ class SegmentReader {
       marker = in.Read<uint8_t>();
       const size_t length = in.ReadBigEndian<uint16_t>();  // counts itself; less than that wraps, and fails
       ByteReader segment(in.Take(length - sizeof(uint16_t)));
-      if (in.Failed() || !ReadSegment(marker, segment) || segment.Failed()) return std::nullopt;
+      if (in.Failed() || !ReadSegment(marker, segment) || segment.Failed() || !segment.AtEnd()) return std::nullopt;
     }
     image_.scan = in.TakeRest();
-    return IsComplete() && CanScanCoverImage() ? std::optional(image_) : std::nullopt;
+    return CanScanCoverImage() ? std::optional(image_) : std::nullopt;
   }
 
  private:
@@ -46,60 +49,82 @@ class SegmentReader {
       case kBaselineFrame: return ReadFrame(in);
       case kHuffmanTables: return ReadHuffmanTables(in);
       case kQuantisationTables: return ReadQuantisationTables(in);
-      case kStartOfScan: return in.Read<uint8_t>() == kComponents;
+      case kStartOfScan: return ReadScanHeader(in);
       case kRestartInterval: image_.restartInterval = in.ReadBigEndian<uint16_t>(); return true;
-      case kFirstApplication: image_.isJfif |= ByteReader(in).ReadAsciiString() == "JFIF"; return true;
+      case kFirstApplication:
+        image_.isJfif |= ByteReader(in).ReadAsciiString() == "JFIF";
+        in.TakeRest();
+        return true;
       default:
+        in.TakeRest();
         return (marker >= kFirstApplication && marker <= kComment) ||
                (marker >= kFirstRestart && marker <= kLastRestart);
     }
   }
 
+  static bool IsSampling(uint8_t factor) { return factor >= 1 && factor <= kJpegMostSampling; }
+
   bool ReadFrame(ByteReader& in) {
-    struct Component {
-      uint8_t id, sampling, quantisationTable;
-    };
+    if (image_.componentCount != 0) return false;  // a second frame
     const int sampleBits = in.Read<uint8_t>();
     image_.height = in.ReadBigEndian<uint16_t>();
     image_.width = in.ReadBigEndian<uint16_t>();
-    const int components = in.Read<uint8_t>();
-    const auto [y, cb, cr] = in.Read<std::array<Component, kComponents>>();
-    image_.blocksAcross = y.sampling == kSampledTwice ? 2 : 1;
-    return sampleBits == kSampleBits && components == kComponents && cb.sampling == kSampledOnce &&
-           cr.sampling == kSampledOnce && (y.sampling == kSampledOnce || y.sampling == kSampledTwice);
+    image_.componentCount = in.Read<uint8_t>();
+    if (sampleBits != kSampleBits || (image_.componentCount != 1 && image_.componentCount != kJpegMostComponents) ||
+        PixelCount() == 0 || PixelCount() >= kPixelLimit)
+      return false;
+    for (JpegComponent& component : std::span(image_.components).first(image_.componentCount)) {
+      component.id = in.Read<uint8_t>();
+      const uint8_t sampling = in.Read<uint8_t>();
+      component.across = High(sampling), component.down = Low(sampling);
+      component.quantisation = in.Read<uint8_t>();
+      if (!IsSampling(component.across) || !IsSampling(component.down) || component.quantisation >= kJpegTableSlots)
+        return false;
+      image_.mostAcross = std::max<int>(image_.mostAcross, component.across);
+      image_.mostDown = std::max<int>(image_.mostDown, component.down);
+    }
+    // A scan of one component is made of single blocks, whatever its sampling says.
+    if (image_.componentCount == 1) {
+      image_.components[0].across = image_.components[0].down = 1;
+      image_.mostAcross = image_.mostDown = 1;
+    }
+    int blocks = 0;
+    for (const JpegComponent& component : image_.Components()) blocks += component.across * component.down;
+    return blocks <= kMostBlocksPerMcu;
   }
 
-  // Null for an id other than the two in use.
-  JpegComponentTables* TablesOf(int id) {
-    return id == 0 ? &image_.luminance : id == 1 ? &image_.chrominance : nullptr;
+  // The only scan, which holds every component, in their order in the frame, and the whole of every block.
+  bool ReadScanHeader(ByteReader& in) {
+    if (in.Read<uint8_t>() != image_.componentCount || image_.componentCount == 0) return false;
+    for (JpegComponent& component : std::span(image_.components).first(image_.componentCount)) {
+      const uint8_t id = in.Read<uint8_t>(), tables = in.Read<uint8_t>();
+      component.dc = High(tables), component.ac = Low(tables);
+      if (id != component.id || component.dc >= kJpegTableSlots || component.ac >= kJpegTableSlots ||
+          image_.quantisation[component.quantisation].empty() || !image_.dc[component.dc].IsDefined() ||
+          !image_.ac[component.ac].IsDefined())
+        return false;
+    }
+    const uint8_t first = in.Read<uint8_t>(), last = in.Read<uint8_t>(), approximation = in.Read<uint8_t>();
+    return first == 0 && last == kLastCoefficient && approximation == 0;
   }
 
   bool ReadQuantisationTables(ByteReader& in) {
     while (!in.AtEnd()) {
-      JpegComponentTables* tables = TablesOf(in.Read<uint8_t>());
-      if (!tables || !tables->quantisation.empty()) return false;
-      tables->quantisation = in.Take(kJpegBlockSize);
+      const uint8_t slot = in.Read<uint8_t>();  // 8-bit entries only
+      if (slot >= kJpegTableSlots || !image_.quantisation[slot].empty()) return false;
+      image_.quantisation[slot] = in.Take(kJpegBlockSize);
     }
     return true;
   }
 
   bool ReadHuffmanTables(ByteReader& in) {
-    constexpr uint8_t kAcClass = 0x10;
     while (!in.AtEnd()) {
-      const uint8_t classAndId = in.Read<uint8_t>();
-      JpegComponentTables* tables = TablesOf(classAndId & ~kAcClass);
-      if (!tables) return false;
-      JpegHuffmanTable& table = classAndId & kAcClass ? tables->ac : tables->dc;
-      if (!table.symbols.empty() || !JpegBuildHuffmanTable(table, in)) return false;
+      const uint8_t classAndSlot = in.Read<uint8_t>();
+      if (High(classAndSlot) > 1 || Low(classAndSlot) >= kJpegTableSlots) return false;
+      JpegHuffmanTable& table = (High(classAndSlot) ? image_.ac : image_.dc)[Low(classAndSlot)];
+      if (table.IsDefined() || !JpegBuildHuffmanTable(table, in)) return false;
     }
     return true;
-  }
-
-  bool IsComplete() const {
-    const auto isWhole = [](const JpegComponentTables& tables) {
-      return !tables.quantisation.empty() && !tables.dc.symbols.empty() && !tables.ac.symbols.empty();
-    };
-    return PixelCount() != 0 && PixelCount() < kPixelLimit && isWhole(image_.luminance) && isWhole(image_.chrominance);
   }
 
   // A block takes at least two bits. So a few bytes cannot make their reader allocate gigabytes.
@@ -128,5 +153,11 @@ bool JpegBuildHuffmanTable(JpegHuffmanTable& table, ByteReader& in) {
 }
 
 std::optional<JpegImage> JpegReadSegments(ByteView file) { return SegmentReader().Read(file); }
+
+bool JpegImage::HasPlainSampling() const {
+  const auto [y, cb, cr] = components;
+  return componentCount == kJpegMostComponents && y.across == y.down && cb.across * cb.down == 1 &&
+         cr.across * cr.down == 1;
+}
 
 }  // namespace gfx

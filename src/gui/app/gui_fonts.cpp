@@ -1,5 +1,8 @@
 #include "gui/app/gui_fonts.h"
 
+#include <string_view>
+
+#include "forms/strings/hii_strings.h"
 #include "gui/text/font_provider.h"
 #include "lib/firmware_file.h"
 #include "platform/global.h"
@@ -14,6 +17,7 @@ struct FontRecord {
 };
 
 constinit Global<Vector<FontRecord>> gFonts;
+constinit bool gJapaneseFirst = false;
 
 void LoadFont(const EFI_GUID& file) {
   FontRecord font{file, ReadFvRawSection(file)};
@@ -22,18 +26,34 @@ void LoadFont(const EFI_GUID& file) {
   if (font.face) (void)gFonts->Append(std::move(font));
 }
 
+const FontRecord* FindFont(const EFI_GUID& file) {
+  for (const FontRecord& font : *gFonts) {
+    if (font.file == file) return &font;
+  }
+  return nullptr;
+}
+
+void FollowLanguage() {
+  const bool japanese = std::string_view(CurrentLanguage) == "ja-JP";
+  if (japanese == gJapaneseFirst) return;
+  gJapaneseFirst = japanese;
+  const FontRecord* font = FindFont(kJapaneseFontFile);
+  PreferFallback(japanese && font ? font->face->UniqueId() : gfx::kDefaultTypeface);
+}
+
 }  // namespace
 
 void LoadGuiFonts() {
   ReleaseGuiFonts();
   for (const EFI_GUID& file : kGuiFontFiles) LoadFont(file);
+  gJapaneseFirst = false;
+  FollowLanguage();
 }
 
 void ReleaseGuiFonts() { gFonts->Clear(); }
 
 gfx::TypefaceId FindGuiTypeface(const EFI_GUID* file) {
-  for (const FontRecord& font : *gFonts) {
-    if (file && font.file == *file) return font.face->UniqueId();
-  }
+  FollowLanguage();
+  if (const FontRecord* font = file ? FindFont(*file) : nullptr) return font->face->UniqueId();
   return gFonts->empty() ? gfx::kDefaultTypeface : gFonts->front().face->UniqueId();
 }

@@ -1,7 +1,10 @@
 #include "gui/text/font_provider.h"
 
+#include <algorithm>
+
 #include "gfx/font/font_file.h"
 #include "gfx/font/font_host.h"
+#include "gfx/font/glyph_cache.h"
 #include "gui/files/file_stream.h"
 #include "platform/global.h"
 #include "platform/vector.h"
@@ -88,6 +91,14 @@ Ref<FontFace> CreateTypefaceFromStream(const Ref<gfx::Stream>& stream) {
   if (!font || !font->HasFamilyName()) return nullptr;
   const auto face = Ref<FontFace>::Adopt(new StreamFontFace(*font, stream));
   return face && face->Family() && gFallbacks->Append(face->UniqueId()) ? face : nullptr;
+}
+
+void PreferFallback(gfx::TypefaceId first) {
+  Vector<gfx::TypefaceId>& fallbacks = *gFallbacks;
+  std::sort(fallbacks.begin(), fallbacks.end());  // ids grow with each face
+  if (gfx::TypefaceId* found = std::find(fallbacks.begin(), fallbacks.end(), first); found != fallbacks.end())
+    std::rotate(fallbacks.begin(), found, found + 1);
+  gfx::PurgeGlyphCache();
 }
 
 namespace gfx::font_host {

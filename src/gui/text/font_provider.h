@@ -9,3 +9,7 @@ void LoadBuiltInFonts();
 // The typeface of a TrueType font, appended to the fallback list for as long as it lives; null when the stream holds no
 // font. Draw with it through `paint.font.typeface = face->UniqueId()`. The stream's bytes must outlive the face.
 Ref<FontFace> CreateTypefaceFromStream(const Ref<gfx::Stream>& stream);
+
+// Asks that face first for a character that the drawing typeface lacks, ahead of the other fallbacks, which keep their
+// order; kDefaultTypeface puts them all back in the order in which they were made. Drawn glyphs are forgotten.
+void PreferFallback(gfx::TypefaceId first);

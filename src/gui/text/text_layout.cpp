@@ -9,6 +9,33 @@ using Text = std::u16string_view;
 
 bool IsSpace(char32_t character) { return character >= 1 && character <= U' '; }
 
+// Chinese and Japanese run their words together: a line may break between any two of their characters. Korean is
+// written with spaces, and breaks at them.
+bool IsIdeographic(char32_t c) {
+  const bool hangul = (c >= U'\u3130' && c <= U'\u318F') || (c >= U'\uFFA0' && c <= U'\uFFDC');
+  return !hangul && ((c >= U'\u2E80' && c <= U'\uA4CF') || (c >= U'\uF900' && c <= U'\uFAFF') ||
+                     (c >= U'\uFE30' && c <= U'\uFE4F') || (c >= U'\uFF00' && c <= U'\uFFEF') || c >= 0x20000);
+}
+
+// Never at the start of a line: closing marks, small kana and the length mark, which belong to what comes before.
+constexpr std::u16string_view kNoLineStart =
+    u"!%),.:;?]}\u00B0\u2019\u201D\u2026\u2030\u2103\u3001\u3002\u3005\u3009\u300B\u300D\u300F\u3011"
+    u"\u3015\u3017\u3019\u301F\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087\u308E\u3095\u3096"
+    u"\u309D\u309E\u30A1\u30A3\u30A5\u30A7\u30A9\u30C3\u30E3\u30E5\u30E7\u30EE\u30F5\u30F6\u30FB\u30FC"
+    u"\u30FD\u30FE\uFF01\uFF05\uFF09\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F\uFF3D\uFF5D\uFF61\uFF64";
+// Never at the end of one: opening marks, which belong to what follows.
+constexpr std::u16string_view kNoLineEnd =
+    u"([{\u2018\u201C\u3008\u300A\u300C\u300E\u3010\u3014\u3016\u3018\u301D\uFF08\uFF3B\uFF5B\uFF62";
+
+bool IsIn(std::u16string_view set, char32_t c) { return c <= 0xFFFF && set.find(static_cast<char16_t>(c)) != set.npos; }
+
+// Whether a line may start at `next`, the character after `previous`, without a space between them.
+bool MayBreakBetween(char32_t previous, char32_t next) {
+  if (IsSpace(previous)) return !IsSpace(next);
+  return (IsIdeographic(previous) || IsIdeographic(next)) && !IsSpace(next) && !IsIn(kNoLineStart, next) &&
+         !IsIn(kNoLineEnd, previous);
+}
+
 void DrawRun(gfx::Canvas& canvas, Text run, gfx::Point origin, gfx::Paint paint, TextColors& colors) {
   while (!run.empty()) {
     const size_t before = run.size();
@@ -53,10 +80,12 @@ size_t CTextLayout::WrapWords(Text text, const gfx::Paint& paint, float width) {
   const int limit = gfx::Floor(width);
   size_t wordStart = 0;
   int used = 0;
+  char32_t previous = U' ';
   for (Text rest = text; !rest.empty();) {
     const size_t position = text.size() - rest.size();
     const char32_t character = gfx::TakeCharacter(rest);
-    if (!IsSpace(character) && position > 0 && IsSpace(text[position - 1])) wordStart = position;
+    if (position > 0 && MayBreakBetween(previous, character)) wordStart = position;
+    previous = character;
     used += paint.font.Advance(character);
     if (used <= limit) continue;
 

@@ -5,6 +5,7 @@
 #include "forms/questions/conditions.h"
 #include "forms/questions/special_conditions.h"
 #include "forms/records/form_tables.h"
+#include "forms/variables/variable_index.h"
 
 namespace {
 
@@ -13,6 +14,13 @@ constexpr EFI_GUID kCompanionFormsetGuid = "B04535E3-3004-4946-9EB7-149428983053
 constexpr EFI_FORM_ID kCompanionPageKey = 0x7000;
 
 constexpr EFI_FORM_ID kUnlistedPageKeys[] = {0, 10005, 10022, 10023, 10024, 10025, 10039, 10074, 10075, 10251, 10267};
+
+// Greyed counts as seen; a setting that shows with a special variable stands for a list or another screen's row.
+bool IsVisible(const ControlRecord& control) {
+  const ConditionCode condition = EvaluateControlCondition(control);
+  if (condition != ConditionCode::None && condition != ConditionCode::GrayedOut) return false;
+  return GetConditionCompareValue(control) == kNoCompareValue;
+}
 
 }  // namespace
 
@@ -25,10 +33,10 @@ bool HasListedSettings(const PageRecord& page) {
 
 bool IsListedSetting(const ControlRecord& control) {
   using enum ControlType;
-  if (control.type != OneOf && control.type != Checkbox && control.type != Numeric && control.type != String) {
-    return false;
-  }
-  const ConditionCode condition = EvaluateControlCondition(control);
-  if (condition != ConditionCode::None && condition != ConditionCode::GrayedOut) return false;
-  return GetConditionCompareValue(control) == kNoCompareValue;
+  constexpr ControlType kListedTypes[] = {OneOf, Checkbox, Switch, Numeric, String};
+  return std::count(std::begin(kListedTypes), std::end(kListedTypes), control.type) && IsVisible(control);
+}
+
+bool IsListedPassword(const ControlRecord& control) {
+  return control.type == ControlType::Password && control.variableIndex != VARIDX_HDD_SECURITY && IsVisible(control);
 }

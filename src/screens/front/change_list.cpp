@@ -1,14 +1,20 @@
 #include "screens/front/change_list.h"
 
+#include "engine/boot/boot_order.h"
+#include "engine/boot/option_kinds.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/records/form_tables.h"
 #include "forms/variables/variable_cache.h"
 #include "lib/text.h"
 #include "lib/variables.h"
+#include "platform/scope_exit.h"
 #include "screens/core/item_values.h"
 #include "screens/core/setup_entry.h"
+#include "screens/core/templates.h"
 #include "screens/engine_pages/listed_settings.h"
 #include "screens/favourites/favourites.h"
+#include "screens/simple/simple_mode.h"
+#include "string_ids.h"
 
 namespace {
 
@@ -80,26 +86,50 @@ PoolPtr<CHAR16> PromptOf(const ControlRecord& control) {
   return prompt;
 }
 
+PoolPtr<CHAR16> FormatLine(const CHAR16* prompt, const CHAR16* before, const CHAR16* now) {
+  const PoolPtr<CHAR16> plainBefore = StripColourEscapes(before), plainNow = StripColourEscapes(now);
+  if (!plainBefore || !plainNow) return nullptr;
+  CHAR16 line[kLineCapacity];
+  FormatUnicodeN(line, std::size(line), u"%s [%s]->[%s]", prompt, plainBefore.get(), plainNow.get());
+  return StrDuplicate(line);
+}
+
 PoolPtr<CHAR16> FormatChange(const ControlRecord& control, const CHAR16* before, const CHAR16* now) {
   const PoolPtr<CHAR16> prompt = PromptOf(control);
-  const PoolPtr<CHAR16> plainBefore = StripColourEscapes(before), plainNow = StripColourEscapes(now);
-  if (!prompt || !plainBefore || !plainNow) return nullptr;
-  CHAR16 line[kLineCapacity];
-  FormatUnicodeN(line, std::size(line), u"%s [%s]->[%s]", prompt.get(), plainBefore.get(), plainNow.get());
-  return StrDuplicate(line);
+  return prompt ? FormatLine(prompt.get(), before, now) : nullptr;
+}
+
+PoolPtr<CHAR16> OwnString(EFI_STRING_ID id) {
+  PoolPtr<CHAR16> text = GetHiiString(kEngineStrings, id);
+  return text ? std::move(text) : StrDuplicate(u"");
+}
+
+// Appends the line unless it is there already, as for a setting shown on two pages; null adds nothing. False when the
+// list cannot grow.
+bool AppendLine(ChangeLines& lines, PoolPtr<CHAR16> line) {
+  if (!line) return true;
+  const bool listed =
+      std::any_of(lines.begin(), lines.end(), [&](const auto& each) { return StrEqual(each.get(), line.get()); });
+  return listed || lines.Append(std::move(line));
+}
+
+// The question's bytes at setup entry and now; false when memory is short.
+bool ReadBothValues(const ControlRecord& control, Vector<uint8_t>& before, Vector<uint8_t>& now) {
+  const uint16_t width = GetQuestionWidth(control.opcode), offset = GetQuestionOffset(control);
+  if (!before.Resize(width) || !now.Resize(width)) return false;
+  CopyVariableBytes(kReadBytes, *gEntrySnapshot, control.variableIndex, offset, before);
+  GetVariableValue(control.variableIndex, offset, width, now.data());
+  return true;
 }
 
 // Null for a setting that reads as it did, or whose value has no text, and also when memory runs short, which sets
 // `lost`.
 PoolPtr<CHAR16> DescribeChange(const ControlRecord& control, bool& lost) {
-  const uint16_t width = GetQuestionWidth(control.opcode), offset = GetQuestionOffset(control);
   Vector<uint8_t> before, now;
-  if (!before.Resize(width) || !now.Resize(width)) {
+  if (!ReadBothValues(control, before, now)) {
     lost = true;
     return nullptr;
   }
-  CopyVariableBytes(kReadBytes, *gEntrySnapshot, control.variableIndex, offset, before);
-  GetVariableValue(control.variableIndex, offset, width, now.data());
   if (SameBytes(before, now)) return nullptr;
 
   const PoolPtr<CHAR16> beforeText = FormatValue(control, before, lost), nowText = FormatValue(control, now, lost);
@@ -109,21 +139,169 @@ PoolPtr<CHAR16> DescribeChange(const ControlRecord& control, bool& lost) {
   return line;
 }
 
-bool IsChangeListed(const ChangeLines& lines, const CHAR16* line) {
-  return std::any_of(lines.begin(), lines.end(), [line](const auto& each) { return StrEqual(each.get(), line); });
+// A password's line tells whether one is set, and never what it is. A new password in place of another reads
+// "Installed" on both sides: that too is stored.
+PoolPtr<CHAR16> DescribePasswordChange(const ControlRecord& control, bool& lost) {
+  Vector<uint8_t> before, now;
+  const ScopeExit wipe([&] {
+    WipeBytes(before.data(), before.size());
+    WipeBytes(now.data(), now.size());
+  });
+  if (!ReadBothValues(control, before, now)) {
+    lost = true;
+    return nullptr;
+  }
+  if (SameBytes(before, now)) return nullptr;
+  const auto state = [](ByteView stored) {
+    return OwnString(ReadPadded<CHAR16>(stored) ? STR_PASSWORD_INSTALLED : STR_PASSWORD_NOT_INSTALLED);
+  };
+  const PoolPtr<CHAR16> beforeText = state(before), nowText = state(now);
+  PoolPtr<CHAR16> line = beforeText && nowText ? FormatChange(control, beforeText.get(), nowText.get()) : nullptr;
+  lost |= !line;
+  return line;
+}
+
+// The orders of options, a line for each row of the page that shows them
+
+struct ListedOrder {
+  const OptionKind& kind;
+  VariableIndex deletion;  // of the question that deletes an option
+};
+constexpr ListedOrder kListedOrders[] = {{kBootOptions, VARIDX_DELETE_BOOT_OPTION},
+                                         {kDriverOptions, VARIDX_DELETE_DRIVER_OPTION}};
+
+// The template of the rows that show the order; null for any other control.
+const ListedOrder* OrderShownBy(const ControlRecord& control) {
+  if (!IsTemplate(control)) return nullptr;
+  for (const ListedOrder& order : kListedOrders) {
+    if (control.variableIndex == order.kind.orderIndex) return &order;
+  }
+  return nullptr;
+}
+
+const ControlRecord* FindTemplate(VariableIndex index) {
+  for (const PageRecord* page : Pages()) {
+    for (const ControlRecord* control : PageControls(*page)) {
+      if (control->variableIndex == index && IsTemplate(*control)) return control;
+    }
+  }
+  return nullptr;
+}
+
+// Also an option that the user has deleted since entry.
+const BootOptionRecord* FindOption(const OptionKind& kind, uint16_t number) {
+  if (const BootOptionRecord* option = kind.Find(number)) return option;
+  for (const RemovedOption& removed : *kind.removed) {
+    if (removed.record.number == number) return &removed.record;
+  }
+  return nullptr;
+}
+
+// A row for each option that is not hidden, in the order's order. A switched-off option's row holds the disabled
+// number.
+Vector<uint16_t> RowsOf(const OptionKind& kind, std::span<const uint16_t> order, bool& lost) {
+  Vector<uint16_t> rows;
+  for (const uint16_t number : order) {
+    const BootOptionRecord* option = number == kind.disabledNumber ? nullptr : FindOption(kind, number);
+    if ((number == kind.disabledNumber || (option && !option->IsHidden())) && !rows.Append(number)) lost = true;
+  }
+  return rows;
+}
+
+// A drive's name may be padded with blanks.
+PoolPtr<CHAR16> OptionName(const OptionKind& kind, const BootOptionRecord& option) {
+  const CHAR16* name = &kind == &kBootOptions ? GetBootOptionDisplayName(option) : nullptr;
+  PoolPtr<CHAR16> text = StrDuplicate(name ? name : option.description.get());
+  if (text) TrimTrailingBlanks(text.get());
+  return text;
+}
+
+PoolPtr<CHAR16> RowText(const OptionKind& kind, uint16_t number) {
+  if (number == kind.disabledNumber) return OwnString(STR_DISABLED);
+  const BootOptionRecord* option = FindOption(kind, number);
+  return option ? OptionName(kind, *option) : StrDuplicate(u"");
+}
+
+// The rows' prompt is the driver's text, so it serves as no format: only its "%d" becomes the row's number.
+PoolPtr<CHAR16> FormatRowChange(const ControlRecord& rows, size_t position, const CHAR16* before, const CHAR16* now) {
+  const PoolPtr<CHAR16> prompt = PromptOf(rows);
+  if (!prompt || !before || !now) return nullptr;
+  CHAR16* mark = StrFind(prompt.get(), u"%d");
+  if (!mark) return FormatLine(prompt.get(), before, now);
+  *mark = 0;
+  CHAR16 numbered[kLineCapacity];
+  FormatUnicodeN(numbered, std::size(numbered), u"%s%d%s", prompt.get(), static_cast<int>(position + 1),
+                 mark + StrLength(u"%d"));
+  return FormatLine(numbered, before, now);
+}
+
+// A hidden option has no row: its line is that of the question that deleted it.
+PoolPtr<CHAR16> FormatHiddenDeletion(const ListedOrder& order, const BootOptionRecord& option, const CHAR16* deleted) {
+  const ControlRecord* question = FindTemplate(order.deletion);
+  const PoolPtr<CHAR16> prompt = question ? PromptOf(*question) : nullptr;
+  const PoolPtr<CHAR16> name = OptionName(order.kind, option);
+  return prompt && name ? FormatLine(prompt.get(), name.get(), deleted) : nullptr;
+}
+
+// A deleted option's line stands at its row, and the rows below it move up without a line of their own.
+bool AppendOrderChanges(const ControlRecord& rows, const ListedOrder& order, ChangeLines& lines, bool& lost) {
+  const OptionKind& kind = order.kind;
+  Vector<uint16_t> before = RowsOf(kind, OptionNumbers(gEntrySnapshot->Bytes(kind.orderIndex)), lost);
+  const Vector<uint16_t> now = RowsOf(kind, OptionNumbers(VariableCache->Bytes(kind.orderIndex)), lost);
+
+  const PoolPtr<CHAR16> deleted = OwnString(STR_OPTION_DELETED);
+  for (const RemovedOption& removed : *kind.removed) {
+    auto row = std::find(before.begin(), before.end(), removed.record.number);
+    if (row == before.end()) row = std::find(before.begin(), before.end(), kind.disabledNumber);
+    const bool hasRow = !removed.record.IsHidden() && row != before.end();
+    const size_t position = row - before.begin();
+    PoolPtr<CHAR16> line = hasRow
+                               ? FormatRowChange(rows, position, OptionName(kind, removed.record).get(), deleted.get())
+                               : FormatHiddenDeletion(order, removed.record, deleted.get());
+    lost |= !line;
+    if (!AppendLine(lines, std::move(line))) return false;
+    if (hasRow) before.RemoveAt(position);
+  }
+  for (size_t position = 0; position < std::min(before.size(), now.size()); ++position) {
+    if (before[position] == now[position]) continue;
+    const PoolPtr<CHAR16> beforeText = RowText(kind, before[position]), nowText = RowText(kind, now[position]);
+    if (beforeText && nowText && StrEqual(beforeText.get(), nowText.get())) continue;
+    PoolPtr<CHAR16> line = FormatRowChange(rows, position, beforeText.get(), nowText.get());
+    lost |= !line;
+    if (!AppendLine(lines, std::move(line))) return false;
+  }
+  return true;
 }
 
 // A value that moves by itself is no change of the user's.
 bool IsReading(const ControlRecord& control) { return control.flags & kControlReadOnly && control.RefreshInterval(); }
 
+PoolPtr<CHAR16> DescribeAnyChange(const ControlRecord& control, bool& lost) {
+  if (IsListedPassword(control)) return DescribePasswordChange(control, lost);
+  return IsListedSetting(control) && !IsReading(control) ? DescribeChange(control, lost) : nullptr;
+}
+
 // Says whether every change made it into the list.
 bool AppendChangesOf(const PageRecord& page, ChangeLines& lines) {
   bool lost = false;
   for (const ControlRecord* control : PageControls(page)) {
-    PoolPtr<CHAR16> line = IsListedSetting(*control) && !IsReading(*control) ? DescribeChange(*control, lost) : nullptr;
-    if (line && !IsChangeListed(lines, line.get()) && !lines.Append(std::move(line))) return false;
+    if (const ListedOrder* order = OrderShownBy(*control)) {
+      if (!AppendOrderChanges(*control, *order, lines, lost)) return false;
+    } else if (!AppendLine(lines, DescribeAnyChange(*control, lost))) {
+      return false;
+    }
   }
   return !lost;
+}
+
+bool AppendTuningChange(ChangeLines& lines, bool& lost) {
+  const std::optional<PresetChange> preset = TuningPresetChange();
+  if (!preset || preset->before == preset->now) return true;
+  const PoolPtr<CHAR16> prompt = OwnString(STR_SIMPLE_TUNING), before = OwnString(preset->before),
+                        now = OwnString(preset->now);
+  PoolPtr<CHAR16> line = prompt && before && now ? FormatLine(prompt.get(), before.get(), now.get()) : nullptr;
+  lost |= !line;
+  return AppendLine(lines, std::move(line));
 }
 
 // The log
@@ -170,6 +348,8 @@ ChangeLines BuildChangeList() {
   for (const PageRecord* page : Pages()) {
     if (HasListedSettings(*page)) complete &= AppendChangesOf(*page, lines);
   }
+  bool lost = false;
+  complete &= AppendTuningChange(lines, lost) && !lost;
   // A log that leaves out a change would misstate the save; the last whole one stays instead.
   if (complete && !lines.empty()) *gPendingChangeLog = BuildChangeLog(lines);
   return lines;

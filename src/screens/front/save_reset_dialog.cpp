@@ -73,12 +73,17 @@ void StoreFavourites() {
                 ViewBytes(gFavourites->data(), gFavourites->size() * sizeof(FAVORITE_RECORD)));
 }
 
+// Simple mode hands its choices over before the list is made, so that the list shows what the save stores: a preset
+// changes the tuning settings that it stands for.
+void HandOverSimpleModeChoices() {
+  if (!gScreens->currentPage || gScreens->currentPage != SimpleModeRoot()) return;
+  CommitSimpleModeOcMode();
+  ApplySimpleModeBootOrder();
+}
+
 // The log comes last, so that it never tells of a save that failed.
 void OnSaveResetOk(ITEM_RECORD&, void*) {
-  if (gScreens->currentPage && gScreens->currentPage == SimpleModeRoot()) {
-    CommitSimpleModeOcMode();
-    ApplySimpleModeBootOrder();
-  }
+  HandOverSimpleModeChoices();
   StoreFavourites();
   SaveFrontPageLayout();
   if (!SaveOrReportFailure()) return ShowPageBehindDialog();
@@ -88,6 +93,7 @@ void OnSaveResetOk(ITEM_RECORD&, void*) {
 }
 
 Ref<ITEM_NODE> BuildSaveResetDialog() {
+  HandOverSimpleModeChoices();
   return BuildChangeDialog(STR_SAVE_AND_RESET, STR_SAVE_AND_RESET_QUESTION, BuildChangeList(), {STR_OK, OnSaveResetOk});
 }
 

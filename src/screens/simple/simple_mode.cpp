@@ -19,6 +19,7 @@
 #include "gui/controls/graphs/fan_curve_graph.h"
 #include "gui/controls/graphs/gauge.h"
 #include "gui/controls/layouts/orientation.h"
+#include "lib/format.h"
 #include "lib/text.h"
 #include "platform/partners/legacy_bios.h"
 #include "platform/partners/memory_profiles.h"
@@ -29,6 +30,7 @@
 #include "screens/core/item_sync.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/screen_store.h"
+#include "screens/core/setup_entry.h"
 #include "screens/core/show_page.h"
 #include "screens/core/style_table.h"
 #include "screens/core/styles.h"
@@ -109,6 +111,15 @@ void SetInfoText(ItemKey key, uint32_t index, uint64_t* raw = nullptr) {
   PoolPtr<CHAR16> text;
   GetSimpleModeInfoText(index, text, raw);
   if (text) SetItemLabel(Item(key), std::move(text));
+}
+
+// "Speed: 3600 MHz": the name in the language on screen, before the board's text. Without one, the item's own string.
+template <EFI_STRING_ID kName>
+ItemData NamedInfo(const ITEM_RECORD& record) {
+  if (!record.label) return TextData(GetHiiString(kEngineStrings, record.stringId).get());
+  const PoolPtr<CHAR16> name = GetHiiString(kEngineStrings, kName);
+  const PoolPtr<CHAR16> line = FormatUnicodeAlloc(u"%s%s", name ? name.get() : u"", record.label.get());
+  return line ? TextData(line.get()) : TextData(record.label.get());
 }
 
 void SyncItem(ItemKey key) {
@@ -427,8 +438,8 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
     {kInfoTitle, kInfoGroup, Label, STR_SIMPLE_INFORMATION},
     {kModelLine, kInfoGroup, Label, STR_NOT_AVAILABLE},
     {kProcessorLine, kInfoGroup, Label, STR_NOT_AVAILABLE},
-    {kSpeedLine, kInfoGroup, Label, STR_NOT_AVAILABLE},
-    {kMemoryLine, kInfoGroup, Label, STR_NOT_AVAILABLE},
+    {kSpeedLine, kInfoGroup, Label, STR_NOT_AVAILABLE, {.text = NamedInfo<STR_SIMPLE_SPEED>}},
+    {kMemoryLine, kInfoGroup, Label, STR_NOT_AVAILABLE, {.text = NamedInfo<STR_SIMPLE_MEMORY>}},
     {kTemperatureGroup, kInfoPanel, Page},
     {kTemperatureTitle, kTemperatureGroup, Label, STR_SIMPLE_CPU_TEMPERATURE},
     {kTemperatureGraph, kTemperatureGroup, Gauge},
@@ -561,7 +572,7 @@ constexpr auto kFanTitlePlace = TextAt(kInset, kInset, kHalf, kTitleSize, kAccen
 constexpr auto kFanRowsPlace = Join(At(kInset, kInset + 36, 300, 120), Of({{Attr::ListSpacing, kGap}}));
 constexpr auto kFanRowPlace = Of({{Attr::Width, 300}, {Attr::Height, 40}});
 constexpr auto kSpinnerPlace = Join(At(0, 0, 36, 36), Of({{Attr::Image, kImageFanFast}}));
-constexpr auto kFanNamePlace = TextAt(48, 2, 120, kBodySize, kTextMuted);
+constexpr auto kFanNamePlace = TextAt(48, 2, 200, kBodySize, kTextMuted);
 constexpr auto kFanValuePlace = TextAt(48, 20, 200, kBodySize, kText);
 constexpr int32_t kCurveX = kLeftWidth - kInset - 270;
 constexpr auto kCurveTitlePlace = TextAt(kCurveX, kInset, 270, kBodySize, kTextMuted);
@@ -861,6 +872,15 @@ void ApplySimpleModeBootOrder() {
 }
 
 void CommitSimpleModeOcMode() { SetOcMode(gSimple->preset); }
+
+std::optional<PresetChange> TuningPresetChange() {
+  const std::optional<uint8_t> before = OcModeOf(gEntrySnapshot->Bytes(VARIDX_SETUP));
+  uint8_t now = 0, count = 0;
+  if (!before || EFI_ERROR(GetOcMode(&now, &count))) return std::nullopt;
+  // As simple mode shows them.
+  const size_t last = std::min<size_t>(std::max<uint8_t>(count, 1) - 1, std::size(kPresetNames) - 1);
+  return PresetChange{kPresetNames[std::min<size_t>(*before, last)], kPresetNames[std::min<size_t>(now, last)]};
+}
 
 void ReloadSimpleMode() {
   gPendingBootOrder->Clear();

@@ -36,7 +36,7 @@ EFI_STATUS EFIAPI DeviceHandle(KovaHttpProtocol*, UINTN* count, EFI_HANDLE** han
 void ReleaseHttpContext(HttpContext*& context) {
   HttpContext* const released = std::exchange(context, nullptr);
   if (!released) return;
-  ReleaseTcpInstance(released->imageHandle, released->tcp);
+  CloseTcpConnection(released->imageHandle, released->tcp);
   if (gCurrentHttp == released) gCurrentHttp = nullptr;
   delete released;
 }
@@ -67,7 +67,7 @@ EFI_STATUS EFIAPI Connect(KovaHttpProtocol*, EFI_HANDLE device, NetConfigRecord*
   context->routes = routes;
   gNetDeviceHandle = device;
   TcpInstance& tcp = context->tcp;
-  ReleaseTcpInstance(context->imageHandle, tcp);
+  CloseTcpConnection(context->imageHandle, tcp);
   tcp.remoteAddress = gUpdateNet.serverAddress;
   EFI_STATUS status = CreateTcpInstance(context->imageHandle, tcp);
   if (EFI_ERROR(status)) {
@@ -116,15 +116,12 @@ EFI_STATUS EFIAPI GetIdx(KovaHttpProtocol*, HttpContext* context, const char* ho
   return AnalyzeIdx({reinterpret_cast<const char*>(text.get()), size}, context->index);
 }
 
+// The child goes in every case, so that nothing of the connection can be sent later.
 EFI_STATUS EFIAPI Disconnect(KovaHttpProtocol*, HttpContext* context) {
   if (!context || !context->tcp.tcp) return EFI_INVALID_PARAMETER;
-  const EFI_STATUS status = TcpClose(context->tcp);
-  if (EFI_ERROR(status)) {
-    StatusCodeDebugPrint(u"HTTP close fail %r\n", status);
-    return status;
-  }
-  ReleaseTcpInstance(context->imageHandle, context->tcp);
-  return EFI_SUCCESS;
+  const EFI_STATUS status = CloseTcpConnection(context->imageHandle, context->tcp);
+  if (EFI_ERROR(status)) StatusCodeDebugPrint(u"HTTP close fail %r\n", status);
+  return status;
 }
 
 EFI_STATUS EFIAPI DownloadFile(KovaDownloadProtocol* self, const char* host, const char* path, uint8_t unzip,
@@ -237,7 +234,7 @@ EFI_STATUS HTTP_RecieveFile(HttpContext& context, PoolPtr<uint8_t[]>& body, size
     body = reader.TakeBody(size);
     return EFI_SUCCESS;
   }
-  if (status == EFI_CONNECTION_FIN || status == EFI_TIMEOUT) return status;
+  if (status == EFI_CONNECTION_FIN || status == EFI_TIMEOUT || status == EFI_NO_MEDIA) return status;
   return kCommandFailed;
 }
 

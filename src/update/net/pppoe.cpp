@@ -6,6 +6,7 @@
 #include "update/net/dns_message.h"
 #include "update/net/pppoe_link.h"
 #include "update/net/protocols.h"
+#include "update/net/transport.h"
 
 struct PppoeContext {
   EFI_SERVICE_BINDING_PROTOCOL* binding;
@@ -20,7 +21,8 @@ struct PppoeContext {
   EFI_EVENT timer;
   EFI_MANAGED_NETWORK_COMPLETION_TOKEN receive;
   bool receiving;
-  bool ready;  // the link is made
+  bool ready;      // the link is made
+  bool published;  // KovaPppoeData tells of this session
   PppoeConfig* config;
   pppoe::PppoeLink link;
 };
@@ -36,6 +38,22 @@ constexpr unsigned kDiscoveryWaitSteps = 10 * 100;
 constexpr unsigned kSessionWaitSteps = 120 * 100;
 
 constexpr uint8_t kServiceName[] = {'B', 'I', 'O', 'S'};
+constexpr uint16_t kEveryType = 0;
+// How long our LCP Terminate-Request waits for the peer's Ack before the PADT goes.
+constexpr unsigned kTerminateAckWaitSteps = 100;
+
+KovaPppoeData* PublishedSession() {
+  KovaPppoeData* data = nullptr;
+  if (EFI_ERROR(gBS->LocateProtocol(&KovaPppoeData::kGuid, nullptr, reinterpret_cast<void**>(&data)))) return nullptr;
+  return data;
+}
+
+// The record says at once that the session is gone, and the connections over it are given up.
+void PPPOE_Withdraw_Session(PppoeContext* context) {
+  if (!context->published) return;
+  context->published = false;
+  if (KovaPppoeData* data = PublishedSession()) data->valid = 0;
+}
 
 EFI_IPv4_ADDRESS AddressIn(const uint8_t (&bytes)[4]) { return {{bytes[0], bytes[1], bytes[2], bytes[3]}}; }
 
@@ -125,10 +143,12 @@ void EFIAPI PPPOE_Frame_Received(EFI_EVENT, void* cookie) {
     context->receiving = false;
     return;
   }
-  // The Ethernet header comes from the receive record, the rest from the packet data, as far as it goes.
+  // The Ethernet header comes from the receive record, the rest from the packet data, as far as it goes. Frames
+  // of other protocols, which the session's filter lets through, are not ours.
+  const bool pppoeType = data->ProtocolType == pppoe::kDiscoveryType || data->ProtocolType == pppoe::kSessionType;
   uint8_t frame[pppoe::kFrameCapacity];
   const size_t size = std::min<size_t>(data->DataLength, sizeof frame - pppoe::kEthernetHeaderSize);
-  if (data->DestinationAddress && data->SourceAddress && data->PacketData) {
+  if (pppoeType && data->DestinationAddress && data->SourceAddress && data->PacketData) {
     memcpy(frame + pppoe::kDestinationAt, data->DestinationAddress, sizeof(pppoe::Mac));
     memcpy(frame + pppoe::kSourceAt, data->SourceAddress, sizeof(pppoe::Mac));
     frame[pppoe::kEtherTypeAt] = static_cast<uint8_t>(data->ProtocolType >> 8);
@@ -137,6 +157,10 @@ void EFIAPI PPPOE_Frame_Received(EFI_EVENT, void* cookie) {
     const ByteView bytes = ViewBytes(frame, pppoe::kEthernetHeaderSize + size);
     if (bytes.size() >= pppoe::kHeaderSize) PPPOE_Log_Frame(bytes);
     context->link.Receive(bytes);
+    if (context->published && context->link.State() == pppoe::kEndedByServer) {
+      PPPOE_Withdraw_Session(context);
+      gNetLinkLost = true;
+    }
   }
   gBS->SignalEvent(data->RecycleEvent);
   token.Status = EFI_NOT_READY;
@@ -308,8 +332,9 @@ EFI_STATUS EFIAPI PPPOE_Discovery(KovaPppoeProtocol*, PppoeContext* context) {
     StatusCodeDebugPrint(u"Discovery fail\n");
     return EFI_UNSUPPORTED;
   }
-  // The session goes on with the old filter when the card refuses the new one.
-  status = PPPOE_Set_Mnp_Filter(context, pppoe::kSessionType);
+  // The session goes on with the old filter when the card refuses the new one. The card's filter takes one type or
+  // all, and the session needs both of PPPoE's: its own frames, and the concentrator's PADT that may end it.
+  status = PPPOE_Set_Mnp_Filter(context, kEveryType);
   if (EFI_ERROR(status)) StatusCodeDebugPrint(u"Mnp Configuration Data Fail = %r\n", status);
   return EFI_SUCCESS;
 }
@@ -362,21 +387,25 @@ EFI_STATUS EFIAPI PPPOE_Session(KovaPppoeProtocol*, PppoeContext* context, EFI_I
   *dns = result.dns;
   const EFI_STATUS published = Init_MnpConfig(context);
   if (EFI_ERROR(published)) StatusCodeDebugPrint(u"Init_MnpConfig = %r\n", published);
+  context->published = !EFI_ERROR(published);
   return published;
 }
 
 EFI_STATUS EFIAPI PPPOE_Stop(KovaPppoeProtocol*, PppoeContext* context) {
   if (!context || !context->ready) return EFI_INVALID_PARAMETER;
-  KovaPppoeData* data = nullptr;
-  if (!EFI_ERROR(gBS->LocateProtocol(&KovaPppoeData::kGuid, nullptr, reinterpret_cast<void**>(&data))) && data) {
-    data->valid = 0;
-  }
+  if (KovaPppoeData* data = PublishedSession()) data->valid = 0;
+  context->published = false;
+  // PPP ends first, while session frames still come in, and the PADT follows.
+  PppoeLink& link = context->link;
+  link.CloseLink();
+  if (context->receiving) WaitFor(context, kTerminateAckWaitSteps, [&] { return link.LinkClosed(); });
   const EFI_STATUS status = PPPOE_Set_Mnp_Filter(context, pppoe::kDiscoveryType);
   if (EFI_ERROR(status)) {
     StatusCodeDebugPrint(u"Change Discovery Mode = %r\n", status);
+    link.Terminate();
     return status;
   }
-  context->link.Terminate();
+  link.Terminate();
   PPPOE_Record_Concentrator(context);
   if (context->receive.Event) {
     context->mnp->Cancel(context->mnp, &context->receive);

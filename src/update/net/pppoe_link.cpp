@@ -234,12 +234,26 @@ void PppoeLink::SendPadt(uint16_t sessionId) {
   send_(cookie_, NewDiscoveryFrame(server_, client_, kPadt, sessionId).View());
 }
 
+void PppoeLink::CloseLink() {
+  if (state_ != kSession || closing_) return;
+  closing_ = true;
+  // Nothing of the session is asked for again.
+  lcp_.requestPending = ipcp_.requestPending = papPending_ = false;
+  SetStep(Step::kDone);
+  if (lcp_.state < kReqSent) return;
+  StatusCodeDebugPrint(u"LCP Send Terminate Request\n");
+  Send(kLcp, kTermReq, ++nextId_, {}, RequestLength());
+  lcp_.state = kClosing;
+}
+
 void PppoeLink::Terminate() {
   if (state_ == kIdle) {
     StatusCodeDebugPrint(u"PPPOE Current State is IDLE\n");
     return;
   }
-  if (state_ == kSession) SendPadt(sessionId_);
+  // A concentrator that ended the session while we were closing it hears our PADT all the same.
+  if (state_ == kSession || closing_) SendPadt(sessionId_);
+  closing_ = false;
   state_ = kIdle;
   StatusCodeDebugPrint(u"PPPOEState set to IDLE\n");
   haveAcName_ = haveAcCookie_ = false;
@@ -248,6 +262,13 @@ void PppoeLink::Terminate() {
 
 void PppoeLink::Fail(Failure why) {
   if (failure_ == kNoFailure) failure_ = why;
+}
+
+void PppoeLink::EndByPeer(Failure why) {
+  state_ = kEndedByServer;
+  Fail(why);
+  lcp_.requestPending = ipcp_.requestPending = papPending_ = false;
+  StatusCodeDebugPrint(u"PPPoE session ended by the concentrator\n");
 }
 
 bool PppoeLink::PayloadMayBeLogged(ByteView frame) {
@@ -363,8 +384,7 @@ void PppoeLink::ReceiveDiscovery(const PppoeFrame& frame) {
       } else {
         StatusCodeDebugPrint(u"PPPOEReceivePADT\n");
         if (session != sessionId_) return;
-        state_ = kEndedByServer;
-        Fail(kDiscoveryFailed);
+        EndByPeer(kDiscoveryFailed);
       }
       return;
     default: StatusCodeDebugPrint(u"PPPOE Debug Message: unkown packet code 0x%x\n", frame.Code()); return;
@@ -908,6 +928,9 @@ void PppoeLink::Perform(const Cell& cell, Cp& cp, const Packet& packet, bool lcp
       return;
     case Op::kTermAck:
       Send(protocol, kTermAck, packet.id, packet.data);
+      // A peer that ends an open LCP ends the session with it; one that terminates during the negotiation only
+      // starts it again.
+      if (lcp && cp.state == kOpened && state_ == kSession) return EndByPeer(kLcpFailed);
       Enter(cp, cell.ok, lcp);
       return;
     case Op::kTermReq:
@@ -943,6 +966,8 @@ void PppoeLink::ReceivePap(const Packet& packet) {
   } else if (packet.code == kPapNak) {
     papPending_ = false;
     papState_ = kPapNak;
+    // Before the LCP termination that follows it, so that the session fails as a refused login.
+    Fail(kPapFailed);
   }
 }
 
@@ -969,6 +994,7 @@ void PppoeLink::ReceiveChap(const Packet& packet) {
     if (ipcp_.state == kInitial) ipcp_.state = kAckRcvd;
   } else if (packet.code == kChapFailure && packet.id == chapId_) {
     chapState_ = kChapFailure;
+    Fail(kChapFailed);
   }
 }
 

@@ -139,7 +139,12 @@ class PppoeLink {
   // Called over and over once discovery has a session: nothing while the session is being set up, then success
   // with the addresses, or the error that ended it (EFI_NOT_READY before discovery has a session).
   std::optional<EFI_STATUS> AdvanceSession(SessionResult& result);
-  // Sends a PADT while a session is up, and forgets the access concentrator.
+  // Ends the session from this end, first in PPP: an LCP Terminate-Request. The caller waits a moment for
+  // LinkClosed, then calls Terminate for the PADT.
+  void CloseLink();
+  // Nothing more to wait for before the PADT: the peer acked our Terminate-Request, or the session has ended.
+  bool LinkClosed() const { return state_ != kSession || lcp_.state != kClosing; }
+  // Sends a PADT while a session is up or this end is closing it, and forgets the access concentrator.
   void Terminate();
 
   PppoeState State() const { return state_; }
@@ -217,6 +222,8 @@ class PppoeLink {
   void ReceivePads(const PppoeFrame& frame);
   void ReceiveSession(const PppoeFrame& frame);
   void Fail(Failure why);
+  // The concentrator ended the session: at once, with the failure given unless an earlier one stands.
+  void EndByPeer(Failure why);
 
   void Send(uint16_t protocol, uint8_t code, uint8_t id, ByteView data, size_t padTo = 0);
   // The length of this end's current Configure-Request: 14 for LCP, 10 and 6 for each DNS address asked for in IPCP.
@@ -272,6 +279,7 @@ class PppoeLink {
   bool papPending_ = false;
   Step step_ = Step::kStart;
   int stepTicks_ = 0, requestTicks_ = 0, requestTries_ = 0;
+  bool closing_ = false;  // CloseLink has begun; the PADT is ours to send
   PppoeFrame lastRequest_;
   uint16_t lastRequestProtocol_ = 0;
 };

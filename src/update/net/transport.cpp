@@ -35,10 +35,11 @@ EFI_STATUS WaitFor(const volatile uint8_t& done, uint64_t limit, Poll poll) {
     CloseEvent(timer);
     return status;
   }
-  while (!done && !gTimedOut) poll();
+  while (!done && !gTimedOut && !gNetLinkLost) poll();
   gBS->SetTimer(timer, TimerCancel, 0);
   CloseEvent(timer);
-  return done ? EFI_SUCCESS : EFI_TIMEOUT;
+  if (done) return EFI_SUCCESS;
+  return gNetLinkLost ? EFI_NO_MEDIA : EFI_TIMEOUT;
 }
 
 template <class Binding>
@@ -319,7 +320,7 @@ EFI_STATUS TcpReceive(TcpInstance& record, ByteView& segment) {
   if (EFI_ERROR(status)) return status;
   status = WaitFor(record.receiveDone, kTcpIdleLimit, [&] { record.tcp->Poll(record.tcp); });
   if (EFI_ERROR(status)) {
-    StatusCodeDebugPrint(u"HTTP server silent\n");
+    StatusCodeDebugPrint(status == EFI_TIMEOUT ? u"HTTP server silent\n" : u"HTTP receive ended: %r\n", status);
     record.tcp->Cancel(record.tcp, &record.receiveToken.CompletionToken);
     return status;
   }
@@ -342,4 +343,20 @@ EFI_STATUS TcpClose(TcpInstance& record) {
   }
   record.closeDone = 0;
   return record.closeToken.CompletionToken.Status;
+}
+
+EFI_STATUS CloseTcpConnection(EFI_HANDLE image, TcpInstance& record) {
+  EFI_STATUS status = EFI_SUCCESS;
+  if (record.tcp && !gNetLinkLost) {
+    // A pending receive would take the peer's FIN as its own end; it is not wanted any more.
+    record.tcp->Cancel(record.tcp, &record.receiveToken.CompletionToken);
+    status = TcpClose(record);
+    // A connection that was never made, or that the peer reset, has nothing to close.
+    if (status == EFI_NOT_STARTED || status == EFI_CONNECTION_RESET) status = EFI_SUCCESS;
+    StatusCodeDebugPrint(u"TCP close: %r\n", status);
+  } else if (record.tcp) {
+    StatusCodeDebugPrint(u"TCP connection given up with its link\n");
+  }
+  ReleaseTcpInstance(image, record);
+  return status;
 }

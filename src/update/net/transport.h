@@ -15,7 +15,8 @@ inline constexpr size_t kTcpSegmentSize = 4096;  // the most one receive takes
 inline constexpr uint64_t kUdpWaitLimit = 10 * 10'000'000ull;
 inline constexpr uint64_t kTcpConnectLimit = 20 * 10'000'000ull;  // beyond TCP's own 15 s
 inline constexpr uint64_t kTcpIdleLimit = 30 * 10'000'000ull;     // a server silent this long has failed
-inline constexpr uint64_t kTcpCloseLimit = 10 * 10'000'000ull;
+// Our FIN, the peer's, and TCP's one second of TIME-WAIT.
+inline constexpr uint64_t kTcpCloseLimit = 4 * 10'000'000ull;
 
 struct UdpInstance {
   EFI_SERVICE_BINDING_PROTOCOL* binding;
@@ -60,6 +61,11 @@ struct TcpInstance {
 // The service-binding handle that the front end chose.
 inline EFI_HANDLE gNetDeviceHandle;
 
+// Set when the link under IP has gone (a PPPoE session that the concentrator ended), and cleared when a new one is
+// made. Every wait ends at once with EFI_NO_MEDIA, and connections are given up without a word: whatever went out
+// now would leave outside the session.
+inline volatile bool gNetLinkLost;
+
 EFI_STATUS CreateUdpInstance(EFI_HANDLE image, UdpInstance& record);
 EFI_STATUS DestroyUdpInstance(EFI_HANDLE image, UdpInstance& record);
 EFI_STATUS InitializeInstanceData(UdpInstance& record);
@@ -81,6 +87,10 @@ EFI_STATUS TcpTransmit(TcpInstance& record, ByteView data);
 // One segment, into the record's buffer; EFI_CONNECTION_FIN when the peer has closed, EFI_TIMEOUT when it is silent.
 EFI_STATUS TcpReceive(TcpInstance& record, ByteView& segment);
 EFI_STATUS TcpClose(TcpInstance& record);
+// Ends a connection tidily and gives back its child: our FIN, then a short wait for the peer's. A peer that does not
+// answer in time is left as it is. Nothing is sent once the link has gone; a record without a connection is only
+// released. Succeeds unless the close failed.
+EFI_STATUS CloseTcpConnection(EFI_HANDLE image, TcpInstance& record);
 
 // Adds the routes that have a gateway; the first failure is logged and returned.
 EFI_STATUS AddRoutes(EFI_UDP4_PROTOCOL* udp, const NetConfigRecord& routes);

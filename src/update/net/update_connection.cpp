@@ -5,6 +5,7 @@
 #include "platform/protocol.h"
 #include "update/net/dns_client.h"
 #include "update/net/http_client.h"
+#include "update/net/transport.h"
 
 namespace {
 
@@ -227,6 +228,7 @@ ConnectResult ConnectToUpdateServer(const char* host) {
       !gNetworkProtocols.download) {
     return {EFI_NOT_READY, NoConnection};
   }
+  gNetLinkLost = false;
   ConnectResult result = StartLink();
   if (EFI_ERROR(result.status)) return result;
   result = Resolve(host);
@@ -249,9 +251,31 @@ ConnectResult ConnectWithFixedAddresses(const char* host) {
   return result;
 }
 
+void CloseServerConnection() {
+  UpdateConnection& c = Connection();
+  KovaHttpProtocol* http = gNetworkProtocols.http;
+  if (http && c.http && c.http->tcp.tcp) http->HTTP_Disconnect(http, c.http);
+}
+
+EFI_STATUS ReopenServerConnection() {
+  UpdateConnection& c = Connection();
+  KovaHttpProtocol* http = gNetworkProtocols.http;
+  if (!c.connected || !http || !c.http) return EFI_NOT_READY;
+  if (c.http->tcp.tcp) return EFI_SUCCESS;
+  if (gNetLinkLost) return EFI_NO_MEDIA;
+  const EFI_HANDLE card = CardAt(c.tcpCards, c.tcpCount, c.interfaceIndex);
+  const EFI_STATUS status = http->HTTPConnect(http, card, Routes(), c.http);
+  StatusCodeDebugPrint(u"Update server connected again: %r\n", status);
+  return status;
+}
+
+bool LinkLost() { return gNetLinkLost; }
+
 bool StopUpdateConnection() {
   UpdateConnection& c = Connection();
   const ConnectionType type = c.connected ? c.connectedType : c.type;
+  // The server's connection ends before the link under it.
+  CloseServerConnection();
   if (type == ConnectionType::Dhcp && gNetworkProtocols.cable) gNetworkProtocols.cable->Stop(gNetworkProtocols.cable);
   if (type == ConnectionType::Pppoe && gNetworkProtocols.pppoe) StopPppoe();
   c.cableCards.reset();

@@ -69,8 +69,17 @@ ConnectResult ConnectToUpdateServer(const char* host);
 // has no address configuration to try.
 ConnectResult ConnectWithFixedAddresses(const char* host);
 
-// Takes the connection down and forgets the cards; true when it was connected.
+// Takes the connection down and forgets the cards; true when it was connected. The server's connection is closed
+// first, then a PPPoE session is ended.
 bool StopUpdateConnection();
+
+// Ends the connection with the update server, and keeps the link under it.
+void CloseServerConnection();
+// A connection with the update server over the link that is up, for a request after CloseServerConnection.
+EFI_STATUS ReopenServerConnection();
+
+// The link under the connection has gone (the concentrator ended the PPPoE session).
+bool LinkLost();
 
 // Clears the login fields.
 void ForgetLogin();

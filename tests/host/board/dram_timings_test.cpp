@@ -70,7 +70,7 @@ class DramTimings : public FirmwareTest {
 
 TEST_F(DramTimings, TheItemsDependOnTheController) {
   const std::tuple<ProcessorKind, EFI_STRING_ID, std::optional<uint8_t>> cases[] = {
-      {ProcessorKind::Dct, 1981, 1},        {ProcessorKind::Dct, 2029, 1},       {ProcessorKind::Dct, 2104, {}},
+      {ProcessorKind::Dct, 1981, 1},        {ProcessorKind::Dct, 2029, 1},       {ProcessorKind::Dct, 2104, 1},
       {ProcessorKind::SmnUnit1A, 2104, 1},  {ProcessorKind::SmnUnit0A, 2203, 1}, {ProcessorKind::SmnUnit1A, 2029, {}},
       {ProcessorKind::Unknown, 1981, {}},   {ProcessorKind::Dct, 1913, 255},     {ProcessorKind::Unknown, 1936, 255},
       {ProcessorKind::SmnUnit1A, 9999, {}},
@@ -92,6 +92,8 @@ TEST_F(DramTimings, TheOlderControllerReadsEachDctByItself) {
   EXPECT_EQ(Text(1993, 1), u"  801");  // 0x321
   EXPECT_EQ(Text(1981, 0), u"   16");
   EXPECT_EQ(Text(1983, 0), u"   18");
+  EXPECT_EQ(Text(2104, 0), u"   18");  // the board's form names the read and the write delay
+  EXPECT_EQ(Text(2106, 0), u"   18");
   EXPECT_EQ(Text(1981, 1), u"    0");
   EXPECT_EQ(Text(2027, 0), u"    1");  // its bit is clear, and it counts from 1
   EXPECT_EQ(select & ~0x7u, 0xF0u);    // the other bits of the select register stay

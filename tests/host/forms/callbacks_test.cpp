@@ -65,15 +65,60 @@ TEST_F(Callbacks, ChangingSeesTheOldValueAndChangedFollowsWithWhatTheDriverLeft)
   EXPECT_FALSE(InDriverCall || LoadingDefaults);
 }
 
-TEST_F(Callbacks, AFailedChangingGetsNoChanged) {
+TEST_F(Callbacks, ADriverThatTakesNoPartLetsTheChangeStandAndARefusalKeepsTheOldValue) {
   Open(DriverForm({0}).Checkbox(Interactive(1)));
-  for (const auto& [answer, kept] : {std::pair{EFI_UNSUPPORTED, 0}, {EFI_DEVICE_ERROR, 0}, {EFI_NOT_FOUND, 1}}) {
+  const Call changing{kChanging, 1, EFI_IFR_TYPE_BOOLEAN, 1};
+  const Call changed{kChanged, 1, EFI_IFR_TYPE_BOOLEAN, 1};
+  struct Case {
+    EFI_STATUS answer;
+    EFI_STATUS result;
+    std::vector<Call> calls;
+    uint8_t cached;
+  };
+  for (const auto& [answer, result, calls, cached] : {
+           Case{EFI_UNSUPPORTED, EFI_SUCCESS, {changing, changed}, 1},
+           Case{EFI_ACCESS_DENIED, EFI_ACCESS_DENIED, {changing}, 0},
+           Case{EFI_DEVICE_ERROR, EFI_DEVICE_ERROR, {changing}, 0},
+           Case{EFI_NOT_FOUND, EFI_NOT_FOUND, {changing}, 0},  // it keeps what the driver left
+       }) {
+    SCOPED_TRACE(answer);
+    SetCached(1, 0);
     driver.calls.clear();
-    driver.onCallback = [status = answer](auto&...) { return status; };
-    EXPECT_EQ(Change(1, 1), answer);
-    EXPECT_THAT(driver.calls, ElementsAre(Call{kChanging, 1, EFI_IFR_TYPE_BOOLEAN, 1}));
-    EXPECT_EQ(CachedStore(1)[0], kept);
+    // Neither what a driver does to the value while it refuses or takes no part, nor what it asks for, is taken.
+    driver.onCallback = [status = answer](const Call& call, EFI_IFR_TYPE_VALUE& value, auto& request) {
+      if (call.action != kChanging) return EFI_SUCCESS;
+      value.b = false;
+      request = EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD;
+      return status;
+    };
+    EXPECT_EQ(Change(1, 1), result);
+    EXPECT_EQ(driver.calls, calls);
+    EXPECT_EQ(CachedStore(1)[0], cached);
   }
+}
+
+TEST_F(Callbacks, OnlyTheDriverItselfCanTakeNoPart) {
+  Open(DriverForm({0}).Checkbox(Interactive(1)).End().Action(Interactive(2), 33));
+  driver.onCallback = [](auto&...) { return EFI_UNSUPPORTED; };
+  EXPECT_EQ(CallActionControlCallback(Question(2), 2), EFI_SUCCESS);
+  driver.WithdrawConfigAccess();
+  EXPECT_EQ(Change(1, 1), EFI_UNSUPPORTED);
+  EXPECT_EQ(CachedStore(1)[0], 0);
+}
+
+TEST_F(Callbacks, ATextThatTheDriverTakesNoPartInIsStoredAsTyped) {
+  Open(DriverForm({'a', 0, 0, 0}).String(Interactive(1), 0, 2));
+  driver.onCallback = [this](const Call& call, EFI_IFR_TYPE_VALUE& value, auto&) {
+    if (call.action != kChanging) return EFI_SUCCESS;
+    value.string = AddStringAllLanguages(driver.Handle(), u"zz");
+    return EFI_UNSUPPORTED;
+  };
+  SaveControlOldValue(&Question(1));
+  SetVariableValue(Question(1).variableIndex, 0, 4, Bytes{'o', 0, 'k', 0}.data());
+  EXPECT_EQ(Send(1, CallbackKind::Change), EFI_SUCCESS);
+  EXPECT_EQ(CachedStore(1), (Bytes{'o', 0, 'k', 0}));
+  ASSERT_EQ(driver.calls.size(), 2u);
+  EXPECT_EQ(host::HiiString(driver.Handle(), driver.calls[1].value), u"ok");
 }
 
 TEST_F(Callbacks, AnOldValueThatWasNeverUsedStaysOutOfOtherQuestions) {

@@ -46,6 +46,16 @@ TEST_F(FormSubmit, ReturnsAFailedWriteAndGoesOn) {
   EXPECT_EQ(host::StoredVariable(u"Efi", kDriverStoreGuid), (Bytes{10, 2}));
 }
 
+TEST_F(FormSubmit, ADriverThatKeepsItsStoreToItselfHasNotTakenTheForm) {
+  OpenThreeChangedForms();
+  driver.extractStatus = EFI_NOT_FOUND;
+  EXPECT_EQ(SubmitPage(Question(1).pageId), EFI_NOT_FOUND);
+  EXPECT_TRUE(driver.routed.empty());
+  ClearVisitedPages();
+  EXPECT_EQ(DiscardPage(Question(1).pageId), EFI_SUCCESS);
+  EXPECT_EQ(CachedStore(1), (Bytes{10, 20, 30}));
+}
+
 TEST_F(FormSubmit, TakesAWholeOrderedListAndSkipsWhatDoesNotFit) {
   Ifr forms = DriverForm(Bytes(11));
   Open(forms.OrderedList({.id = 1}, 5).Option(5, 1, 2).End().Numeric({.id = 2, .offset = 10}, 2));

@@ -25,7 +25,7 @@ std::vector<gfx::TypefaceId> Fallbacks() {
 
 class FontProviderTest : public FirmwareTest {
  protected:
-  const host::Bytes latin = ReadFontFile("latin"), han = ReadFontFile("han"), hangul = ReadFontFile("hangul");
+  const host::Bytes latin = ReadFontFile("latin"), han = ReadFontFile("han"), japanese = ReadFontFile("japanese");
 };
 
 TEST_F(FontProviderTest, TheBuiltInFontIsTheDefaultAndLoadsOnce) {
@@ -69,7 +69,7 @@ TEST_F(FontProviderTest, StreamFacesServeAsFallbackWhileTheyLive) {
     EXPECT_FALSE(font.HasGlyph(U'起'));
     EXPECT_TRUE(font.HasGlyph(U'A')) << "the id of a released face stands for the default";
 
-    const Ref<FontFace> first = CreateTypefaceFromStream(StreamOver(hangul));
+    const Ref<FontFace> first = CreateTypefaceFromStream(StreamOver(japanese));
     const Ref<FontFace> second = CreateTypefaceFromStream(StreamOver(han));
     EXPECT_THAT(Fallbacks(), ElementsAre(first->UniqueId(), second->UniqueId()));
     EXPECT_NE(first->Family(), second->Family());

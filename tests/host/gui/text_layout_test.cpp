@@ -73,6 +73,23 @@ TEST_F(TextLayoutTest, BreaksAtWords) {
     EXPECT_EQ(CTextLayout::WrapWords(text, paint, Width(fits)), line.size()) << host::ToUtf8(text);
 }
 
+TEST_F(TextLayoutTest, ChineseAndJapaneseBreakBetweenAnyTwoCharactersButBeforeNoClosingMark) {
+  const struct {
+    Text text, fits, line;
+  } cases[] = {
+      {u"更新すると有効", u"更新すると有", u"更新すると有"},
+      {u"再起動します。続行", u"再起動します", u"再起動しま"},  // the full stop stays with its word
+      {u"経由で BIOS。次", u"経由で BIOS", u"経由で "},         // and so does a Latin word before it
+      {u"有効（自動）", u"有効（", u"有効"},                    // an opening mark goes with what follows
+      {u"更新ファイル", u"更新フ", u"更新"},                    // a small kana never starts a line
+      {u"BIOS を更新", u"BIOS を", u"BIOS を"},
+      {u"업데이트하면 활성", u"업데이트하면 활", u"업데이트하면 "},  // Korean breaks at its spaces
+      {u"Internet 更新", u"Internet", u"Internet "},
+  };
+  for (const auto& [text, fits, line] : cases)
+    EXPECT_EQ(CTextLayout::WrapWords(text, paint, Width(fits)), line.size()) << host::ToUtf8(text);
+}
+
 TEST_F(TextLayoutTest, TheCharacterThatReachesTheWidthStaysOnItsLine) {
   EXPECT_EQ(CTextLayout::WrapChars(u"ab cdef", paint, Width(u"ab c")), 4u);
   EXPECT_EQ(CTextLayout::WrapChars(u"ab cdef", paint, Width(u"ab c") + 1), 5u);
@@ -206,7 +223,7 @@ constexpr Text kNineLanguages[] = {
 };
 
 TEST_F(TextLayoutTest, WrapsAndAlignsNineLanguagesWithNoGlyphMissing) {
-  const host::Bytes files[] = {ReadFontFile("latin"), ReadFontFile("han"), ReadFontFile("hangul")};
+  const host::Bytes files[] = {ReadFontFile("latin"), ReadFontFile("han"), ReadFontFile("japanese")};
   std::vector<Ref<FontFace>> faces;
   for (const host::Bytes& file : files)
     faces.push_back(CreateTypefaceFromStream(Ref<gfx::Stream>::Adopt(new gfx::MemoryStream(file))));

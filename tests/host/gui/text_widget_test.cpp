@@ -1,8 +1,12 @@
 #include "gui/widget/text_widget.h"
 
+#include <cstring>
+
+#include "forms/strings/hii_strings.h"
 #include "gui/app/gui_fonts.h"
 #include "tests/host/support/gui_assets.h"
 #include "tests/host/support/gui_test.h"
+#include "tests/host/support/screen.h"
 
 namespace {
 
@@ -138,6 +142,24 @@ TEST_F(TextWidgetTest, FieldsOfALineInColumnsGoToTheirStops) {
   EXPECT_TRUE(Ink(IntRect::At(120, 90, 280, 30)).IsEmpty());  // a line of one field
 }
 
+// The same characters, in the shapes that each language expects.
+TEST_F(TextWidgetTest, JapaneseDrawsItsChineseCharactersInItsOwnFont) {
+  OpenGui();
+  CTextWidget& text = AddText(IntRect::FromSize(200, 30));
+  text.SetText(u"冷却を解除");
+  const auto drawn = [&](const char* language) {
+    std::fill(std::begin(CurrentLanguage), std::end(CurrentLanguage), 0);
+    std::copy_n(language, std::strlen(language), CurrentLanguage);
+    text.GetElement().Invalidate();
+    return CaptureScreen(IntRect::FromSize(200, 30));
+  };
+  const gfx::Bitmap chinese = drawn("zh-cht"), japanese = drawn("ja-JP");
+  EXPECT_FALSE(SamePixels(japanese, chinese));
+  EXPECT_TRUE(SamePixels(drawn("de-DE"), chinese));
+  EXPECT_TRUE(SamePixels(drawn("ja-JP"), japanese));
+  drawn("en-US");
+}
+
 class FontFileTest : public TextWidgetTest {
  protected:
   FontFileTest() : TextWidgetTest({.fontFiles = false}) {}
@@ -146,7 +168,7 @@ class FontFileTest : public TextWidgetTest {
 TEST_F(FontFileTest, AFontIsChosenByItsFileAndABrokenOneIsSkipped) {
   volume.AddSection(kGuiFontFiles[0], EFI_SECTION_RAW, host::Bytes(100, 0x55));
   volume.AddSection(kGuiFontFiles[1], EFI_SECTION_RAW, ReadFontFile("han"));
-  volume.AddSection(kGuiFontFiles[2], EFI_SECTION_RAW, ReadFontFile("hangul"));
+  volume.AddSection(kGuiFontFiles[2], EFI_SECTION_RAW, ReadFontFile("japanese"));
   OpenGui();
   EXPECT_NE(FindGuiTypeface(), gfx::kDefaultTypeface);
   EXPECT_EQ(FindGuiTypeface(&kGuiFontFiles[0]), FindGuiTypeface());

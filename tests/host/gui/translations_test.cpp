@@ -1,8 +1,10 @@
 // Every language of the driver's and the board's string packages, as the build made them, against English and the
 // fonts that the screens draw with.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 
 #include "gfx/font/font_file.h"
@@ -63,10 +65,35 @@ std::string Narrow(const std::u16string& text) {
   return narrow;
 }
 
-// Numbers, units, abbreviations and colour codes read the same in every language; anything with a word in it does not.
-bool NeedsTranslation(const std::u16string& text) {
-  static const std::regex specifier("%(%|0?(\\*|\\d*)l?[dixXp]|[saScgGr])"), word("[a-z]{2}");
-  return std::regex_search(std::regex_replace(Narrow(text), specifier, ""), word);
+using Words = std::set<std::string>;
+
+// The words that English writes in small letters somewhere.
+Words SmallWords(const Texts& english) {
+  static const std::regex word("[A-Za-z]*[a-z][A-Za-z]*");
+  Words words;
+  for (const auto& [id, text] : english) {
+    const std::string narrow = Narrow(text);
+    for (auto each = std::sregex_iterator(narrow.begin(), narrow.end(), word); each != std::sregex_iterator(); ++each) {
+      std::string found = each->str();
+      std::transform(found.begin(), found.end(), found.begin(), [](char c) { return std::tolower(c); });
+      words.insert(found);
+    }
+  }
+  return words;
+}
+
+// Numbers, units, abbreviations and colour codes read the same in every language; anything with a word in it does not,
+// also a word in capitals ("CPU FAN") that English writes in small letters elsewhere.
+bool NeedsTranslation(const std::u16string& text, const Words& smallWords = {}) {
+  static const std::regex specifier("%(%|0?(\\*|\\d*)l?[dixXp]|[saScgGr])"), word("[a-z]{2}"), capitals("[A-Z]{2,}");
+  const std::string plain = std::regex_replace(Narrow(text), specifier, "");
+  if (std::regex_search(plain, word)) return true;
+  for (auto each = std::sregex_iterator(plain.begin(), plain.end(), capitals); each != std::sregex_iterator(); ++each) {
+    std::string found = each->str();
+    std::transform(found.begin(), found.end(), found.begin(), [](char c) { return std::tolower(c); });
+    if (smallWords.count(found)) return true;
+  }
+  return false;
 }
 
 class TranslationsTest : public FirmwareTest {
@@ -80,18 +107,19 @@ TEST_F(TranslationsTest, EveryLanguageHasEveryTextThatEnglishHas) {
     auto languages = ReadLanguages(host::ReadHostFile(BuildPath(file)));
     const Texts& english = languages["en-US"];
     ASSERT_GT(english.size(), 100u) << file;
+    const Words smallWords = SmallWords(english);
     for (const char* language : kLanguages) {
       ASSERT_TRUE(languages.count(language)) << file << " lacks " << language;
       const Texts& translated = languages[language];
       for (const auto& [id, text] : english)
-        EXPECT_TRUE(translated.count(id) || !NeedsTranslation(text))
+        EXPECT_TRUE(translated.count(id) || !NeedsTranslation(text, smallWords))
             << file << ": " << language << " lacks string " << id << " \"" << Narrow(text) << "\"";
     }
   }
 }
 
 TEST_F(TranslationsTest, TheFontsHaveEveryCharacterOfEveryLanguage) {
-  const host::Bytes files[] = {ReadFontFile("latin"), ReadFontFile("han"), ReadFontFile("hangul")};
+  const host::Bytes files[] = {ReadFontFile("latin"), ReadFontFile("han"), ReadFontFile("japanese")};
   std::vector<Ref<FontFace>> faces;
   for (const host::Bytes& file : files)
     faces.push_back(CreateTypefaceFromStream(Ref<gfx::Stream>::Adopt(new gfx::MemoryStream(file))));
@@ -118,6 +146,9 @@ TEST_F(TranslationsTest, TheCheckTellsWordsFromNumbersAndUnits) {
   for (const char16_t* text : {u"2133 MT/s", u"SATA %d", u"USB %d", u"1.35 V", u"N/A",
                                u"[:C,09,FFFFB547,FF111316]3733 MT/s", u"SCSI %d LUN %d", u""})
     EXPECT_FALSE(NeedsTranslation(text));
+  const Words smallWords = SmallWords({{1, u"Fan off"}, {2, u"Usb stick"}});
+  EXPECT_TRUE(NeedsTranslation(u"CHA1 FAN", smallWords));
+  EXPECT_FALSE(NeedsTranslation(u"CPU %d", smallWords));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <gmock/gmock.h>
 
 #include "base/signal_guids.h"
+#include "forms/strings/hii_strings.h"
 #include "forms/variables/variable_cache.h"
 #include "gui/controls/choices/list_selection.h"
 #include "screens/dialogs/confirm_dialog.h"
 #include "screens/dialogs/dialog_frame.h"
 #include "screens/dialogs/edit_box_dialog.h"
+#include "screens/front/change_list.h"
 #include "screens/front/front_page.h"
 #include "string_ids.h"
 #include "tests/host/support/setup_test.h"
@@ -337,6 +339,28 @@ class PasswordDialog : public Dialogs {
   }
 };
 
+// A save lists a password by its state, in the language of setup, and never by its text.
+TEST_F(PasswordDialog, TheChangeListTellsOfAPasswordByItsStateAlone) {
+  const auto lines = [] {
+    std::vector<std::u16string> texts;
+    for (const PoolPtr<CHAR16>& line : BuildChangeList()) texts.emplace_back(line.get());
+    return texts;
+  };
+  SetAndReopen(u"first");
+  Press(SCAN_ESC);
+  EXPECT_THAT(lines(), ElementsAre(u"Administrator Password [Not Installed]->[Installed]"));
+  std::copy_n("de-DE", 6, CurrentLanguage);
+  EXPECT_THAT(lines(), ElementsAre(testing::Truly([](const std::u16string& line) {
+                return line.ends_with(u" [Nicht installiert]->[Installiert]");
+              })));
+  std::copy_n("en-US", 6, CurrentLanguage);
+
+  OpenRow(u"Administrator Password");
+  Fill({u"first", u"", u""});
+  Push(u"Ok");
+  EXPECT_THAT(lines(), testing::IsEmpty()) << "as it was at entry";
+}
+
 TEST_F(PasswordDialog, RefusesAShortOrMistypedPasswordAndStoresAGoodOne) {
   EXPECT_FALSE(Shows(u"Enter Current Password"));
   for (const auto& [first, second] : {std::pair{u"ab", u"ab"}, {u"secret", u"secrets"}, {u"", u""}}) {
@@ -349,6 +373,17 @@ TEST_F(PasswordDialog, RefusesAShortOrMistypedPasswordAndStoresAGoodOne) {
   Fill({u"a\bsécret7890123456789012", u"SCRET789012345678901"});
   EXPECT_TRUE(PasswordIs(u"SCRET789012345678901"));
   EXPECT_EQ(Focused(), u"Administrator Password");
+}
+
+// Blanks are characters of a password like any other that the prompts at power-on and at setup entry take.
+TEST_F(PasswordDialog, KeepsTheBlanksOfAPassword) {
+  Fill({u" my pass word~", u" my pass word~"});
+  EXPECT_TRUE(PasswordIs(u" MY PASS WORD~"));
+  OpenRow(u"Administrator Password");
+  Type(u" my pass");
+  EXPECT_TRUE(Shows(u"********"));
+  Fill({u" word~", u"", u""});
+  EXPECT_TRUE(Shows(u"Clear Old Password. Continue?"));
 }
 
 TEST_F(PasswordDialog, NeedsTheCurrentPasswordOnARetryToo) {

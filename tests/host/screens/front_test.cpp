@@ -4,14 +4,20 @@
 #include "forms/strings/hii_strings.h"
 #include "forms/variables/variable_cache.h"
 #include "lib/text.h"
+#include "screens/engine_pages/listed_settings.h"
+#include "screens/engine_pages/page_lookup.h"
+#include "screens/fan/fan_page.h"
 #include "screens/favourites/favourites.h"
 #include "screens/front/boot_menu_popup.h"
 #include "screens/front/change_list.h"
 #include "screens/front/date_time_dialog.h"
 #include "screens/front/front_page.h"
 #include "screens/front/save_reset_dialog.h"
+#include "screens/search/search.h"
+#include "tests/host/support/ifr_builder.h"
 #include "tests/host/support/setup_test.h"
 #include "tests/host/uefi/drive.h"
+#include "tests/host/uefi/hii.h"
 #include "tests/host/uefi/images.h"
 
 namespace {
@@ -85,6 +91,37 @@ TEST_F(FrontTest, TheChangeListTellsEveryVisibleSettingThatDiffersFromEntry) {
                                             u"Highest Card Address [ffffffffff]->[1fffffffff]",
                                             u"Board Lighting [While Running]->[Off]", u"Lighting Color [1cecfe]->[ab]",
                                             u"Serial Port [Enabled]->[Disabled]"));
+}
+
+// The change list, the search and the exported settings take a check box shown as a switch as a check box.
+TEST_F(FrontTest, ASwitchCountsWhereACheckBoxDoes) {
+  constexpr EFI_GUID kSwitchGuid = "7FDE1BF0-D936-4E50-AEF6-56A16D461CB6"_guid;
+  constexpr EFI_GUID kPumpStoreGuid = "5A5B5C5D-1112-4314-8516-171819202122"_guid;
+  constexpr EFI_STRING_ID kPump = 4, kMore = 5;
+  const Ifr forms = Ifr()
+                        .Formset(kBoardFormsetGuid)
+                        .EfiVarstore(1, kPumpStoreGuid, "Pump", 1)
+                        .Form(30000, Ifr::kFormsetTitle)
+                        .Ref(30001, {.store = 0, .prompt = kMore})
+                        .End()
+                        .Form(30001, kMore)
+                        .Checkbox({.id = 1, .store = 1, .prompt = kPump})
+                        .Op(EFI_IFR_GUID_OP, kSwitchGuid);
+  host::PackageList(kTestFormsetGuid)
+      .Forms(forms.Opcodes())
+      .Strings("en-US", {{1, u"English"}, {Ifr::kFormsetTitle, u"Cooling"}, {kMore, u"More"}, {kPump, u"Pump"}})
+      .Register();
+  EnterSetup();
+  const PageRecord* page = FindPageByKey(30001);
+  ASSERT_TRUE(page);
+  const ControlRecord& pump = *PageControls(*page).front();
+  ASSERT_EQ(pump.type, ControlType::Switch);
+
+  Change(u"Pump", uint8_t{1});
+  EXPECT_THAT(LinesOf(BuildChangeList()), ElementsAre(u"Pump [Disabled]->[Enabled]"));
+  EXPECT_TRUE(IsListedSetting(pump)) << "the settings text lists what this does";
+  EXPECT_EQ(std::u16string(DescribeSetting(pump).get()), u"Pump [Enabled]");
+  EXPECT_EQ(FindSearchMatches(u"pump").size(), 1u);
 }
 
 TEST_F(FrontTest, LookingAtPagesWhoseReadingsMoveChangesNothing) {
@@ -174,6 +211,20 @@ TEST_F(FrontTest, TheBootMenuListsTheBootOrderAndComesBackFromItsChoice) {
   EXPECT_THAT(events, ElementsAre("rescue"));
   EXPECT_EQ(gScreens->pageOnScreen, gScreens->advancedFrame);
   EXPECT_TRUE(MatchesFullRepaint());
+}
+
+TEST_F(FrontTest, F8OpensTheBootMenuInSimpleModeOnly) {
+  AddFourBootOptions();
+  EnterSetup();
+  Press(SCAN_F8);
+  EXPECT_EQ(gScreens->pageOnScreen, gScreens->advancedFrame);
+  Press(SCAN_F7);
+  Press(SCAN_F8);
+  EXPECT_THAT(Texts(), ElementsAre(u"Boot Menu", u"linux", u"rescue", u"Cancel"));
+  Press(SCAN_ESC);
+  Press(SCAN_F6);  // nor from a page that simple mode opens
+  Press(SCAN_F8);
+  EXPECT_EQ(gScreens->pageOnScreen.get(), FanPageRoot());
 }
 
 TEST_F(FrontTest, TheBootMenuSaysWhenThereIsNothingToBoot) {

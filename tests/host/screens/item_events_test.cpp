@@ -7,6 +7,7 @@
 #include "forms/variables/variable_cache.h"
 #include "lib/variables.h"
 #include "screens/core/item_values.h"
+#include "screens/front/change_list.h"
 #include "tests/host/support/fake_form_driver.h"
 #include "tests/host/support/fake_legacy_bios.h"
 #include "tests/host/support/setup_test.h"
@@ -258,6 +259,30 @@ TEST_F(BootRowsTest, OneRowDeletesAnyOption) {
   Press(SCAN_ESC);
   EXPECT_EQ(ValueOf(u"Boot Option #1"), u"gamma");
   EXPECT_EQ(FindRow(u"Boot Option #3"), nullptr);
+}
+
+// Each row that changed has its line, by the names of its options, and so has an option deleted from its row; the rows
+// below it move up without lines of their own.
+TEST_F(BootRowsTest, TheChangeListNamesTheOptionsOfEachChangedRow) {
+  const auto lines = [] {
+    std::vector<std::u16string> texts;
+    for (const PoolPtr<CHAR16>& line : BuildChangeList()) texts.emplace_back(line.get());
+    return texts;
+  };
+  StoreDriverOption(5, {u"helper"});
+  OpenBootTab();
+  ChooseNext(u"Boot Option #1");
+  ChooseNext(u"Boot Option #2", 3);
+  EXPECT_THAT(lines(), ElementsAre(u"Boot Option #1 [alpha]->[gamma]", u"Boot Option #2 [gamma]->[Disabled]"));
+  OpenRow(u"Boot and Driver Options");
+  ChooseNext(u"Delete Boot Option", 3);
+  Click(ElementOf(u"Ok"));
+  ChooseNext(u"Delete Driver Option");
+  Click(ElementOf(u"Ok"));
+  ChooseNext(u"Delete Boot Option", 2);  // the hidden one, which has no row
+  Click(ElementOf(u"Ok"));
+  EXPECT_THAT(lines(), ElementsAre(u"Boot Option #2 [gamma]->[Deleted]", u"Delete Boot Option [secret]->[Deleted]",
+                                   u"Boot Option #1 [alpha]->[Disabled]", u"Driver Option #1 [helper]->[Deleted]"));
 }
 
 TEST_F(ItemEventsTest, ALegacyGroupOpensItsOwnDevices) {

@@ -7,6 +7,7 @@
 #include "board/fan/fan_settings.h"
 #include "board/info/board_info.h"
 #include "engine/boot/boot_order.h"
+#include "forms/strings/hii_strings.h"
 #include "forms/variables/variable_cache.h"
 #include "forms/variables/variable_index.h"
 #include "gui/controls/display/spinner.h"
@@ -50,6 +51,15 @@ class SimpleModeTest : public SetupTest {
   }
 };
 
+// The board's account of its flash image, in both modes.
+TEST_F(SimpleModeTest, BothModesNameTheFirmwareOfTheFlash) {
+  ASSERT_EQ(vboard::InstallFirmwareVersion(), EFI_SUCCESS);
+  EnterSimpleMode();
+  EXPECT_TRUE(Shows(u"KOVA-VB1    BIOS Ver. 1.00.B1"));
+  Press(SCAN_F7);
+  EXPECT_TRUE(Shows(u"Version 1.00.B1   - KOVA Setup - 2026"));
+}
+
 TEST_F(SimpleModeTest, F7SwitchesBetweenTheModesAndTheScreenShowsTheMachine) {
   EnterSimpleMode();
   for (const auto* text : {u"Information", u"CPU Temperature", u"DRAM Status", u"SATA Information", u"FAN Profile",
@@ -69,6 +79,28 @@ TEST_F(SimpleModeTest, F7SwitchesBetweenTheModesAndTheScreenShowsTheMachine) {
   EXPECT_EQ(gScreens->pageOnScreen.get(), FanPageRoot());
   Press(SCAN_ESC);
   EXPECT_EQ(gScreens->pageOnScreen.get(), SimpleModeRoot());
+}
+
+TEST_F(SimpleModeTest, TheSpeedAndMemoryLinesNameWhatTheyShowInTheLanguageOnScreen) {
+  EnterSimpleMode();
+  const auto line = [](ItemKey key) {
+    const auto texts = TextsIn(FindItemNode(SimpleModeRoot(), key)->element);
+    return texts.size() == 1 ? texts[0] : u"(" + std::u16string(1, char16_t(u'0' + texts.size())) + u" texts)";
+  };
+  // The name, then the board's text.
+  const auto starting = [](std::u16string_view name) {
+    return testing::Truly(
+        [name](const std::u16string& text) { return text.starts_with(name) && text.size() > name.size(); });
+  };
+  EXPECT_THAT(line(kSpeedLine), starting(u"Speed: "));
+  EXPECT_THAT(line(kMemoryLine), starting(u"Memory: "));
+  EXPECT_NE(line(kMemoryLine).find(u" MB"), std::u16string::npos);
+
+  Click(*FindItemNode(SimpleModeRoot(), kLanguageButton)->element);
+  Click(ElementOf(u"Deutsch"));
+  ASSERT_STREQ(CurrentLanguage, "de-DE");
+  EXPECT_THAT(line(kSpeedLine), starting(u"Takt: "));
+  EXPECT_THAT(line(kMemoryLine), starting(u"Speicher: "));
 }
 
 TEST_F(SimpleModeTest, SwitchAllGivesTheBootListTheWholeColumnAndBack) {
@@ -206,6 +238,29 @@ TEST_F(SimpleModeTest, ADraggedBootRowMovesOnlyTheShownNumbersAndIsAppliedOnce) 
   Press(SCAN_F5);
   Click(ElementOf(u"Ok"));
   EXPECT_THAT(*gPendingBootOrder, IsEmpty());
+}
+
+// F10 takes simple mode's choices as the save will store them: the preset with the tuning it stands for, and the
+// dragged order.
+TEST_F(SimpleModeTest, TheChangeListHoldsTheChosenPresetAndTheDraggedOrder) {
+  EnterSimpleMode();
+  ASSERT_TRUE(Shows(u"Normal"));
+  Click(ElementOf(u"Normal"));
+  const ScreenPoint to = CentreOf(ElementOf(u"linux"));
+  Drag(CentreOf(ElementOf(u"rescue")), {to.x, to.y - 15}, 20);
+  Press(SCAN_F10);
+  EXPECT_THAT(Texts(), testing::IsSupersetOf({u"Performance Boost [Disabled]->[Enabled]",
+                                              u"Boot Option #1 [linux]->[rescue]", u"Boot Option #2 [rescue]->[linux]",
+                                              u"VX System Tuning [Normal]->[KOVA Optimal]"}));
+  Press(SCAN_ESC);
+
+  for (int step = 0; step < 2; ++step) Click(ElementOf(step ? u"Power Saving" : u"KOVA Optimal"));
+  const ScreenPoint top = CentreOf(ElementOf(u"rescue"));
+  Drag(CentreOf(ElementOf(u"linux")), {top.x, top.y - 15}, 20);
+  Press(SCAN_F10);
+  EXPECT_TRUE(Shows(u"You have not made any changes to the BIOS settings."));
+  Click(ElementOf(u"Ok"));
+  EXPECT_TRUE(reset);
 }
 
 TEST_F(SimpleModeTest, ThePresetButtonCyclesAndTheMemoryProfileNeedsItsDriver) {

@@ -31,8 +31,14 @@ EFI_HII_HANDLE FakeFormDriver::Publish(const Ifr& forms, host::StringTable strin
 
 void FakeFormDriver::ReplaceForms(const Ifr& forms) { ListOf(forms).Update(handle_); }
 
+void FakeFormDriver::WithdrawConfigAccess() {
+  auto* access = static_cast<EFI_HII_CONFIG_ACCESS_PROTOCOL*>(this);
+  gBS->UninstallProtocolInterface(device_.Handle(), &EFI_HII_CONFIG_ACCESS_PROTOCOL::kGuid, access);
+}
+
 EFI_STATUS FakeFormDriver::Extract(const CHAR16* request, EFI_STRING* progress, EFI_STRING* results) {
   const std::u16string& text = requests.emplace_back(request);
+  if (EFI_ERROR(extractStatus)) return extractStatus;
   if (!answer) {
     const auto* routing = LocateProtocol<EFI_HII_CONFIG_ROUTING_PROTOCOL>();
     return routing->BlockToConfig(routing, request, store.data(), store.size(), results, progress);

@@ -28,6 +28,8 @@ class FakeFormDriver : private EFI_HII_CONFIG_ACCESS_PROTOCOL {
   EFI_HII_HANDLE Publish(const Ifr& forms, host::StringTable strings = {});
   // As a driver does that adds rows at run time.
   void ReplaceForms(const Ifr& forms);
+  // Its forms stay, but nobody answers for them any more.
+  void WithdrawConfigAccess();
 
   EFI_HII_HANDLE Handle() const { return handle_; }
   const host::DevicePath& Path() const { return device_.Path(); }
@@ -36,6 +38,7 @@ class FakeFormDriver : private EFI_HII_CONFIG_ACCESS_PROTOCOL {
   // When set, this follows the request's header in place of the store's bytes.
   std::optional<std::u16string> answer;
   EFI_STATUS routeStatus = EFI_SUCCESS;
+  EFI_STATUS extractStatus = EFI_SUCCESS;
   // Without one, every callback succeeds and changes nothing.
   Handler onCallback;
 

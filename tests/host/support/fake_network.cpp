@@ -171,6 +171,9 @@ EFI_STATUS FakeTcp::OnReceive(EFI_TCP4_IO_TOKEN* token) {
 }
 
 EFI_STATUS FakeTcp::OnClose(EFI_TCP4_CLOSE_TOKEN* token) {
+  if (!config) return EFI_NOT_STARTED;
+  if (closing) return EFI_ACCESS_DENIED;
+  ++network->closes;
   closing = token;
   return EFI_SUCCESS;
 }
@@ -218,7 +221,7 @@ EFI_STATUS FakeTcp::OnPoll() {
     EFI_TCP4_IO_TOKEN* token = std::exchange(receiving, nullptr);
     Complete(token->CompletionToken.Event, token->CompletionToken.Status, EFI_CONNECTION_FIN);
   }
-  if (closing) {
+  if (closing && network->answersFin) {
     EFI_TCP4_CLOSE_TOKEN* token = std::exchange(closing, nullptr);
     Complete(token->CompletionToken.Event, token->CompletionToken.Status, EFI_SUCCESS);
   }

@@ -90,6 +90,8 @@ struct Network {
   // What the web server does once its segments are out.
   enum class AfterReply { KeepOpen, Close } afterReply = AfterReply::KeepOpen;
   bool acceptConnections = true;
+  // Whether the web server answers our FIN with its own, which ends a close.
+  bool answersFin = true;
   // A datagram that the card sends within Transmit, ending its token with this status; else at the next Poll.
   std::optional<EFI_STATUS> sendAtOnce;
   // Signalled by DHCP this long after Start; never when empty.
@@ -106,6 +108,7 @@ struct Network {
   std::vector<NetRouteEntry> routes;
   int recycled = 0;
   int cancelled = 0;
+  int closes = 0;  // TCP4 Close calls
   int dhcpStarts = 0;
   int udpChildren = 0, tcpChildren = 0, dhcpChildren = 0;  // alive now
 

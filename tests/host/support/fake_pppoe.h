@@ -149,6 +149,7 @@ inline std::vector<Bytes> Concentrator(const Bytes& frame) {
   if (protocol == pppoe::kLcp && code == 1) {
     return {session(Ppp(pppoe::kLcp, 1, 0x80, {5, 6, 9, 9, 9, 9})), session(Ppp(pppoe::kLcp, 2, id, data))};
   }
+  if (protocol == pppoe::kLcp && code == 5) return {session(Ppp(pppoe::kLcp, 6, id, {}))};
   if (protocol == pppoe::kIpcp && code == 1 && data[2] == 0) {
     return {session(Ppp(pppoe::kIpcp, 3, id, {3, 6, 10, 0, 0, 5, 129, 6, 10, 0, 0, 1, 131, 6, 10, 0, 0, 2}))};
   }

@@ -14,7 +14,7 @@ host::Bytes ReadFontFile(const std::string& name) {
 void AddFontFiles(host::FirmwareVolume& volume) {
   volume.AddSection("10131007-9EDD-469F-A07A-6D875C1FF85F"_guid, EFI_SECTION_RAW, ReadFontFile("latin"));
   volume.AddSection("5C617E2E-B148-41C2-A6BA-886BC6A09420"_guid, EFI_SECTION_RAW, ReadFontFile("han"));
-  volume.AddSection("F1D5B606-ABF8-4DD1-93F3-165EFB07C8A1"_guid, EFI_SECTION_RAW, ReadFontFile("hangul"));
+  volume.AddSection("F1D5B606-ABF8-4DD1-93F3-165EFB07C8A1"_guid, EFI_SECTION_RAW, ReadFontFile("japanese"));
 }
 
 void AddGuiImageSet(host::FirmwareVolume& volume) {

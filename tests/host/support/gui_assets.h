@@ -3,7 +3,7 @@
 
 #include "tests/host/uefi/firmware_volume.h"
 
-// "latin", "han" or "hangul".
+// "latin", "han" (Chinese and Korean) or "japanese".
 host::Bytes ReadFontFile(const std::string& name);
 
 // Puts the three font files into the volume.

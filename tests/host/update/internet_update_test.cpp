@@ -400,4 +400,43 @@ TEST_F(InternetUpdate, AFailedDownloadOrARefusedImageEndsInAMessage) {
   EXPECT_FALSE(reset);
 }
 
+TEST_F(InternetUpdate, TheServerConnectionEndsOnceTheImageIsInAndTheNextCheckOpensItsOwn) {
+  host::Bytes noise(100'000);
+  std::mt19937 random(3);
+  std::generate(noise.begin(), noise.end(), [&] { return uint8_t(random()); });
+  files["/pub/KOVA/mb/NIMBO0220.zip"] = host::Zip("NIMBO-T610M-W.CAP", noise);
+  OpenDialog();
+  Press(kEnter);
+  PressAndWait(kEnter);
+  ASSERT_TRUE(Shows(u"Latest BIOS file:"));
+  EXPECT_EQ(network.closes, 0);  // the connection waits for the download
+  PressAndWait(kEnter);
+  EXPECT_EQ(network.closes, 1);
+  EXPECT_EQ(network.tcpChildren, 0);
+  EXPECT_TRUE(gConnection->connected);  // the link stays, for another look at the index
+  Press(kEnter);
+
+  StartAgain();
+  EXPECT_TRUE(Shows(u"Latest BIOS file:")) << testing::PrintToString(Texts());
+  EXPECT_EQ(Requested(), (std::vector<std::string>{kFactoryIndex, "/pub/KOVA/mb/NIMBO0220.zip", kFactoryIndex}));
+  EXPECT_EQ(network.tcpChildren, 1);
+}
+
+TEST_F(InternetUpdate, AConnectionLeftUpEndsWhenTheUserLeavesTheUtility) {
+  OpenDialog();
+  Press(kEnter);
+  PressAndWait(kEnter);
+  ASSERT_TRUE(Shows(u"Latest BIOS file:"));
+  Press(SCAN_ESC);  // the dialog closes, and the connection stays for another look
+  EXPECT_TRUE(gConnection->connected);
+  EXPECT_EQ(network.closes, 0);
+  Press(SCAN_ESC);
+  ASSERT_TRUE(Shows(u"Do you want to leave VX Flash 3?")) << testing::PrintToString(Texts());
+  PressAndWait(kEnter);
+  EXPECT_FALSE(Shows(u"KOVA VX Flash 3 Utility v03.00")) << testing::PrintToString(Texts());
+  EXPECT_FALSE(gConnection->connected);
+  EXPECT_EQ(network.closes, 1);
+  EXPECT_EQ(network.tcpChildren, 0);
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/host/uefi/drive.h"
 #include "update/profile_files.h"
 #include "virtual-board/forms/profile_callback.h"
+#include "virtual-board/stand_ins.h"
 
 namespace {
 
@@ -217,6 +218,28 @@ TEST_F(ProfilePage, ASaveThatCannotBeWrittenSaysSoAndKeepsTheOldFile) {
     EXPECT_EQ(usb.OpenFileCount(), 0u);
     EXPECT_TRUE(Shows(u"Drive"));
   }
+}
+
+// A new name on a full drive: the file that the save made, still empty, is taken away again.
+TEST_F(ProfilePage, ASaveThatCannotBeWrittenLeavesNoNewFile) {
+  usb.AddFile(u"\\OLD.CMO", {1, 2});
+  usb.capacity = 2;
+  Open();
+  for (const host::Key key : {host::Key(SCAN_F2), host::Key(SCAN_F2).With(EFI_LEFT_CONTROL_PRESSED)}) {
+    EXPECT_THAT(SaveAs(key, u"NEW"), Contains(u"KOVA User Profile failed to save the profile."));
+    Press(kEnter);
+    EXPECT_EQ(usb.Files(), std::vector<std::u16string>{u"\\OLD.CMO"});
+    EXPECT_EQ(usb.OpenFileCount(), 0u);
+  }
+  EXPECT_FALSE(AnyHas(Texts(), u"NEW"));
+}
+
+// The firmware that the board says runs: the facts of its flash image.
+TEST_F(ProfilePage, NamesTheFirmwareOfTheFlash) {
+  ASSERT_EQ(vboard::InstallFirmwareVersion(), EFI_SUCCESS);
+  Open();
+  for (const std::u16string_view line : {u"Model:  KOVA-VB1", u"Version:  1.00.B1", u"Date: 2026/12/29"})
+    EXPECT_TRUE(AnyHas(Texts(), line)) << testing::PrintToString(Texts());
 }
 
 // Only USB drives are offered, and each opens the volume that it names, whatever lies between them.

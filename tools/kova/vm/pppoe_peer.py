@@ -20,6 +20,9 @@ from pathlib import Path
 from kova.vm.servers import GUEST_SIDE, dnsmasq_arguments, nginx_config
 
 BOARD_SIDE = "10.0.2.15"
+# Each card has an address of its own, so that a frame with the two swapped is told apart.
+BOARD_MAC = "52:54:00:4b:00:01"
+PEER_MAC = "52:54:00:4b:00:02"
 SERVICE = "BIOS"  # the only service that the board asks for
 _PORT = 5555  # on the namespace's own loopback
 _START_TIME = 180
@@ -51,6 +54,12 @@ syslogd -O /dev/console
 nginx -c /srv/nginx.conf -p /srv -e /dev/console &
 pppoe-server -I eth0 -S {service} -C KOVA-TEST -L {local} -R {remote} -N 4 -O /etc/ppp/pppoe-server-options
 echo "peer: ready"
+# The test's commands, one a line, on the second serial port.
+while read -r command < /dev/ttyS1; do
+  case "$command" in
+    hangup) echo "peer: hanging up"; killall -TERM pppd ;;
+  esac
+done
 while true; do sleep 3600; done
 """
 
@@ -129,13 +138,17 @@ class _Archive:
 class PppoePeer:
     """`files` maps paths on the web server to their bytes, `hosts` the names that resolve to it. `secrets` are the
     accounts as (name, password); `auth` is "pap" or "chap". Without `resolvers` pppd offers no DNS servers. With
-    `serve=False` the namespace has no concentrator at all, and the board's card sends into the void."""
+    `serve=False` the namespace has no concentrator at all, and the board's card sends into the void. With `idle`,
+    pppd ends a session that carried nothing for that many seconds: its LCP Terminate-Request, then the PADT."""
 
-    def __init__(self, folder, files, hosts=("update.kova.test",), secrets=(), auth="pap", resolvers=True, serve=True):
+    def __init__(
+        self, folder, files, hosts=("update.kova.test",), secrets=(), auth="pap", resolvers=True, serve=True, idle=None
+    ):
         self.folder = Path(folder).resolve()
         self.namespace = f"kova-ppp-{os.getpid()}-{next(_names)}"
         self.files, self.hosts, self.secrets, self.auth, self.serve = files, hosts, secrets, auth, serve
         self.resolvers = resolvers
+        self.idle = idle  # seconds without traffic after which pppd ends the session itself
         self._machine = None
 
     @property
@@ -143,10 +156,24 @@ class PppoePeer:
         """What the board's QEMU is run through, so that it runs inside."""
         return ["ip", "netns", "exec", self.namespace]
 
-    def network(self):
-        """The board's virtio card, on the concentrator's socket network."""
+    def network(self, capture=None):
+        """The board's virtio card, on the concentrator's socket network; with `capture`, every frame that passes it
+        is written there as pcap."""
         side = f"connect=127.0.0.1:{_PORT}" if self.serve else f"listen=127.0.0.1:{_PORT}"
-        return ["-netdev", f"socket,id=net0,{side}", "-device", "virtio-net-pci,netdev=net0,romfile="]
+        dump = ["-object", f"filter-dump,id=dump0,netdev=net0,file={capture}"] if capture else []
+        return [
+            "-netdev",
+            f"socket,id=net0,{side}",
+            *dump,
+            "-device",
+            f"virtio-net-pci,netdev=net0,mac={BOARD_MAC},romfile=",
+        ]
+
+    def hang_up(self):
+        """Ends the board's session from the concentrator's side at once: pppd goes, and with it the relay that would
+        carry its Terminate-Request, so the board hears only pppoe-server's PADT."""
+        with open(self.folder / "peer.control.in", "w") as control:
+            control.write("hangup\n")
 
     def __enter__(self):
         subprocess.run(["ip", "netns", "add", self.namespace], check=True)
@@ -175,12 +202,17 @@ class PppoePeer:
         initramfs = self.folder / "peer.cpio"
         initramfs.write_bytes(self._initramfs(kernel.name.removeprefix("vmlinuz-")))
         (self.folder / "peer.log").unlink(missing_ok=True)
+        for end in ("peer.control.in", "peer.control.out"):
+            (self.folder / end).unlink(missing_ok=True)
+            os.mkfifo(self.folder / end)
         command = [
             "qemu-system-x86_64", "-machine", "q35", "-cpu", "max", "-m", "256", "-display", "none", "-no-reboot",
             "-kernel", str(kernel), "-initrd", str(initramfs),
             "-append", "console=ttyS0 panic=-1 quiet",
-            "-serial", f"file:{self.folder / 'peer.log'}", "-monitor", "none",
-            "-netdev", f"socket,id=net0,listen=127.0.0.1:{_PORT}", "-device", "virtio-net-pci,netdev=net0,romfile=",
+            "-serial", f"file:{self.folder / 'peer.log'}", "-serial", f"pipe:{self.folder / 'peer.control'}",
+            "-monitor", "none",
+            "-netdev", f"socket,id=net0,listen=127.0.0.1:{_PORT}",
+            "-device", f"virtio-net-pci,netdev=net0,mac={PEER_MAC},romfile=",
         ]  # fmt: skip
         with open(self.folder / "peer.err", "w") as errors:
             self._machine = subprocess.Popen([*self.launcher, *command], stdin=subprocess.DEVNULL, stderr=errors)
@@ -209,6 +241,8 @@ class PppoePeer:
                    "lcp-echo-interval 0", "debug", "logfile /dev/console"]  # fmt: skip
         if self.resolvers:
             options.append(f"ms-dns {GUEST_SIDE}")
+        if self.idle:
+            options.append(f"idle {self.idle}")
         archive.file("etc/ppp/pppoe-server-options", "\n".join(options).encode() + b"\n")
         accounts = "".join(f'"{name}" * "{password}" *\n' for name, password in self.secrets).encode()
         archive.file("etc/ppp/pap-secrets", accounts, 0o600)

@@ -37,9 +37,11 @@ class UpdateServers:
         return ["ip", "netns", "exec", self.namespace]
 
     @staticmethod
-    def network():
-        """QEMU's arguments for a virtio network card on the user network, without an option ROM."""
-        return ["-netdev", "user,id=net0", "-device", "virtio-net-pci,netdev=net0,romfile="]
+    def network(capture=None):
+        """QEMU's arguments for a virtio network card on the user network, without an option ROM; with `capture`,
+        every frame that passes the card is written there as pcap."""
+        dump = ["-object", f"filter-dump,id=dump0,netdev=net0,file={capture}"] if capture else []
+        return ["-netdev", "user,id=net0", *dump, "-device", "virtio-net-pci,netdev=net0,romfile="]
 
     def __enter__(self):
         subprocess.run(["ip", "netns", "add", self.namespace], check=True)

@@ -117,7 +117,7 @@ bool CEditBox::OnKey(ActionCode action) {
     case ACTION_PLUS:
     case ACTION_MINUS: return Step(action);
     case ACTION_BACKSPACE: return DeleteLast();
-    case ACTION_SPACE: return TypeSpace();
+    case ACTION_SPACE: return IsPassword() ? TypeCharacter(action) : TypeSpace();  // a blank is part of a password
     case ACTION_LEFT:
     case ACTION_RIGHT:
     case ACTION_UP:

@@ -14,10 +14,12 @@ using host::Bytes;
 using DecodersTest = FirmwareTest;
 
 struct JpegOptions {
-  int across = 1, down = 1;
+  int across = 1, down = 1;  // of the first component; the others are sampled as chroma says
   unsigned restartInterval = 0;
   bool progressive = false, jfif = true;
   unsigned width = 100, height = 50;
+  int chromaAcross = 1, chromaDown = 1;
+  bool grey = false, arithmetic = false;
 };
 
 // Gradients with a few hard edges, written by the reference library.
@@ -30,19 +32,25 @@ Bytes EncodeJpeg(const JpegOptions& options) {
   jpeg_mem_dest(&encoder, &file, &size);
   encoder.image_width = options.width;
   encoder.image_height = options.height;
-  encoder.input_components = 3;
-  encoder.in_color_space = JCS_RGB;
+  encoder.input_components = options.grey ? 1 : 3;
+  encoder.in_color_space = options.grey ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&encoder);
   encoder.comp_info[0].h_samp_factor = options.across;
   encoder.comp_info[0].v_samp_factor = options.down;
+  for (int chroma = 1; chroma < encoder.num_components; ++chroma) {
+    encoder.comp_info[chroma].h_samp_factor = options.chromaAcross;
+    encoder.comp_info[chroma].v_samp_factor = options.chromaDown;
+  }
   encoder.restart_interval = options.restartInterval;
   encoder.write_JFIF_header = options.jfif;
+  encoder.arith_code = options.arithmetic;
   if (options.progressive) jpeg_simple_progression(&encoder);
   jpeg_start_compress(&encoder, TRUE);
   for (unsigned y = 0; y < options.height; ++y) {
     Bytes row;
     for (unsigned x = 0; x < options.width; ++x) {
-      host::Append(row, {uint8_t(x * 5), uint8_t(y * 5), uint8_t((x / 7 + y / 5) % 2 * 200)});
+      const Bytes pixel = {uint8_t(x * 5), uint8_t(y * 5), uint8_t((x / 7 + y / 5) % 2 * 200)};
+      host::Append(row, options.grey ? Bytes{uint8_t(pixel[0] / 2 + pixel[2] / 2)} : pixel);
     }
     JSAMPROW rows = row.data();
     jpeg_write_scanlines(&encoder, &rows, 1);
@@ -83,8 +91,26 @@ EFI_STATUS Decode(auto decoder, const Bytes& file) {
   return decoder(file, image);
 }
 
+// Every sampling of baseline: each component once or twice along each side, in colour and in grey.
 TEST_F(DecodersTest, JpegIsCloseToTheReferenceDecoder) {
-  for (const JpegOptions& options : {JpegOptions{}, {2, 2}, {1, 1, 2}, {2, 2, 3}, {.width = 1, .height = 1}}) {
+  std::vector<JpegOptions> cases = {
+      {.restartInterval = 2},
+      {.across = 2, .down = 2, .restartInterval = 3},
+      {.width = 1, .height = 1},
+      {.across = 2, .width = 37, .height = 23},
+      {.grey = true},
+      {.across = 2, .down = 2, .restartInterval = 5, .width = 41, .height = 19, .grey = true}};
+  // All but Y and chroma each twice along both sides: an MCU holds at most 10 blocks.
+  for (int sampling = 0; sampling < 15; ++sampling) {
+    cases.push_back({.across = 1 + (sampling & 1),
+                     .down = 1 + (sampling >> 1 & 1),
+                     .chromaAcross = 1 + (sampling >> 2 & 1),
+                     .chromaDown = 1 + (sampling >> 3)});
+  }
+  for (const JpegOptions& options : cases) {
+    SCOPED_TRACE(testing::Message() << options.across << "x" << options.down << " " << options.chromaAcross << "x"
+                                    << options.chromaDown << (options.grey ? " grey" : "") << " restarts "
+                                    << options.restartInterval << ", " << options.width << "x" << options.height);
     const Bytes file = EncodeJpeg(options);
     PixelImage image;
     ASSERT_EQ(DecodeJpeg(file, image), EFI_SUCCESS);
@@ -107,8 +133,9 @@ TEST_F(DecodersTest, TheInterfaceTakesOnlyPlainJfif) {
 }
 
 TEST_F(DecodersTest, JpegOfOtherKindsOrDamagedIsRefused) {
-  EXPECT_EQ(Decode(DecodeJpeg, EncodeJpeg({2, 1})), EFI_UNSUPPORTED);
   EXPECT_EQ(Decode(DecodeJpeg, EncodeJpeg({.progressive = true})), EFI_UNSUPPORTED);
+  EXPECT_EQ(Decode(DecodeJpeg, EncodeJpeg({.arithmetic = true})), EFI_UNSUPPORTED);
+  EXPECT_EQ(Decode(DecodeJpeg, EncodeJpeg({.progressive = true, .grey = true})), EFI_UNSUPPORTED);
 
   const Bytes file = EncodeJpeg({.width = 16, .height = 16});
   const auto endOfScan = file.end() - 2;

@@ -118,6 +118,19 @@ TEST_F(Handshake, WhenEveryOptionFailsSetupIsEnteredAndWithoutSetupAKeyIsAwaited
   EXPECT_THAT(events, ElementsAre("a", "first", "b", "setup", "a", "b", "setup"));
 }
 
+// A switched-off option ends the run of those that are tried, and a hidden one behind it is no way round that.
+TEST_F(Handshake, NothingBehindASwitchedOffOptionIsStarted) {
+  AddBootOption(1, "a", EFI_LOAD_ERROR);
+  AddBootOption(2, "off", EFI_SUCCESS, 0);
+  AddBootOption(3, "hidden", EFI_SUCCESS, LOAD_OPTION_ACTIVE | LOAD_OPTION_HIDDEN);
+  host::After(20s, [&] {
+    EXPECT_THAT(events, ElementsAre("a", "setup"));
+    keyboard->Press(u' ');
+  });
+  RunPost();
+  EXPECT_THAT(events, ElementsAre("a", "setup", "a", "setup"));
+}
+
 TEST_F(Handshake, ALegacyGroupWhoseFirstDeviceIsDisabledIsSkipped) {
   FakeLegacyBios bios;
   const uint16_t disk = bios.AddDevice(BBS_HARDDISK, "disk");

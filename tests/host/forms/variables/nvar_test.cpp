@@ -12,6 +12,7 @@ using Record = TestNvarRecord;
 constexpr EFI_GUID kGuid = "01020304-0506-4708-890A-0B0C0D0E0F10"_guid;
 constexpr EFI_GUID kOtherGuid = "F1020304-0506-4708-890A-0B0C0D0E0F10"_guid;
 constexpr uint8_t kPlain = Record::kValid | Record::kInlineGuid;
+constexpr uint8_t kNewer = Record::kValid | Record::kDataOnly;
 
 Bytes Join(std::initializer_list<Bytes> parts) {
   Bytes bytes;
@@ -37,7 +38,8 @@ const Bytes kOther = Record{u"SetupX", kGuid, {9}}.Bytes();
 
 TEST(Nvar, FindsAVariableInEveryFormOfRecord) {
   const uint32_t size = SetupRecord({1}).size();
-  const Bytes newer = SetupRecord({2, 3}, Record::kValid | Record::kDataOnly);
+  const Bytes newer = SetupRecord({2, 3}, kNewer);
+  const uint32_t newerSize = SetupRecord({4}, kNewer).size();
   const struct {
     const char* what;
     Bytes image;
@@ -49,6 +51,9 @@ TEST(Nvar, FindsAVariableInEveryFormOfRecord) {
       {"checksum", SetupRecord({2, 3}, kPlain | Record::kExtended)},
       {"newer version", Join({SetupRecord({1}, kPlain, size + kOther.size()), kOther, newer})},
       {"newer version is broken", Join({SetupRecord({2, 3}, kPlain, size + 1), With(SetupRecord({7}), 0, 'X')})},
+      {"third version", Join({SetupRecord({1}, kPlain, size), SetupRecord({4}, kNewer, newerSize), newer})},
+      {"third version is broken",
+       Join({SetupRecord({1}, kPlain, size), SetupRecord({2, 3}, kNewer, newer.size()), With(newer, 0, 'X')})},
       {"behind a deleted one",
        Join({With(SetupRecord({1}, Record::kInlineGuid | Record::kExtended), -3, 0), SetupRecord({2, 3})})},
       {"behind a broken one", Join({kOther, With(SetupRecord({1}), 0, 'X'), SetupRecord({2, 3})})},

@@ -295,6 +295,50 @@ TEST_F(NetworkStack, AServerThatNeverAcceptsEndsTheConnectInTime) {
   EXPECT_EQ(http.HTTPConnect(&http, nullptr, nullptr, context), EFI_ABORTED);
 }
 
+TEST_F(NetworkStack, AConnectionEndsWithOurFinAndAShortWaitAndNothingIsSentOnceItsLinkHasGone) {
+  struct Case {
+    const char* what;
+    bool answersFin;
+    bool linkLost;
+    EFI_STATUS expected;
+    int closes;
+    host::Duration atMost;
+  };
+  const Case cases[] = {
+      {"a peer that answers", true, false, EFI_SUCCESS, 1, 1s},
+      {"a silent peer", false, false, EFI_TIMEOUT, 1, 5s},
+      {"no link", true, true, EFI_SUCCESS, 0, 1s},
+  };
+  for (const Case& test : cases) {
+    host::Network card;
+    card.answersFin = test.answersFin;
+    card.web = [](const std::string&) { return std::vector<std::string>{}; };
+    KovaHttpProtocol& http = *gNetworkProtocols.http;
+    HttpContext* context = nullptr;
+    ASSERT_EQ(http.HTTPInit(&http, &context, kStation, kMask), EFI_SUCCESS);
+    ASSERT_EQ(http.HTTPConnect(&http, card.Handle(), nullptr, context), EFI_SUCCESS);
+    gNetLinkLost = test.linkLost;
+    const host::Duration start = host::Now();
+    EXPECT_EQ(http.HTTP_Disconnect(&http, context), test.expected) << test.what;
+    EXPECT_LE(host::Now() - start, test.atMost) << test.what;
+    EXPECT_EQ(card.closes, test.closes) << test.what;
+    EXPECT_EQ(card.tcpChildren, 0) << test.what;
+    EXPECT_EQ(http.HTTP_Disconnect(&http, context), EFI_INVALID_PARAMETER) << test.what;  // nothing left to close
+    gNetLinkLost = false;
+  }
+}
+
+TEST_F(NetworkStack, AWaitEndsAtOnceWhenTheLinkGoes) {
+  network.web = [](const std::string&) { return std::vector<std::string>{}; };  // a server that never answers
+  HttpContext* context = Connect();
+  gNetLinkLost = true;
+  const host::Duration start = host::Now();
+  EXPECT_EQ(Download("/x.zip"), EFI_NO_MEDIA);
+  EXPECT_LT(host::Now() - start, 1s);
+  gNetLinkLost = false;
+  EXPECT_EQ(gNetworkProtocols.http->HTTP_Disconnect(gNetworkProtocols.http, context), EFI_SUCCESS);
+}
+
 TEST_F(NetworkStack, DottedAddressesConvertAndMalformedOnesLeaveTheOutput) {
   const std::pair<const char16_t*, EFI_IPv4_ADDRESS> good[] = {
       {u"10.0.2.15", {10, 0, 2, 15}},

@@ -326,6 +326,51 @@ TEST_F(Pppoe, StoppingASessionSendsOneTermination) {
   EXPECT_EQ(sent.size(), count);
 }
 
+TEST_F(Pppoe, ClosingASessionSendsAnLcpTerminationThenThePadt) {
+  OpenLcp(kServerMagic);
+  link.CloseLink();
+  EXPECT_EQ(Last().Type(), kSessionType);
+  EXPECT_EQ(Last().Protocol(), kLcp);
+  EXPECT_EQ(Last().PppCode(), 5);
+  EXPECT_FALSE(link.LinkClosed());
+  const size_t count = sent.size();
+  link.CloseLink();  // once only
+  EXPECT_EQ(sent.size(), count);
+  link.Receive(PppFrame(kLcp, 6, Last().PppId(), {}));
+  EXPECT_TRUE(link.LinkClosed());
+  // The concentrator's own PADT, as it drops the session, leaves ours to send.
+  link.Receive(Frame(kClient, kServer, kDiscoveryType, kPadt, kSessionWire, {}));
+  link.Terminate();
+  EXPECT_EQ(Last().Type(), kDiscoveryType);
+  EXPECT_EQ(Last().Code(), kPadt);
+  EXPECT_EQ(Last().bytes[16] | Last().bytes[17] << 8, kSessionWire);
+  EXPECT_EQ(sent.size(), count + 1);
+}
+
+TEST_F(Pppoe, ATerminationOnceLcpIsOpenEndsTheSessionAtOnce) {
+  OpenLcp(Concat({kPapOption, kServerMagic}));
+  link.Receive(PppFrame(kLcp, 5, 0x77, {}));
+  EXPECT_EQ(Last().Protocol(), kLcp);
+  EXPECT_EQ(Last().PppCode(), 6);
+  EXPECT_EQ(Last().PppId(), 0x77);
+  EXPECT_EQ(link.State(), kEndedByServer);
+  EXPECT_EQ(Advance(), EFI_UNSUPPORTED);
+  EXPECT_EQ(link.FailureCode(), kLcpFailed);
+  // Nothing more goes out: no PADT for a session that is already over, and no repeated request.
+  const size_t count = sent.size();
+  for (int tick = 0; tick < 20; ++tick) link.Tick();
+  link.Terminate();
+  EXPECT_EQ(sent.size(), count);
+}
+
+TEST_F(Pppoe, ARefusedLoginFollowedByATerminationFailsAsTheLogin) {
+  OpenLcp(Concat({kPapOption, kServerMagic}));
+  link.Receive(PppFrame(kPap, 3, Last().PppId(), {0}));
+  link.Receive(PppFrame(kLcp, 5, 0x78, {}));
+  EXPECT_EQ(Advance(), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(link.FailureCode(), kPapFailed);
+}
+
 TEST_F(Pppoe, SessionFramesFromElsewhereAreDropped) {
   ToSession();
   ASSERT_FALSE(Advance());

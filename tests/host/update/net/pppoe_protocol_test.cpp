@@ -8,6 +8,7 @@
 #include "tests/host/support/firmware_test.h"
 #include "update/net/pppoe_link.h"
 #include "update/net/protocols.h"
+#include "update/net/transport.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ class PppoeProtocol : public FirmwareTest {
     gBS->LocateProtocol(&KovaPppoeData::kGuid, nullptr, reinterpret_cast<void**>(&data));
     return data;
   }
+
+  void EndedByTheConcentrator(const Bytes& ending, size_t answers);
 
   host::PppoeCard pppoeCard;
   FakeMnp& mnp = pppoeCard.mnp;
@@ -103,7 +106,7 @@ TEST_F(PppoeProtocol, ASessionGivesTheNegotiatedAddressesAndIsPublishedUntilStop
   EFI_IPv4_ADDRESS local{}, dns{};
   EXPECT_EQ(protocol->Session(protocol, context, &local, &dns), EFI_NOT_READY);
   ASSERT_EQ(protocol->Discovery(protocol, context), EFI_SUCCESS);
-  EXPECT_EQ(mnp.filter, pppoe::kSessionType);
+  EXPECT_EQ(mnp.filter, 0);  // every type: the session's frames and the concentrator's PADT
   EXPECT_GE(mnp.delivered, 2);
   EXPECT_EQ(mnp.recycled, mnp.delivered);
   ASSERT_EQ(config.acNameLength, 2u);
@@ -121,12 +124,55 @@ TEST_F(PppoeProtocol, ASessionGivesTheNegotiatedAddressesAndIsPublishedUntilStop
   EXPECT_EQ(data->etherType, 0x8864);
   EXPECT_EQ(data->pppProtocol, 0x0021);
 
+  const size_t before = mnp.sent.size();
   ASSERT_EQ(protocol->Stop(protocol, context), EFI_SUCCESS);
   EXPECT_EQ(data->valid, 0);
+  // PPP ends first, and the concentrator's Ack comes in before the PADT goes.
+  ASSERT_EQ(mnp.sent.size(), before + 2);
+  const Bytes& terminate = mnp.sent[before];
+  EXPECT_EQ(terminate[12] << 8 | terminate[13], pppoe::kSessionType);
+  EXPECT_EQ(terminate[20] << 8 | terminate[21], pppoe::kLcp);
+  EXPECT_EQ(terminate[22], 5);
+  EXPECT_TRUE(mnp.incoming.empty());
+  EXPECT_EQ(mnp.sent.back()[12] << 8 | mnp.sent.back()[13], pppoe::kDiscoveryType);
   EXPECT_EQ(mnp.sent.back()[15], pppoe::kPadt);
   EXPECT_EQ(mnp.filter, pppoe::kDiscoveryType);
   EXPECT_EQ(config.acName, nullptr);
   EXPECT_EQ(config.acNameLength, 0u);
+}
+
+// The concentrator's `ending` comes once the session is up; `answers` are the frames that we send back.
+void PppoeProtocol::EndedByTheConcentrator(const Bytes& ending, size_t answers) {
+  mnp.answer = Concentrator;
+  ASSERT_EQ(protocol->PPPOEInit(protocol, card.Handle(), &context, &config), EFI_SUCCESS);
+  ASSERT_EQ(protocol->Discovery(protocol, context), EFI_SUCCESS);
+  EFI_IPv4_ADDRESS local{}, dns{};
+  ASSERT_EQ(protocol->Session(protocol, context, &local, &dns), EFI_SUCCESS);
+  ASSERT_EQ(Published()->valid, 1);
+  gNetLinkLost = false;
+
+  const size_t before = mnp.sent.size();
+  mnp.incoming.push_back(ending);
+  mnp.Poll(&mnp);
+  EXPECT_EQ(Published()->valid, 0);
+  EXPECT_TRUE(gNetLinkLost);
+  ASSERT_EQ(mnp.sent.size(), before + answers);
+  if (answers) {
+    EXPECT_EQ(mnp.sent.back()[22], 6);  // the Terminate-Ack
+  }
+  // The session is over: stopping sends nothing more.
+  EXPECT_EQ(protocol->Stop(protocol, context), EFI_SUCCESS);
+  EXPECT_EQ(mnp.sent.size(), before + answers);
+  gNetLinkLost = false;
+}
+
+// The card takes every type during the session, or the PADT would never be heard.
+TEST_F(PppoeProtocol, AConcentratorsPadtEndsTheSessionAtOnce) {
+  EndedByTheConcentrator(host::Reply({}, pppoe::kDiscoveryType, pppoe::kPadt, 0x3412, {}), 0);
+}
+
+TEST_F(PppoeProtocol, AConcentratorsLcpTerminationEndsTheSessionAtOnce) {
+  EndedByTheConcentrator(host::Reply({}, pppoe::kSessionType, 0, 0x3412, host::Ppp(pppoe::kLcp, 5, 0x33, {})), 1);
 }
 
 }  // namespace
