@@ -144,6 +144,16 @@ def test_check_box_rules_rows_and_quitting_stores_nothing(board):
     assert board.flash.variables() == before and board.log.count("board started") == 1
 
 
+def test_the_setup_key_pressed_again_while_setup_loads_opens_nothing(board):
+    board.start()
+    ask_for_setup(board)
+    board.wait_for_signal("setup-enter")
+    for _ in range(3):
+        board.press("f2", wait=False)  # which in setup loads the previous values
+    assert not shows_dialog(wait_for_page(board))
+    assert shows_dialog(strike(board, "f2"))
+
+
 def test_keys_and_pointer_reach_eight_tabs_and_the_clock_is_set(board):
     board.start()
     enter_setup(board)

@@ -60,7 +60,9 @@ def open_manual_curve(board):
     board.press("F6")
     board.wait_for_screen(lambda image: image.getpixel(OPTIMIZE_ALL) == CONTROL, "the fan page")
     board.click(*MANUAL)
-    return board.wait_for_screen(lambda image: lit(image.getpixel(MANUAL)), "the manual profile")
+    board.wait_for_screen(lambda image: lit(image.getpixel(MANUAL)), "the manual profile")
+    # The page may have lit the profile in force as it opened; the click's own choice is drawn a pass later.
+    return settled_screen(board)
 
 
 def test_simple_mode_reorders_the_boot_and_keeps_a_dragged_manual_curve(board):

@@ -176,6 +176,8 @@ TEST_F(FanPageTest, LookingAtTheFansChangesNothingUntilTheUserChoosesAProfile) {
 
   Press(SCAN_F6);
   ASSERT_EQ(Focused(), u"Standard");
+  Click(ElementOf(u"Standard"));  // chosen by a click, though it has the focus already
+  EXPECT_THAT(PendingChanges(), testing::ElementsAre(u"CPU Fan Control [Auto]->[PWM]"));
   Press(SCAN_RIGHT);  // moving the focus along the row chooses each profile in turn
   EXPECT_EQ(Focused(), u"Silent");
   EXPECT_THAT(PendingChanges(),

@@ -221,8 +221,13 @@ void CButton::Activate() {
   if (IsBound() && (GetElement().IsFocusable() || clickableUnfocusable_)) Raise(ItemEvent::Activated);
 }
 
+void CButton::OnPointerDown(const PointerEvent& event) {
+  focusedAtPress_ = IsFocused();
+  CResponsiveControl::OnPointerDown(event);
+}
+
 void CButton::OnClick(const PointerEvent&) {
-  if (IsEnabled() && !activateOnFocus_) OnActivate();
+  if (IsEnabled() && (!activateOnFocus_ || focusedAtPress_)) OnActivate();
 }
 
 void CButton::OnHoverChanged(const PointerEvent& event) {

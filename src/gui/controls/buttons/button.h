@@ -21,6 +21,7 @@ class CButton : public CResponsiveControl {
   void OnActivate() override;
   void UpdateStateColors() override;
 
+  void OnPointerDown(const PointerEvent& event) override;
   void OnClick(const PointerEvent& event) override;
   bool OnKey(ActionCode action) override { return ActivateOnEnter(action); }
   void OnFocusIn() override;
@@ -63,6 +64,7 @@ class CButton : public CResponsiveControl {
   gfx::Color focusedLabelFill_ = 0;
   uint8_t faceAlpha_ = UINT8_MAX;
   bool activateOnFocus_ = false;
+  bool focusedAtPress_ = false;  // such a button is chosen by a click only when the click does not bring the focus
   bool clickableUnfocusable_ = false;
   bool reportsHover_ = false;
 };
