@@ -57,7 +57,7 @@ TEST_F(SimpleModeTest, BothModesNameTheFirmwareOfTheFlash) {
   EnterSimpleMode();
   EXPECT_TRUE(Shows(u"KOVA-VB1    BIOS Ver. 1.00.B1"));
   Press(SCAN_F7);
-  EXPECT_TRUE(Shows(u"Version 1.00.B1   - KOVA Setup - 2026"));
+  EXPECT_TRUE(Shows(u"Version 1.00.B1 - KOVA Setup - 2026"));
 }
 
 TEST_F(SimpleModeTest, F7SwitchesBetweenTheModesAndTheScreenShowsTheMachine) {
