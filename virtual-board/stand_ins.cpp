@@ -40,6 +40,7 @@ constexpr StandIn kStandIns[] = {
     {"ailing-driver", InstallAilingDriver, true},
     {"flash-update-boot", FakeFlashUpdateBoot, true},
     {"pool-watch", WatchPool, true},
+    {"timeline", InstallTimeline, true},
 };
 
 }  // namespace

@@ -43,6 +43,8 @@ EFI_STATUS InstallLegacyCopier();
 EFI_STATUS InstallTpmRecord();
 // The storage driver's ATA devices. Commands are logged.
 EFI_STATUS InstallAtaDeviceList();
+// Writes the time of each step that the setup driver marks on its timeline.
+EFI_STATUS InstallTimeline();
 // A drive with ATA security on port 2, locked by the switch's passwords.
 EFI_STATUS InstallLockedDrive();
 // A driver that reports health: one healthy controller, and one that needs a repair.

@@ -18,6 +18,7 @@
 #include "forms/variables/variable_cache.h"
 #include "lib/services.h"
 #include "lib/status_codes.h"
+#include "lib/timeline.h"
 #include "platform/protocol.h"
 #include "platform/scope_exit.h"
 #include "string_ids.h"
@@ -73,10 +74,13 @@ EFI_STATUS StartEngine() {
   if (const EFI_STATUS status = LocateHiiProtocols(); EFI_ERROR(status)) return status;
   AllocateTextScreens();
   if (const EFI_STATUS status = LoadSetupData(); EFI_ERROR(status)) return status;
+  MarkTimeline("setup data indexed");
   if (const EFI_STATUS status = LoadVariableCache(); EFI_ERROR(status)) return status;
+  MarkTimeline("variable cache loaded");
   HookEngineInit();
   PostState = PostPhase::Loaded;
   InstallEngineProtocols();
+  MarkTimeline("protocols installed");
   return RegisterConsoleNotifications();
 }
 
@@ -84,7 +88,9 @@ EFI_STATUS StartEngine() {
 
 EFI_STATUS SetupEngineEntryPoint(EFI_HANDLE imageHandle, EFI_SYSTEM_TABLE* systemTable) {
   BindServiceTables(imageHandle, gST ? gST : systemTable);
+  StartTimeline();
   RegisterEngineStrings();
+  MarkTimeline("strings registered");
   const EFI_STATUS status = StartEngine();
   if (EFI_ERROR(status)) {
     // The firmware unloads the image now.

@@ -152,7 +152,7 @@ struct NetworkDialog {
   WeakRef<ITEM_NODE> root;
   ItemKey shownPanel = kTypePanel;
   ConnectionType pending = ConnectionType::None;
-  // The image path on the server, from the index.
+  // The image path on the server, and the name of the offered file, from the index.
   char downloadPath[kDownloadPathLength + 1] = {};
   PoolPtr<CHAR16> fileName;
 };
@@ -322,21 +322,30 @@ bool TakeDownloadPath(const UpdateIndexRecord& offer) {
   return fits && at > 0;
 }
 
+// A transfer that stalled, or whose link has gone, is the line's fault, not the file's.
+NetworkFailure TransferFailure(EFI_STATUS status, NetworkFailure otherwise) {
+  return status == EFI_TIMEOUT || LinkLost() ? NetworkFailure::ConnectionLost : otherwise;
+}
+
+void ShowOffer() {
+  ShowNetworkDialog(kNotePanel, kNoteOk);
+  SetItemLabel(Part(kNoteFile), StrDuplicate(gDialog->fileName.get()));
+  SyncItemWidgets(Part(kNotePanel));
+  HideDialogPanel(kNoteDownloading);
+}
+
 void CheckLatestFirmware() {
   KovaHttpProtocol& http = *gNetworkProtocols.http;
   const PoolPtr<char[]> path = IndexPath();
   EFI_STATUS status = path ? ReopenServerConnection() : EFI_OUT_OF_RESOURCES;
   if (!EFI_ERROR(status)) status = http.GET_Idx(&http, http.context, UpdateHost(), path.get());
   StatusCodeDebugPrint(u"Internet update: index %r\n", status);
-  if (EFI_ERROR(status))
-    return ShowNetworkFailure(LinkLost() ? NetworkFailure::ConnectionLost : NetworkFailure::IndexMissing);
+  if (EFI_ERROR(status)) return ShowNetworkFailure(TransferFailure(status, NetworkFailure::IndexMissing));
   const UpdateIndexRecord& offer = http.context->index.result;
   if (offer.version <= RunningVersionNumber()) return ShowNetworkFailure(NetworkFailure::UpToDate);
   if (!TakeDownloadPath(offer)) return ShowNetworkFailure(NetworkFailure::IndexMissing);
-  ShowNetworkDialog(kNotePanel, kNoteOk);
-  SetItemLabel(Part(kNoteFile), StrDuplicate(offer.romName));
-  SyncItemWidgets(Part(kNotePanel));
-  HideDialogPanel(kNoteDownloading);
+  gDialog->fileName = StrDuplicate(offer.romName);
+  ShowOffer();
 }
 
 void ConnectAndCheck(ConnectResult (*connect)(const char* host)) {
@@ -400,6 +409,17 @@ ProgressBoxFunction ProgressBoxOfPostManager() {
   return manager ? manager->DisplayProgressBox : nullptr;
 }
 
+// A key while the box paints comes back from it; between paints the keys are read here. Esc stops the download.
+void WatchForEscape(BoxHotKey pressed) {
+  CApplication& application = CApplication::GetInstance();
+  if (pressed.scanCode == 0 && pressed.unicodeChar == 0 && application.ReadKey()) {
+    pressed.scanCode = application.GetKeyRecord().scanCode;
+  }
+  if (pressed.scanCode != SCAN_ESC) return;
+  StatusCodeDebugPrint(u"Internet update: download stopped\n");
+  RequestDownloadStop(true);
+}
+
 // Paints only when the percentage moved, as a paint under emulation takes longer than the timer's period.
 void EFIAPI UpdateDownloadProgress(EFI_EVENT, void*) {
   ProgressBox& progress = *gProgress;
@@ -408,12 +428,14 @@ void EFIAPI UpdateDownloadProgress(EFI_EVENT, void*) {
   if (!progress.shown || progress.painting || !download || !show) return;
   UINTN total = 0, received = 0;
   download->Download_GetProgress(download, &total, &received);
-  if (total == 0) return;
-  const UINTN percent = std::min<UINTN>(received * 100 / total, 100);
-  if (percent == progress.percent) return;
-  progress.percent = percent;
-  const ScopedValue painting(progress.painting, true);
-  show(ProgressBoxAction::Update, kProgressTitle, kProgressMessage, nullptr, percent, &progress.box, nullptr);
+  const UINTN percent = total == 0 ? progress.percent : std::min<UINTN>(received * 100 / total, 100);
+  BoxHotKey pressed{};
+  if (percent != progress.percent) {
+    progress.percent = percent;
+    const ScopedValue painting(progress.painting, true);
+    show(ProgressBoxAction::Update, kProgressTitle, kProgressMessage, nullptr, percent, &progress.box, &pressed);
+  }
+  WatchForEscape(pressed);
 }
 
 EFI_STATUS ShowDownloadProgressBox(bool show) {
@@ -435,9 +457,11 @@ EFI_STATUS ShowDownloadProgressBox(bool show) {
 
 EFI_STATUS DownloadImage(uint8_t*& image, UINTN& size) {
   KovaDownloadProtocol& download = *gNetworkProtocols.download;
+  RequestDownloadStop(false);
   ShowDownloadProgressBox(true);
   const EFI_STATUS status = download.Download_File(&download, UpdateHost(), gDialog->downloadPath, 1, 1, &image, &size);
   ShowDownloadProgressBox(false);
+  RequestDownloadStop(false);
   // Its transfer is done; the next request opens a connection of its own.
   if (!EFI_ERROR(status)) CloseServerConnection();
   StatusCodeDebugPrint(u"Internet update: download %r, %d bytes\n", status, size);
@@ -460,8 +484,11 @@ void DownloadAndFlash(ITEM_RECORD&, void*) {
   PaintOnePass();
   uint8_t* image = nullptr;
   UINTN size = 0;
-  if (EFI_ERROR(DownloadImage(image, size)) || !image || size == 0) {
-    return ShowNetworkFailure(LinkLost() ? NetworkFailure::ConnectionLost : NetworkFailure::DownloadFailed);
+  const EFI_STATUS status = DownloadImage(image, size);
+  // Stopped by the user: the offer stands, for another try over a new connection.
+  if (status == EFI_ABORTED && !LinkLost()) return ShowOffer();
+  if (EFI_ERROR(status) || !image || size == 0) {
+    return ShowNetworkFailure(TransferFailure(status, NetworkFailure::DownloadFailed));
   }
   CloseNetworkDialog();
   FlashDownloadedImage(image, size);

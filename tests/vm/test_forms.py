@@ -138,7 +138,9 @@ def test_platform_configuration_tells_that_its_driver_kept_nothing(board):
     assert board.flash.variable("PlatformConfig", OVMF_PLATFORM) is None
 
 
-def test_a_ram_disk_is_made_listed_and_removed(board):
+def test_a_ram_disk_is_made_listed_seen_as_a_drive_and_removed(board):
+    size = 0x200000
+    board.add_sata_drive({DEFAULT_LOADER: guest("drive_list")})
     open_firmware_formset(board, "RAM Disk Configuration")
     rows = row_count(board)
     strike(board, "down down enter")  # Create raw
@@ -146,11 +148,21 @@ def test_a_ram_disk_is_made_listed_and_removed(board):
     strike(board, "down enter")
     for _ in range(4):
         board.press("backspace")
-    board.type("200000")  # hexadecimal: 2 MiB
+    board.type(f"{size:x}")
     strike(board, "enter down enter")  # Create & Exit
     board.wait_for_screen(lambda image: len(prompts(image)) == rows + 1, "the new disk in the list")
 
-    strike(board, "down down enter down enter")  # mark it, and remove what is marked
+    strike(board, "esc")
+    board.press("esc")  # leave setup without saving, and boot
+    board.wait_for_screen(shows_dialog, "the question")
+    board.press("enter")
+    board.wait_for_log(rf"^drives: VirtualDisk\(.*\) of {size} bytes$")
+    board.wait_for_log("^drives: done$")
+    wait_for_page(board)  # the loader has returned, so setup runs again
+    open_formset_again(board, FIRMWARE_FORMSETS["RAM Disk Configuration"])
+    assert row_count(board) == rows + 1
+
+    strike(board, "down down down down enter down enter")  # mark it, and remove what is marked
     board.wait_for_screen(lambda image: len(prompts(image)) == rows, "the list without it")
 
 

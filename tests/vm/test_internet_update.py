@@ -206,7 +206,9 @@ def test_an_old_or_missing_index_a_bad_download_a_silent_server_and_a_cut_connec
         click_internet_button(board, "the connection types")
         answer(board, "enter enter", "the offer")
         servers.silence_web_server()
-        assert panel(download(board, "EFI_TIMEOUT")) == panel(missing)
+        silent = download(board, "EFI_TIMEOUT")  # the line's fault, not the file's
+        assert "HTTP server silent" in board.log
+        assert panel(silent) != panel(missing)
         servers.silence_web_server(False)
         board.press("enter")
 
@@ -221,6 +223,78 @@ def test_an_old_or_missing_index_a_bad_download_a_silent_server_and_a_cut_connec
         board.stop()
     assert volume_of(board) == before
     assert requests.count(f"GET {NEWEST} ") == 3 and requests.count(f"GET {INDEX} ") == 5
+
+
+NEW_CONNECTION = "HTTP: a new connection, as "
+SERVERS = {
+    # nginx ends a kept connection after 5 s, as Apache does by default, while the user reads the offer.
+    "nginx-keeping-5s": (dict(keep_alive=5), NEW_CONNECTION + "the server closed the connection"),
+    "busybox": (dict(web="busybox"), NEW_CONNECTION + "the server said Connection: close"),
+    "nginx-gzipping-the-index": (dict(gzipped=[INDEX]), " bytes inflated to "),
+}
+
+
+@pytest.mark.parametrize("web, logged", SERVERS.values(), ids=SERVERS.keys())
+def test_a_full_update_comes_from_the_servers_that_people_run(board, web, logged):
+    board.flash.add_driver(guest("image_checker_driver"))
+    enable_network(board)
+    new = signed(board, version="2.20", build=".NT")
+    files = {INDEX: index("0220"), NEWEST: archive("NIMBO-T610M-W.CAP", new)}
+    capture = board.folder / "update.pcap"
+    with UpdateServers(board.folder, files, HOSTS, **web) as servers:
+        board.launcher = servers.launcher
+        board.network = servers.network(capture)
+        open_internet_update(board)
+        answer(board, "enter enter", "the offer")
+        board.wait_for_log("Internet update: index EFI_SUCCESS")
+        time.sleep(10)  # the user reads the offer, as long as people do
+        board.press("enter")
+        board.wait_for_log(f"Internet update: download EFI_SUCCESS, {len(new)} bytes")
+        board.wait_for_log("Firmware update: image check EFI_SUCCESS")
+        settled_screen(board)
+        board.press("enter")
+        board.wait_for_boot()
+        board.stop()
+        assert servers.requests() == [(INDEX, "200"), (NEWEST, "200")]
+        assert logged in board.log
+        assert_well_formed(capture)
+        assert_board_closes_every_connection(capture, BOARD_SIDE)
+        assert volume_of(board) == new[capsule.IMAGE_OFFSET : -64]
+        board.flash.set_variable("EnterVxUpdate", b"\x01", vendor=ENTER_UPDATE)
+        board.start()
+        board.wait_for_log("checker: running KOVA-VB1 2.20.NT")
+
+
+def test_a_trickling_server_ends_in_the_connection_message_and_esc_stops_a_download(board):
+    enable_network(board)
+    before = volume_of(board)
+    slow = "/pub/KOVA/mb/NIMBO0221.zip"
+    files = {INDEX: index("0220"), slow: archive("NIMBO-T610M-W.CAP", os.urandom(600_000))}
+    with UpdateServers(board.folder, files, HOSTS, trickling=[NEWEST], rates={slow: "20k"}) as servers:
+        serve(board, servers)
+        open_internet_update(board)
+        answer(board, "enter enter", "the offer")
+        started = time.monotonic()
+        trickled = download(board, "EFI_TIMEOUT")
+        assert time.monotonic() - started < 90
+        trickled.save(board.folder / "trickled.png")
+        assert "the transfer has stalled" in board.log
+        board.press("enter")
+        board.wait_for_screen(lambda image: not shows_dialog(image), "the utility")
+
+        servers.put(INDEX, index("0221", slow))
+        click_internet_button(board, "the connection types")  # the connection went down with the message
+        offer = answer(board, "enter enter", "the offer of the slow image")
+        board.press("enter")
+        board.wait_for_screen(lambda image: bar_length(image) > 0, "the download under way")
+        pressed = time.monotonic()
+        board.press("esc")
+        board.wait_for_log("Internet update: download EFI_ABORTED")
+        assert time.monotonic() - pressed < 1
+        assert panel(settled_screen(board)) == panel(offer)  # which stands for another try
+        board.stop()
+    assert "Update successfully" not in board.log and "Firmware update:" not in board.log
+    assert volume_of(board) == before
 
 
 def test_fixed_addresses_reach_the_same_offer(board):
@@ -361,6 +435,21 @@ def test_pppoe_with_pap_brings_the_newer_image_and_ends_its_connections_and_sess
     assert frame_number(fins[-1]) < frame_number(terminate[-1]) < frame_number(padt[-1])
     assert not tshark(capture, f"eth.type == 0x0800 && eth.src == {BOARD_MAC}")
     assert "rcvd [LCP TermReq" in log
+
+
+@needs_pppoe
+def test_pppoe_with_pap_brings_the_newer_image_from_busybox_which_ends_each_connection_after_its_reply(board):
+    enable_network(board)
+    new = signed(board, version="2.20", build=".NT")
+    files = {INDEX: index("0220"), NEWEST: archive("NIMBO-T610M-W.CAP", new)}
+    capture = board.folder / "busybox.pcap"
+    with PppoePeer(board.folder, files, HOSTS, secrets=[ACCOUNT], auth="pap", web="busybox") as peer:
+        update_over_pppoe(board, peer, capture)
+        assert peer.requests() == [(INDEX, "200"), (NEWEST, "200")]
+    assert NEW_CONNECTION + "the server said Connection: close" in board.log
+    assert volume_of(board) == new[capsule.IMAGE_OFFSET : -64]
+    assert_well_formed(capture)
+    assert_board_closes_every_connection(capture, BOARD_SIDE)
 
 
 @needs_pppoe

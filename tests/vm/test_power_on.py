@@ -89,3 +89,48 @@ def test_linux_finds_the_platform_it_expects(board):
     board.write_serial("poweroff -f\n")
     board.wait_for_power_off()
     assert board.flash.numbers("BootNext") == [5]
+
+
+POWER_ON_STEPS = [
+    "entry",
+    "strings registered",
+    "setup data indexed",
+    "variable cache loaded",
+    "protocols installed",
+    "consoles ready",
+    "POST screen drawn",
+    "handshake",
+    "boot options enumerated",
+    "loader started",
+]
+SETUP_ENTRY_STEPS = [
+    "setup key",
+    "graphics mode set",
+    "fonts loaded",
+    "forms parsed",
+    "cache reloaded",
+    "board information",
+    "simple mode built",
+    "advanced mode built",
+    "first frame shown",
+    "screen settled",
+]
+
+
+def test_the_timeline_marks_each_step_of_the_road_in_order(board):
+    def expect_steps(steps):
+        times = [int(board.wait_for_log(rf"^timeline (\d+) us {step}$")[1]) for step in steps]
+        assert times == sorted(times)
+
+    board.switches["timeline"] = "on"
+    board.flash.set_numbers("Timeout", 0)
+    board.add_sata_drive(bootable())
+    board.start()
+    expect_steps(POWER_ON_STEPS)
+
+    board.stop()
+    board.flash.set_numbers("Timeout", 30)
+    board.start()
+    board.wait_for_signal("before-key-wait")
+    board.press("delete")
+    expect_steps(SETUP_ENTRY_STEPS)

@@ -44,7 +44,7 @@ def fetch(board, files, hosts=("update.kova.test",), **web):
         board.wait_for_log("fetch: done", timeout=max(board.timeout, 300))
         board.stop()
         assert not hosts or "query[A] update.kova.test" in servers.log("dnsmasq.log")
-        requests = re.findall(r'"GET (\S+) HTTP/1.1" (\d+)', servers.log("access.log"))
+        requests = servers.requests()
     return re.findall(r"fetch: (.*)", board.log), requests
 
 
@@ -73,14 +73,26 @@ def test_a_missing_index_and_a_damaged_image_end_in_errors(board):
     assert requests[-2:] == [(INDEX, "200"), (NEWEST, "200")]  # the log holds both runs
 
 
-def test_a_cut_connection_and_a_silent_server_end_the_download_in_errors(board):
-    # The server closes after the index, so the image's request meets a closed connection.
-    lines, requests = fetch(board, served(), keep_alive=False)
-    assert lines[4] == f"index EFI_SUCCESS version 220 at {NEWEST}"
-    assert lines[5].startswith("image Status Code(68) size 0 "), lines[5]  # EFI_CONNECTION_FIN, which has no name
-    assert lines[-1] != "done, EFI_SUCCESS"
-    assert requests == [(INDEX, "200")]
+@pytest.mark.parametrize(
+    "web, reason",
+    [
+        (dict(keep_alive=False), "the server said Connection: close"),
+        (dict(web="busybox", gzipped=[INDEX]), "the server said Connection: close"),
+    ],
+    ids=["nginx-without-keep-alive", "busybox-gzipping-the-index"],
+)
+def test_servers_that_close_after_each_reply_or_compress_give_the_image(board, web, reason):
+    lines, requests = fetch(board, served(), **web)
+    assert lines[4:6] == [
+        f"index EFI_SUCCESS version 220 at {NEWEST}",
+        f"image EFI_SUCCESS size {len(IMAGE)} crc {zlib.crc32(IMAGE):08x} name NIMBO-T610M-W.CAP",
+    ]
+    assert requests == [(INDEX, "200"), (NEWEST, "200")]
+    assert f"HTTP: a new connection, as {reason}" in board.log
+    assert ("HTTP: " in board.log and " bytes inflated to " in board.log) == bool(web.get("gzipped"))
 
+
+def test_a_silent_server_ends_the_download_in_time(board):
     lines, requests = fetch(board, served(), silent=[NEWEST])
     assert lines[4] == f"index EFI_SUCCESS version 220 at {NEWEST}"
     assert lines[5].startswith("image EFI_TIMEOUT"), lines[5]

@@ -13,6 +13,7 @@
 #include "engine/post/security_messages.h"
 #include "lib/services.h"
 #include "lib/status_codes.h"
+#include "lib/timeline.h"
 #include "lib/variables.h"
 #include "platform/efi/console.h"
 #include "platform/efi/firmware_volume.h"
@@ -133,6 +134,7 @@ EFI_STATUS StartLoadedImage(EFI_HANDLE image, MutableBytes optionalData) {
     loaded->LoadOptionsSize = optionalData.size();
   }
   PrepareUefiBoot();
+  MarkTimeline("loader started");
   const EFI_STATUS status = gBS->StartImage(image, nullptr, nullptr);
   StopShellWatch();
   HookAfterUefiBoot();

@@ -15,6 +15,7 @@
 #include "forms/strings/languages.h"
 #include "forms/variables/variable_cache.h"
 #include "lib/services.h"
+#include "lib/timeline.h"
 #include "lib/variables.h"
 #include "platform/events.h"
 #include "platform/hardware.h"
@@ -64,6 +65,7 @@ void PrepareForKeyWait() {
   gBS->RestoreTPL(TPL_APPLICATION);
 
   EnumerateBootOptions();
+  MarkTimeline("boot options enumerated");
   BuildSetupLanguageList();
   UpdateVersionString();
   PostState = PostPhase::WaitingForKeys;
@@ -142,6 +144,7 @@ EFI_STATUS EFIAPI PostManagerHandshake() {
     --HandshakeNesting;
     return status;
   }
+  MarkTimeline("handshake");
   const EFI_STATUS status = RunPost() ? RunSetupAndBootLoop() : EFI_UNSUPPORTED;
   ClearBootFlow();
   return status;

@@ -6,6 +6,7 @@
 #include "engine/post/post_screen.h"
 #include "forms/strings/hii_strings.h"
 #include "lib/format.h"
+#include "lib/timeline.h"
 #include "lib/variable_names.h"
 #include "lib/variables.h"
 #include "platform/global.h"
@@ -95,6 +96,7 @@ void LeaveLogoScreen() {
 
 void HandlePostKey(const KeyCodeData& key) {
   if (IsSetupKey(key)) {
+    if (!EnterSetupRequested) MarkTimeline("setup key");
     EnterSetupRequested = true;
   } else if (kBootMenuKey.Matches(key)) {
     AnnounceBootMenu();

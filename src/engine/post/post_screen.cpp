@@ -13,6 +13,7 @@
 #include "engine/post/sign_on.h"
 #include "forms/strings/languages.h"
 #include "lib/firmware_file.h"
+#include "lib/timeline.h"
 #include "platform/events.h"
 #include "platform/global.h"
 #include "platform/protocol.h"
@@ -79,6 +80,7 @@ void SetConsoleScreenMode(ConsoleScreenMode mode) {
 
 void InitPostScreen() {
   if (std::exchange(gInitialised, true)) return;
+  MarkTimeline("consoles ready");
   PostConsoleControl = LocateProtocol<ConsoleControlProtocol>();
   BuildSetupLanguageList();
   QuietBoot = GetQuietBootMode() != QuietBootMode::Off;
@@ -101,6 +103,7 @@ void StartPostScreen() {
   SavedGopScreen saved = HasDisplay() ? SaveGopScreen() : SavedGopScreen{};
   if (HookCheckPostPasswords()) RestoreGopScreen(std::move(saved));
   if (!EFI_ERROR(gKeyTimer->StartTimer(TimerPeriodic, kKeyPollPeriod, OnKeyTimer))) gKeyTimer->Signal();
+  MarkTimeline("POST screen drawn");
 }
 
 void EFIAPI StopPostKeyTimer() { gKeyTimer->Close(); }

@@ -8,6 +8,7 @@
 #include "gui/app/screen_calls.h"
 #include "gui/timing/clock.h"
 #include "gui/timing/update_queue.h"
+#include "lib/timeline.h"
 #include "platform/global.h"
 #include "platform/protocol.h"
 
@@ -26,7 +27,7 @@ void CApplication::Attach(CPointerAdapter& pointer) {
   keyCodes_ = FindKeyCodeProtocol();
   textInput_ = HandleProtocol<EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL>(gST->ConsoleInHandle);
   quit_ = false;
-  frameShown_ = false;
+  frameShown_ = settled_ = false;
   for (PeriodicEntry& entry : periodicEntries_) entry.lastRun = NowInMilliseconds();
 }
 
@@ -74,6 +75,11 @@ void CApplication::ServeScreenAndInput() {
     DropTypedKeys();
     // A window with nothing to draw is on the screen as well.
     if (!IsPhaseRequested(Phase::Paint) && !IsPhaseRequested(Phase::Compose)) frameShown_ = true;
+    if (frameShown_) MarkTimeline("first frame shown");
+  }
+  if (frameShown_ && !settled_ && requestedPhases_ == 0) {
+    settled_ = true;
+    MarkTimeline("screen settled");
   }
   PollKeyboard();
   PollPointer();

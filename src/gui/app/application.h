@@ -57,6 +57,7 @@ class CApplication {
 
   // The keyboard. One key is handled per poll, and what was typed ahead of it is dropped.
   bool PollKeyboard();  // true when there was a key
+  bool ReadKey();       // the next key into GetKeyRecord(), handed to nobody; false when there was none
   const KeyCodeData& GetKeyRecord() const { return key_; }
   bool HasKeyCodeProtocol() const { return keyCodes_ != nullptr; }
   bool AddKeyListener(CFocusGroup& group);  // false when the table is full
@@ -99,7 +100,6 @@ class CApplication {
   void ServeScreen();
   void ServeScreenAndInput();
   void SetPhaseRequested(Phase phase, bool on);
-  bool ReadKey();
   void DropTypedKeys();
   void DispatchKey();
   void DispatchWheel(uint16_t scanCode);
@@ -111,6 +111,7 @@ class CApplication {
   bool endModal_ = false;
   uint32_t requestedPhases_ = 0;
   bool frameShown_ = false;  // in this run
+  bool settled_ = false;     // in this run: once a pass found nothing left to paint, compose or animate
   std::array<PhaseEntry, kMaxPhaseCallbacks> phaseEntries_;
   std::array<PeriodicEntry, kMaxPeriodicTasks> periodicEntries_;
 

@@ -7,6 +7,7 @@
 #include "gui/display/screen_buffer.h"
 #include "gui/display/screen_metrics.h"
 #include "gui/input/on_screen_keyboard_link.h"
+#include "lib/timeline.h"
 #include "platform/protocol.h"
 
 void SelectGuiVideoMode(EFI_GRAPHICS_OUTPUT_PROTOCOL& display) {
@@ -27,6 +28,7 @@ EFI_STATUS CGuiSession::Open() {
   if (CMainWindow::IsOpen()) return EFI_ALREADY_STARTED;
 
   SelectGuiVideoMode(*display);
+  MarkTimeline("graphics mode set");
   gScreenWidth = static_cast<int32_t>(display->Mode->Info->HorizontalResolution);
   gScreenHeight = static_cast<int32_t>(display->Mode->Info->VerticalResolution);
   CScreenBuffer::GetInstance().SetDisplay(display);
@@ -35,6 +37,7 @@ EFI_STATUS CGuiSession::Open() {
   images_ = LocateProtocol<ImageSetProtocol>();
   if (images_) images_->OpenSet(&kGuiImageSetGuid);
   LoadGuiFonts();
+  MarkTimeline("fonts loaded");
   return CMainWindow::Open(gScreenWidth, gScreenHeight) ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
 

@@ -227,6 +227,20 @@ struct EFI_TCP4_CONFIG_DATA {
 };
 static_assert(offsetof(EFI_TCP4_CONFIG_DATA, ControlOption) == 24 && sizeof(EFI_TCP4_CONFIG_DATA) == 32);
 
+enum EFI_TCP4_CONNECTION_STATE : uint32_t {
+  Tcp4StateClosed = 0,
+  Tcp4StateListen = 1,
+  Tcp4StateSynSent = 2,
+  Tcp4StateSynReceived = 3,
+  Tcp4StateEstablished = 4,
+  Tcp4StateFinWait1 = 5,
+  Tcp4StateFinWait2 = 6,
+  Tcp4StateClosing = 7,
+  Tcp4StateTimeWait = 8,
+  Tcp4StateCloseWait = 9,
+  Tcp4StateLastAck = 10,
+};
+
 struct EFI_TCP4_COMPLETION_TOKEN {
   EFI_EVENT Event;
   EFI_STATUS Status;
@@ -269,7 +283,10 @@ struct EFI_TCP4_PROTOCOL {
   static constexpr EFI_GUID kServiceBindingGuid = "00720665-67EB-4A99-BAF7-D3C33A1C7CC9"_guid;
   using Self = EFI_TCP4_PROTOCOL;
 
-  void* GetModeData;
+  // Every output may be null; the last three are not used here.
+  EFI_STATUS(EFIAPI* GetModeData)
+  (Self* self, EFI_TCP4_CONNECTION_STATE* state, EFI_TCP4_CONFIG_DATA* config, void* ip4Mode, void* mnpConfig,
+   void* snpMode);
   EFI_STATUS(EFIAPI* Configure)(Self* self, const EFI_TCP4_CONFIG_DATA* config);
   EFI_STATUS(EFIAPI* Routes)
   (Self* self, BOOLEAN deleteRoute, const EFI_IPv4_ADDRESS* subnet, const EFI_IPv4_ADDRESS* mask,

@@ -13,6 +13,7 @@
 #include "forms/variables/default_sets.h"
 #include "forms/variables/variable_cache.h"
 #include "gui/app/screen_calls.h"
+#include "lib/timeline.h"
 #include "lib/variables.h"
 #include "screens/advanced/advanced_mode.h"
 #include "screens/advanced/tabs.h"
@@ -35,11 +36,13 @@ void NoteBoardItemControl() {
 EFI_STATUS LoadFormsAndValues() {
   CurrentPageIndex = DynamicPageParentId = kRootPage;  // an earlier run's page ids mean nothing now
   if (const EFI_STATUS status = ParseAllForms(); EFI_ERROR(status)) return status;
+  MarkTimeline("forms parsed");
   CallAllInteractiveControls(CallbackKind::FormOpen);
   EFI_STATUS status = LoadDefaultSets();
   if (!EFI_ERROR(status)) status = LoadVariableCache(&*StdDefaultsCache);
   if (!EFI_ERROR(status)) CallAllInteractiveControls(CallbackKind::Retrieve);
   FreeVariableSnapshot();
+  MarkTimeline("cache reloaded");
   return status;
 }
 
@@ -68,8 +71,11 @@ bool BuildSetup() {
   TakeEntrySnapshot();
 
   InitBoardInfo();
+  MarkTimeline("board information");
   CreateSimpleMode();
+  MarkTimeline("simple mode built");
   CreateAdvancedMode();
+  MarkTimeline("advanced mode built");
   if (!ReadVariableAs<uint8_t>(kFavouritesDeletedName, kFavouritesGuid).value_or(0)) BuildDefaultFavorites();
   LoadFavorites();
   return true;

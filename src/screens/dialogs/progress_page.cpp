@@ -40,7 +40,9 @@ void SetProgressTexts(ITEM_NODE& page, const CHAR16* title, const CHAR16* messag
   SetItemLabel(FindItemNode(&page, kPercentage), std::move(percentage));
 }
 
-void ShowProgress(const CHAR16* title, const CHAR16* message, UINTN percent, PoolPtr<CHAR16> percentage) {
+// With `pressedKey`, the box takes no input itself: a key pressed meanwhile goes to the caller, as the text box does.
+void ShowProgress(const CHAR16* title, const CHAR16* message, UINTN percent, PoolPtr<CHAR16> percentage,
+                  BoxHotKey* pressedKey) {
   if (!*gProgressPage) *gProgressPage = BuildProgressPage();
   ITEM_NODE* page = *gProgressPage;
   if (!page) return;
@@ -51,8 +53,13 @@ void ShowProgress(const CHAR16* title, const CHAR16* message, UINTN percent, Poo
 
   const ScopedValue modal(gModalDialogActive, true);
   ShowPage(page);
-  CApplication::GetInstance().ForgetLeftDown();
-  CApplication::GetInstance().RunModal();
+  CApplication& application = CApplication::GetInstance();
+  application.ForgetLeftDown();
+  if (!pressedKey) return application.RunModal();
+  application.RunOutputPass();
+  if (!application.ReadKey()) return;
+  const KeyCodeData& key = application.GetKeyRecord();
+  *pressedKey = {key.scanCode, key.unicodeChar, key.shiftState};
 }
 
 void ShowPointer(bool shown) {
@@ -64,16 +71,17 @@ void ShowPointer(bool shown) {
 }  // namespace
 
 EFI_STATUS RunProgressBox(ProgressBoxAction action, const CHAR16* title, const CHAR16* message, UINTN percent,
-                          void** box) {
+                          void** box, BoxHotKey* pressedKey) {
   switch (action) {
     case ProgressBoxAction::Open:
       ShowPointer(false);
       DropScreen(*gProgressPage);
-      ShowProgress(title, message, percent, nullptr);
+      ShowProgress(title, message, percent, nullptr, pressedKey);
       break;
     case ProgressBoxAction::Update:
       if (!box) return EFI_UNSUPPORTED;
-      ShowProgress(title, message, percent, FormatUnicodeAlloc(u"Progress: %d%%", static_cast<uint8_t>(percent)));
+      ShowProgress(title, message, percent, FormatUnicodeAlloc(u"Progress: %d%%", static_cast<uint8_t>(percent)),
+                   pressedKey);
       break;
     case ProgressBoxAction::Close:
       ShowPointer(true);
@@ -85,8 +93,8 @@ EFI_STATUS RunProgressBox(ProgressBoxAction action, const CHAR16* title, const C
 }
 
 EFI_STATUS EFIAPI GuiProgressBox(ProgressBoxAction action, const CHAR16* title, const CHAR16* message, const CHAR16*,
-                                 UINTN percent, void** box, BoxHotKey*) {
+                                 UINTN percent, void** box, BoxHotKey* pressedKey) {
   if (!gST->ConOut) return EFI_NOT_READY;
   const ScopedValue singlePass(gModalSinglePass, true);
-  return RunProgressBox(action, title, message, percent, box);
+  return RunProgressBox(action, title, message, percent, box, pressedKey);
 }

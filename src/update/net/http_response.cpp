@@ -24,6 +24,16 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
+// Whether a comma-separated list holds this token, in any case.
+bool ListHolds(std::string_view list, std::string_view token) {
+  while (!list.empty()) {
+    const size_t comma = std::min(list.find(','), list.size());
+    if (SameTextAnyCase(Trim(list.substr(0, comma)), token)) return true;
+    list.remove_prefix(std::min(comma + 1, list.size()));
+  }
+  return false;
+}
+
 // A plain decimal number that fits; nothing for anything else.
 std::optional<size_t> ParseLength(std::string_view text) {
   if (text.empty() || text.size() > 15) return std::nullopt;
@@ -63,6 +73,22 @@ std::optional<std::string_view> FindHeaderValue(std::string_view header, std::st
   return std::nullopt;
 }
 
+std::optional<ContentCoding> ContentCodingOf(std::string_view header) {
+  const auto value = FindHeaderValue(header, "Content-Encoding");
+  if (!value || value->empty() || SameTextAnyCase(*value, "identity")) return ContentCoding::Identity;
+  if (SameTextAnyCase(*value, "gzip") || SameTextAnyCase(*value, "x-gzip")) return ContentCoding::Gzip;
+  if (SameTextAnyCase(*value, "deflate")) return ContentCoding::Deflate;
+  return std::nullopt;
+}
+
+ConnectionAfterReply ConnectionOf(std::string_view header) {
+  const std::string_view tokens = FindHeaderValue(header, "Connection").value_or("");
+  const size_t start = header.find(kStatusLineStart);
+  const bool http10 = start != std::string_view::npos && header.substr(start + kStatusLineStart.size(), 4) == "1.0 ";
+  if (http10) return ListHolds(tokens, "keep-alive") ? ConnectionAfterReply::Kept : ConnectionAfterReply::Http10;
+  return ListHolds(tokens, "close") ? ConnectionAfterReply::ClosedByServer : ConnectionAfterReply::Kept;
+}
+
 HttpResponseReader::Progress HttpResponseReader::Fail(const CHAR16* why) {
   StatusCodeDebugPrint(u"%s\n", why);
   body_.reset();
@@ -91,11 +117,15 @@ HttpResponseReader::Progress HttpResponseReader::TakeHeader(ByteView& segment) {
 HttpResponseReader::Progress HttpResponseReader::StartBody() {
   const std::string_view header(header_.data(), headerSize_);
   headerDone_ = true;
+  connection_ = ConnectionOf(header);
   const int code = GetResponseCode(header);
   if (code != kStatusOk) {
     StatusCodeDebugPrint(u"HTTP status %d\n", code);
     return Fail(u"HTTP reply refused");
   }
+  const auto coding = ContentCodingOf(header);
+  if (!coding) return Fail(u"HTTP content coding refused");
+  coding_ = *coding;
   const auto value = FindHeaderValue(header, "Content-Length");
   const auto length = value ? ParseLength(*value) : std::nullopt;
   if (!length || *length == 0) return Fail(u"HTTP reply without a usable Content-Length");

@@ -1,5 +1,5 @@
 // Reads one HTTP/1.1 reply, segment by segment as TCP delivers it: the header up to its blank line, then exactly
-// Content-Length bytes of body into one buffer.
+// Content-Length bytes of body into one buffer, as they came (a compressed body is inflated by the caller).
 #pragma once
 
 #include <array>
@@ -8,6 +8,12 @@
 
 #include "platform/bytes.h"
 #include "platform/pool.h"
+
+// How a body comes: as it stands, or compressed with zlib's formats. Other codings are refused.
+enum class ContentCoding : uint8_t { Identity, Gzip, Deflate };
+
+// What a reply says of its connection: kept for the next request, or ended by the server after it.
+enum class ConnectionAfterReply : uint8_t { Kept, ClosedByServer, Http10 };
 
 class HttpResponseReader {
  public:
@@ -25,6 +31,9 @@ class HttpResponseReader {
   // -1 until the header is read.
   int64_t Total() const { return headerDone_ ? static_cast<int64_t>(total_) : -1; }
   size_t Received() const { return received_; }
+  // Both known once the header is read.
+  ContentCoding Coding() const { return coding_; }
+  ConnectionAfterReply Connection() const { return connection_; }
   // The whole body once Complete; the caller owns it then.
   PoolPtr<uint8_t[]> TakeBody(size_t& size);
 
@@ -40,6 +49,8 @@ class HttpResponseReader {
   size_t total_ = 0;
   size_t received_ = 0;
   PoolPtr<uint8_t[]> body_;
+  ContentCoding coding_ = ContentCoding::Identity;
+  ConnectionAfterReply connection_ = ConnectionAfterReply::Kept;
   Progress state_ = Progress::NeedMore;
 };
 
@@ -48,3 +59,9 @@ int GetResponseCode(std::string_view header);
 
 // The value of the first header of that name (matched in any case), without blanks around it.
 std::optional<std::string_view> FindHeaderValue(std::string_view header, std::string_view name);
+
+// Nothing for a coding that this client does not take.
+std::optional<ContentCoding> ContentCodingOf(std::string_view header);
+
+// HTTP/1.1 keeps the connection unless the reply says "close"; HTTP/1.0 ends it unless the reply says "keep-alive".
+ConnectionAfterReply ConnectionOf(std::string_view header);

@@ -24,9 +24,10 @@ void CloseEvent(EFI_EVENT& event) {
   event = nullptr;
 }
 
-// Polls until `done` is set or `limit` has passed. The time-out flag starts clear for every wait.
+// Polls until `done` is set, `limit` has passed or `check` ends the wait. The time-out flag starts clear for every
+// wait.
 template <class Poll>
-EFI_STATUS WaitFor(const volatile uint8_t& done, uint64_t limit, Poll poll) {
+EFI_STATUS WaitFor(const volatile uint8_t& done, uint64_t limit, Poll poll, WaitCheck* check = nullptr) {
   EFI_EVENT timer = nullptr;
   gTimedOut = 0;
   EFI_STATUS status = gBS->CreateEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_CALLBACK, TimeoutNotify, nullptr, &timer);
@@ -35,11 +36,16 @@ EFI_STATUS WaitFor(const volatile uint8_t& done, uint64_t limit, Poll poll) {
     CloseEvent(timer);
     return status;
   }
-  while (!done && !gTimedOut && !gNetLinkLost) poll();
+  EFI_STATUS stopped = EFI_SUCCESS;
+  while (!done && !gTimedOut && !gNetLinkLost && !EFI_ERROR(stopped)) {
+    poll();
+    if (check) stopped = check->Check();
+  }
   gBS->SetTimer(timer, TimerCancel, 0);
   CloseEvent(timer);
   if (done) return EFI_SUCCESS;
-  return gNetLinkLost ? EFI_NO_MEDIA : EFI_TIMEOUT;
+  if (gNetLinkLost) return EFI_NO_MEDIA;
+  return EFI_ERROR(stopped) ? stopped : EFI_TIMEOUT;
 }
 
 template <class Binding>
@@ -274,7 +280,7 @@ void ReleaseTcpInstance(EFI_HANDLE image, TcpInstance& record) {
   if (image) DestroyTcpInstance(image, record);
 }
 
-EFI_STATUS TcpConnect(TcpInstance& record) {
+EFI_STATUS TcpConnect(TcpInstance& record, WaitCheck* check) {
   record.connectDone = 0;
   record.connectToken.Status = EFI_NOT_READY;
   EFI_STATUS status = record.tcp->Connect(record.tcp, &record.connectToken);
@@ -282,7 +288,8 @@ EFI_STATUS TcpConnect(TcpInstance& record) {
     StatusCodeDebugPrint(u"Connect to Server Fail\n");
     return status;
   }
-  status = WaitFor(record.connectDone, kTcpConnectLimit, [&] { record.tcp->Poll(record.tcp); });
+  const auto poll = [&] { record.tcp->Poll(record.tcp); };
+  status = WaitFor(record.connectDone, kTcpConnectLimit, poll, check);
   if (EFI_ERROR(status)) {
     record.tcp->Cancel(record.tcp, &record.connectToken);
     return status;
@@ -307,7 +314,7 @@ EFI_STATUS TcpTransmit(TcpInstance& record, ByteView data) {
   return record.transmitToken.CompletionToken.Status;
 }
 
-EFI_STATUS TcpReceive(TcpInstance& record, ByteView& segment) {
+EFI_STATUS TcpReceive(TcpInstance& record, ByteView& segment, WaitCheck* check) {
   segment = {};
   record.receiveData = {};
   record.receiveData.DataLength = kTcpSegmentSize;
@@ -318,9 +325,10 @@ EFI_STATUS TcpReceive(TcpInstance& record, ByteView& segment) {
   record.receiveDone = 0;
   EFI_STATUS status = record.tcp->Receive(record.tcp, &record.receiveToken);
   if (EFI_ERROR(status)) return status;
-  status = WaitFor(record.receiveDone, kTcpIdleLimit, [&] { record.tcp->Poll(record.tcp); });
+  const auto poll = [&] { record.tcp->Poll(record.tcp); };
+  status = WaitFor(record.receiveDone, kTcpIdleLimit, poll, check);
   if (EFI_ERROR(status)) {
-    StatusCodeDebugPrint(status == EFI_TIMEOUT ? u"HTTP server silent\n" : u"HTTP receive ended: %r\n", status);
+    StatusCodeDebugPrint(gTimedOut ? u"HTTP server silent\n" : u"HTTP receive ended: %r\n", status);
     record.tcp->Cancel(record.tcp, &record.receiveToken.CompletionToken);
     return status;
   }
@@ -343,6 +351,22 @@ EFI_STATUS TcpClose(TcpInstance& record) {
   }
   record.closeDone = 0;
   return record.closeToken.CompletionToken.Status;
+}
+
+EFI_STATUS TcpAbort(TcpInstance& record) {
+  record.closeToken.AbortOnClose = true;
+  const EFI_STATUS status = TcpClose(record);
+  record.closeToken.AbortOnClose = false;
+  return status;
+}
+
+EFI_TCP4_CONNECTION_STATE TcpState(TcpInstance& record) {
+  EFI_TCP4_CONNECTION_STATE state = Tcp4StateClosed;
+  if (!record.tcp) return state;
+  record.tcp->Poll(record.tcp);
+  if (EFI_ERROR(record.tcp->GetModeData(record.tcp, &state, nullptr, nullptr, nullptr, nullptr)))
+    return Tcp4StateClosed;
+  return state;
 }
 
 EFI_STATUS CloseTcpConnection(EFI_HANDLE image, TcpInstance& record) {

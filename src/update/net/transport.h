@@ -58,6 +58,15 @@ struct TcpInstance {
   EFI_TCP4_OPTION option;
 };
 
+// What else may end a wait: asked between polls, an error from it ends the wait with that status.
+class WaitCheck {
+ public:
+  virtual EFI_STATUS Check() = 0;
+
+ protected:
+  ~WaitCheck() = default;
+};
+
 // The service-binding handle that the front end chose.
 inline EFI_HANDLE gNetDeviceHandle;
 
@@ -81,12 +90,16 @@ EFI_STATUS DestroyTcpInstance(EFI_HANDLE image, TcpInstance& record);
 EFI_STATUS InitializeInstanceData(TcpInstance& record);
 EFI_STATUS ConfigureTcp4Instance(TcpInstance& record);
 void ReleaseTcpInstance(EFI_HANDLE image, TcpInstance& record);
-EFI_STATUS TcpConnect(TcpInstance& record);
+EFI_STATUS TcpConnect(TcpInstance& record, WaitCheck* check = nullptr);
 // Does not wait for the peer: a request that TCP4 refuses is an error, one still under way is not.
 EFI_STATUS TcpTransmit(TcpInstance& record, ByteView data);
 // One segment, into the record's buffer; EFI_CONNECTION_FIN when the peer has closed, EFI_TIMEOUT when it is silent.
-EFI_STATUS TcpReceive(TcpInstance& record, ByteView& segment);
+EFI_STATUS TcpReceive(TcpInstance& record, ByteView& segment, WaitCheck* check = nullptr);
 EFI_STATUS TcpClose(TcpInstance& record);
+// Ends the connection at once with a reset, for a transfer that is given up halfway.
+EFI_STATUS TcpAbort(TcpInstance& record);
+// As far as the driver has seen; Closed for an instance that has none.
+EFI_TCP4_CONNECTION_STATE TcpState(TcpInstance& record);
 // Ends a connection tidily and gives back its child: our FIN, then a short wait for the peer's. A peer that does not
 // answer in time is left as it is. Nothing is sent once the link has gone; a record without a connection is only
 // released. Succeeds unless the close failed.

@@ -4,6 +4,7 @@
 #include "engine/console_watch.h"
 #include "engine/hook_table.h"
 #include "forms/records/setup_data.h"
+#include "platform/partners/timeline.h"
 #include "platform/protocol.h"
 #include "string_ids.h"
 #include "tests/host/support/machine_test.h"
@@ -13,6 +14,10 @@
 #include "virtual-board/console/console.h"
 
 namespace {
+
+std::vector<std::string>* gMarkedSteps;
+
+EFIAPI void MarkStep(const char* step) { gMarkedSteps->push_back(step); }
 
 class Startup : public MachineTest {
  protected:
@@ -111,6 +116,22 @@ TEST_F(Startup, WithoutConsoleControlOrDisplayTheHandshakeStartsThePostScreen) {
   keyboard->Script({1s, [&] { events.push_back(console->Shows(u"2.17.1246") ? "text screen" : "blank"); }});
   RunPost();
   EXPECT_THAT(events, testing::ElementsAre("text screen", "os"));
+}
+
+TEST_F(Startup, MarksEachStepOfPowerOnWhenTheBoardAsksForATimeline) {
+  gMarkedSteps = &events;
+  TimelineProtocol timeline{.Mark = MarkStep};
+  ASSERT_EQ(InstallProtocol(&timeline), EFI_SUCCESS);
+  display.emplace();
+  console.emplace();
+  keyboard.emplace();
+  vboard::InstallConsoleControl();
+  SetTimeout(0);
+  AddBootOption(1, "os");
+  RunPost();
+  EXPECT_THAT(events, testing::ElementsAre("entry", "strings registered", "setup data indexed", "variable cache loaded",
+                                           "protocols installed", "consoles ready", "POST screen drawn", "handshake",
+                                           "boot options enumerated", "loader started", "os"));
 }
 
 TEST_F(Startup, BootsWithoutAnyConsole) {

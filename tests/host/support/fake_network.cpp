@@ -117,6 +117,7 @@ EFI_STATUS FakeUdp::OnPoll() {
 // TCP
 
 FakeTcp::FakeTcp() : EFI_TCP4_PROTOCOL{} {
+  Implement<&FakeTcp::OnGetModeData>(GetModeData);
   Implement<&FakeTcp::OnConfigure>(Configure);
   Implement<&FakeTcp::OnRoutes>(Routes);
   Implement<&FakeTcp::OnConnect>(Connect);
@@ -125,6 +126,20 @@ FakeTcp::FakeTcp() : EFI_TCP4_PROTOCOL{} {
   Implement<&FakeTcp::OnClose>(Close);
   Implement<&FakeTcp::OnCancel>(Cancel);
   Implement<&FakeTcp::OnPoll>(Poll);
+}
+
+EFI_STATUS FakeTcp::OnGetModeData(EFI_TCP4_CONNECTION_STATE* state, EFI_TCP4_CONFIG_DATA* data, void*, void*, void*) {
+  if (!config) return EFI_NOT_STARTED;
+  if (data) *data = *config;
+  if (!state) return EFI_SUCCESS;
+  if (peerReset || closed != Closed::No) {
+    *state = Tcp4StateClosed;
+  } else if (!connected) {
+    *state = connecting ? Tcp4StateSynSent : Tcp4StateClosed;
+  } else {
+    *state = peerClosed ? Tcp4StateCloseWait : Tcp4StateEstablished;
+  }
+  return EFI_SUCCESS;
 }
 
 EFI_STATUS FakeTcp::OnConfigure(const EFI_TCP4_CONFIG_DATA* data) {
@@ -147,7 +162,7 @@ EFI_STATUS FakeTcp::OnConnect(EFI_TCP4_COMPLETION_TOKEN* token) {
 }
 
 EFI_STATUS FakeTcp::OnTransmit(EFI_TCP4_IO_TOKEN* token) {
-  if (peerClosed) return EFI_CONNECTION_FIN;
+  if (peerReset || !connected) return EFI_ACCESS_DENIED;
   const EFI_TCP4_TRANSMIT_DATA& data = *token->Packet.TxData;
   std::string request;
   for (uint32_t index = 0; index < data.FragmentCount; ++index) {
@@ -163,6 +178,7 @@ EFI_STATUS FakeTcp::OnTransmit(EFI_TCP4_IO_TOKEN* token) {
 }
 
 EFI_STATUS FakeTcp::OnReceive(EFI_TCP4_IO_TOKEN* token) {
+  if (peerReset) return EFI_CONNECTION_RESET;
   if (peerClosed && toDeliver.empty()) return EFI_CONNECTION_FIN;
   if (receiving) return EFI_ACCESS_DENIED;
   largestReceive = std::max(largestReceive, token->Packet.RxData->FragmentTable[0].FragmentLength);
@@ -171,9 +187,10 @@ EFI_STATUS FakeTcp::OnReceive(EFI_TCP4_IO_TOKEN* token) {
 }
 
 EFI_STATUS FakeTcp::OnClose(EFI_TCP4_CLOSE_TOKEN* token) {
-  if (!config) return EFI_NOT_STARTED;
+  if (!config || !connected || peerReset) return EFI_NOT_STARTED;
   if (closing) return EFI_ACCESS_DENIED;
   ++network->closes;
+  closed = token->AbortOnClose ? Closed::Aborted : Closed::Gracefully;
   closing = token;
   return EFI_SUCCESS;
 }
@@ -195,19 +212,30 @@ EFI_STATUS FakeTcp::OnPoll() {
   Advance(kPollTime);
   if (connecting && network->acceptConnections) {
     EFI_TCP4_COMPLETION_TOKEN* token = std::exchange(connecting, nullptr);
+    connected = true;
+    ++network->tcpConnections;
     Complete(token->Event, token->Status, EFI_SUCCESS);
   }
-  if (receiving && !toDeliver.empty()) {
+  const bool trickleDue = !network->trickle || Now() >= nextByte;
+  if (receiving && peerReset) {
+    EFI_TCP4_IO_TOKEN* token = std::exchange(receiving, nullptr);
+    Complete(token->CompletionToken.Event, token->CompletionToken.Status, EFI_CONNECTION_RESET);
+  } else if (receiving && !toDeliver.empty() && trickleDue) {
     EFI_TCP4_IO_TOKEN* token = std::exchange(receiving, nullptr);
     EFI_TCP4_RECEIVE_DATA& data = *token->Packet.RxData;
     std::string& segment = toDeliver.front();
-    const size_t size = std::min<size_t>(segment.size(), data.FragmentTable[0].FragmentLength);
+    size_t size = std::min<size_t>(segment.size(), data.FragmentTable[0].FragmentLength);
+    if (network->trickle) {
+      size = 1;
+      nextByte = Now() + *network->trickle;
+    }
     std::copy_n(segment.begin(), size, static_cast<char*>(data.FragmentTable[0].FragmentBuffer));
     data.DataLength = static_cast<uint32_t>(size);
     data.FragmentTable[0].FragmentLength = static_cast<uint32_t>(size);
     segment.erase(0, size);
     if (segment.empty()) toDeliver.pop_front();
     if (toDeliver.empty() && network->afterReply == Network::AfterReply::Close) peerClosed = true;
+    if (toDeliver.empty() && network->afterReply == Network::AfterReply::Reset) peerReset = true;
     Complete(token->CompletionToken.Event, token->CompletionToken.Status, EFI_SUCCESS);
   } else if (receiving && fillerToDeliver > 0) {
     EFI_TCP4_IO_TOKEN* token = std::exchange(receiving, nullptr);
@@ -344,23 +372,35 @@ std::string Reply(const std::string& body) {
   return "HTTP/1.1 200 OK\r\nServer: test\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
+std::vector<FakeTcp*> Network::tcps() const {
+  std::vector<FakeTcp*> all;
+  for (const auto& tcp : tcps_) all.push_back(tcp.get());
+  return all;
+}
+
 std::vector<std::string> Segments(const std::string& reply, size_t first) {
   std::vector<std::string> segments{reply.substr(0, first)};
   for (size_t at = first; at < reply.size(); at += 4096) segments.push_back(reply.substr(at, 4096));
   return segments;
 }
 
-std::string Zip(const std::string& name, const std::vector<uint8_t>& data) {
+std::string Compress(std::string_view data, Wrapper wrapper) {
+  const int windowBits = wrapper == Wrapper::Gzip ? 16 + MAX_WBITS : wrapper == Wrapper::Zlib ? MAX_WBITS : -MAX_WBITS;
   z_stream stream{};
-  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
   std::string compressed(deflateBound(&stream, data.size()), '\0');
-  stream.next_in = const_cast<Bytef*>(data.data());
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   stream.avail_in = uInt(data.size());
   stream.next_out = reinterpret_cast<Bytef*>(compressed.data());
   stream.avail_out = uInt(compressed.size());
   deflate(&stream, Z_FINISH);
   compressed.resize(stream.total_out);
   deflateEnd(&stream);
+  return compressed;
+}
+
+std::string Zip(const std::string& name, const std::vector<uint8_t>& data) {
+  const std::string compressed = Compress({reinterpret_cast<const char*>(data.data()), data.size()}, Wrapper::None);
   std::string out;
   const auto put = [&](uint32_t value, int size) {
     for (int byte = 0; byte < size; ++byte) out += char(value >> (8 * byte));

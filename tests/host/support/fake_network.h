@@ -42,6 +42,7 @@ struct FakeUdp : EFI_UDP4_PROTOCOL {
 
 struct FakeTcp : EFI_TCP4_PROTOCOL {
   FakeTcp();
+  EFI_STATUS OnGetModeData(EFI_TCP4_CONNECTION_STATE* state, EFI_TCP4_CONFIG_DATA* config, void*, void*, void*);
   EFI_STATUS OnConfigure(const EFI_TCP4_CONFIG_DATA* config);
   EFI_STATUS OnRoutes(BOOLEAN remove, const EFI_IPv4_ADDRESS* subnet, const EFI_IPv4_ADDRESS* mask,
                       const EFI_IPv4_ADDRESS* gateway);
@@ -62,8 +63,13 @@ struct FakeTcp : EFI_TCP4_PROTOCOL {
   // Then this many bytes of filler, made as they are sent.
   size_t fillerToDeliver = 0;
   bool peerClosed = false;
+  bool peerReset = false;
+  bool connected = false;
+  // How the program ended it: none yet, with a FIN, or with a reset.
+  enum class Closed { No, Gracefully, Aborted } closed = Closed::No;
   // The most that one receive asked for.
   uint32_t largestReceive = 0;
+  Duration nextByte{};
 };
 
 struct FakeDhcp : EFI_DHCP4_PROTOCOL {
@@ -88,7 +94,9 @@ struct Network {
   // The web server: the segments that answer a request; more can be queued in `tcp`.
   std::function<std::vector<std::string>(const std::string& request)> web;
   // What the web server does once its segments are out.
-  enum class AfterReply { KeepOpen, Close } afterReply = AfterReply::KeepOpen;
+  enum class AfterReply { KeepOpen, Close, Reset } afterReply = AfterReply::KeepOpen;
+  // When set, what is queued goes out a byte at a time, one every this long.
+  std::optional<Duration> trickle;
   bool acceptConnections = true;
   // Whether the web server answers our FIN with its own, which ends a close.
   bool answersFin = true;
@@ -111,6 +119,8 @@ struct Network {
   int closes = 0;  // TCP4 Close calls
   int dhcpStarts = 0;
   int udpChildren = 0, tcpChildren = 0, dhcpChildren = 0;  // alive now
+  int tcpConnections = 0;                                  // made so far
+  std::vector<FakeTcp*> tcps() const;
 
   FakeUdp* udp = nullptr;
   FakeTcp* tcp = nullptr;
@@ -140,6 +150,9 @@ std::optional<Datagram> Answer(const Datagram& query, EFI_IPv4_ADDRESS address =
 std::string Reply(const std::string& body);
 // Splits a reply into TCP segments of at most 4096 bytes, the header in pieces of its own.
 std::vector<std::string> Segments(const std::string& reply, size_t first = 20);
+// DEFLATE data as they stand, or in a zlib stream or a gzip member.
+enum class Wrapper { None, Zlib, Gzip };
+std::string Compress(std::string_view data, Wrapper wrapper);
 // A zip archive of one deflated member, without a data descriptor.
 std::string Zip(const std::string& name, const std::vector<uint8_t>& data);
 

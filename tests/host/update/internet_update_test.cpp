@@ -33,14 +33,24 @@ std::string IndexOf(const std::string& version, const std::string& path) {
   return "<version>" + version + "\r\n<release-date>1/2/2019\r\n<path>" + path + "\r\n";
 }
 
-// What the download showed of its progress, on its way to the graphical box.
+// What the download showed of its progress, on its way to the graphical box, and when the box closed.
 std::vector<std::pair<ProgressBoxAction, UINTN>> progress;
+host::Duration progressClosed{};
 ProgressBoxFunction showProgress = nullptr;
 
 EFI_STATUS EFIAPI RecordProgress(ProgressBoxAction action, const CHAR16* title, const CHAR16* message,
                                  const CHAR16* legend, UINTN percent, void** box, BoxHotKey* key) {
   progress.emplace_back(action, percent);
+  if (action == ProgressBoxAction::Close) progressClosed = host::Now();
   return showProgress(action, title, message, legend, percent, box, key);
+}
+
+// Noise, which an archive does not shrink.
+host::Bytes Noise(size_t size) {
+  host::Bytes noise(size);
+  std::mt19937 random(7);
+  std::generate(noise.begin(), noise.end(), [&] { return uint8_t(random()); });
+  return noise;
 }
 
 class InternetUpdate : public SetupTest {
@@ -115,6 +125,26 @@ class InternetUpdate : public SetupTest {
     std::vector<std::string> paths;
     for (const std::string& request : network.requests) paths.push_back(request.substr(4, request.find(' ', 4) - 4));
     return paths;
+  }
+
+  // Until the fixture ends, the download's progress box is watched.
+  void RecordTheProgressBox() {
+    PostManagerProtocol& manager = *LocateProtocol<PostManagerProtocol>();
+    showProgress = manager.DisplayProgressBox;
+    manager.DisplayProgressBox = &RecordProgress;
+    progress.clear();
+  }
+
+  void TakeTheOffer() {
+    OpenDialog();
+    Press(kEnter);
+    PressAndWait(kEnter);
+    ASSERT_TRUE(Shows(u"Latest BIOS file:")) << testing::PrintToString(Texts());
+    RecordTheProgressBox();
+  }
+
+  ~InternetUpdate() override {
+    if (showProgress) LocateProtocol<PostManagerProtocol>()->DisplayProgressBox = std::exchange(showProgress, nullptr);
   }
 
   host::Network network;
@@ -371,18 +401,12 @@ TEST_F(InternetUpdate, AFailedDownloadOrARefusedImageEndsInAMessage) {
   EXPECT_FALSE(gConnection->connected);
   Press(kEnter);
 
-  // Random bytes, so that the archive is big enough for the bar to move several times.
-  host::Bytes noise(3'000'000);
-  std::mt19937 random(7);
-  std::generate(noise.begin(), noise.end(), [&] { return uint8_t(random()); });
-  files["/pub/KOVA/mb/NIMBO0220.zip"] = host::Zip("NIMBO-T610M-W.CAP", noise);
+  // Big enough for the bar to move several times.
+  files["/pub/KOVA/mb/NIMBO0220.zip"] = host::Zip("NIMBO-T610M-W.CAP", Noise(3'000'000));
   StartAgain();
   Press(kEnter);
   PressAndWait(kEnter);
-  PostManagerProtocol& manager = *LocateProtocol<PostManagerProtocol>();
-  showProgress = manager.DisplayProgressBox;
-  const ScopedValue recording(manager.DisplayProgressBox, &RecordProgress);
-  progress.clear();
+  RecordTheProgressBox();
   PressAndWait(kEnter);
   ASSERT_GE(progress.size(), 4u);
   EXPECT_EQ(progress.front(), (std::pair{ProgressBoxAction::Open, UINTN{0}}));
@@ -400,11 +424,65 @@ TEST_F(InternetUpdate, AFailedDownloadOrARefusedImageEndsInAMessage) {
   EXPECT_FALSE(reset);
 }
 
+// As busybox httpd does: every reply says "Connection: close", and a compressed copy of a file goes out instead of it
+// to a client that takes gzip.
+TEST_F(InternetUpdate, AServerThatClosesAfterEachReplyAndGzipsTheIndexGivesTheImage) {
+  network.web = [this](const std::string& request) -> std::vector<std::string> {
+    const std::string path = request.substr(4, request.find(' ', 4) - 4);
+    std::string body = files.at(path);
+    std::string coding;
+    if (path.ends_with(".idx")) {
+      body = host::Compress(body, host::Wrapper::Gzip);
+      coding = "Content-Encoding: gzip\r\n";
+    }
+    return {"HTTP/1.1 200 OK\r\nConnection: close\r\n" + coding + "Content-Length: " + std::to_string(body.size()) +
+            "\r\n\r\n" + body};
+  };
+  network.afterReply = host::Network::AfterReply::Close;
+  files["/pub/KOVA/mb/NIMBO0220.zip"] = host::Zip("NIMBO-T610M-W.CAP", Noise(100'000));
+  TakeTheOffer();
+  RunFor(10s);  // the user reads the offer
+  PressAndWait(kEnter);
+  EXPECT_THAT(Texts(), testing::Contains(u"Selected file is not a UEFI BIOS!")) << testing::PrintToString(Texts());
+  EXPECT_EQ(network.tcpConnections, 2);
+  EXPECT_EQ(network.tcps().front()->closed, host::FakeTcp::Closed::Gracefully);
+  EXPECT_THAT(host::DebugText(), HasSubstr("HTTP: a new connection, as the server said Connection: close"));
+}
+
+TEST_F(InternetUpdate, EscEndsTheDownloadAtOnceAndAStallEndsItInTheConnectionMessage) {
+  files["/pub/KOVA/mb/NIMBO0220.zip"] = host::Zip("NIMBO-T610M-W.CAP", Noise(300'000));
+  TakeTheOffer();
+  network.trickle = 1ms;  // five minutes for the archive
+  host::Duration pressed{};
+  host::After(20s, [&] {
+    pressed = host::Now();
+    keyboard.Press(SCAN_ESC);
+  });
+  PressAndWait(kEnter);
+  EXPECT_LT(progressClosed - pressed, 1s);
+  EXPECT_EQ(network.tcps().back()->closed, host::FakeTcp::Closed::Aborted);
+  // The offer stands, and the connection with the server: OK tries again.
+  EXPECT_TRUE(Shows(u"Latest BIOS file:")) << testing::PrintToString(Texts());
+  EXPECT_FALSE(Shows(u"Downloading, please wait…"));
+  EXPECT_TRUE(gConnection->connected);
+
+  network.trickle = 20s;  // never silent for 30 s, but far too slow
+  const host::Duration start = host::Now();
+  keyboard.Press(kEnter);
+  RunFor(100s);
+  EXPECT_GE(progressClosed - start, 60s);
+  EXPECT_LT(progressClosed - start, 62s);
+  EXPECT_TRUE(Shows(u"Connection Failed.")) << testing::PrintToString(Texts());
+  EXPECT_TRUE(Shows(u"Please check your network connection and try again."));
+  EXPECT_FALSE(gConnection->connected);
+  EXPECT_EQ(network.tcpConnections, 2);
+  EXPECT_EQ(network.tcps().back()->closed, host::FakeTcp::Closed::Gracefully);
+  EXPECT_FALSE(reset);
+  EXPECT_THAT(host::DebugText(), testing::Not(HasSubstr("Firmware update:")));
+}
+
 TEST_F(InternetUpdate, TheServerConnectionEndsOnceTheImageIsInAndTheNextCheckOpensItsOwn) {
-  host::Bytes noise(100'000);
-  std::mt19937 random(3);
-  std::generate(noise.begin(), noise.end(), [&] { return uint8_t(random()); });
-  files["/pub/KOVA/mb/NIMBO0220.zip"] = host::Zip("NIMBO-T610M-W.CAP", noise);
+  files["/pub/KOVA/mb/NIMBO0220.zip"] = host::Zip("NIMBO-T610M-W.CAP", Noise(100'000));
   OpenDialog();
   Press(kEnter);
   PressAndWait(kEnter);

@@ -17,7 +17,7 @@ import subprocess
 import time
 from pathlib import Path
 
-from kova.vm.servers import GUEST_SIDE, dnsmasq_arguments, nginx_config
+from kova.vm.servers import GUEST_SIDE, busybox_arguments, dnsmasq_arguments, nginx_config, served_requests
 
 BOARD_SIDE = "10.0.2.15"
 # Each card has an address of its own, so that a frame with the two swapped is told apart.
@@ -51,7 +51,7 @@ ip link set lo up
 ip link set eth0 up
 syslogd -O /dev/console
 {dnsmasq} &
-nginx -c /srv/nginx.conf -p /srv -e /dev/console &
+{web_server} &
 pppoe-server -I eth0 -S {service} -C KOVA-TEST -L {local} -R {remote} -N 4 -O /etc/ppp/pppoe-server-options
 echo "peer: ready"
 # The test's commands, one a line, on the second serial port.
@@ -139,16 +139,27 @@ class PppoePeer:
     """`files` maps paths on the web server to their bytes, `hosts` the names that resolve to it. `secrets` are the
     accounts as (name, password); `auth` is "pap" or "chap". Without `resolvers` pppd offers no DNS servers. With
     `serve=False` the namespace has no concentrator at all, and the board's card sends into the void. With `idle`,
-    pppd ends a session that carried nothing for that many seconds: its LCP Terminate-Request, then the PADT."""
+    pppd ends a session that carried nothing for that many seconds: its LCP Terminate-Request, then the PADT. The web
+    server is nginx, or with `web="busybox"` busybox's httpd, which ends every connection after its reply."""
 
     def __init__(
-        self, folder, files, hosts=("update.kova.test",), secrets=(), auth="pap", resolvers=True, serve=True, idle=None
+        self,
+        folder,
+        files,
+        hosts=("update.kova.test",),
+        secrets=(),
+        auth="pap",
+        resolvers=True,
+        serve=True,
+        idle=None,
+        web="nginx",
     ):
         self.folder = Path(folder).resolve()
         self.namespace = f"kova-ppp-{os.getpid()}-{next(_names)}"
         self.files, self.hosts, self.secrets, self.auth, self.serve = files, hosts, secrets, auth, serve
         self.resolvers = resolvers
         self.idle = idle  # seconds without traffic after which pppd ends the session itself
+        self.web = web
         self._machine = None
 
     @property
@@ -196,6 +207,10 @@ class PppoePeer:
         """What the concentrator's machine printed: its kernel, pppd, the resolver's queries and the web requests."""
         path = self.folder / "peer.log"
         return path.read_text(errors="replace") if path.exists() else ""
+
+    def requests(self):
+        """The web server's answers so far, as (path, status code)."""
+        return served_requests(self.log(), self.web)
 
     def _start_machine(self):
         kernel = _kernel()
@@ -252,8 +267,12 @@ class PppoePeer:
         archive.folder("srv/www")
         archive.file("srv/nginx.conf", nginx_config("/srv", "80", logs="/dev/console", user="root").encode())
         resolver = dnsmasq_arguments(self.hosts, "/dev/console", None)
+        nginx = "nginx -c /srv/nginx.conf -p /srv -e /dev/console"
+        web_server = (
+            " ".join(busybox_arguments("/srv/www", "80")) + " 2>/dev/console" if self.web == "busybox" else nginx
+        )
         init = _INIT.format(
-            dnsmasq=" ".join(resolver), service=SERVICE, local=GUEST_SIDE, remote=BOARD_SIDE
+            dnsmasq=" ".join(resolver), web_server=web_server, service=SERVICE, local=GUEST_SIDE, remote=BOARD_SIDE
         )  # fmt: skip
         archive.file("init", init.encode(), 0o755)
         return archive.close()

@@ -1,6 +1,8 @@
 // The update's network members over a scripted card: DNS, HTTP and the download, and DHCP.
 #include <zlib.h>
 
+#include <random>
+
 #include "platform/build_settings.h"
 #include "tests/host/support/fake_network.h"
 #include "tests/host/support/firmware_test.h"
@@ -42,14 +44,15 @@ class NetworkStack : public FirmwareTest {
     return status;
   }
 
-  HttpContext* Connect(NetConfigRecord* routes = nullptr) {
+  static HttpContext* ConnectTo(host::Network& card, NetConfigRecord* routes = nullptr) {
     KovaHttpProtocol& http = *gNetworkProtocols.http;
     HttpContext* context = nullptr;
     EXPECT_EQ(http.HTTPInit(&http, &context, kStation, kMask), EFI_SUCCESS);
-    EXPECT_EQ(http.HTTPConnect(&http, network.Handle(), routes, context), EFI_SUCCESS);
+    EXPECT_EQ(http.HTTPConnect(&http, card.Handle(), routes, context), EFI_SUCCESS);
     http.context = gNetworkProtocols.download->context = context;
     return context;
   }
+  HttpContext* Connect(NetConfigRecord* routes = nullptr) { return ConnectTo(network, routes); }
 
   EFI_STATUS Download(const char* path, Bytes* image = nullptr, bool copy = false) {
     KovaDownloadProtocol& download = *gNetworkProtocols.download;
@@ -247,9 +250,217 @@ TEST_F(NetworkStack, ABrokenDownloadEndsInAnError) {
       EXPECT_LT(host::Now() - start, 31s);
       EXPECT_EQ(card.cancelled, 1);
     }
-    EXPECT_EQ(http.HTTP_Disconnect(&http, context), EFI_SUCCESS);
+    // A reply that was not read to its end takes its connection with it; a broken archive leaves it as it was.
+    if (test.expected == EFI_CRC_ERROR) {
+      EXPECT_EQ(http.HTTP_Disconnect(&http, context), EFI_SUCCESS);
+    } else {
+      EXPECT_EQ(card.tcps().back()->closed, host::FakeTcp::Closed::Gracefully) << test.what;
+    }
+    EXPECT_EQ(card.tcpChildren, 0) << test.what;
+  }
+}
+
+// The index, then the image, from a server that may end its connections.
+class TwoRequests : public NetworkStack {
+ protected:
+  void Serve(host::Network& card, std::function<std::string(const std::string& body)> reply = Reply) {
+    card.web = [this, reply](const std::string& request) {
+      if (request.starts_with("GET /idx/NIMBO.idx ")) return Segments(reply(index));
+      return Segments(reply(Zip("NIMBO-T610M-W.CAP", image)), 90);
+    };
+  }
+
+  // Before a card goes away, so that nothing of the program holds on to its connection.
+  static void HangUp() {
+    KovaHttpProtocol& http = *gNetworkProtocols.http;
+    if (http.context && http.context->tcp.tcp) http.HTTP_Disconnect(&http, http.context);
+  }
+
+  EFI_STATUS FetchIndex() {
+    KovaHttpProtocol& http = *gNetworkProtocols.http;
+    return http.GET_Idx(&http, http.context, "update.kova.test", "/idx/NIMBO.idx");
+  }
+
+  // Noise, which the archive does not shrink.
+  const Bytes image = [] {
+    Bytes noise(50'000);
+    std::mt19937 random(21);
+    std::generate(noise.begin(), noise.end(), [&] { return uint8_t(random()); });
+    return noise;
+  }();
+  const std::string index = "<version>0220\r\n<release-date>8/6/2018\r\n<path>/pub/KOVA/mb/NIMBO.zip\r\n";
+};
+
+TEST_F(TwoRequests, AConnectionThatTheServerEndedIsReplacedForTheNextRequest) {
+  const auto withHeaders = [](const char* statusLine, const char* headers) {
+    return [=](const std::string& body) {
+      return std::string(statusLine) + "\r\n" + headers + "Content-Length: " + std::to_string(body.size()) +
+             "\r\n\r\n" + body;
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<std::string(const std::string&)> reply;
+    host::Network::AfterReply after;
+    const char* logged;  // why the second connection was made; none when the first one is kept
+  };
+  const Case kCases[] = {
+      {"kept", Reply, host::Network::AfterReply::KeepOpen, nullptr},
+      {"HTTP/1.0 kept alive", withHeaders("HTTP/1.0 200 OK", "Connection: Keep-Alive\r\n"),
+       host::Network::AfterReply::KeepOpen, nullptr},
+      {"Connection: close", withHeaders("HTTP/1.1 200 OK", "Connection: Close\r\n"), host::Network::AfterReply::Close,
+       "the server said Connection: close"},
+      {"HTTP/1.0", withHeaders("HTTP/1.0 200 OK", "Server: old\r\n"), host::Network::AfterReply::Close,
+       "the server answered HTTP/1.0 without keep-alive"},
+      {"FIN after the reply", Reply, host::Network::AfterReply::Close, "the server closed the connection"},
+      {"reset after the reply", Reply, host::Network::AfterReply::Reset, "the server reset the connection"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    host::Network card;
+    Serve(card, c.reply);
+    card.afterReply = c.after;
+    ConnectTo(card);
+    const size_t logged = host::DebugText().size();
+    ASSERT_EQ(FetchIndex(), EFI_SUCCESS);
+    Bytes received;
+    ASSERT_EQ(Download("/pub/KOVA/mb/NIMBO.zip", &received), EFI_SUCCESS);
+    EXPECT_EQ(received, image);
+    EXPECT_EQ(card.tcpConnections, c.logged ? 2 : 1);
+    EXPECT_EQ(card.requests.size(), 2u);
+    const int alive = card.tcpChildren;
+    HangUp();
+    const std::string log = host::DebugText().substr(logged);
+    EXPECT_EQ(alive, 1);  // the first one is gone once the second is there
+    if (!c.logged) {
+      EXPECT_THAT(log, testing::Not(testing::HasSubstr("a new connection")));
+      continue;
+    }
+    EXPECT_THAT(log, testing::HasSubstr(std::string("HTTP: a new connection, as ") + c.logged));
+    // The first connection is closed before the second is opened; a reset one has nothing left to close.
+    EXPECT_EQ(card.tcps().front()->closed, c.after == host::Network::AfterReply::Reset
+                                               ? host::FakeTcp::Closed::No
+                                               : host::FakeTcp::Closed::Gracefully);
+  }
+}
+
+// As when the server's keep-alive runs out just as the request goes out: nothing of the reply comes.
+TEST_F(TwoRequests, AKeptConnectionThatEndsUnansweredIsTriedOnceOnANewOne) {
+  int unanswered = 1;
+  Serve(network);
+  const auto serve = network.web;
+  network.web = [&](const std::string& request) -> std::vector<std::string> {
+    if (request.starts_with("GET /idx/") || unanswered-- <= 0) return serve(request);
+    network.tcp->peerClosed = true;
+    return {};
+  };
+  ConnectTo(network);
+  ASSERT_EQ(FetchIndex(), EFI_SUCCESS);
+  Bytes received;
+  ASSERT_EQ(Download("/pub/KOVA/mb/NIMBO.zip", &received), EFI_SUCCESS);
+  EXPECT_EQ(received, image);
+  EXPECT_EQ(network.tcpConnections, 2);
+  EXPECT_THAT(host::DebugText(),
+              testing::HasSubstr("HTTP: a new connection, as the server ended the kept connection before the reply"));
+
+  // Once, not for ever; and a new connection that ends unanswered is no reason to try again.
+  unanswered = 5;
+  EXPECT_EQ(Download("/pub/KOVA/mb/NIMBO.zip"), EFI_CONNECTION_FIN);
+  EXPECT_EQ(network.requests.size(), 5u);
+  EXPECT_EQ(network.tcpConnections, 3);
+}
+
+TEST_F(TwoRequests, CompressedBodiesAreInflatedAndTheirStatedSizesChecked) {
+  const auto gzip = [](const std::string& text) { return host::Compress(text, host::Wrapper::Gzip); };
+  const auto coded = [](const char* coding, const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Encoding: " + std::string(coding) +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  };
+  const auto wrongLength = [&](const std::string& text) {
+    std::string body = gzip(text);
+    body[body.size() - 4] ^= 1;  // the trailer's length
+    return body;
+  };
+  struct Case {
+    const char* what;
+    std::string reply;
+    EFI_STATUS expected;
+  };
+  const Case kCases[] = {
+      {"gzip", coded("gzip", gzip(index)), EFI_SUCCESS},
+      {"x-gzip", coded("X-GZIP", gzip(index)), EFI_SUCCESS},
+      {"deflate as zlib", coded("deflate", host::Compress(index, host::Wrapper::Zlib)), EFI_SUCCESS},
+      {"deflate as raw data", coded("deflate", host::Compress(index, host::Wrapper::None)), EFI_SUCCESS},
+      {"identity", coded("identity", index), EFI_SUCCESS},
+      {"wrong length in the trailer", coded("gzip", wrongLength(index)), EFI_CRC_ERROR},
+      {"cut short", coded("gzip", gzip(index).substr(0, 20)), EFI_CRC_ERROR},
+      {"more after the stream", coded("gzip", gzip(index) + "tail"), EFI_CRC_ERROR},
+      {"not compressed at all", coded("gzip", index), EFI_CRC_ERROR},
+      {"another coding", coded("br", index), kFailed},
+      {"two codings", coded("gzip, gzip", gzip(gzip(index))), kFailed},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    host::Network card;
+    card.web = [&](const std::string&) { return Segments(c.reply); };
+    HttpContext* context = ConnectTo(card);
+    EXPECT_EQ(FetchIndex(), c.expected);
+    EXPECT_EQ(context->index.result.version, c.expected == EFI_SUCCESS ? 220u : 0u);
+    HangUp();
+  }
+
+  // The image may come compressed too, and its archive is checked after it is inflated.
+  host::Network card;
+  Serve(card, [&](const std::string& body) { return coded("gzip", gzip(body)); });
+  ConnectTo(card);
+  Bytes received;
+  ASSERT_EQ(Download("/pub/KOVA/mb/NIMBO.zip", &received), EFI_SUCCESS);
+  EXPECT_EQ(received, image);
+  EXPECT_EQ(card.tcpConnections, 1);
+  HangUp();
+}
+
+TEST_F(TwoRequests, AStalledTransferEndsAndAStoppedOneAtOnceAndBothCloseTheirConnection) {
+  struct Case {
+    std::chrono::milliseconds perByte;
+    EFI_STATUS expected;
+    host::Duration within;
+  };
+  // 2400 and 1714 bytes a minute: the first just enough, the second not. A byte every 20 s is never silent for 30 s.
+  const Case kCases[] = {{25ms, EFI_SUCCESS, 200s}, {35ms, EFI_TIMEOUT, 61s}, {20s, EFI_TIMEOUT, 61s}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.perByte.count());
+    host::Network card;
+    card.web = [&](const std::string&) { return std::vector{Reply(std::string(5000, 'x'))}; };
+    card.trickle = c.perByte;
+    ConnectTo(card);
+    const host::Duration start = host::Now();
+    EXPECT_EQ(Download("/x.zip"), c.expected == EFI_SUCCESS ? EFI_VOLUME_CORRUPTED : c.expected);
+    EXPECT_LT(host::Now() - start, c.within);
+    HangUp();
+    if (c.expected == EFI_SUCCESS) continue;
+    EXPECT_GE(host::Now() - start, 60s);
+    EXPECT_EQ(card.tcps().back()->closed, host::FakeTcp::Closed::Gracefully);
     EXPECT_EQ(card.tcpChildren, 0);
   }
+
+  host::Network card;
+  Serve(card);
+  card.trickle = 10ms;  // more than eight minutes for the archive
+  ConnectTo(card);
+  host::After(5s, [] { RequestDownloadStop(true); });
+  const host::Duration start = host::Now();
+  EXPECT_EQ(Download("/pub/KOVA/mb/NIMBO.zip"), EFI_ABORTED);
+  EXPECT_LT(host::Now() - start, 5s + 2 * host::kPollTime);
+  EXPECT_EQ(card.tcps().back()->closed, host::FakeTcp::Closed::Aborted);
+  EXPECT_EQ(FetchIndex(), EFI_ABORTED);  // until the stop is taken back
+  RequestDownloadStop(false);
+  card.trickle.reset();
+  Bytes received;
+  ASSERT_EQ(Download("/pub/KOVA/mb/NIMBO.zip", &received), EFI_SUCCESS);
+  EXPECT_EQ(received, image);
+  EXPECT_THAT(host::DebugText(), testing::HasSubstr("HTTP: a new connection, as the last transfer failed"));
+  HangUp();
 }
 
 TEST_F(NetworkStack, TheDriveCopyIsBestEffortAndReplacesTheOldFile) {
