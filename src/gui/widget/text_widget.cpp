@@ -13,6 +13,26 @@ constexpr int32_t kSolidGlow = 2;  // of the glow's size, the part that is not b
 constexpr int32_t kMostSizeCut = 3;
 constexpr int32_t kSmallestSize = 11;
 
+// A name too long for the last field keeps its end, where names carry their version and their type: "KOVA…1.10.CAP".
+// Null when it fits, or when memory ran out and the text is cut at its end instead.
+PoolPtr<CHAR16> ShortenedInTheMiddle(std::u16string_view text, const gfx::Paint& paint, float width) {
+  const int room = gfx::Floor(width);
+  if (CTextLayout::MeasureRun(text, paint) <= room) return nullptr;
+  const int free = room - paint.font.Advance(U'\u2026');
+  size_t tail = 0;
+  while (tail < text.size() && CTextLayout::MeasureRun(text.substr(text.size() - tail - 1), paint) <= free * 2 / 5)
+    ++tail;
+  const int headRoom = free - CTextLayout::MeasureRun(text.substr(text.size() - tail), paint);
+  size_t head = 0;
+  while (head < text.size() - tail && CTextLayout::MeasureRun(text.substr(0, head + 1), paint) <= headRoom) ++head;
+  PoolPtr<CHAR16> shortened = PoolString(head + 1 + tail);
+  if (!shortened) return nullptr;
+  CHAR16* out = std::copy_n(text.data(), head, shortened.get());
+  *out++ = u'\u2026';
+  std::copy_n(text.data() + text.size() - tail, tail, out);
+  return shortened;
+}
+
 }  // namespace
 
 void CTextWidget::SetText(const CHAR16* text) {
@@ -80,10 +100,10 @@ void CTextWidget::Prepare(CTextLayout& layout, const gfx::Paint& paint, const gf
   layout.keepDescent = spacingCut_ > 0 || sizeCut_ > 0;
 }
 
-// A text of one line is as high as one line, however many it would take if it wrapped.
+// A text of one line, or in columns, is as high as one line, however many it would take if it wrapped.
 float CTextWidget::TextHeight(const CTextLayout& layout) const {
   const float height = layout.keepDescent ? layout.GetInkHeight() : layout.GetTextHeight();
-  const int lines = multiLine ? 1 : layout.CountLines();
+  const int lines = multiLine && columnStops.empty() ? 1 : layout.CountLines();
   return lines > 1 ? height / static_cast<float>(lines) : height;
 }
 
@@ -200,6 +220,12 @@ void CTextWidget::PaintColumns(gfx::Canvas& canvas) const {
       const ColumnStop& stop = columnStops[field - 1];
       const int32_t start = stop.rightAligned ? stop.x - layout.GetTextWidth() : stop.x;
       layout.rect.left = std::max(area.left, area.left + static_cast<float>(start));
+    }
+    const PoolPtr<CHAR16> shortened =
+        ellipsis && last ? ShortenedInTheMiddle(text, paint, layout.rect.Width()) : nullptr;
+    if (shortened) {
+      layout.SetText(shortened.get(), paint);
+      layout.ellipsis = false;
     }
     AlignVertically(layout);
     layout.Draw(canvas);
