@@ -8,7 +8,7 @@ from kova import bench
 from kova.vm.machine import Machine
 from screen import WAY_TO_A_LINK, seconds_to_settle, wait_for_logo
 from stock import stock_machine
-from timeline import SETUP_ENTRY_SPANS, share
+from timeline import SETUP_ENTRY_SPANS, share, wait_for_step
 
 BOOTS = 3
 PRESSES = 5  # of each kind, in each boot
@@ -22,6 +22,7 @@ def visit(machine, setup_key, way_to_a_link, times):
         wait_for_logo(machine)
         times["entering setup"].append(seconds_to_settle(machine, setup_key, quiet=2))
         if "timeline" in machine.switches:
+            wait_for_step(machine, SETUP_ENTRY_SPANS[-1][1])
             times["driver's own share"].append(share(machine.log, SETUP_ENTRY_SPANS))
         for key in way_to_a_link:
             seconds_to_settle(machine, key)

@@ -10,7 +10,12 @@ POWER_ON_SPANS = [
     ("consoles ready", "POST screen drawn"),
     ("handshake", "loader started"),
 ]
-SETUP_ENTRY_SPANS = [("setup key", "screen settled")]
+# A key pressed before the handshake waits for it; setup starts from whichever comes later.
+SETUP_ENTRY_SPANS = [(("setup key", "handshake"), "screen settled")]
+
+
+def wait_for_step(machine, name):
+    machine.wait_for_log(rf"^timeline \d+ us {name}$")
 
 
 def steps(log):
@@ -19,11 +24,15 @@ def steps(log):
 
 
 def share(log, spans):
-    """Seconds of the driver's own in the spans, each from the first mark of its start to the next mark of its end."""
+    """Seconds of the driver's own in the spans, each from the first mark of its start to the next mark of its end.
+
+    A start may name several steps: the span then starts at the latest of their first marks.
+    """
     marked = steps(log)
     total = 0
-    for start, end in spans:
-        begun = next(index for index, (name, _) in enumerate(marked) if name == start)
+    for starts, end in spans:
+        starts = (starts,) if isinstance(starts, str) else starts
+        begun = max(next(index for index, (name, _) in enumerate(marked) if name == start) for start in starts)
         ended = next(index for index in range(begun, len(marked)) if marked[index][0] == end)
         total += marked[ended][1] - marked[begun][1]
     return total

@@ -193,7 +193,7 @@ TEST_F(Buttons, TheClockRollsOverMidnightAndOutlastsAFailingChip) {
 TEST_F(Buttons, TheClockScalesItsTextsOnce) {
   gScreenHeight = 2 * kDesignHeight;
   CClock& clock = AddPlaced<CClock>({{Attr::Height, 72}});
-  EXPECT_EQ(clock.GetChildHost()->GetY(), 72 / 4 - 30 / 2 + 8);
+  EXPECT_EQ(clock.GetChildHost()->GetY(), 72 / 4 - 34 / 2 + 8);  // the date, 17 high, around a quarter down
 }
 
 TEST_F(Buttons, ACallbackMayDestroyItsControl) {
