@@ -1,7 +1,6 @@
 #include "gui/widget/text_widget.h"
 
 #include <algorithm>
-#include <string>
 
 #include "gui/app/gui_fonts.h"
 #include "lib/text.h"
@@ -15,10 +14,10 @@ constexpr int32_t kMostSizeCut = 3;
 constexpr int32_t kSmallestSize = 11;
 
 // A name too long for the last field keeps its end, where names carry their version and their type: "KOVA…1.10.CAP".
-// Empty when it fits.
-std::u16string ShortenedInTheMiddle(std::u16string_view text, const gfx::Paint& paint, float width) {
+// Null when it fits, or when memory ran out and the text is cut at its end instead.
+PoolPtr<CHAR16> ShortenedInTheMiddle(std::u16string_view text, const gfx::Paint& paint, float width) {
   const int room = gfx::Floor(width);
-  if (CTextLayout::MeasureRun(text, paint) <= room) return {};
+  if (CTextLayout::MeasureRun(text, paint) <= room) return nullptr;
   const int free = room - paint.font.Advance(U'\u2026');
   size_t tail = 0;
   while (tail < text.size() && CTextLayout::MeasureRun(text.substr(text.size() - tail - 1), paint) <= free * 2 / 5)
@@ -26,7 +25,12 @@ std::u16string ShortenedInTheMiddle(std::u16string_view text, const gfx::Paint& 
   const int headRoom = free - CTextLayout::MeasureRun(text.substr(text.size() - tail), paint);
   size_t head = 0;
   while (head < text.size() - tail && CTextLayout::MeasureRun(text.substr(0, head + 1), paint) <= headRoom) ++head;
-  return std::u16string(text.substr(0, head)) + u"\u2026" + std::u16string(text.substr(text.size() - tail));
+  PoolPtr<CHAR16> shortened = PoolString(head + 1 + tail);
+  if (!shortened) return nullptr;
+  CHAR16* out = std::copy_n(text.data(), head, shortened.get());
+  *out++ = u'\u2026';
+  std::copy_n(text.data() + text.size() - tail, tail, out);
+  return shortened;
 }
 
 }  // namespace
@@ -217,9 +221,10 @@ void CTextWidget::PaintColumns(gfx::Canvas& canvas) const {
       const int32_t start = stop.rightAligned ? stop.x - layout.GetTextWidth() : stop.x;
       layout.rect.left = std::max(area.left, area.left + static_cast<float>(start));
     }
-    const std::u16string shortened = ellipsis && last ? ShortenedInTheMiddle(text, paint, layout.rect.Width()) : u"";
-    if (!shortened.empty()) {
-      layout.SetText(shortened, paint);
+    const PoolPtr<CHAR16> shortened =
+        ellipsis && last ? ShortenedInTheMiddle(text, paint, layout.rect.Width()) : nullptr;
+    if (shortened) {
+      layout.SetText(shortened.get(), paint);
       layout.ellipsis = false;
     }
     AlignVertically(layout);

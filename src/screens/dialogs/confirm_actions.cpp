@@ -80,6 +80,7 @@ void WritePendingBootOrder() {
 // A pending reset survives only when something was saved since entry.
 void DiscardChanges() {
   LoadPreviousValues(false);
+  CacheOcmrState();
   RefreshModePageTexts();
   SavedSinceEntry = false;
 }
@@ -110,8 +111,10 @@ void ReturnToStoredLanguage() {
   std::copy_n(stored.begin(), std::min(stored.size(), sizeof CurrentLanguage - 1), CurrentLanguage);
 }
 
+// The stored tuning is that of the stored preset again, or simple mode would take it for the user's own.
 void LoadPrevious() {
   LoadPreviousValues(false);
+  CacheOcmrState();
   ReturnToStoredLanguage();
   RefreshFixedPages();
   ShowWithRememberedFocus();

@@ -17,6 +17,7 @@
 #include "platform/partners/sensors.h"
 #include "screens/fan/fan_page.h"
 #include "screens/front/boot_pages.h"
+#include "screens/front/change_list.h"
 #include "screens/simple/simple_mode_keys.h"
 #include "tests/host/support/setup_test.h"
 #include "virtual-board/fan_chip/fan_chip.h"
@@ -262,6 +263,21 @@ TEST_F(SimpleModeTest, TheChangeListHoldsTheChosenPresetAndTheDraggedOrder) {
   EXPECT_TRUE(Shows(u"You have not made any changes to the BIOS settings."));
   Click(ElementOf(u"Ok"));
   EXPECT_TRUE(reset);
+}
+
+// Values from before this visit bring back the stored preset, after F10 has handed another over and was cancelled,
+// and not as "Customized": its tuning is the stored one.
+TEST_F(SimpleModeTest, PreviousValuesBringBackTheStoredPreset) {
+  EnterSimpleMode();
+  Click(ElementOf(u"Normal"));
+  Press(SCAN_F10);
+  Press(SCAN_ESC);
+  Press(SCAN_F7);
+  Press(SCAN_F2);
+  Press(host::kEnter);
+  Press(SCAN_F7);
+  EXPECT_TRUE(Shows(u"Normal"));
+  EXPECT_TRUE(BuildChangeList().empty());
 }
 
 TEST_F(SimpleModeTest, ThePresetButtonCyclesAndTheMemoryProfileNeedsItsDriver) {
