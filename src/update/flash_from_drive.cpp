@@ -16,6 +16,7 @@
 #include "string_ids.h"
 #include "update/image/image_flash.h"
 #include "update/image/update_reset.h"
+#include "update/net/update_connection.h"
 #include "update/update_utility.h"
 
 namespace {
@@ -79,10 +80,13 @@ void ShowFlashedName() {
                                                        VxFlashPath(), image->model, image->version, image->build));
 }
 
+// An internet connection that the user left up in the utility ends before the reset, as after a download.
+void EndUpdateConnection() { StopUpdateConnection(); }
+
 void Flash(const PoolPtr<uint8_t[]>& image, uint64_t size) {
   PaintPage();
   ShowFlashedName();
-  FlashCheckedImage(image.get(), size);
+  FlashCheckedImage(image.get(), size, EndUpdateConnection);
   EndProcessingState();
   PaintPage();
 }

@@ -11,6 +11,7 @@ from kova.vm.load_options import LoadOption
 SETUP = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
 OVMF_PLATFORM = "7235C51C-0C80-4CAB-87AC-3B084A6304B1"
 ISCSI_INITIATOR = "59324945-EC44-4C0D-B1CD-9DB139DF070C"
+CUSTOM_MODE = "C076EC0C-7028-4399-A072-71EE5C448B9F"
 WAIT_FOR_EVER = 0xFFFF
 FIRST_ROW = 122  # the top of the way back's band
 BOOT_COUNTER = "MTC"
@@ -189,7 +190,8 @@ def test_an_iscsi_initiator_name_is_stored_and_shown_after_a_restart(board):
     assert board.flash.variable("I_NAME", ISCSI_INITIATOR) == name.encode() + b"\0"
 
 
-def test_secure_boot_configuration_asks_its_own_question_and_setup_is_whole_again(board):
+def test_secure_boot_configuration_hears_the_mode_and_asks_its_own_question_and_setup_is_whole_again(board):
+    board.flash.add_driver(guest("secure_boot_listener_driver"))
     open_firmware_formset(board, "Secure Boot Configuration")
     rows = row_count(board)
     strike(board, "down enter down enter")  # Custom Mode
@@ -202,3 +204,22 @@ def test_secure_boot_configuration_asks_its_own_question_and_setup_is_whole_agai
     board.press("right", "enter")  # No
     board.wait_for_screen(lambda image: image.crop(QUESTION_AREA) == before, "setup drawn over the question")
     assert len(prompts(settled_screen(board))) == rows + 1
+
+    board.press("f10")
+    board.wait_for_screen(shows_dialog, "the save dialog")
+    board.press("enter")
+    board.wait_for_signal("before-key-wait")
+    board.stop()
+    # The mode has no storage: the driver takes it as a choice of pages, and sets "CustomMode" only while it changes
+    # keys, so the variable stays as it was.
+    calls = re.findall(r"^secure boot: (.*)$", board.log, re.MULTILINE)
+    assert calls == [
+        "listening, CustomMode 0",
+        "action 0 question 0x1001 type 0 value 1: EFI_SUCCESS, request 0, CustomMode 0",
+        "action 1 question 0x1001 type 0 value 1: EFI_SUCCESS, request 0, CustomMode 0",
+        "action 0 question 0x1010 type 8 value 0: EFI_SUCCESS, request 0, CustomMode 0",
+        "action 1 question 0x1010 type 8 value 0: EFI_SUCCESS, request 0, CustomMode 0",
+        "stored 100 bytes: EFI_SUCCESS, CustomMode 0",
+        "listening, CustomMode 0",
+    ]
+    assert board.flash.variable("CustomMode", CUSTOM_MODE) == b"\0"

@@ -385,6 +385,17 @@ def test_pppoe_with_chap_reaches_the_offer(board):
     kept_out_of_the_log(board, ACCOUNT)
 
 
+def assert_board_ends_the_session(capture, peer_log):
+    """PPP ends, then PPPoE, after the last of our FINs; nothing of IPv4 leaves the session."""
+    fins = tshark(capture, f"tcp.flags.fin == 1 && ip.src == {BOARD_SIDE}")
+    terminate = tshark(capture, f"lcp && ppp.code == 5 && eth.src == {BOARD_MAC}")
+    padt = tshark(capture, f"pppoe.code == 0xa7 && eth.src == {BOARD_MAC}")
+    assert fins and terminate and padt, (fins, terminate, padt)
+    assert frame_number(fins[-1]) < frame_number(terminate[-1]) < frame_number(padt[-1])
+    assert not tshark(capture, f"eth.type == 0x0800 && eth.src == {BOARD_MAC}")
+    assert "rcvd [LCP TermReq" in peer_log
+
+
 def update_over_pppoe(board, peer, capture):
     """Logs in, takes the offer and says Yes; gives once the board has reset."""
     board.launcher = peer.launcher
@@ -427,14 +438,7 @@ def test_pppoe_with_pap_brings_the_newer_image_and_ends_its_connections_and_sess
         addresses = {row[1:] for row in tshark(capture, kind, "eth.src", "eth.dst")}
         assert addresses == {(source, destination)}, (kind, addresses)
 
-    # PPP ends, then PPPoE, after the last of our FINs; nothing of IPv4 leaves the session.
-    fins = tshark(capture, f"tcp.flags.fin == 1 && ip.src == {BOARD_SIDE}")
-    terminate = tshark(capture, f"lcp && ppp.code == 5 && eth.src == {BOARD_MAC}")
-    padt = tshark(capture, f"pppoe.code == 0xa7 && eth.src == {BOARD_MAC}")
-    assert terminate and padt, (terminate, padt)
-    assert frame_number(fins[-1]) < frame_number(terminate[-1]) < frame_number(padt[-1])
-    assert not tshark(capture, f"eth.type == 0x0800 && eth.src == {BOARD_MAC}")
-    assert "rcvd [LCP TermReq" in log
+    assert_board_ends_the_session(capture, log)
 
 
 @needs_pppoe
@@ -446,6 +450,8 @@ def test_pppoe_with_pap_brings_the_newer_image_from_busybox_which_ends_each_conn
     with PppoePeer(board.folder, files, HOSTS, secrets=[ACCOUNT], auth="pap", web="busybox") as peer:
         update_over_pppoe(board, peer, capture)
         assert peer.requests() == [(INDEX, "200"), (NEWEST, "200")]
+        log = peer.log()
+    assert_board_ends_the_session(capture, log)
     assert NEW_CONNECTION + "the server said Connection: close" in board.log
     assert volume_of(board) == new[capsule.IMAGE_OFFSET : -64]
     assert_well_formed(capture)

@@ -120,23 +120,37 @@ void RewriteInEveryLanguage(EFI_STRING_ID id, Rewrite rewrite) {
   }
 }
 
+// The line with the engine's own numbers turned back into the conversions that wrote them, so that a language whose
+// words before the version are longer or shorter than English takes the board's numbers as well. Null when the line
+// does not hold them.
+PoolPtr<CHAR16> AsVersionFormat(const CHAR16* line) {
+  const PoolPtr<CHAR16> version = FormatUnicodeAlloc(u"%x.%02x.%04x", kMajorVersion, kMinorVersion, kBuildNumber);
+  const PoolPtr<CHAR16> year = FormatUnicodeAlloc(u"%04x", kBuildYear);
+  if (!version || !year) return nullptr;
+  const std::u16string_view text(line);
+  const size_t versionAt = text.find(version.get());
+  if (versionAt == text.npos || text.find(u'%') != text.npos) return nullptr;
+  const size_t afterVersion = versionAt + StrLength(version.get());
+  const size_t yearAt = text.find(year.get(), afterVersion);
+  if (yearAt == text.npos) return nullptr;
+  constexpr std::u16string_view kVersionConversions = u"%x.%02x.%04x", kYearConversion = u"%04x";
+  PoolPtr<CHAR16> format = PoolString(text.size() + kVersionConversions.size() + kYearConversion.size());
+  if (!format) return nullptr;
+  CHAR16* out = std::copy_n(line, versionAt, format.get());
+  out = std::copy(kVersionConversions.begin(), kVersionConversions.end(), out);
+  out = std::copy(line + afterVersion, line + yearAt, out);
+  out = std::copy(kYearConversion.begin(), kYearConversion.end(), out);
+  std::copy(line + yearAt + StrLength(year.get()), line + text.size(), out);
+  return format;
+}
+
 PoolPtr<CHAR16> WithVersionOf(const CHAR16* version, const CHAR16* line) {
+  if (const PoolPtr<CHAR16> format = AsVersionFormat(line)) return FormatWithBoardVersion(format.get(), version);
   if (StrLength(line) < kLastField.inLine + kLastField.length) return nullptr;
   auto patched = StrDuplicate(line);
   if (!patched) return nullptr;
   for (const VersionField& field : kVersionFields) {
     std::copy_n(version + field.inText, field.length, patched.get() + field.inLine);
-  }
-  // A field that the board fills with fewer characters than it has leaves no gap: the last field first, so that the
-  // places of the others still hold.
-  CHAR16* text = patched.get();
-  for (size_t i = std::size(kVersionFields); i-- > 0;) {
-    const VersionField& field = kVersionFields[i];
-    size_t used = field.length;
-    while (used > 0 && text[field.inLine + used - 1] == u' ') --used;
-    CHAR16* const gap = text + field.inLine + used;
-    const size_t blanks = field.length - used;
-    if (blanks > 0) std::copy(gap + blanks, text + StrLength(text) + 1, gap);
   }
   return patched;
 }

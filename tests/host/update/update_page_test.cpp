@@ -17,6 +17,7 @@
 #include "tests/host/uefi/images.h"
 #include "update/flash_from_drive.h"
 #include "update/image/image_flash.h"
+#include "update/net/update_connection.h"
 #include "update/update_utility.h"
 
 namespace {
@@ -381,19 +382,25 @@ TEST_F(UpdatePage, AnAcceptedImageIsShownAskedForFlashedWithTheBarAndResets) {
     progress();
   };
   Open();
+  // An internet connection left up in the utility, which must end before the reset.
+  gConnection->connected = true;
+  gConnection->connectedType = ConnectionType::Dhcp;
   OpenDrive();
   Activate(u"BIOS");
   const std::vector<std::u16string> question = Read(u"NEW.CAP");
   EXPECT_THAT(question, testing::Contains(u"Do you really want to update BIOS?"));
   EXPECT_TRUE(AnyHas(question, u"BIOS information:\n  Model: KV-B650\n  Ver. 1.20.B3\n  Date: 2026-12-01"));
   EXPECT_TRUE(gImageCodeRan);
+  EXPECT_TRUE(gConnection->connected);
   Press(kEnter);
+  EXPECT_FALSE(gConnection->connected);
   EXPECT_TRUE(AnyHas(during, u"Model: KV-B650")) << testing::PrintToString(Texts());  // the "File" box
   EXPECT_TRUE(AnyHas(during, u"File Path: fs0:\\BIOS\\KV-B650-KOVA-1.20.B3.CAP")) << testing::PrintToString(during);
   EXPECT_TRUE(AnyHas(during, u"Processing..."));
   EXPECT_TRUE(Shows(u"Update successfully! System will be reset!"));
   RunFor(5s);
   EXPECT_EQ(reset, EfiResetCold);
+  *gConnection = {};
 }
 
 TEST_F(UpdatePage, DecliningOrAFailedFlashPutsTheRunningCheckerBack) {

@@ -192,6 +192,9 @@ TEST_F(PostScreen, TheSignOnAndTheVersionLineNameTheFirmwareOfTheFlash) {
   UpdateVersionString();
   PatchSignOnStrings();
   EXPECT_EQ(host::HiiString(EngineHiiHandle, STR_VERSION_LINE), u"Version 1.00.B1 - KOVA Setup - 2026");
+  // Where the words before the version are shorter or longer than in English too.
+  EXPECT_EQ(host::HiiString(EngineHiiHandle, STR_VERSION_LINE, "ja-JP"), u"バージョン 1.00.B1 - KOVA Setup - 2026");
+  EXPECT_EQ(host::HiiString(EngineHiiHandle, STR_VERSION_LINE, "chs"), u"版本 1.00.B1 - KOVA Setup - 2026");
 }
 
 class PostMessageText : public MachineTest {
