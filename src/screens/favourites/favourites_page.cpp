@@ -200,6 +200,7 @@ void Renew(ITEM_NODE& node) {
 // The favourite rows
 
 void OnFavouriteRowEvent(ITEM_RECORD& row, void* data);
+void ShowItemHelp(ITEM_RECORD& item, void*);
 
 constexpr ITEM_TABLE_ENTRY kRowItem = {kFavouriteRow,
                                        kFavouritesList,
@@ -232,14 +233,22 @@ void RemoveFocusedFavourite(ITEM_RECORD& row) {
       std::find_if(rows.begin(), rows.end(), [&](const Ref<ITEM_NODE>& each) { return each.get() == node; }) -
       rows.begin();
   RemoveItemNode(*list, *node);
-  // The row that took its place, or else the one before it; rows of hidden settings are passed over.
+  // The row that took its place, or else the one before it; rows of hidden settings are passed over. The help area
+  // tells of the row that has the focus now, not of the one that is gone.
+  const auto focusRow = [](ITEM_NODE* each) {
+    if (!FocusItem(each)) return false;
+    ShowItemHelp(*each->record, nullptr);
+    return true;
+  };
   for (size_t i = index; i < rows.size(); ++i) {
-    if (FocusItem(rows[i].get())) return;
+    if (focusRow(rows[i].get())) return;
   }
   for (size_t i = index; i > 0; --i) {
-    if (FocusItem(rows[i - 1].get())) return;
+    if (focusRow(rows[i - 1].get())) return;
   }
   FocusItem(Part(kExit));
+  SetItemString(Part(kHelp), STR_TREE_MAP_HELP);
+  SyncItemWidgets(Part(kHelp));
 }
 
 // The focus goes to the setting on its page, in advanced mode.

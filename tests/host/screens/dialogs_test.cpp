@@ -251,6 +251,20 @@ TEST_F(ExitPage, SavesDiscardsAndLoadsDefaultsWithoutLeaving) {
   EXPECT_TRUE(IsStored(u"saved"));
 }
 
+// A first blank replaces the old name as any other first key does, and the box takes no more than the name holds, so
+// what it shows is what is stored.
+TEST_F(ExitPage, ANewNameReplacesTheOldFromItsFirstKeyAndIsStoredAsShown) {
+  OpenTab(u"Main");
+  FocusRow(u"Computer Name");
+  Type(u" abcdefghijklmnopqrstuvwxyz");
+  EXPECT_EQ(TextsIn(FindRow(u"Computer Name")->element).back(), u" abcdefghijklmnopqrs");
+  Press(kEnter);
+  Confirm(u"Save Changes");
+  EXPECT_EQ(ShownName(), u" abcdefghijklmnopqrs");
+  EXPECT_TRUE(IsStored(u" abcdefghijklmnopqrs"));
+  EXPECT_FALSE(IsStored(u"KOVA"));
+}
+
 struct Leaving {
   const CHAR16* command;
   bool savedBefore;

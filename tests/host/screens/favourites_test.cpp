@@ -3,7 +3,9 @@
 
 #include <set>
 
+#include "forms/ifr/opcode_fields.h"
 #include "forms/records/form_tables.h"
+#include "forms/strings/hii_strings.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/show_page.h"
 #include "screens/favourites/favourites_page.h"
@@ -112,6 +114,26 @@ TEST_F(FavouritesTest, DeleteRemovesTheFocusedRowAndTheFocusGoesToTheRowBefore) 
   EXPECT_EQ(Shown(), before - 1);
   EXPECT_EQ(FocusedElement(), above);
   EXPECT_THAT(TextsIn(list->element), Not(Contains(last)));
+}
+
+// The help area tells of the row that has the focus after a removal, not of the removed one or of a tree item.
+TEST_F(FavouritesTest, AfterARemovalTheHelpAreaTellsOfTheRowThatHasTheFocus) {
+  EnterSetup();
+  OpenMap();
+  const ITEM_NODE* list = FindItemNode(FavouritesPageRoot(), 0x980C);
+  const CElement* help = FindItemNode(FavouritesPageRoot(), 0x981A)->element;
+  ASSERT_GE(Shown(), 2u);
+  const std::u16string treeHelp = TextsIn(help).front();
+  RunInLoop([list] { FocusItem(list->FirstChild()); });
+  Press(SCAN_DELETE);
+  const auto focused = std::find_if(list->children.begin(), list->children.end(),
+                                    [](const Ref<ITEM_NODE>& row) { return row->element == FocusedElement(); });
+  ASSERT_NE(focused, list->children.end());
+  const ControlRecord& control = *(*focused)->record->control;
+  const PoolPtr<CHAR16> expected = GetHiiString(control.handle, GetHelpStringId(control.opcode));
+  ASSERT_TRUE(expected);
+  EXPECT_THAT(TextsIn(help), testing::ElementsAre(std::u16string(expected.get())));
+  EXPECT_NE(TextsIn(help).front(), treeHelp);
 }
 
 TEST_F(FavouritesTest, DeleteAllThenRecoverDefaultBringsTheDefaultsBack) {

@@ -138,12 +138,18 @@ bool CEditBox::Accepts(CHAR16 character) const {
   return base_ == NumberBase::Hex ? HexDigitValue(character) >= 0 : character >= u'0' && character <= u'9';
 }
 
-bool CEditBox::TypeCharacter(ActionCode action) {
-  const CHAR16 character = GetKeyChar();
+// With commit on leave the first key of an edit replaces the old text, whatever character it types.
+bool CEditBox::BeginKey() {
   const bool replaces = commitOnLeave_ && !editing_;
-  if (!buffer_ || character == 0 || GetKeyScanCode() != 0 || (buffer_.IsFull() && !replaces)) return false;
+  if (!buffer_ || (buffer_.IsFull() && !replaces)) return false;
   Raise(ItemEvent::EditingBegins);
   if (replaces) buffer_.Assign(nullptr);
+  return true;
+}
+
+bool CEditBox::TypeCharacter(ActionCode action) {
+  const CHAR16 character = GetKeyChar();
+  if (character == 0 || GetKeyScanCode() != 0 || !BeginKey()) return false;
 
   CHAR16 answer = character;
   if (IsPassword()) Raise(KeyEvent(action), &answer);
@@ -154,7 +160,7 @@ bool CEditBox::TypeCharacter(ActionCode action) {
 }
 
 bool CEditBox::TypeSpace() {
-  if (!IsText() || !buffer_.Append(u' ')) return false;
+  if (!IsText() || !BeginKey() || !buffer_.Append(u' ')) return false;
   MarkEdited();
   return true;
 }

@@ -40,6 +40,7 @@ class CEditBox : public CTextEditor {
   const NumberRange* GetRange() const;  // null unless this is a number field
   bool Accepts(CHAR16 character) const;
 
+  bool BeginKey();
   bool TypeCharacter(ActionCode action);
   bool TypeSpace();
   bool DeleteLast();
