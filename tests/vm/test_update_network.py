@@ -163,7 +163,10 @@ def test_pppoe_with_pap_reaches_the_image_without_offered_resolvers_and_a_wrong_
         assert "PAP peer authentication failed" in peer.log()
     assert f'user="{ACCOUNT[0]}"' in log and "PAP peer authentication succeeded" in log
     # Once the resolvers are refused, the board asks for its address alone.
-    ipcp = re.findall(r"^((?:sent|rcvd) \[IPCP Conf\w+) id=0x\w+ (.*)\]$", log, re.MULTILINE)
+    # pppd writes each line twice, to its own log and through syslog, and the two may run into one another: each
+    # packet counts once, where it first shows.
+    packets = dict.fromkeys(re.findall(r"((?:sent|rcvd) \[IPCP Conf\w+) id=(0x\w+) ([^\]]*)\]", log))
+    ipcp = [(kind, options) for kind, _, options in packets]
     refused = ipcp.index(("sent [IPCP ConfRej", "<ms-dns1 0.0.0.0> <ms-dns2 0.0.0.0>"))
     assert ipcp[refused + 1] == ("rcvd [IPCP ConfReq", "<addr 0.0.0.0>")
     assert "query[A] update.kova.test" in log
