@@ -482,7 +482,9 @@ def test_a_concentrator_that_ends_the_session_while_the_offer_is_shown_gives_the
         message = settled_screen(board)
         message.save(board.folder / f"ended_by_{ending}.png")
         board.stop()
-    assert took < 2, took
+    # Both come within a fraction of a second on a quiet machine. The PADT's road has been seen to take 4 s when every
+    # processor ran a board, so its bound leaves room for that.
+    assert took < (2 if idle else 6), took
     assert shows_dialog(message) and panel(message) != panel(offer)
     assert_well_formed(capture)
     # Once the concentrator has ended the session, the board sends nothing but the Terminate-Ack.
