@@ -54,6 +54,7 @@ run_tool(capsule OUTPUT ${GENERATED}/update_public_key.h ARGS key-header ${UPDAT
 
 add_uefi_image(flash-checker ENTRY FlashCheckerEntryPoint LIBRARIES libbearssl.a
                SOURCES ${FLASH_CHECKER_SOURCES} ${FLASH_CHECKER_DRIVER_SOURCES} ${GENERATED}/update_public_key.h
+                       virtual-board/firmware_facts.cpp
                        src/update/image/firmware_volumes.cpp src/update/image/lzma_decoder.cpp)
 target_include_directories(flash-checker.elf PRIVATE ${CMAKE_SOURCE_DIR})
 add_flash_section(97AF1D95-203C-42DE-8D6B-D13EB7E5A55A driver ${FIRMWARE}/flash-checker.efi)  # image_checker.h has it

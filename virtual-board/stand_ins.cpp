@@ -23,6 +23,7 @@ constexpr StandIn kStandIns[] = {
     {"hash", InstallHashService},
     {"sensors", InstallSensors},
     {"board-facts", InstallBoardFacts},
+    {"firmware-version", InstallFirmwareVersion},
     {"processor", InstallProcessor},
     {"board-hardware", InstallBoardHardware},
     {"boot-partners", InstallBootPartners},

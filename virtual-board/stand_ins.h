@@ -21,6 +21,8 @@ EFI_STATUS InstallLegacyBios();
 EFI_STATUS InstallSensors();
 // The processor, memory and chipset drivers' reports.
 EFI_STATUS InstallBoardFacts();
+// The firmware's model, version and date, from the facts file of the running volume.
+EFI_STATUS InstallFirmwareVersion();
 // The processor's signature and configuration window, with the memory controller in it, behind the hardware layer.
 EFI_STATUS InstallProcessor();
 // Holds a reading still, in its sensor's units; a rail is named by its protocol.

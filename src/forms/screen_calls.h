@@ -16,6 +16,9 @@ void BuildEnginePages(uint32_t first, uint32_t last);
 // put it on the list of removed page nodes. The page's controls are about to lose their handles and opcodes.
 void RetireEnginePageNode(const PageRecord& page);
 void ShowEnginePage(uint32_t pageIndex);
+// A driver may have drawn over the screen during its Callback, as with a question of its own, so all of it is drawn
+// again.
+void RedrawAfterDriver();
 
 // What a driver's action request asks for. The confirmations only open the dialog.
 EFI_STATUS NavigateBack();

@@ -7,10 +7,10 @@
 
 #include "platform/efi/base.h"
 
-// The firmware that this build is, as setup and the user profiles show it.
-inline constexpr char kBoardModel[] = "NIMBO T610M-W";
-inline constexpr char kBuildVersionMajor[] = "02";
-inline constexpr char kBuildVersionMinor[] = "19";
+// The firmware that this build is, as setup and the user profiles show it when the board does not say.
+inline constexpr CHAR16 kBoardModel[] = u"NIMBO T610M-W";
+inline constexpr CHAR16 kBuildVersionMajor[] = u"02";
+inline constexpr CHAR16 kBuildVersionMinor[] = u"19";
 inline constexpr CHAR16 kBuildDate[] = u"06/08/2018";
 
 // In the header of the ACPI table that the driver installs.

@@ -8,6 +8,7 @@
 #include "gui/app/screen_calls.h"
 #include "gui/controls/editors/edit_box.h"
 #include "gui/timing/timer_service.h"
+#include "lib/firmware_identity.h"
 #include "lib/format.h"
 #include "lib/status_codes.h"
 #include "lib/text.h"
@@ -135,10 +136,8 @@ static_assert(OctetKey(0) == 0xAB84E && OctetKey(4) == 0xAB856 && OctetKey(15) =
 
 constexpr ItemKey kPanels[] = {kTypePanel, kPppoePanel, kFixedPanel, kNotePanel, kMessagePanel};
 
-// The firmware that this build is, as the update server names it.
+// The board, as the update server names its folder of versions.
 constexpr char kFirmwareModelPath[] = "NIMBO-T610M-W";
-constexpr char kFirmwareVersionMajor[] = "02";
-constexpr char kFirmwareVersionMinor[] = "19";
 
 constexpr CHAR16 kProgressTitle[] = u"KOVA Network";
 constexpr CHAR16 kProgressMessage[] = u"Downloading file from the internet...";
@@ -297,15 +296,6 @@ void ShowNetworkFailure(NetworkFailure failure) {
 
 // The index and the offer
 
-// The running firmware's version, as the index counts: "02" and "19" make 219.
-uint64_t RunningVersion() {
-  uint64_t version = 0;
-  for (const char* part : {kFirmwareVersionMajor, kFirmwareVersionMinor}) {
-    for (; *part >= '0' && *part <= '9'; ++part) version = version * 10 + (*part - '0');
-  }
-  return version;
-}
-
 PoolPtr<char[]> IndexPath() {
   const char* folder = InFactoryMode() ? "/AM4/private/" : "/Z2/";
   CHAR16 path[kRequestLimit];
@@ -341,7 +331,7 @@ void CheckLatestFirmware() {
   if (EFI_ERROR(status))
     return ShowNetworkFailure(LinkLost() ? NetworkFailure::ConnectionLost : NetworkFailure::IndexMissing);
   const UpdateIndexRecord& offer = http.context->index.result;
-  if (offer.version <= RunningVersion()) return ShowNetworkFailure(NetworkFailure::UpToDate);
+  if (offer.version <= RunningVersionNumber()) return ShowNetworkFailure(NetworkFailure::UpToDate);
   if (!TakeDownloadPath(offer)) return ShowNetworkFailure(NetworkFailure::IndexMissing);
   ShowNetworkDialog(kNotePanel, kNoteOk);
   SetItemLabel(Part(kNoteFile), StrDuplicate(offer.romName));

@@ -7,9 +7,9 @@
 #include "gui/app/application.h"
 #include "gui/app/screen_calls.h"
 #include "gui/files/file_systems.h"
+#include "lib/firmware_identity.h"
 #include "lib/format.h"
 #include "lib/text.h"
-#include "platform/build_settings.h"
 #include "platform/partners/post_manager.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/setup_entry.h"
@@ -391,10 +391,11 @@ Ref<ITEM_NODE> BuildProfilePage() {
 }
 
 void ShowFirmwareLines() {
-  SetItemLabel(Part(kModel), FormatUnicodeAlloc(u"%s %a", OwnString(STR_PROFILE_MODEL).get(), kBoardModel));
-  SetItemLabel(Part(kVersion), FormatUnicodeAlloc(u"%s %a%a", OwnString(STR_PROFILE_VERSION).get(), kBuildVersionMajor,
-                                                  kBuildVersionMinor));
-  SetItemLabel(Part(kDate), FormatUnicodeAlloc(u"%s%s", OwnString(STR_PROFILE_DATE).get(), kBuildDate));
+  const FirmwareIdentity running = RunningFirmwareIdentity();
+  SetItemLabel(Part(kModel), FormatUnicodeAlloc(u"%s %s", OwnString(STR_PROFILE_MODEL).get(), running.model));
+  SetItemLabel(Part(kVersion),
+               FormatUnicodeAlloc(u"%s %s%s", OwnString(STR_PROFILE_VERSION).get(), running.version, running.build));
+  SetItemLabel(Part(kDate), FormatUnicodeAlloc(u"%s%s", OwnString(STR_PROFILE_DATE).get(), running.date));
 }
 
 }  // namespace

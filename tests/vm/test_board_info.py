@@ -56,7 +56,7 @@ def test_without_the_boards_drivers_the_texts_say_so(board):
 TUNING_TAB = (236, 92)
 TIMINGS_LINK = (100, 376)
 CORE_VOLTAGE, MEMORY_VOLTAGE = 467, 547  # rows of the tuning page
-CAS_LATENCY, ROW_TO_COLUMN_READ = 216, 256  # rows of the timings page
+CAS_LATENCY, ROW_TO_COLUMN_READ, ROW_TO_COLUMN_WRITE = 216, 256, 296  # rows of the timings page
 
 
 def reading(image, row):
@@ -88,4 +88,5 @@ def test_the_tuning_pages_show_what_the_controller_uses(board):
     settled_screen(board)
     board.click(*TIMINGS_LINK)
     timings = board.wait_for_screen(lambda image: has_text(reading(image, CAS_LATENCY)), "the CAS latency")
-    assert not has_text(reading(timings, ROW_TO_COLUMN_READ)), "the older controller has no such register"
+    # The older controller has one row-to-column delay, which the read and the write rows both show.
+    assert has_text(reading(timings, ROW_TO_COLUMN_READ)) and has_text(reading(timings, ROW_TO_COLUMN_WRITE))

@@ -37,6 +37,9 @@ def test_a_signed_capsule_is_written_and_the_next_boot_runs_it(board):
     board.start()
     board.wait_for_log("checker: no capsule")
     assert "checker: running KOVA-VB1 1.10.B2 2026/12/29" in board.log
+    board.wait_for_signal("before-key-wait")
+    board.press("tab")
+    board.wait_for_text(r"KOVA UEFI BIOS 1\.10\.B2 \(2026\)")  # POST names the new firmware too
 
 
 def test_every_other_capsule_leaves_the_flash_as_it_was(board):

@@ -4,11 +4,15 @@ import re
 import struct
 
 from programs import DEFAULT_LOADER, bootable, guest
+from setup_screen import PAGE, ask_for_setup, focused_row, prompts, settled_screen, shows_dialog, strike, wait_for_page
 
 from kova.vm.load_options import LoadOption
 
 SETUP = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
 OVMF_PLATFORM = "7235C51C-0C80-4CAB-87AC-3B084A6304B1"
+ISCSI_INITIATOR = "59324945-EC44-4C0D-B1CD-9DB139DF070C"
+WAIT_FOR_EVER = 0xFFFF
+FIRST_ROW = 122  # the top of the way back's band
 BOOT_COUNTER = "MTC"
 SAVE_COUNTER = "SetUpdateCountVar"
 POWER_LIMIT = 106  # its offset in "Setup"
@@ -35,6 +39,7 @@ def test_firmware_forms_survive_a_save(board):
     after = settings_after_a_boot(board, "survey: done")
     assert set(re.findall(r"survey: a check in '.*' (\w+)", board.log)) == {"passes"}
     assert "survey: done, EFI_SUCCESS" in board.log
+    assert "refuses a change" not in board.log, "every question of the firmware's forms can be set"
     assert after == before
     assert board.flash.variable(SAVE_COUNTER, "81C76078-BFDE-4368-9790-570914C01A65") == struct.pack("<I", 1)
     assert board.flash.variable("Setup", SETUP) == ODD_SETTINGS
@@ -67,3 +72,121 @@ def test_saved_change_holds_after_a_reset(board):
     assert re.findall("survey: value=(.*) routed=1", board.log) == [str(old), "300"]
     after = before[:POWER_LIMIT] + struct.pack("<H", 300) + before[POWER_LIMIT + 2 :]
     assert board.flash.variable("Setup", SETUP) == after
+
+
+# The firmware's own formsets, last on the Advanced page, by how many rows above the last one each is.
+FIRMWARE_FORMSETS = {
+    "Secure Boot Configuration": 4,
+    "Driver Health Manager": 3,
+    "RAM Disk Configuration": 2,
+    "OVMF Platform Configuration": 1,
+    "iSCSI Configuration": 0,
+}
+VALUE_FIELD = (515, 165, 811, 195)  # the value of the first row under the way back
+CHOICE_FIELD = (515, 205, 811, 235)  # and of the second
+QUESTION_AREA = (240, 280, 780, 470)  # where the firmware's drivers ask their own questions
+
+
+def open_firmware_formset(board, title):
+    """Setup, on the first page of that formset, with the focus on the way back."""
+    board.flash.set_numbers("Timeout", WAIT_FOR_EVER)
+    board.start()
+    ask_for_setup(board)
+    wait_for_page(board)
+    rows_up = FIRMWARE_FORMSETS[title]
+    return open_formset_again(board, rows_up)
+
+
+def open_formset_again(board, rows_up):
+    strike(board, " ".join(["right", "right", "end", *["up"] * rows_up, "enter"]))
+    return board.wait_for_screen(lambda image: focused_row(image) == FIRST_ROW, "the formset's way back")
+
+
+def row_count(board):
+    return len(prompts(settled_screen(board)))
+
+
+def test_each_firmware_formset_opens_its_page_and_leaves_it(board):
+    board.switches["ailing-driver"] = "on"  # so that the driver health manager has a driver to list
+    board.flash.set_numbers("Timeout", WAIT_FOR_EVER)
+    board.start()
+    ask_for_setup(board)
+    wait_for_page(board)
+    strike(board, "right right end")
+    for title, rows_up in FIRMWARE_FORMSETS.items():
+        strike(board, " ".join(["up"] * rows_up + ["enter"]))
+        board.wait_for_screen(lambda image: focused_row(image) == FIRST_ROW, f"the page of {title}")
+        assert len(prompts(settled_screen(board))) >= 2, f"{title} shows more than the way back"
+        strike(board, "esc")
+        board.wait_for_screen(lambda image: (focused_row(image) or 0) > FIRST_ROW, "the Advanced page")
+        strike(board, "end")
+
+
+def test_platform_configuration_tells_that_its_driver_kept_nothing(board):
+    open_firmware_formset(board, "OVMF Platform Configuration")
+    strike(board, "down enter")  # the resolutions
+    chosen = strike(board, "down down down enter down").crop(CHOICE_FIELD)
+    strike(board, "enter")  # Commit Changes and Exit: the driver asks for the form to be stored, and refuses it
+    board.wait_for_screen(shows_dialog, "the message that the page was not saved")
+    strike(board, "enter")
+    assert focused_row(settled_screen(board)) > FIRST_ROW, "the page stays, with its change"
+    assert settled_screen(board).crop(CHOICE_FIELD) == chosen
+
+    strike(board, "down enter")  # Discard Changes and Exit
+    board.wait_for_screen(lambda image: (focused_row(image) or 0) > PAGE[3] - 80, "the Advanced page")
+    board.stop()
+    assert board.flash.variable("PlatformConfig", OVMF_PLATFORM) is None
+
+
+def test_a_ram_disk_is_made_listed_and_removed(board):
+    open_firmware_formset(board, "RAM Disk Configuration")
+    rows = row_count(board)
+    strike(board, "down down enter")  # Create raw
+    board.wait_for_screen(lambda image: focused_row(image) == FIRST_ROW, "the size page")
+    strike(board, "down enter")
+    for _ in range(4):
+        board.press("backspace")
+    board.type("200000")  # hexadecimal: 2 MiB
+    strike(board, "enter down enter")  # Create & Exit
+    board.wait_for_screen(lambda image: len(prompts(image)) == rows + 1, "the new disk in the list")
+
+    strike(board, "down down enter down enter")  # mark it, and remove what is marked
+    board.wait_for_screen(lambda image: len(prompts(image)) == rows, "the list without it")
+
+
+def test_an_iscsi_initiator_name_is_stored_and_shown_after_a_restart(board):
+    name = "iqn.2026-12.test:board"
+    open_firmware_formset(board, "iSCSI Configuration")
+    strike(board, "down")
+    board.press("enter")
+    board.type(name)
+    strike(board, "enter down")
+    typed = settled_screen(board).crop(VALUE_FIELD)
+    strike(board, "enter")  # Add an Attempt
+    board.wait_for_screen(lambda image: focused_row(image) == FIRST_ROW, "the attempt's page")
+    strike(board, "esc")
+    board.press("f10")
+    board.wait_for_screen(shows_dialog, "the save dialog")
+    board.press("enter")
+    board.wait_for_signal("before-key-wait")
+    board.press("delete")
+    wait_for_page(board)
+    open_formset_again(board, FIRMWARE_FORMSETS["iSCSI Configuration"])
+    assert settled_screen(board).crop(VALUE_FIELD) == typed
+    board.stop()
+    assert board.flash.variable("I_NAME", ISCSI_INITIATOR) == name.encode() + b"\0"
+
+
+def test_secure_boot_configuration_asks_its_own_question_and_setup_is_whole_again(board):
+    open_firmware_formset(board, "Secure Boot Configuration")
+    rows = row_count(board)
+    strike(board, "down enter down enter")  # Custom Mode
+    board.wait_for_screen(lambda image: len(prompts(image)) == rows + 1, "the custom options")
+
+    strike(board, "down down")  # Reset Secure Boot Keys
+    before = settled_screen(board).crop(QUESTION_AREA)
+    board.press("enter")
+    board.wait_for_screen(lambda image: image.crop(QUESTION_AREA) != before, "the driver's question")
+    board.press("right", "enter")  # No
+    board.wait_for_screen(lambda image: image.crop(QUESTION_AREA) == before, "setup drawn over the question")
+    assert len(prompts(settled_screen(board))) == rows + 1

@@ -156,7 +156,7 @@ def test_an_old_or_missing_index_a_bad_download_a_silent_server_and_a_cut_connec
     enable_network(board)
     before = volume_of(board)
     good = signed(board, version="2.20", build=".NT")
-    files = {INDEX: index("0219")}
+    files = {INDEX: index("0100")}  # the running firmware, 1.00.B1
     with UpdateServers(board.folder, files, HOSTS) as servers:
         www = servers.folder / "www"
 

@@ -46,7 +46,7 @@ def test_logo_then_text_screen_then_boot_menu(board):
     assert not board.text().strip()
 
     board.press("x", "shift-delete", "tab")
-    board.wait_for_text(r"KOVA UEFI BIOS 2\.17\.1246")
+    board.wait_for_text(r"KOVA UEFI BIOS 1\.00\.B1 \(2026\)")  # the firmware of the flash
     assert not board.screenshot().crop(PROMPT_BAND).getbbox()
     assert "wait ends" not in board.log and "loader:" not in board.log
 

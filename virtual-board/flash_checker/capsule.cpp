@@ -9,7 +9,6 @@
 namespace vboard {
 namespace {
 
-constexpr uint32_t kFactsMagic = 0x49464B24;  // "$KFI"
 constexpr size_t kHeaderSizeAt = 16;
 
 bool SignedByKey(ByteView signedPart, ByteView signature, ByteView publicKey) {
@@ -34,13 +33,8 @@ std::optional<FirmwareFacts> ReadFirmwareFacts(ByteView volume) {
   if (EFI_ERROR(
           FindFfsFileSection(volume.data(), volume.size(), &kFirmwareFactsFile, EFI_SECTION_RAW, &section, &size)))
     return std::nullopt;
-  ByteReader in(ViewBytes(section, size));
-  in.Skip(sizeof(EFI_COMMON_SECTION_HEADER));
-  const uint32_t magic = in.Read<uint32_t>();
-  std::string_view texts[4];
-  for (std::string_view& text : texts) text = in.ReadAsciiString();
-  if (in.Failed() || magic != kFactsMagic) return std::nullopt;
-  return FirmwareFacts{texts[0].data(), texts[1].data(), texts[2].data(), texts[3].data()};
+  if (size < sizeof(EFI_COMMON_SECTION_HEADER)) return std::nullopt;
+  return ParseFirmwareFacts(ViewBytes(section, size).subspan(sizeof(EFI_COMMON_SECTION_HEADER)));
 }
 
 CheckedCapsule CheckCapsule(ByteView buffer, ByteView publicKey, size_t volumeSize, std::string_view model) {

@@ -12,21 +12,13 @@
 #include "platform/bytes.h"
 #include "platform/efi/base.h"
 #include "update/image/image_checker.h"
+#include "virtual-board/firmware_facts.h"
 
 namespace vboard {
 
-inline constexpr EFI_GUID kFirmwareFactsFile = "2D6F3B8A-95C1-4E07-B4A9-7C1E0F5D83B6"_guid;
 inline constexpr size_t kCapsuleHeaderSize = 32;
 inline constexpr size_t kCapsuleSignatureSize = 64;
 inline constexpr size_t kPublicKeySize = 65;  // an uncompressed P-256 point
-
-// Texts of the facts file, each with its terminator in the image, so that they can be handed out as C strings.
-struct FirmwareFacts {
-  const char* model = nullptr;
-  const char* version = nullptr;  // "1.20"
-  const char* build = nullptr;    // ".B3"
-  const char* date = nullptr;     // "2026/12/29"
-};
 
 // Nothing when the volume has no well-formed facts file.
 std::optional<FirmwareFacts> ReadFirmwareFacts(ByteView volume);

@@ -1,6 +1,10 @@
 #include "virtual-board/forms/live_values.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "board_forms.h"
+#include "lib/firmware_identity.h"
 #include "lib/format.h"
 #include "platform/events.h"
 #include "platform/hardware.h"
@@ -42,6 +46,24 @@ void SetText(EFI_STRING_ID id, const CHAR16* format, const Arguments&... argumen
   strings->SetString(strings, gStrings, id, "en-US", text, nullptr);
 }
 
+// A name, the same in every language: the model of the firmware that runs.
+void ShowBoardModel() {
+  const auto* strings = LocateProtocol<EFI_HII_STRING_PROTOCOL>();
+  char languages[128];
+  UINTN size = sizeof languages;
+  if (EFI_ERROR(strings->GetLanguages(strings, gStrings, languages, &size))) return;
+  const CHAR16* model = RunningFirmwareIdentity().model;
+  for (std::string_view rest = languages; !rest.empty();) {
+    const size_t end = std::min(rest.find(';'), rest.size());
+    char language[16] = {};
+    if (end < sizeof language) {
+      std::copy_n(rest.begin(), end, language);
+      strings->SetString(strings, gStrings, forms::kModelString, language, model, nullptr);
+    }
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+}
+
 void ShowProcessorName() {
   const BrandLeaves brand = ReadBrandLeaves();
   if (*brand.Name()) SetText(forms::kProcessorString, u"%a", brand.Name());
@@ -67,6 +89,7 @@ void StartLiveValues(EFI_HII_HANDLE strings) {
   gStrings = strings;
   gUptime = 0;
   gUptimePinned = false;
+  ShowBoardModel();
   ShowProcessorName();
   ShowMemorySize();
   Event clock;

@@ -4,8 +4,8 @@
 #include "board/info/board_info.h"
 #include "board/info/info_text.h"
 #include "forms/variables/variable_index.h"
+#include "lib/firmware_identity.h"
 #include "lib/text.h"
-#include "platform/build_settings.h"
 #include "platform/hardware.h"
 #include "platform/partners/memory_modules.h"
 #include "platform/partners/processor_info.h"
@@ -205,9 +205,11 @@ bool FormatInfo(uint32_t index, InfoText& text, uint64_t& raw, std::span<const u
     if (index == fan.index) return AppendFan(text, value(fan.value), fans[fan.warningByte]), true;
   }
   switch (index) {
-    case kBoardName:
-      text.Append(u"%a    BIOS Ver. %a%a", kBoardModel, kBuildVersionMajor, kBuildVersionMinor);
+    case kBoardName: {
+      const FirmwareIdentity running = RunningFirmwareIdentity();
+      text.Append(u"%s    BIOS Ver. %s%s", running.model, running.version, running.build);
       return true;
+    }
     case kProcessorName: AppendProcessorName(text); return true;
     case kProcessorClockText: text.Append(u"%d MHz", value(kProcessorClock)); return true;
     case kGraphicsClockText: text.Append(u"%d.%d MHz", value(kGraphicsClock) / 10, raw % 10); return true;

@@ -53,6 +53,48 @@ PoolPtr<CHAR16> FormatVersionLine(const CHAR16* format) {
   return FormatUnicodeAlloc(format, kMajorVersion, kMinorVersion, kBuildNumber, kBuildYear);
 }
 
+// The board's version text, when it is long enough to hold every field.
+const CHAR16* BoardVersionText() {
+  const auto* platform = LocateProtocol<PlatformVersionProtocol>();
+  const CHAR16* version = platform ? platform->GetVersionText(PlatformVersionProtocol::kSetupVersionId) : nullptr;
+  return version && StrLength(version) >= kLastField.inText + kLastField.length ? version : nullptr;
+}
+
+// The format's four numbers ("%x.%02x.%04x (%04x)") written as the fields of the board's version text, without the
+// blanks that fill them. Null for a format of other conversions.
+PoolPtr<CHAR16> FormatWithBoardVersion(const CHAR16* format, const CHAR16* version) {
+  constexpr size_t kLineLimit = 160;
+  CHAR16 line[kLineLimit + 1];
+  size_t length = 0, field = 0;
+  const auto append = [&](CHAR16 c) { return length < kLineLimit ? (line[length++] = c, true) : false; };
+  for (const CHAR16* c = format; *c; ++c) {
+    if (*c != u'%' || c[1] == u'%') {
+      if (!append(*c)) return nullptr;
+      c += *c == u'%';
+      continue;
+    }
+    while (c[1] >= u'0' && c[1] <= u'9') ++c;
+    if ((c[1] != u'x' && c[1] != u'X') || field == std::size(kVersionFields)) return nullptr;
+    ++c;
+    const VersionField& taken = kVersionFields[field++];
+    size_t end = taken.length;
+    while (end > 0 && version[taken.inText + end - 1] == u' ') --end;
+    for (size_t i = 0; i < end; ++i) {
+      if (!append(version[taken.inText + i])) return nullptr;
+    }
+  }
+  line[length] = 0;
+  return StrDuplicate(line);
+}
+
+// The sign-on names the firmware as the board does, when the board says.
+PoolPtr<CHAR16> FormatSignOnLine(const CHAR16* format) {
+  if (!format) return nullptr;
+  const CHAR16* version = BoardVersionText();
+  PoolPtr<CHAR16> line = version ? FormatWithBoardVersion(format, version) : nullptr;
+  return line ? std::move(line) : FormatVersionLine(format);
+}
+
 void WriteLine(const PoolPtr<CHAR16>& line) {
   if (line && *line) WritePostMessage(line.get(), true);
 }
@@ -63,7 +105,7 @@ bool WriteSignOnRecord(ByteView record) {
   const std::string_view first = in.ReadAsciiString();
   const std::string_view second = in.ReadAsciiString();
   if (in.Failed() || !header.IsValid()) return false;
-  WriteLine(FormatVersionLine(AsciiToUnicodeDuplicate(first.data()).get()));
+  WriteLine(FormatSignOnLine(AsciiToUnicodeDuplicate(first.data()).get()));
   WriteLine(AsciiToUnicodeDuplicate(second.data()));
   return true;
 }
@@ -96,7 +138,7 @@ void WriteSignOnMessages() {
     if (!section) break;
     if (WriteSignOnRecord(section.Bytes())) return;
   }
-  WriteLine(FormatVersionLine(GetHiiString(kEngineStrings, STR_VERSION_LINE).get()));
+  WriteLine(FormatSignOnLine(GetHiiString(kEngineStrings, STR_VERSION_LINE).get()));
 }
 
 void UpdateVersionString() {
@@ -105,8 +147,7 @@ void UpdateVersionString() {
 }
 
 void PatchSignOnStrings() {
-  const auto* platform = LocateProtocol<PlatformVersionProtocol>();
-  const CHAR16* version = platform ? platform->GetVersionText(PlatformVersionProtocol::kSetupVersionId) : nullptr;
-  if (!version || StrLength(version) < kLastField.inText + kLastField.length) return;
+  const CHAR16* version = BoardVersionText();
+  if (!version) return;
   RewriteInEveryLanguage(STR_VERSION_LINE, [version](const CHAR16* line) { return WithVersionOf(version, line); });
 }

@@ -6,6 +6,7 @@
 #include "forms/questions/callback_value.h"
 #include "forms/questions/driver_call.h"
 #include "forms/records/form_tables.h"
+#include "forms/screen_calls.h"
 #include "forms/variables/exit_actions.h"
 #include "platform/scope_exit.h"
 
@@ -57,6 +58,7 @@ DriverAnswer CallConfigAccess(EFI_HII_HANDLE handle, EFI_QUESTION_ID questionId,
     const ScopedValue loading(LoadingDefaults, true);
     answer = {access->Callback(access, action, questionId, type, &value, &request), true, action};
   }
+  if (!InDriverCall) RedrawAfterDriver();
   if (EFI_ERROR(answer.status)) return answer;
 
   answer.status = FinishDynamicReparse();

@@ -1,6 +1,7 @@
 #include "gui/input/input_dispatcher.h"
 
 #include "gui/app/application.h"
+#include "gui/controls/containers/page_container.h"
 #include "platform/global.h"
 
 // Any handler may destroy any element, so those that are needed after one are held weakly and checked again.
@@ -46,6 +47,7 @@ void CInputDispatcher::OnPointerMove(ScreenPoint pointer) {
 }
 
 void CInputDispatcher::OnLeftDown(ScreenPoint pointer) {
+  CPageContainer::FinishAllSlides();
   CElement* hit = HitTest(pointer);
   if (!hit) return;
   pressed_ = hit;

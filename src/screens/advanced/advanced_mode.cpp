@@ -110,6 +110,13 @@ void AdoptDynamicPages() {
   }
 }
 
+// The row whose help the line shows, so that a new language can be shown there too.
+struct HelpSource {
+  WeakRef<ITEM_RECORD> row;
+  void (*show)(ITEM_RECORD&, void*) = nullptr;
+};
+constinit Global<HelpSource> gHelpSource;
+
 // Null empties the line.
 void ShowHelp(PoolPtr<CHAR16> help) {
   ITEM_NODE* line = FindFrameItem(kHelpLine);
@@ -132,11 +139,18 @@ ITEM_NODE* FindFrameItem(FrameKey key) { return FindItemNode(gScreens->advancedF
 
 void OnRowFocus(ITEM_RECORD& row, void* leaving) {
   if (!row.control) return;
+  *gHelpSource = leaving ? HelpSource{} : HelpSource{&row, OnRowFocus};
   const ControlRecord& control = *row.control;
   const EFI_STRING_ID id = leaving || !control.handle ? kNoString : GetHelpStringId(control.opcode);
   ShowHelp(id == kNoString || id == 0 ? nullptr : GetHiiString(control.handle, id));
 }
 
-void OnBackRowFocus(ITEM_RECORD&, void* leaving) {
+void RenewHelpLine() {
+  const HelpSource source = *gHelpSource;
+  if (ITEM_RECORD* row = source.row.get(); row && source.show) source.show(*row, nullptr);
+}
+
+void OnBackRowFocus(ITEM_RECORD& row, void* leaving) {
+  *gHelpSource = leaving ? HelpSource{} : HelpSource{&row, OnBackRowFocus};
   ShowHelp(leaving ? nullptr : GetHiiString(kEngineStrings, STR_BACK_ROW_HELP));
 }

@@ -65,3 +65,5 @@ ITEM_NODE* FindFrameItem(FrameKey key);
 void OnRowFocus(ITEM_RECORD& row, void* leaving);
 // The same for the row that leads up a level, which says how.
 void OnBackRowFocus(ITEM_RECORD& row, void* leaving);
+// The help of the row that has the focus, read again: in a new language, say.
+void RenewHelpLine();

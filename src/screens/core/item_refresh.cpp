@@ -5,6 +5,7 @@
 #include "forms/questions/question_helpers.h"
 #include "gui/controls/containers/page_container.h"
 #include "gui/keyboard/on_screen_keyboard.h"
+#include "screens/advanced/advanced_mode.h"
 #include "screens/core/item_sync.h"
 #include "screens/core/item_values.h"
 #include "screens/core/screen_state.h"
@@ -149,6 +150,7 @@ void RefreshCurrentPage() {
   if (std::exchange(gScreens->fixedPagesChanged, false)) {
     RefreshFixedPages();
     RefreshItemTexts(gScreens->currentPage);
+    RenewHelpLine();
   } else if (gScreens->IsInAdvancedMode()) {
     RefreshPageConditions(gScreens->enginePage);
   } else if (gScreens->currentPage) {

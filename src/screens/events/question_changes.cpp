@@ -8,6 +8,7 @@
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
 #include "forms/variables/variable_cache.h"
+#include "gui/display/compositor.h"
 #include "lib/text.h"
 #include "platform/scope_exit.h"
 #include "screens/core/item_refresh.h"
@@ -147,6 +148,8 @@ void ChangeValue(ITEM_RECORD& record, const ControlRecord& control, const void* 
 }
 
 }  // namespace
+
+void RedrawAfterDriver() { CCompositor::GetInstance().InvalidateScreen(); }
 
 bool AdoptCachedLanguage() {
   CHAR8 code[sizeof CurrentLanguage] = {};

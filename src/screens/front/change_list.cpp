@@ -163,11 +163,27 @@ PoolPtr<CHAR16> DescribePasswordChange(const ControlRecord& control, bool& lost)
 
 // The orders of options, a line for each row of the page that shows them
 
+struct ListedOrder {
+  const OptionKind& kind;
+  VariableIndex deletion;  // of the question that deletes an option
+};
+constexpr ListedOrder kListedOrders[] = {{kBootOptions, VARIDX_DELETE_BOOT_OPTION},
+                                         {kDriverOptions, VARIDX_DELETE_DRIVER_OPTION}};
+
 // The template of the rows that show the order; null for any other control.
-const OptionKind* OrderShownBy(const ControlRecord& control) {
+const ListedOrder* OrderShownBy(const ControlRecord& control) {
   if (!IsTemplate(control)) return nullptr;
-  for (const OptionKind* kind : {&kBootOptions, &kDriverOptions}) {
-    if (control.variableIndex == kind->orderIndex) return kind;
+  for (const ListedOrder& order : kListedOrders) {
+    if (control.variableIndex == order.kind.orderIndex) return &order;
+  }
+  return nullptr;
+}
+
+const ControlRecord* FindTemplate(VariableIndex index) {
+  for (const PageRecord* page : Pages()) {
+    for (const ControlRecord* control : PageControls(*page)) {
+      if (control->variableIndex == index && IsTemplate(*control)) return control;
+    }
   }
   return nullptr;
 }
@@ -219,8 +235,17 @@ PoolPtr<CHAR16> FormatRowChange(const ControlRecord& rows, size_t position, cons
   return FormatLine(numbered, before, now);
 }
 
+// A hidden option has no row: its line is that of the question that deleted it.
+PoolPtr<CHAR16> FormatHiddenDeletion(const ListedOrder& order, const BootOptionRecord& option, const CHAR16* deleted) {
+  const ControlRecord* question = FindTemplate(order.deletion);
+  const PoolPtr<CHAR16> prompt = question ? PromptOf(*question) : nullptr;
+  const PoolPtr<CHAR16> name = OptionName(order.kind, option);
+  return prompt && name ? FormatLine(prompt.get(), name.get(), deleted) : nullptr;
+}
+
 // A deleted option's line stands at its row, and the rows below it move up without a line of their own.
-bool AppendOrderChanges(const ControlRecord& rows, const OptionKind& kind, ChangeLines& lines, bool& lost) {
+bool AppendOrderChanges(const ControlRecord& rows, const ListedOrder& order, ChangeLines& lines, bool& lost) {
+  const OptionKind& kind = order.kind;
   Vector<uint16_t> before = RowsOf(kind, OptionNumbers(gEntrySnapshot->Bytes(kind.orderIndex)), lost);
   const Vector<uint16_t> now = RowsOf(kind, OptionNumbers(VariableCache->Bytes(kind.orderIndex)), lost);
 
@@ -228,12 +253,14 @@ bool AppendOrderChanges(const ControlRecord& rows, const OptionKind& kind, Chang
   for (const RemovedOption& removed : *kind.removed) {
     auto row = std::find(before.begin(), before.end(), removed.record.number);
     if (row == before.end()) row = std::find(before.begin(), before.end(), kind.disabledNumber);
-    if (removed.record.IsHidden() || row == before.end()) continue;
+    const bool hasRow = !removed.record.IsHidden() && row != before.end();
     const size_t position = row - before.begin();
-    PoolPtr<CHAR16> line = FormatRowChange(rows, position, OptionName(kind, removed.record).get(), deleted.get());
+    PoolPtr<CHAR16> line = hasRow
+                               ? FormatRowChange(rows, position, OptionName(kind, removed.record).get(), deleted.get())
+                               : FormatHiddenDeletion(order, removed.record, deleted.get());
     lost |= !line;
     if (!AppendLine(lines, std::move(line))) return false;
-    before.RemoveAt(position);
+    if (hasRow) before.RemoveAt(position);
   }
   for (size_t position = 0; position < std::min(before.size(), now.size()); ++position) {
     if (before[position] == now[position]) continue;
@@ -258,8 +285,8 @@ PoolPtr<CHAR16> DescribeAnyChange(const ControlRecord& control, bool& lost) {
 bool AppendChangesOf(const PageRecord& page, ChangeLines& lines) {
   bool lost = false;
   for (const ControlRecord* control : PageControls(page)) {
-    if (const OptionKind* kind = OrderShownBy(*control)) {
-      if (!AppendOrderChanges(*control, *kind, lines, lost)) return false;
+    if (const ListedOrder* order = OrderShownBy(*control)) {
+      if (!AppendOrderChanges(*control, *order, lines, lost)) return false;
     } else if (!AppendLine(lines, DescribeAnyChange(*control, lost))) {
       return false;
     }

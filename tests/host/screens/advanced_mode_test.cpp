@@ -191,6 +191,36 @@ TEST_F(AdvancedModeTest, TabsSlideUnlessThatIsOffAndAKeyMeanwhileGoesOn) {
   EXPECT_EQ(PageTitle(), u"Tools");
 }
 
+TEST_F(AdvancedModeTest, ADateKeepsItsHelpWhileItsEditorIsOpen) {
+  EnterSetup();
+  FocusRow(u"System Date");
+  const auto help = Help();
+  ASSERT_THAT(help, Not(IsEmpty()));
+  Press(kEnter);
+  for (const auto key : {SCAN_RIGHT, SCAN_RIGHT, SCAN_UP}) {
+    Press(key);
+    EXPECT_EQ(Help(), help);
+  }
+  Press(SCAN_ESC);
+  EXPECT_EQ(Focused(), u"System Date");
+  EXPECT_EQ(Help(), help);
+}
+
+// Where Advanced has its link to Network Stack, Tuning has the one to Memory Timings.
+TEST_F(AdvancedModeTest, AClickDuringASlideActsOnThePageThatComes) {
+  EnterSetup();
+  OpenTab(u"Advanced");
+  MoveTo(CentreOf(ElementOf(u"Network Stack")));
+  keyboard.Press(SCAN_LEFT);
+  RunFor(100ms);
+  ASSERT_FALSE(gPageSlideDone);
+  pointer.Hold();
+  pointer.Release();
+  Settle();
+  EXPECT_THAT(LitTab(), ElementsAre(u"Tuning"));
+  EXPECT_EQ(PageTitle(), u"Memory Timings");
+}
+
 TEST_F(AdvancedModeTest, TheTabKeyGoesRoundPageAndBars) {
   EnterSetup();
   OpenTab(u"Tuning");

@@ -72,6 +72,23 @@ TEST_F(FanPageTest, CurveScalingRoundsAsThePointsArePlaced) {
   GraphToCurve(curve);
   EXPECT_EQ(curve, (FanCurve{{0, 50, 100, 100, 100}, {0, 255, 128, 0, 255}}));
 
+  // Every setting of the user's curve, in whole degrees and percent, comes back from the graph's pixels as it was:
+  // from where the page places the points when it opens, and from where a profile's curve puts them.
+  for (uint32_t value = 0; value <= 100; ++value) {
+    const uint32_t duty = DutyOfPercent(value);
+    FanCurve moved = {{value, value, value, value, value}, {duty, duty, duty, duty, duty}};
+    CurveToGraph(moved, 495, 246);
+    const auto percent = static_cast<uint32_t>(static_cast<float>(duty) * 100 / 255 + 0.5f);
+    FanCurve placed = moved;
+    placed.temperatures[0] = value * 495 / 100;
+    placed.duties[0] = 246 - percent * 246 / 100;
+    for (FanCurve* curve : {&moved, &placed}) {
+      GraphToCurve(*curve);
+      EXPECT_EQ(curve->temperatures[0], value);
+      EXPECT_EQ(PercentOfDuty(curve->duties[0]), value);
+    }
+  }
+
   // Points off the plot, as damaged board curves give them, land on its edges.
   FanCurve wild = {{0xFFFFFFF6, 101, 255, 510, 0x80000000}, {0, 256, 650, 0xFFFFFFFF, 255}};
   CurveToGraph(wild, 495, 246);

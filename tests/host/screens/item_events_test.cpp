@@ -143,6 +143,7 @@ TEST_F(DriverRowsTest, ADateWithItsOwnStoreLeavesTheClockAlone) {
   gRT->GetTime(&before, nullptr);
   OpenRow(u"Day");
   EXPECT_FALSE(gScreens->polling);
+  Press(SCAN_RIGHT);  // to the day
   Press(SCAN_UP);
   Press(kEnter);
   EXPECT_TRUE(gScreens->polling);
@@ -268,6 +269,7 @@ TEST_F(BootRowsTest, TheChangeListNamesTheOptionsOfEachChangedRow) {
     for (const PoolPtr<CHAR16>& line : BuildChangeList()) texts.emplace_back(line.get());
     return texts;
   };
+  StoreDriverOption(5, {u"helper"});
   OpenBootTab();
   ChooseNext(u"Boot Option #1");
   ChooseNext(u"Boot Option #2", 3);
@@ -275,7 +277,12 @@ TEST_F(BootRowsTest, TheChangeListNamesTheOptionsOfEachChangedRow) {
   OpenRow(u"Boot and Driver Options");
   ChooseNext(u"Delete Boot Option", 3);
   Click(ElementOf(u"Ok"));
-  EXPECT_THAT(lines(), ElementsAre(u"Boot Option #2 [gamma]->[Deleted]", u"Boot Option #1 [alpha]->[Disabled]"));
+  ChooseNext(u"Delete Driver Option");
+  Click(ElementOf(u"Ok"));
+  ChooseNext(u"Delete Boot Option", 2);  // the hidden one, which has no row
+  Click(ElementOf(u"Ok"));
+  EXPECT_THAT(lines(), ElementsAre(u"Boot Option #2 [gamma]->[Deleted]", u"Delete Boot Option [secret]->[Deleted]",
+                                   u"Boot Option #1 [alpha]->[Disabled]", u"Driver Option #1 [helper]->[Deleted]"));
 }
 
 TEST_F(ItemEventsTest, ALegacyGroupOpensItsOwnDevices) {

@@ -11,6 +11,7 @@
 namespace {
 
 using testing::Contains;
+using testing::ElementsAre;
 using testing::Not;
 
 constexpr CHAR16 kEnter = u'\r';
@@ -151,6 +152,24 @@ TEST_F(MonitorLanguageTest, MenuButtonsExplainThemselvesUnderThePointer) {
     MoveTo({500, 140});
     EXPECT_FALSE(badge.IsVisible());
   }
+}
+
+TEST_F(MonitorLanguageTest, ALanguageChosenInItsRowRenewsTheHelpLineAtOnce) {
+  EnterSetup();
+  const auto help = [] { return TextsIn(FindFrameItem(kHelpLine)->element); };
+  FocusRow(u"System Language");
+  Click(ElementOf(u"English"));
+  Click(ElementOf(u"Deutsch"));
+  EXPECT_EQ(Focused(), u"Systemsprache");
+  EXPECT_THAT(help(), ElementsAre(u"Die Sprache des Setups und der Meldungen der Firmware."));
+
+  Press(kEnter);
+  Press(SCAN_UP);  // the language before German in the list
+  Press(kEnter);
+  EXPECT_STREQ(CurrentLanguage, "ja-JP");
+  EXPECT_EQ(Focused(), u"システム言語");
+  EXPECT_THAT(help(), ElementsAre(u"セットアップとファームウェアのメッセージの言語です。"));
+  EXPECT_TRUE(MatchesFullRepaint());
 }
 
 }  // namespace

@@ -51,6 +51,15 @@ class SimpleModeTest : public SetupTest {
   }
 };
 
+// The board's account of its flash image, in both modes.
+TEST_F(SimpleModeTest, BothModesNameTheFirmwareOfTheFlash) {
+  ASSERT_EQ(vboard::InstallFirmwareVersion(), EFI_SUCCESS);
+  EnterSimpleMode();
+  EXPECT_TRUE(Shows(u"KOVA-VB1    BIOS Ver. 1.00.B1"));
+  Press(SCAN_F7);
+  EXPECT_TRUE(Shows(u"Version 1.00.B1   - KOVA Setup - 2026"));
+}
+
 TEST_F(SimpleModeTest, F7SwitchesBetweenTheModesAndTheScreenShowsTheMachine) {
   EnterSimpleMode();
   for (const auto* text : {u"Information", u"CPU Temperature", u"DRAM Status", u"SATA Information", u"FAN Profile",

@@ -14,6 +14,7 @@
 #include "tests/host/uefi/drive.h"
 #include "update/profile_files.h"
 #include "virtual-board/forms/profile_callback.h"
+#include "virtual-board/stand_ins.h"
 
 namespace {
 
@@ -231,6 +232,14 @@ TEST_F(ProfilePage, ASaveThatCannotBeWrittenLeavesNoNewFile) {
     EXPECT_EQ(usb.OpenFileCount(), 0u);
   }
   EXPECT_FALSE(AnyHas(Texts(), u"NEW"));
+}
+
+// The firmware that the board says runs: the facts of its flash image.
+TEST_F(ProfilePage, NamesTheFirmwareOfTheFlash) {
+  ASSERT_EQ(vboard::InstallFirmwareVersion(), EFI_SUCCESS);
+  Open();
+  for (const std::u16string_view line : {u"Model:  KOVA-VB1", u"Version:  1.00.B1", u"Date: 2026/12/29"})
+    EXPECT_TRUE(AnyHas(Texts(), line)) << testing::PrintToString(Texts());
 }
 
 // Only USB drives are offered, and each opens the volume that it names, whatever lies between them.

@@ -75,8 +75,9 @@ EFI_STATUS DescribeFormsets() {
   return EFI_SUCCESS;
 }
 
-// A driver that answers CHANGING with EFI_UNSUPPORTED refuses the change, so the user cannot set that question. Each
-// question is offered its own value, and only CHANGING is sent, so that no driver acts on it.
+// A driver that answers CHANGING with an error refuses the change, so the user cannot set that question; one that
+// answers EFI_UNSUPPORTED only takes no part in it. Each question is offered its own value, and only CHANGING is sent,
+// so that no driver acts on it.
 bool RefusesChange(const ControlRecord& control) {
   CallbackValue value(control);
   const auto type = value.Type();
@@ -84,8 +85,9 @@ bool RefusesChange(const ControlRecord& control) {
       IsOpcode(control.opcode, EFI_IFR_PASSWORD_OP))
     return false;
   if (EFI_ERROR(value.Load(GetStoredField(control), FieldBytes()))) return false;
-  return InvokeConfigAccessCallback(control.handle, control.questionId, *type, value.Value(),
-                                    EFI_BROWSER_ACTION_CHANGING) == EFI_UNSUPPORTED;
+  const EFI_STATUS status =
+      InvokeConfigAccessCallback(control.handle, control.questionId, *type, value.Value(), EFI_BROWSER_ACTION_CHANGING);
+  return EFI_ERROR(status) && status != EFI_UNSUPPORTED && status != EFI_NOT_FOUND;
 }
 
 EFI_STATUS DescribeRefusals() {

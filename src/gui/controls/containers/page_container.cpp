@@ -1,9 +1,13 @@
 #include "gui/controls/containers/page_container.h"
 
+#include <array>
+
 #include "gui/app/application.h"
 #include "gui/app/main_window.h"
 #include "gui/timing/timer_service.h"
+#include "platform/global.h"
 #include "platform/scope_exit.h"
+#include "platform/weak_ref.h"
 
 namespace {
 
@@ -39,6 +43,21 @@ constexpr Routes RoutesOf(NavigationMode mode) {
     case NavigationMode::MiddleRow: return {Wrap, PassUp, PassUp, PassUp};
     case NavigationMode::ClosedRow: return {Move, Ignore, Ignore, PassUp};
     default: return {MoveOut, Ignore, Ignore, Wrap};
+  }
+}
+
+// The pages that have slid since the last press; a page switch slides two.
+constinit Global<std::array<WeakRef<CPageContainer>, 4>> gSlidingPages;
+
+void NoteSlidingPage(CPageContainer& page) {
+  for (WeakRef<CPageContainer>& slot : *gSlidingPages) {
+    if (slot.get() == &page) return;
+  }
+  for (WeakRef<CPageContainer>& slot : *gSlidingPages) {
+    if (!slot) {
+      slot = &page;
+      return;
+    }
   }
 }
 
@@ -165,6 +184,14 @@ void CPageContainer::PrepareSlide() {
   if (fadeOut_) element.SetVisible(true);
   pageAnimation_.Start();
   gPageSlideDone = false;
+  NoteSlidingPage(*this);
+}
+
+void CPageContainer::FinishAllSlides() {
+  for (WeakRef<CPageContainer>& slot : *gSlidingPages) {
+    if (CPageContainer* page = slot.get()) page->FinishSlide();
+    slot = nullptr;
+  }
 }
 
 void CPageContainer::FinishSlide() {

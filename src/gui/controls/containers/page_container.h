@@ -41,6 +41,9 @@ class CPageContainer : public CControl, private CTimerClient {
   void PrepareSlide();
   // Jumps to the end of the slide, if one is running.
   void FinishSlide();
+  // The same for every page that slides: a press during a page switch is meant for the page that comes, where it
+  // will stand, and not for the one that fades away.
+  static void FinishAllSlides();
 
   bool OnKey(ActionCode action) override;
   void OnTimer(uint32_t) override { OnTick(); }

@@ -4,7 +4,8 @@
 
 namespace {
 
-enum Field : size_t { kDay, kMonth, kYear };
+// In the order in which the folded value shows them.
+enum Field : size_t { kMonth, kDay, kYear };
 
 constexpr int32_t kMonths = 12;
 constexpr int32_t kFirstYear = 1990;
@@ -18,12 +19,18 @@ bool CDatePicker::Build() {
   return true;
 }
 
-CPicker::Values CDatePicker::Read(const EFI_TIME& time) const { return {time.Day, time.Month, time.Year}; }
+CPicker::Values CDatePicker::Read(const EFI_TIME& time) const {
+  Values values{};
+  values[kMonth] = time.Month;
+  values[kDay] = time.Day;
+  values[kYear] = time.Year;
+  return values;
+}
 
 void CDatePicker::Write(const Values& values, EFI_TIME& time) const {
-  time.Day = values[kDay];
-  time.Month = values[kMonth];
-  time.Year = values[kYear];
+  time.Month = static_cast<uint8_t>(values[kMonth]);
+  time.Day = static_cast<uint8_t>(values[kDay]);
+  time.Year = static_cast<uint16_t>(values[kYear]);
 }
 
 CPicker::Range CDatePicker::RangeOf(size_t field, const Values& values) const {

@@ -2,7 +2,7 @@
 
 #include "gui/controls/editors/picker.h"
 
-// Day, month and year, of a value of the kind Date.
+// Month, day and year, of a value of the kind Date, edited in the order in which they are shown.
 class CDatePicker : public CPicker {
  protected:
   bool Build() override;

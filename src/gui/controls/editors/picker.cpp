@@ -29,7 +29,13 @@ class CPicker::CField final : public CTextWidget {
  public:
   CField(CPicker& picker, size_t index) : picker_(picker), index_(index) {}
 
-  void OnFocusIn() override { picker_.LightField(index_); }
+  // The row around the picker keeps its light and its help while the editor is open, as it does for Set and Cancel.
+  void OnFocusIn() override {
+    picker_.LightField(index_);
+    *gFocusReporter = &GetElement();
+    GetElement().NotifyAncestor(Notification::FocusEntered);
+  }
+  void OnFocusOut() override { GetElement().NotifyAncestor(Notification::FocusLeft); }
 
  private:
   CPicker& picker_;

@@ -7,14 +7,17 @@
 #include "engine/post/sign_on.h"
 #include "forms/strings/hii_strings.h"
 #include "lib/firmware_file.h"
+#include "lib/firmware_identity.h"
 #include "lib/format.h"
 #include "platform/efi/acpi.h"
 #include "platform/partners/logo_provider.h"
 #include "platform/partners/oem_badging.h"
 #include "platform/partners/platform_version.h"
+#include "platform/protocol.h"
 #include "string_ids.h"
 #include "tests/host/support/machine_test.h"
 #include "tests/host/uefi/hii.h"
+#include "virtual-board/stand_ins.h"
 
 namespace {
 
@@ -169,6 +172,26 @@ TEST_F(PostScreen, TheVersionLineTakesTheBoardsNumbersWhenBothAreLongEnough) {
   EXPECT_EQ(patched(), u"Version 3.01.0042 - KOVA Setup - 2025");
   SetHiiStringForLanguage(kEngineStrings, STR_VERSION_LINE, u"en-US", u"Version 2.17.1246");
   EXPECT_EQ(patched(), u"Version 2.17.1246");
+}
+
+// The virtual board names the firmware of its flash, and the sign-on and the version line take its numbers.
+TEST_F(PostScreen, TheSignOnAndTheVersionLineNameTheFirmwareOfTheFlash) {
+  EXPECT_EQ(RunningVersionNumber(), 219u);  // this build's own, "02" "19"
+  ASSERT_EQ(vboard::InstallFirmwareVersion(), EFI_SUCCESS);
+  const auto* board = LocateProtocol<PlatformVersionProtocol>();
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(std::u16string(board->GetVersionText(PlatformVersionProtocol::kSetupVersionId)), u"1.00.B1  .2026");
+  const FirmwareIdentity running = RunningFirmwareIdentity();
+  EXPECT_EQ(std::u16string(running.model) + u" " + running.version + running.build + u" " + running.date,
+            u"KOVA-VB1 1.00.B1 2026/12/29");
+  EXPECT_EQ(RunningVersionNumber(), 100u);
+
+  SetQuietBoot(QuietBootMode::Off);
+  ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
+  EXPECT_EQ(console->Row(PostMessages.top), "KOVA UEFI BIOS 1.00.B1 (2026)") << console->Text();
+  UpdateVersionString();
+  PatchSignOnStrings();
+  EXPECT_EQ(host::HiiString(EngineHiiHandle, STR_VERSION_LINE), u"Version 1.00.B1   - KOVA Setup - 2026");
 }
 
 class PostMessageText : public MachineTest {
