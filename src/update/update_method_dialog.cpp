@@ -79,6 +79,7 @@ constexpr auto MethodButton(uint16_t icon, uint16_t litIcon, uint16_t onAccent) 
                                                 {Attr::IconFocused, onAccent},
                                                 {Attr::IconHoverFocused, onAccent},
                                                 {Attr::IconDisabled, icon},
+                                                {Attr::TextVAlign, TextVAlign::Top},  // the spare height below
                                                 {Attr::FontSize, 13}}));
 }
 

@@ -127,6 +127,17 @@ PoolPtr<CHAR16> WithVersionOf(const CHAR16* version, const CHAR16* line) {
   for (const VersionField& field : kVersionFields) {
     std::copy_n(version + field.inText, field.length, patched.get() + field.inLine);
   }
+  // A field that the board fills with fewer characters than it has leaves no gap: the last field first, so that the
+  // places of the others still hold.
+  CHAR16* text = patched.get();
+  for (size_t i = std::size(kVersionFields); i-- > 0;) {
+    const VersionField& field = kVersionFields[i];
+    size_t used = field.length;
+    while (used > 0 && text[field.inLine + used - 1] == u' ') --used;
+    CHAR16* const gap = text + field.inLine + used;
+    const size_t blanks = field.length - used;
+    if (blanks > 0) std::copy(gap + blanks, text + StrLength(text) + 1, gap);
+  }
   return patched;
 }
 

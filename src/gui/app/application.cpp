@@ -64,14 +64,17 @@ void CApplication::ServeScreen() {
     if (!IsPhaseRequested(phase)) continue;
     SetPhaseRequested(phase, false);
     RunPhase(phase);
+    if (phase == Phase::Compose) frameShown_ = true;
   }
 }
 
 void CApplication::ServeScreenAndInput() {
+  const bool typedAfterAFrame = frameShown_;
   ServeScreen();
-  if (!frameShown_) {
+  if (!typedAfterAFrame) {
     DropTypedKeys();
-    frameShown_ = !IsPhaseRequested(Phase::Paint) && !IsPhaseRequested(Phase::Compose);
+    // A window with nothing to draw is on the screen as well.
+    if (!IsPhaseRequested(Phase::Paint) && !IsPhaseRequested(Phase::Compose)) frameShown_ = true;
     if (frameShown_) MarkTimeline("first frame shown");
   }
   if (frameShown_ && !settled_ && requestedPhases_ == 0) {

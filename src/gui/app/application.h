@@ -110,7 +110,7 @@ class CApplication {
   bool quit_ = false;
   bool endModal_ = false;
   uint32_t requestedPhases_ = 0;
-  bool frameShown_ = false;  // in this run: once the screen has caught up with what was asked of it
+  bool frameShown_ = false;  // in this run
   bool settled_ = false;     // in this run: once a pass found nothing left to paint, compose or animate
   std::array<PhaseEntry, kMaxPhaseCallbacks> phaseEntries_;
   std::array<PeriodicEntry, kMaxPeriodicTasks> periodicEntries_;

@@ -7,7 +7,13 @@ namespace {
 
 using Text = std::u16string_view;
 
+constexpr char32_t kEllipsis = U'\u2026';
+
 bool IsSpace(char32_t character) { return character >= 1 && character <= U' '; }
+
+bool IsBlank(Text text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t unit) { return IsSpace(unit); });
+}
 
 // Chinese and Japanese run their words together: a line may break between any two of their characters. Korean is
 // written with spaces, and breaks at them.
@@ -104,9 +110,18 @@ int CTextLayout::CountLines() const {
   return count;
 }
 
+float CTextLayout::GetInkHeight() const {
+  const int lines = IsOneLine() ? std::min(CountLines(), 1) : CountLines();
+  if (lines == 0) return 0;
+  const gfx::FontMetrics metrics = paint_.font.Metrics();
+  return std::max(lines * LineHeight(), (lines - 1) * LineHeight() + metrics.descent - metrics.ascent);
+}
+
 float CTextLayout::BlockOffset() const {
   if (verticalAlign == VerticalAlign::Top) return 0;
-  const float spare = rect.Height() - (IsOneLine() ? LineHeight() : GetTextHeight());
+  const float block = IsOneLine() ? LineHeight() : GetTextHeight();
+  float spare = rect.Height() - (keepDescent ? std::max(block, GetInkHeight()) : block);
+  if (ellipsis && !IsOneLine() && CountLines() > 1) spare = std::max(spare, 0.0f);  // the lines that fit, from the top
   return verticalAlign == VerticalAlign::Center ? spare / 2 : spare;
 }
 
@@ -129,6 +144,7 @@ void CTextLayout::RecordLine(size_t start, size_t length, float y) {
 
 void CTextLayout::Draw(gfx::Canvas& canvas) {
   lineCount_ = 0;
+  ellipsized_ = false;
   const Text text = StrippedText();
   if (!(rect.Width() > 0) || text.empty()) return;
 
@@ -138,23 +154,60 @@ void CTextLayout::Draw(gfx::Canvas& canvas) {
   bool caretDue = caretShown;
   float y = rect.top - metrics.ascent + BlockOffset();
   size_t total = 0;
-  do {
+  for (bool last = false; !last;) {
     const Text run = text.substr(total, wrap(text.substr(total), paint_, rect.Width()));
-    RecordLine(total, run.size(), y);
+    last = IsLastLine(y + LineHeight(), metrics);
+    const bool more = !IsBlank(text.substr(total + run.size()));
+    const Text drawn = ellipsis && last && (more || MeasureRun(run, paint_) > rect.Width()) ? Shortened(run) : run;
+    RecordLine(total, drawn.size(), y);
     const Line& line = Lines().back();
     if (y + metrics.descent + metrics.leading > 0)
-      DrawRun(canvas, run, {StartX(line), static_cast<float>(line.baseline)}, paint_, colors);
+      DrawRun(canvas, drawn, {StartX(line), static_cast<float>(line.baseline)}, paint_, colors);
     else
-      colors.Advance(run.size());
+      colors.Advance(drawn.size());
+    if (drawn.size() < run.size() || (drawn.size() == run.size() && ellipsis && last && more)) {
+      DrawEllipsis(canvas, line, colors.Current());
+      ellipsized_ = true;
+    }
+    colors.Advance(run.size() - drawn.size());
     total += run.size();
     y += LineHeight();
     if (caretDue && total >= caretPosition) {
       DrawCaret(canvas, colors.Current(), y);
       caretDue = false;
     }
-  } while (total < text.size() && !IsOneLine() && y + metrics.ascent < rect.bottom && lineCount_ < kMaxLines);
+    last = last || total >= text.size();
+  }
 
   if (total == text.size() && text.back() == u'\n' && lineCount_ < kMaxLines) RecordLine(total, 0, y);
+}
+
+// Without an ellipsis, a line is drawn while its top is above the bottom; with one, only while it fits whole.
+bool CTextLayout::IsLastLine(float nextBaseline, const gfx::FontMetrics& metrics) const {
+  if (IsOneLine() || lineCount_ + 1 >= kMaxLines) return true;
+  if (ellipsis) return nextBaseline + metrics.descent > rect.bottom + 1;
+  return nextBaseline + metrics.ascent >= rect.bottom;
+}
+
+// As much of the line as leaves room for the ellipsis, without the spaces at its end.
+Text CTextLayout::Shortened(Text run) const {
+  const int room = gfx::Floor(rect.Width()) - paint_.font.Advance(kEllipsis);
+  size_t kept = 0;
+  int used = 0;
+  for (Text rest = run; !rest.empty();) {
+    used += paint_.font.Advance(gfx::TakeCharacter(rest));
+    if (used > room) break;
+    kept = run.size() - rest.size();
+  }
+  while (kept > 0 && IsSpace(run[kept - 1])) --kept;
+  return run.substr(0, kept);
+}
+
+void CTextLayout::DrawEllipsis(gfx::Canvas& canvas, const Line& line, gfx::Color color) const {
+  gfx::Paint paint = paint_;
+  paint.color = color;
+  const float x = StartX(line) + static_cast<float>(MeasureRun(TextOf(line), paint_));
+  canvas.DrawGlyph(kEllipsis, {x, static_cast<float>(line.baseline)}, paint);
 }
 
 // The caret lies in the line recorded last; or, behind the unit at which that was broken, at the start of the next.

@@ -31,6 +31,10 @@ class CTextLayout {
   VerticalAlign verticalAlign = VerticalAlign::Top;
   bool caretShown = false;
   size_t caretPosition = 0;
+  // A text that does not fit ends in "…" on the last line that does, rather than being cut off.
+  bool ellipsis = false;
+  // The block of lines reaches down to the descent of its last line, for lines closer than the font is high.
+  bool keepDescent = false;
 
   // Copies the paint, but not the source, which must stay until the last Draw. Without memory the text is empty.
   void SetText(std::u16string_view source, const gfx::Paint& paint);
@@ -46,10 +50,14 @@ class CTextLayout {
   int GetTextWidth() const { return MeasureRun(StrippedText(), paint_); }
   int CountLines() const;
   float GetTextHeight() const { return CountLines() * LineHeight(); }
+  // As GetTextHeight, but also down to the descent of the last line when the lines are closer than the font is high.
+  float GetInkHeight() const;
 
   void Draw(gfx::Canvas& canvas);
   // The lines of the last Draw.
   std::span<const Line> Lines() const { return {lines_.data(), lineCount_}; }
+  // Whether the last Draw shortened the text to an ellipsis.
+  bool Ellipsized() const { return ellipsized_; }
 
   // Where the caret lands when it moves into `line`, `x` pixels from the line's start.
   size_t PositionForX(CaretMove direction, size_t line, int x) const;
@@ -66,6 +74,9 @@ class CTextLayout {
   float StartX(const Line& line) const;
   float BlockOffset() const;
   void RecordLine(size_t start, size_t length, float y);
+  bool IsLastLine(float nextBaseline, const gfx::FontMetrics& metrics) const;
+  void DrawEllipsis(gfx::Canvas& canvas, const Line& line, gfx::Color color) const;
+  std::u16string_view Shortened(std::u16string_view run) const;
   void DrawCaret(gfx::Canvas& canvas, gfx::Color color, float nextBaseline) const;
   Reach WalkLine(size_t line, int x) const;
 
@@ -75,4 +86,5 @@ class CTextLayout {
   gfx::Paint paint_;
   std::array<Line, kMaxLines> lines_{};
   size_t lineCount_ = 0;
+  bool ellipsized_ = false;
 };

@@ -9,6 +9,9 @@ namespace {
 
 constexpr float kSpareHeight = 4;  // below the last line of a fitted text
 constexpr int32_t kSolidGlow = 2;  // of the glow's size, the part that is not blur
+// How much smaller a text may get so that it fits its room, and how small at most.
+constexpr int32_t kMostSizeCut = 3;
+constexpr int32_t kSmallestSize = 11;
 
 }  // namespace
 
@@ -17,19 +20,39 @@ void CTextWidget::SetText(const CHAR16* text) {
   text_ = text && *text ? StrDuplicate(text) : nullptr;
   length_ = text_ ? StrLength(text_.get()) : 0;
   if (wasEmpty && length_ == 0) return;
+  spacingCut_ = 0;
+  sizeCut_ = 0;
   FitElementToText();
   GetElement().Invalidate();
 }
 
-void CTextWidget::AlignElement(int32_t room) {
-  const int32_t spare = std::max(room - GetElement().GetHeight(), 0);
-  GetElement().SetY(verticalAlign == TextVAlign::Top ? 0 : verticalAlign == TextVAlign::Bottom ? spare : spare / 2);
+void CTextWidget::AlignElement(int32_t room, int32_t margin) {
+  CElement& element = GetElement();
+  if (element.GetAutoHeight() && multiLine) ShrinkToFit(room - 2 * margin);
+  const int32_t spare = std::max(room - element.GetHeight(), 0);
+  element.SetY(verticalAlign == TextVAlign::Top ? 0 : verticalAlign == TextVAlign::Bottom ? spare : spare / 2);
+}
+
+// Lines too high for the room take a smaller size, and move closer together down to no gap between them.
+void CTextWidget::ShrinkToFit(int32_t room) {
+  CElement& element = GetElement();
+  if (element.GetHeight() <= room || layout_.CountLines() < 2) return;
+  for (int32_t cut = 0; element.GetHeight() > room && cut <= kMostSizeCut && fontSize - cut >= kSmallestSize; ++cut) {
+    sizeCut_ = cut;
+    spacingCut_ = 0;
+    FitElementToText();
+    const int lines = layout_.CountLines();
+    if (element.GetHeight() <= room || lines < 2) break;
+    const float over = static_cast<float>(element.GetHeight() - room) / static_cast<float>(lines);
+    spacingCut_ = std::min(extraSpacing, over);
+    FitElementToText();
+  }
 }
 
 gfx::Paint CTextWidget::GetPaint() const {
   gfx::Paint paint{.color = GetElement().GetColor(), .antiAlias = true};
   paint.font.typeface = FindGuiTypeface(fontFile ? &*fontFile : nullptr);
-  if (fontSize > 0) paint.font.size = static_cast<float>(fontSize);
+  if (fontSize > 0) paint.font.size = static_cast<float>(fontSize - sizeCut_);
   return paint;
 }
 
@@ -50,9 +73,18 @@ void CTextWidget::Prepare(CTextLayout& layout, const gfx::Paint& paint, const gf
   layout.rect = area;
   layout.wrapMode = GetWrapMode();
   layout.spacingMultiplier = spacingMultiplier;
-  layout.extraSpacing = extraSpacing;
+  layout.extraSpacing = extraSpacing - spacingCut_;
   layout.caretShown = caretShown;
   layout.caretPosition = caretPosition;
+  layout.ellipsis = ellipsis;
+  layout.keepDescent = spacingCut_ > 0 || sizeCut_ > 0;
+}
+
+// A text of one line is as high as one line, however many it would take if it wrapped.
+float CTextWidget::TextHeight(const CTextLayout& layout) const {
+  const float height = layout.keepDescent ? layout.GetInkHeight() : layout.GetTextHeight();
+  const int lines = multiLine ? 1 : layout.CountLines();
+  return lines > 1 ? height / static_cast<float>(lines) : height;
 }
 
 void CTextWidget::FitElementToText() {
@@ -76,7 +108,7 @@ int32_t CTextWidget::FittedWidth() const {
 }
 
 int32_t CTextWidget::FittedHeight() const {
-  return static_cast<int32_t>(layout_.GetTextHeight() + kSpareHeight) + 2 * verticalPadding + GlowMargins();
+  return static_cast<int32_t>(TextHeight(layout_) + kSpareHeight) + 2 * verticalPadding + GlowMargins();
 }
 
 int32_t CTextWidget::GlowMargins() const { return GetElement().GetGlow() ? 2 * glowSize : 0; }
@@ -95,13 +127,25 @@ void CTextWidget::Paint(gfx::Canvas& canvas) {
   if (GetElement().GetGlow()) PaintGlow(canvas);
   if (!columnStops.empty()) return PaintColumns(canvas);
   Prepare(layout_, InkPaint(), TextArea());
+  FitLines(layout_);
   AlignVertically(layout_);
   AlignHorizontally(layout_);
   layout_.Draw(canvas);
 }
 
+// Lines that would run past the bottom first move closer together, down to no gap between them.
+void CTextWidget::FitLines(CTextLayout& layout) const {
+  if (!multiLine || !ellipsis) return;
+  const int lines = layout.CountLines();
+  const float room = layout.rect.Height() - layout.GetTextHeight();
+  if (lines < 2 || room >= 0) return;
+  layout.extraSpacing = std::max(0.0f, layout.extraSpacing + room / static_cast<float>(lines));
+}
+
 void CTextWidget::AlignVertically(CTextLayout& layout) const {
-  const float spare = layout.rect.Height() - layout.GetTextHeight();
+  float spare = layout.rect.Height() - TextHeight(layout);
+  // Lines that do not all fit are shown from the top, the last of them with an ellipsis.
+  if (ellipsis && multiLine && spare < 0 && layout.CountLines() > 1) spare = 0;
   layout.verticalAlign = verticalAlign == TextVAlign::Lowered ? VerticalAlign::Bottom : VerticalAlign::Top;
   if (verticalAlign == TextVAlign::Lowered) layout.rect.top += spare / 2;
   if (verticalAlign == TextVAlign::Bottom) layout.rect.top += spare;
@@ -112,6 +156,13 @@ void CTextWidget::AlignHorizontally(CTextLayout& layout) const {
   const int32_t width = GetElement().GetWidth();
   const auto textWidth = static_cast<float>(layout.GetTextWidth());
   const float furthest = std::min(static_cast<float>(width), layout.rect.right) - textWidth;
+  if (furthest < 0 && multiLine && horizontalAlign != TextHAlign::Left) {
+    // Too long for one line: each of its lines is aligned within the area.
+    gfx::Paint paint = layout.GetPaint();
+    paint.textAlign = horizontalAlign == TextHAlign::Centre ? gfx::TextAlign::Center : gfx::TextAlign::Right;
+    layout.SetText(GetText(), paint);
+    return;
+  }
   if (furthest < 0) return;
   const float centred = static_cast<float>(width / 2) - textWidth / 2;
   if (horizontalAlign == TextHAlign::Centre) layout.rect.left = std::min(centred, furthest);

@@ -30,7 +30,8 @@ class CTextWidget : public CWidget {
   std::u16string_view GetText() const { return {text_.get(), length_}; }
 
   // For an element that is as high as its text: moves it to the top, middle or bottom of `room`, as verticalAlign says.
-  void AlignElement(int32_t room);
+  // Lines too high for the room, less `margin` above and below, first move closer together and then get smaller.
+  void AlignElement(int32_t room, int32_t margin = 0);
 
   // For measuring with a layout of one's own: the widget's font, in the element's colour.
   gfx::Paint GetPaint() const;
@@ -61,6 +62,8 @@ class CTextWidget : public CWidget {
 
   bool caretShown = false;
   uint16_t caretPosition = 0;
+  // A text too long for the element ends in "…" on its last line that fits. Off for text that is being edited.
+  bool ellipsis = true;
 
   // A line padded with spaces for a fixed-pitch font, such as a table's, lines up in a proportional one when its
   // fields go to stops. Two or more spaces end a field; the first field stays at the left, each next one goes to the
@@ -71,10 +74,13 @@ class CTextWidget : public CWidget {
   gfx::Rect TextArea() const;
   void Prepare(CTextLayout& layout, const gfx::Paint& paint, const gfx::Rect& area) const;
   void FitElementToText();
+  void ShrinkToFit(int32_t room);
+  float TextHeight(const CTextLayout& layout) const;
   int32_t FittedWidth() const;
   int32_t FittedHeight() const;
   int32_t GlowMargins() const;
   gfx::Paint InkPaint() const;
+  void FitLines(CTextLayout& layout) const;
   void AlignVertically(CTextLayout& layout) const;
   void AlignHorizontally(CTextLayout& layout) const;
   void PaintGlow(gfx::Canvas& canvas) const;
@@ -83,5 +89,8 @@ class CTextWidget : public CWidget {
 
   PoolPtr<CHAR16> text_;
   size_t length_ = 0;
+  // Of the extra spacing and of the font size, so that the lines fit the room that AlignElement was given.
+  float spacingCut_ = 0;
+  int32_t sizeCut_ = 0;
   CTextLayout layout_;
 };

@@ -84,7 +84,8 @@ constexpr ItemKey kProfileButtons[] = {kStandardButton, kSilentButton, kTurboBut
 constexpr uint32_t kNoModeChoice = 2;
 
 constinit Global<WeakRef<ITEM_NODE>> gFanPage;
-// A profile button chooses its profile as it takes the focus, but not while the page itself puts the focus there.
+// A profile button chooses its profile as it takes the focus. While the page itself puts the focus there, the button
+// only shows its profile: nothing is applied.
 constinit bool gPlacingFocus = false;
 constinit Global<WeakRef<ITEM_NODE>> gSelectedGraph;
 // The tables that the graphs were given, in their pixels.
@@ -269,7 +270,7 @@ void ChangeFanToWorkingTable(CFanCurveGraph& graph, const FanCurveTable& table) 
 
 void OnFanProfileButton(ITEM_RECORD& record, void*) {
   CFanCurveGraph* graph = SelectedGraph();
-  if (!graph || gPlacingFocus) return;
+  if (!graph) return;
   const auto profile = static_cast<FanProfile>(record.data);
   if (profile == FanProfile::Manual) {
     SetFanControlMode(graph->fan, graph->curveForm);
@@ -287,7 +288,7 @@ void OnFanProfileButton(ITEM_RECORD& record, void*) {
   PageItem(kFanOffBox)->record->data = graph->fanOff;
   UpdateFanOffControls(graph->table.canStop != 0, profile);
   SetUndoApplyDisabled(profile == FanProfile::Manual && graph->modified ? !IsFanCurveEdited() : true);
-  ApplyCurrentFan();
+  if (!gPlacingFocus) ApplyCurrentFan();
 }
 
 void OnFanApply(ITEM_RECORD&, void*) {

@@ -60,7 +60,8 @@ constexpr STYLE_ENTRY kStyles[] = {
       {Attr::Y, 0},
       {Attr::Width, kDialogBodyWidth},
       {Attr::Height, kDialogBodyHeight - theme::kMargin},
-      {Attr::FitRows, false}}},
+      {Attr::FitRows, false},
+      {Attr::OneLineEntries, true}}},
 };
 
 Ref<ITEM_NODE> BuildBootMenuPopupPage() {

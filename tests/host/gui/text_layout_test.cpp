@@ -246,4 +246,37 @@ TEST_F(TextLayoutTest, WrapsAndAlignsNineLanguagesWithNoGlyphMissing) {
   EXPECT_TRUE(MatchesReference(sheet, "nine_languages"));
 }
 
+// What does not fit ends in an ellipsis on the last line that does, and is measured with it inside the rectangle.
+TEST_F(TextLayoutTest, ATextThatDoesNotFitEndsInAnEllipsis) {
+  layout.ellipsis = true;
+  const float ellipsis = static_cast<float>(Width(u"\u2026"));
+  const struct {
+    WrapMode mode;
+    Text text;
+    gfx::Rect rect;
+    size_t lines;
+  } cases[] = {
+      {WrapMode::OneLineAtWords, u"KOVA-VB1 firmware 1.10.B1.CAP", {0, 0, 120, 30}, 1},
+      {WrapMode::OneLineAtCharacters, u"KOVA-VB1-FIRMWARE-1.10.B1.CAP", {0, 0, 120, 30}, 1},
+      {WrapMode::LinesAtWords, u"one two three four five six seven eight nine ten", {0, 0, 100, 50}, 2},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(test.text)));
+    layout.wrapMode = test.mode;
+    Draw(test.text, test.rect);
+    EXPECT_TRUE(layout.Ellipsized());
+    ASSERT_EQ(layout.Lines().size(), test.lines);
+    const CTextLayout::Line& last = layout.Lines().back();
+    const int drawn = Width(test.text.substr(last.start, last.end - last.start));
+    EXPECT_LE(static_cast<float>(drawn) + ellipsis, test.rect.Width());
+    EXPECT_LE(InkBounds(screen).right, static_cast<int>(test.rect.right));
+  }
+
+  // A text that fits is left as it is.
+  layout.wrapMode = WrapMode::LinesAtWords;
+  Draw(u"one two three", {0, 0, 200, 50});
+  EXPECT_FALSE(layout.Ellipsized());
+  EXPECT_THAT(Ranges(), ElementsAre(Range{0, 13}));
+}
+
 }  // namespace

@@ -176,6 +176,9 @@ TEST_F(FanPageTest, LookingAtTheFansChangesNothingUntilTheUserChoosesAProfile) {
 
   Press(SCAN_F6);
   ASSERT_EQ(Focused(), u"Standard");
+  for (const ItemKey nothingToUndoOrApply : {0xA819, 0xA848}) {
+    EXPECT_EQ(FindItemNode(FanPageRoot(), nothingToUndoOrApply)->record->state, ControlState::Disabled);
+  }
   Click(ElementOf(u"Standard"));  // chosen by a click, though it has the focus already
   EXPECT_THAT(PendingChanges(), testing::ElementsAre(u"CPU Fan Control [Auto]->[PWM]"));
   Press(SCAN_RIGHT);  // moving the focus along the row chooses each profile in turn

@@ -19,6 +19,7 @@
 #include "screens/front/boot_pages.h"
 #include "screens/simple/simple_mode_keys.h"
 #include "tests/host/support/setup_test.h"
+#include "virtual-board/fan_chip/fan_chip.h"
 #include "virtual-board/stand_ins.h"
 #include "virtual-board/switches.h"
 
@@ -57,7 +58,7 @@ TEST_F(SimpleModeTest, BothModesNameTheFirmwareOfTheFlash) {
   EnterSimpleMode();
   EXPECT_TRUE(Shows(u"KOVA-VB1    BIOS Ver. 1.00.B1"));
   Press(SCAN_F7);
-  EXPECT_TRUE(Shows(u"Version 1.00.B1   - KOVA Setup - 2026"));
+  EXPECT_TRUE(Shows(u"Version 1.00.B1 - KOVA Setup - 2026"));
 }
 
 TEST_F(SimpleModeTest, F7SwitchesBetweenTheModesAndTheScreenShowsTheMachine) {
@@ -327,6 +328,21 @@ TEST_F(SimpleModeTest, TheMemoryProfileBoxOffersTheModulesProfilesAndSelectsTheC
   ASSERT_EQ(gMemoryProfiles->GetSelected(&selected), EFI_SUCCESS);
   EXPECT_EQ(selected, MemoryProfileProtocol::kNoneSelected);
   EXPECT_FALSE(Shows(u"DDR4-3000 15-17-17-35 1.35V"));
+}
+
+// Its fans turn from the first frame on, so the screen is never still; keys still reach it once it shows.
+class SimpleModeAtEntry : public SetupTest {};
+
+TEST_F(SimpleModeAtEntry, TakesKeysWhileItsFansTurn) {
+  host::Bytes setup = host::StoredVariable(u"Setup", kSetupVariableGuid).value();
+  setup.at(437) = 1;  // "Setup Opens In" simple mode
+  host::StoreVariable(u"Setup", kSetupVariableGuid, setup);
+  ASSERT_EQ(vboard::InstallFanChip(), EFI_SUCCESS);
+  EnterSetup();
+  ASSERT_EQ(gScreens->pageOnScreen.get(), SimpleModeRoot());
+  keyboard.Press(SCAN_F7);
+  RunFor(2s);
+  EXPECT_EQ(gScreens->pageOnScreen.get(), gScreens->advancedFrame.get());
 }
 
 }  // namespace

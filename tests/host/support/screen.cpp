@@ -15,7 +15,9 @@ const std::filesystem::path kFailedPictures = BuildPath("failed-pictures");
 // Another release of a library may round an edge differently.
 constexpr int kReferenceTolerance = 2;
 
-void SavePng(const gfx::Bitmap& picture, const std::filesystem::path& path) {
+}  // namespace
+
+void SavePicture(const gfx::Bitmap& picture, const std::filesystem::path& path) {
   std::vector<gfx::Color> colors;
   for (const gfx::Pixel pixel : picture.Pixels()) colors.push_back(gfx::Unpremultiply(pixel));
   png_image image{.version = PNG_IMAGE_VERSION, .format = PNG_FORMAT_BGRA};
@@ -24,6 +26,8 @@ void SavePng(const gfx::Bitmap& picture, const std::filesystem::path& path) {
   std::filesystem::create_directories(path.parent_path());
   EXPECT_TRUE(png_image_write_to_file(&image, path.c_str(), false, colors.data(), 0, nullptr)) << image.message;
 }
+
+namespace {
 
 // Not by the program's own decoder, whose faults must not hide in both pictures.
 gfx::Bitmap LoadPng(const std::filesystem::path& path) {
@@ -49,10 +53,10 @@ testing::AssertionResult MatchesReference(const gfx::Bitmap& picture, const std:
   testing::AssertionResult result = SamePixels(picture, LoadPng(kReferences / file), kReferenceTolerance);
   if (result) return result;
   if (getenv("KOVA_RENEW_REFERENCES")) {
-    SavePng(picture, kReferences / file);
+    SavePicture(picture, kReferences / file);
     return testing::AssertionSuccess();
   }
-  SavePng(picture, kFailedPictures / file);
+  SavePicture(picture, kFailedPictures / file);
   return result << "; compare " << kFailedPictures / file << " with " << kReferences / file;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "gfx/bitmap.h"
@@ -13,6 +14,9 @@ testing::AssertionResult MatchesReference(const gfx::Bitmap& picture, const std:
 
 // Says where the first difference is. A channel may be off by `tolerance`.
 testing::AssertionResult SamePixels(const gfx::Bitmap& actual, const gfx::Bitmap& expected, int tolerance = 0);
+
+// As a PNG file, making its folders.
+void SavePicture(const gfx::Bitmap& picture, const std::filesystem::path& path);
 
 gfx::Bitmap FilledBitmap(int width, int height, gfx::Color color = gfx::kTransparent);
 gfx::Bitmap Crop(const gfx::Bitmap& picture, const gfx::IntRect& area);

@@ -170,7 +170,8 @@ enum class Attr : uint32_t {
   FitRows = 390,  // on by default: the list box is as high as its first ten entries
   MayOpenUpward = 391,
   CancelOnClickElsewhere = 408,
-  MarkSelection = 412,  // the list shows its selected entry while it has not the focus
+  MarkSelection = 412,   // the list shows its selected entry while it has not the focus
+  OneLineEntries = 413,  // an entry too long for its line ends in an ellipsis rather than wrapping
   // The entries' texts are in columns, padded with spaces: each of these, in order, is the stop of the next field
   ColumnStart = 410,
   ColumnEnd = 411,  // the field is right-aligned there

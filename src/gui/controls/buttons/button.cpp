@@ -12,6 +12,7 @@ constexpr int32_t kSecondPartGap = 5;
 constexpr int32_t kSpareWidth = 9;
 
 constexpr int32_t kSpareHeight = 4;  // of a button that grew to its label
+constexpr int32_t kLabelMargin = 2;  // above and below a label of several lines on a face of fixed height
 
 }  // namespace
 
@@ -94,10 +95,13 @@ void CButton::LayOut(const CHAR16* text) {
   LayOutAlone(text);
 }
 
-// A label that is sized to its text ends up with a width of its own.
+// A label that is sized to its text ends up with a width of its own; on a face of fixed width, one too long for it
+// ends in an ellipsis rather than running out of the button.
 void CButton::SetLabel(const CHAR16* text, int32_t width) {
-  LabelElement().SetWidth(width);
+  CElement& label = LabelElement();
+  label.SetWidth(width);
   label_->SetText(text);
+  if (!face_->GetAutoSize() && label.GetWidth() > width) label.SetWidth(width);
 }
 
 bool CButton::HasIcon() const {
@@ -145,7 +149,7 @@ void CButton::LayOutAlone(const CHAR16* text) {
 // The label is only as high as its text, so it is the label that moves on a face of fixed height.
 void CButton::AlignLabel() {
   if (iconLayout_ != IconLayout::None || face_->GetAutoHeight()) return;
-  label_->AlignElement(face_->GetHeight() - 2 * GetElement().GetMarginY());
+  label_->AlignElement(face_->GetHeight() - 2 * GetElement().GetMarginY(), kLabelMargin);
 }
 
 void CButton::GrowToLabel() {

@@ -71,6 +71,7 @@ void CListBox::ApplyAttributes(AttributeList attributes) {
     if (attribute.id == FitRows) fitsRows_ = attribute.Flag();
     if (attribute.id == CancelOnClickElsewhere) cancelsOnClickElsewhere_ = attribute.Flag();
     if (attribute.id == Attr::MarkSelection) marksSelection_ = attribute.Flag();
+    if (attribute.id == Attr::OneLineEntries) oneLineEntries_ = attribute.Flag();
     StoreColumnStop(attribute);
     StoreEntryColor(attribute);
   }
@@ -142,6 +143,7 @@ bool CListBox::AppendEntry() {
   if (state_ == ControlState::Disabled) entry->SetState(state_);
   ApplyFont(entry->GetTextWidget());
   if (!fitsRows_) LayOutAsSentence(entry->GetTextWidget());
+  if (oneLineEntries_) entry->GetTextWidget().multiLine = false;
   return entries_.Append(entry);
 }
 

@@ -78,6 +78,7 @@ class CListBox final : public CControl {
   size_t columnStopCount_ = 0;
   int32_t frameHeight_ = 0;  // what the frame has added to a height that was given
   bool fitsRows_ = true;
+  bool oneLineEntries_ = false;
   bool cancelsOnClickElsewhere_ = false;
   bool marksSelection_ = false;
 };

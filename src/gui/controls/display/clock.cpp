@@ -9,7 +9,7 @@ namespace {
 
 // From left to right: date and weekday, the time, the button.
 constexpr int32_t kDayWidth = 70;
-constexpr int32_t kDayHeight = 15;
+constexpr int32_t kDayHeight = 17;  // room for the descent of "Friday" below its line
 constexpr int32_t kDateDrop = 4;
 constexpr int32_t kTimeWidth = 82;
 constexpr int32_t kTimeHeight = 36;

@@ -24,6 +24,7 @@ bool CTextEditor::Build() {
   if (!label_) return false;
   label_->fontSize = ScaleY(theme::unstyled::kTextSize);
   label_->verticalAlign = TextVAlign::Top;
+  label_->ellipsis = false;  // the caret must reach every character
   LabelElement().SetColor(textColors_.normal);
   return true;
 }

@@ -191,7 +191,7 @@ TEST_F(PostScreen, TheSignOnAndTheVersionLineNameTheFirmwareOfTheFlash) {
   EXPECT_EQ(console->Row(PostMessages.top), "KOVA UEFI BIOS 1.00.B1 (2026)") << console->Text();
   UpdateVersionString();
   PatchSignOnStrings();
-  EXPECT_EQ(host::HiiString(EngineHiiHandle, STR_VERSION_LINE), u"Version 1.00.B1   - KOVA Setup - 2026");
+  EXPECT_EQ(host::HiiString(EngineHiiHandle, STR_VERSION_LINE), u"Version 1.00.B1 - KOVA Setup - 2026");
 }
 
 class PostMessageText : public MachineTest {
