@@ -77,6 +77,7 @@ def test_the_network_is_switched_on_once_then_dhcp_brings_the_newer_image_that_t
         offer.save(board.folder / "offer.png")
         board.wait_for_log("Internet update: index EFI_SUCCESS")
         assert "query[A] upload.kova.test" in servers.log("dnsmasq.log")
+        time.sleep(10)  # the user reads the offer
 
         board.press("enter")
         board.wait_for_log(f"Internet update: download EFI_SUCCESS, {len(new)} bytes")
