@@ -413,19 +413,26 @@ def update_over_pppoe(board, peer, capture):
     board.stop()
 
 
-@needs_pppoe
-def test_pppoe_with_pap_brings_the_newer_image_and_ends_its_connections_and_session_before_the_reset(board):
+def pppoe_update(board, capture, **peer_options):
+    """A whole update over PPPoE with PAP, flashed and checked; gives the concentrator's log and its requests."""
     enable_network(board)
     new = signed(board, version="2.20", build=".NT")
     files = {INDEX: index("0220"), NEWEST: archive("NIMBO-T610M-W.CAP", new)}
-    capture = board.folder / "pppoe.pcap"
-    with PppoePeer(board.folder, files, HOSTS, secrets=[ACCOUNT], auth="pap") as peer:
+    with PppoePeer(board.folder, files, HOSTS, secrets=[ACCOUNT], auth="pap", **peer_options) as peer:
         update_over_pppoe(board, peer, capture)
-        log = peer.log()
+        requests, log = peer.requests(), peer.log()
     assert volume_of(board) == new[capsule.IMAGE_OFFSET : -64]
-    assert f"GET {NEWEST} " in log
     assert_well_formed(capture)
     assert_board_closes_every_connection(capture, BOARD_SIDE)
+    assert_board_ends_the_session(capture, log)
+    return log, requests
+
+
+@needs_pppoe
+def test_pppoe_with_pap_brings_the_newer_image_and_ends_its_connections_and_session_before_the_reset(board):
+    capture = board.folder / "pppoe.pcap"
+    log, _ = pppoe_update(board, capture)
+    assert f"GET {NEWEST} " in log
 
     # Each card sends with its own address. Which side sent a frame shows in its kind, which only one side sends.
     for kind, source, destination in [
@@ -439,24 +446,12 @@ def test_pppoe_with_pap_brings_the_newer_image_and_ends_its_connections_and_sess
         addresses = {row[1:] for row in tshark(capture, kind, "eth.src", "eth.dst")}
         assert addresses == {(source, destination)}, (kind, addresses)
 
-    assert_board_ends_the_session(capture, log)
-
 
 @needs_pppoe
 def test_pppoe_with_pap_brings_the_newer_image_from_busybox_which_ends_each_connection_after_its_reply(board):
-    enable_network(board)
-    new = signed(board, version="2.20", build=".NT")
-    files = {INDEX: index("0220"), NEWEST: archive("NIMBO-T610M-W.CAP", new)}
-    capture = board.folder / "busybox.pcap"
-    with PppoePeer(board.folder, files, HOSTS, secrets=[ACCOUNT], auth="pap", web="busybox") as peer:
-        update_over_pppoe(board, peer, capture)
-        assert peer.requests() == [(INDEX, "200"), (NEWEST, "200")]
-        log = peer.log()
-    assert_board_ends_the_session(capture, log)
+    _, requests = pppoe_update(board, board.folder / "busybox.pcap", web="busybox")
+    assert requests == [(INDEX, "200"), (NEWEST, "200")]
     assert NEW_CONNECTION + "the server said Connection: close" in board.log
-    assert volume_of(board) == new[capsule.IMAGE_OFFSET : -64]
-    assert_well_formed(capture)
-    assert_board_closes_every_connection(capture, BOARD_SIDE)
 
 
 @needs_pppoe
