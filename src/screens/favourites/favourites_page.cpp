@@ -69,6 +69,11 @@ constexpr int32_t kBarY = 626;
 constexpr int32_t kBarButton = 24;
 constexpr int32_t kCommandWidth = 126;
 constexpr int32_t kLineHeight = 30;
+// The list holds whole rows and fills its panel, so that no row is cut (and so hidden) at an edge when it is scrolled
+// to either end or a row at a time.
+constexpr int32_t kListInset = 4;
+constexpr int32_t kFavouriteRowHeight = 29;
+constexpr int32_t kFavouriteRowsShown = (kListHeight - 2 * kListInset) / kFavouriteRowHeight;
 
 constexpr auto kLine = style::Join(style::kButton, style::Of({{Attr::Height, kLineHeight},
                                                               {Attr::TextAlign, TextHAlign::Left},
@@ -84,8 +89,20 @@ constexpr auto kNode = style::Of({{Attr::Width, kTreeWidth - 3 * kGap},
                                   {Attr::NodeIcon, kImageAdd},
                                   {Attr::NodeIconHover, kImageAddLit}});
 constexpr auto kBranchNode = style::Join(kNode, style::Of({{Attr::Expandable, true}}));
-constexpr auto kSmallButton =
-    style::Join(style::kButton, style::Of({{Attr::Width, kBarButton}, {Attr::Height, kBarButton}}));
+// A small button that shows only its icon: muted, white under the pointer, dark on the accent face of the focus.
+constexpr auto IconOnlyButton(uint16_t icon, uint16_t hover, uint16_t focused) {
+  return style::Join(style::kButton, style::Of({{Attr::Width, kBarButton},
+                                                {Attr::Height, kBarButton},
+                                                {Attr::Icon, icon},
+                                                {Attr::IconHover, hover},
+                                                {Attr::IconFocused, focused},
+                                                {Attr::IconHoverFocused, focused},
+                                                {Attr::IconSize, kIconSize},
+                                                {Attr::IconLayout, IconLayout::Left}}));
+}
+constexpr auto kPageUpButton = IconOnlyButton(kImagePageUp, kImagePageUpHover, kImagePageUpFocused);
+constexpr auto kPageDownButton = IconOnlyButton(kImagePageDown, kImagePageDownHover, kImagePageDownFocused);
+constexpr auto kExpandAllButton = IconOnlyButton(kImageExpandAll, kImageExpandAllHover, kImageExpandAllFocused);
 
 constexpr STYLE_ENTRY kStyles[] = {
     {kRoot, style::kFullScreen, {{Attr::Navigation, NavigationMode::TabCycles}}},
@@ -114,20 +131,9 @@ constexpr STYLE_ENTRY kStyles[] = {
       {Attr::LayoutTop, 3},
       {Attr::LayoutColumnGap, kGap},
       {Attr::Grouping, GroupMode::Sideways}}},
-    {kPageUp,
-     kSmallButton,
-     {{Attr::Icon, kImageIncrement}, {Attr::IconSize, kIconSize}, {Attr::IconLayout, IconLayout::Left}}},
-    {kPageDown,
-     kSmallButton,
-     {{Attr::Icon, kImageDecrement}, {Attr::IconSize, kIconSize}, {Attr::IconLayout, IconLayout::Left}}},
-    {kExpandAll,
-     kSmallButton,
-     {{Attr::Icon, kImageExpandAll},
-      {Attr::IconHover, kImageExpandAllHover},
-      {Attr::IconFocused, kImageExpandAllFocused},
-      {Attr::IconHoverFocused, kImageExpandAllFocused},
-      {Attr::IconSize, kIconSize},
-      {Attr::IconLayout, IconLayout::Left}}},
+    {kPageUp, kPageUpButton},
+    {kPageDown, kPageDownButton},
+    {kExpandAll, kExpandAllButton},
     {kExpandLabel, style::kMutedText, {{Attr::Width, 200}, {Attr::AutoHeight, false}, {Attr::Height, kBarButton}}},
     {kFavouritesArea,
      {},
@@ -138,10 +144,14 @@ constexpr STYLE_ENTRY kStyles[] = {
       {Attr::FillColor, theme::kSurface}}},
     {kFavouritesList,
      {},
-     {{Attr::X, 5}, {Attr::Y, 5}, {Attr::Width, kRightWidth - 10}, {Attr::Height, kListHeight - 10}}},
+     {{Attr::X, kListInset},
+      {Attr::Y, kListInset},
+      {Attr::Width, kRightWidth - 2 * kListInset},
+      {Attr::Height, kFavouriteRowsShown* kFavouriteRowHeight}}},
     {kFavouriteRow,
      kLine,
-     {{Attr::Width, kRightWidth - 10 - 2 * kGap},
+     {{Attr::Width, kRightWidth - 2 * kListInset - 2 * kGap},
+      {Attr::Height, kFavouriteRowHeight},
       {Attr::IndicatorImage, kImageRemove},
       {Attr::IndicatorImageHover, kImageRemoveLit}}},
     {kHelpIcon, {}, {{Attr::X, 623}, {Attr::Y, 515}, {Attr::Width, 26}, {Attr::Height, 26}, {Attr::Image, kImageInfo}}},
