@@ -209,18 +209,18 @@ void Renew(ITEM_NODE& node) {
 
 // The favourite rows
 
-void OnFavouriteRowEvent(ITEM_RECORD& row, void* data);
+void OnFavoriteRowEvent(ITEM_RECORD& row, void* data);
 void ShowItemHelp(ITEM_RECORD& item, void*);
 
 constexpr ITEM_TABLE_ENTRY kRowItem = {kFavouriteRow,
                                        kFavouritesList,
                                        ItemType::IconButton,
                                        0,
-                                       {.activate = OnFavouriteRowEvent, .text = ControlPrompt},
+                                       {.activate = OnFavoriteRowEvent, .text = ControlPrompt},
                                        ValueKind::Text,
                                        RecordKind::FavouriteRow};
 
-void FillFavouriteRows() {
+void LoadFavoriteRows() {
   ITEM_NODE* list = Part(kFavouritesList);
   if (!list) return;
   DestroyItemWidgets(*list);
@@ -234,7 +234,7 @@ void FillFavouriteRows() {
   Renew(*list);
 }
 
-void RemoveFocusedFavourite(ITEM_RECORD& row) {
+void RemoveFocusedFavorite(ITEM_RECORD& row) {
   ITEM_NODE* list = Part(kFavouritesList);
   ITEM_NODE* node = FindItemNodeByRecord(&row, list);
   if (!list || !node || !row.control || !RemoveFavorite(*row.control)) return;
@@ -270,16 +270,16 @@ void JumpToFavourite(const ITEM_RECORD& row) {
 }
 
 // F4 opens the setting; Delete, or a click on the mark at the row's end, removes it.
-void OnFavouriteRowEvent(ITEM_RECORD& row, void* data) {
+void OnFavoriteRowEvent(ITEM_RECORD& row, void* data) {
   const auto action = data ? *static_cast<const IconButtonAction*>(data) : IconButtonAction::Open;
-  action == IconButtonAction::Open ? JumpToFavourite(row) : RemoveFocusedFavourite(row);
+  action == IconButtonAction::Open ? JumpToFavourite(row) : RemoveFocusedFavorite(row);
 }
 
 // The trees of the setup pages
 
 void AddFromTree(ITEM_RECORD& item, void*) {
   if (!item.control || !AddFavorite(*item.control)) return;
-  FillFavouriteRows();
+  LoadFavoriteRows();
   if (ITEM_NODE* list = Part(kFavouritesList); list && list->element) {
     if (CControl* control = list->Control()) control->OnKey(kActionShowLastItem);
   }
@@ -417,13 +417,13 @@ void ToggleTreeMapExpand(ITEM_RECORD&, void*) {
 
 void OnRestore(ITEM_RECORD&, void*) {
   RestoreDefaultFavorites();
-  FillFavouriteRows();
+  LoadFavoriteRows();
   FocusItem(Part(kRestore));
 }
 
 void OnDeleteAll(ITEM_RECORD&, void*) {
   DeleteAllFavorites();
-  FillFavouriteRows();
+  LoadFavoriteRows();
   FocusItem(Part(kDeleteAll));
 }
 
@@ -455,7 +455,7 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
 constexpr ITEM_TABLE_ENTRY kPageButtonItem = {
     kPageButton, kPageButtons, ItemType::Button, 0, {.activate = OnPageButton, .text = PageTitle}, ValueKind::Text};
 
-void BuildFavouritesPage() {
+void BuildFavoritesPage() {
   const Ref<ITEM_NODE> root = BuildItemTree(kItems);
   if (!root) return;
   ITEM_NODE* buttons = FindItemNode(root.get(), kPageButtons);
@@ -468,13 +468,13 @@ void BuildFavouritesPage() {
   ApplyStyleTable(*root, FavouritesPageStyles());
   gMap->root = KeepScreen(root);
   gMap->expanded = false;
-  FillFavouriteRows();
+  LoadFavoriteRows();
 }
 
 void OpenFavouritesPage() {
-  if (!gMap->root) BuildFavouritesPage();
+  if (!gMap->root) BuildFavoritesPage();
   if (!gMap->root) return;
-  FillFavouriteRows();
+  LoadFavoriteRows();
   RefreshItemTexts(gMap->root);
   ShowPage(gMap->root);
   ShowTreeMapPage(FindPageByKey(kStartPageKey));
