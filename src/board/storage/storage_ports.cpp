@@ -173,9 +173,14 @@ void DescribeDisk(EFI_DISK_INFO_PROTOCOL& info, uint8_t port) {
   if (!identity || EFI_ERROR(info.Identify(&info, identity.get(), &size))) return;
   const auto model = identity->Model();
   if (identity->IsAtapi()) return WriteText(port, true, u"%a ATAPI", model.data());
-  constexpr uint64_t kGigabyte = 1'000'000'000, kTenth = kGigabyte / 10;
+  // In the makers' decimal units, to a tenth. A disk under a gigabyte is given in megabytes, where "0.0GB" would
+  // tell its size to nobody.
+  constexpr uint64_t kGigabyte = 1'000'000'000, kMegabyte = 1'000'000;
   const uint64_t bytes = identity->Bytes();
-  WriteText(port, false, u"%a (%ld.%ldGB)", model.data(), bytes / kGigabyte, bytes % kGigabyte / kTenth);
+  const bool small = bytes < kGigabyte;
+  const uint64_t unit = small ? kMegabyte : kGigabyte;
+  WriteText(port, false, small ? u"%a (%ld.%ldMB)" : u"%a (%ld.%ldGB)", model.data(), bytes / unit,
+            bytes % unit / (unit / 10));
 }
 
 const FamilyWiring* FindWiring() {
