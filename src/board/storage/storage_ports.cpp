@@ -173,9 +173,9 @@ void DescribeDisk(EFI_DISK_INFO_PROTOCOL& info, uint8_t port) {
   if (!identity || EFI_ERROR(info.Identify(&info, identity.get(), &size))) return;
   const auto model = identity->Model();
   if (identity->IsAtapi()) return WriteText(port, true, u"%a ATAPI", model.data());
-  // In the makers' decimal units, to a tenth. A disk under a gigabyte is given in megabytes, where "0.0GB" would
-  // tell its size to nobody.
-  constexpr uint64_t kGigabyte = 1'000'000'000, kMegabyte = 1'000'000;
+  // To a tenth: in the makers' decimal gigabytes, and a disk under one gigabyte, where "0.0GB" would tell its size to
+  // nobody, in megabytes of 2^20 bytes, as its boot option gives it beside.
+  constexpr uint64_t kGigabyte = 1'000'000'000, kMegabyte = 1 << 20;
   const uint64_t bytes = identity->Bytes();
   const bool small = bytes < kGigabyte;
   const uint64_t unit = small ? kMegabyte : kGigabyte;
