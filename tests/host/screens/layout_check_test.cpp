@@ -6,6 +6,7 @@
 #include <list>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "board/info/vendor_variables.h"
 #include "forms/records/form_tables.h"
@@ -462,23 +463,28 @@ const English* FindEnglishOnPurpose(EFI_STRING_ID id, const std::string& languag
 
 class Translations : public MachineTest {};
 
-// Those of the English file; the driver adds others while it runs, such as the names of the boot options.
-std::vector<EFI_STRING_ID> PackageStringIds() {
+// Those of the English file, by id, with the names that the code knows them by; the driver adds others while it runs,
+// such as the names of the boot options.
+std::map<EFI_STRING_ID, std::string> PackageStrings() {
   std::ifstream file(SourcePath("assets/strings/en-US.txt"));
-  std::vector<EFI_STRING_ID> ids;
+  std::map<EFI_STRING_ID, std::string> names;
   for (std::string line; std::getline(file, line);) {
-    if (!line.empty() && isdigit(static_cast<unsigned char>(line[0])))
-      ids.push_back(static_cast<EFI_STRING_ID>(std::stoi(line)));
+    std::istringstream words(line);
+    unsigned id = 0;
+    std::string name;
+    if (isdigit(static_cast<unsigned char>(line.c_str()[0])) && words >> id >> name)
+      names[static_cast<EFI_STRING_ID>(id)] = "STR_" + name;
   }
-  EXPECT_GT(ids.size(), 100u);
-  return ids;
+  EXPECT_GT(names.size(), 100u);
+  return names;
 }
 
 // A text that falls back to English, or was copied unchanged, in a language that has words of its own.
 TEST_F(Translations, EveryStringOfTheDriverHasTheWordsOfEachLanguage) {
   ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
   std::set<std::pair<EFI_STRING_ID, std::string>> used;
-  for (const EFI_STRING_ID id : PackageStringIds()) {
+  std::map<EFI_STRING_ID, std::string> names = PackageStrings();
+  for (const auto& [id, name] : names) {
     const PoolPtr<CHAR16> english = GetHiiString(kEngineStrings, id, u"en-US");
     if (!english || !*english) continue;
     for (const char* language : kLanguages) {
@@ -490,7 +496,7 @@ TEST_F(Translations, EveryStringOfTheDriverHasTheWordsOfEachLanguage) {
         used.emplace(id, language);
         continue;
       }
-      ADD_FAILURE() << "string " << id << " is English in " << language << ": " << Utf8(english.get());
+      ADD_FAILURE() << name << " is English in " << language << ": " << Utf8(english.get());
     }
   }
   // An exception that no longer applies goes.
@@ -499,7 +505,7 @@ TEST_F(Translations, EveryStringOfTheDriverHasTheWordsOfEachLanguage) {
       const bool listed = each.languages.empty() ? std::string_view(language) != "en-US"
                                                  : std::ranges::find(each.languages, language) != each.languages.end();
       if (listed && !used.contains({each.id, language}))
-        ADD_FAILURE() << "string " << each.id << " is no longer English in " << language << ": " << each.reason;
+        ADD_FAILURE() << names[each.id] << " is no longer English in " << language << ": " << each.reason;
     }
   }
 }
