@@ -212,11 +212,17 @@ void Renew(ITEM_NODE& node) {
 void OnFavoriteRowEvent(ITEM_RECORD& row, void* data);
 void ShowItemHelp(ITEM_RECORD& item, void*);
 
+// The help area's own text, for when it would otherwise tell of a setting that is no longer in the list.
+void ShowHowToUse() {
+  SetItemString(Part(kHelp), STR_TREE_MAP_HELP);
+  SyncItemWidgets(Part(kHelp));
+}
+
 constexpr ITEM_TABLE_ENTRY kRowItem = {kFavouriteRow,
                                        kFavouritesList,
                                        ItemType::IconButton,
                                        0,
-                                       {.activate = OnFavoriteRowEvent, .text = ControlPrompt},
+                                       {.activate = OnFavoriteRowEvent, .focusIn = ShowItemHelp, .text = ControlPrompt},
                                        ValueKind::Text,
                                        RecordKind::FavouriteRow};
 
@@ -243,22 +249,16 @@ void RemoveFocusedFavorite(ITEM_RECORD& row) {
       std::find_if(rows.begin(), rows.end(), [&](const Ref<ITEM_NODE>& each) { return each.get() == node; }) -
       rows.begin();
   RemoveItemNode(*list, *node);
-  // The row that took its place, or else the one before it; rows of hidden settings are passed over. The help area
-  // tells of the row that has the focus now, not of the one that is gone.
-  const auto focusRow = [](ITEM_NODE* each) {
-    if (!FocusItem(each)) return false;
-    ShowItemHelp(*each->record, nullptr);
-    return true;
-  };
+  // The row that took its place, or else the one before it; rows of hidden settings are passed over. The row that
+  // takes the focus tells of itself in the help area.
   for (size_t i = index; i < rows.size(); ++i) {
-    if (focusRow(rows[i].get())) return;
+    if (FocusItem(rows[i].get())) return;
   }
   for (size_t i = index; i > 0; --i) {
-    if (focusRow(rows[i - 1].get())) return;
+    if (FocusItem(rows[i - 1].get())) return;
   }
   FocusItem(Part(kExit));
-  SetItemString(Part(kHelp), STR_TREE_MAP_HELP);
-  SyncItemWidgets(Part(kHelp));
+  ShowHowToUse();
 }
 
 // The focus goes to the setting on its page, in advanced mode.
@@ -419,12 +419,14 @@ void OnRestore(ITEM_RECORD&, void*) {
   RestoreDefaultFavorites();
   LoadFavoriteRows();
   FocusItem(Part(kRestore));
+  ShowHowToUse();
 }
 
 void OnDeleteAll(ITEM_RECORD&, void*) {
   DeleteAllFavorites();
   LoadFavoriteRows();
   FocusItem(Part(kDeleteAll));
+  ShowHowToUse();
 }
 
 constexpr ItemBehaviour kCloses = {.cancel = CloseMap};

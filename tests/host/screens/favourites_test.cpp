@@ -138,6 +138,26 @@ TEST_F(FavouritesTest, AfterARemovalTheHelpAreaTellsOfTheRowThatHasTheFocus) {
   EXPECT_NE(TextsIn(help).front(), treeHelp);
 }
 
+// Each favourite row tells of its setting while it has the focus; once none is left, the help area tells how to use
+// the page.
+TEST_F(FavouritesTest, TheHelpAreaFollowsTheFocusThroughTheFavouriteRows) {
+  EnterSetup();
+  OpenMap();
+  const CElement* help = &Part(0x981A);
+  const auto helpOf = [](const ITEM_NODE& row) {
+    const ControlRecord& control = *row.record->control;
+    return std::u16string(GetHiiString(control.handle, GetHelpStringId(control.opcode)).get());
+  };
+  Click(*List().children[1]->element);
+  EXPECT_THAT(TextsIn(help), testing::ElementsAre(helpOf(*List().children[1])));
+  Press(SCAN_UP);
+  EXPECT_THAT(TextsIn(help), testing::ElementsAre(helpOf(*List().children[0])));
+
+  Click(ElementOf(u"Delete All"));
+  ASSERT_EQ(Shown(), 0u);
+  EXPECT_TRUE(TextsIn(help).front().starts_with(u"How to operate index maptree"));
+}
+
 TEST_F(FavouritesTest, DeleteAllThenRecoverDefaultBringsTheDefaultsBack) {
   EnterSetup();
   OpenMap();
