@@ -305,7 +305,7 @@ TEST_F(SimpleModeTest, APlatformThatCannotSavePowerNeverOffersPowerSaving) {
   vboard::SetSwitch("platform-kind", "3");
   ASSERT_EQ(vboard::InstallBoardFacts(), EFI_SUCCESS);
   EnterSimpleMode();
-  const auto shown = [this] {
+  const auto shown = [] {
     for (const auto* name : {u"Power Saving", u"Normal", u"KOVA Optimal", u"Customized"}) {
       if (Shows(name)) return std::u16string(name);
     }

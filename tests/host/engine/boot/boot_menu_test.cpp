@@ -89,7 +89,7 @@ TEST_F(BootMenu, EscOfEitherMenuRunsTheHookAndAnyFailureBootsTheDefault) {
   AddOptions();
   const std::pair<EFI_STATUS, int> cases[] = {{EFI_ABORTED, 1}, {EFI_UNSUPPORTED, 1}, {EFI_DEVICE_ERROR, 0}};
   for (const auto& [answer, proceedCalls] : cases) {
-    Boot([&] {
+    Boot([&, answer = answer, proceedCalls = proceedCalls] {
       gMenuAnswer = answer;
       Choose(
           [] {
