@@ -10,7 +10,7 @@
 #include "platform/partners/boot_partners.h"
 #include "platform/partners/legacy_bios.h"
 #include "platform/partners/legacy_region.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/uefi/drive.h"
 #include "tests/host/uefi/hardware.h"
 #include "tests/host/uefi/images.h"

@@ -3,7 +3,7 @@
 #include "engine/post/post_logo.h"
 #include "forms/variables/board_item_control.h"
 #include "platform/partners/pending_reset.h"
-#include "tests/host/support/machine_test.h"
+#include "tests/host/support/machine_fixture.h"
 
 namespace {
 

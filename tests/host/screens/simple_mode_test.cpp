@@ -19,7 +19,7 @@
 #include "screens/front/boot_pages.h"
 #include "screens/front/change_list.h"
 #include "screens/simple/simple_mode_keys.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 #include "virtual-board/fan_chip/fan_chip.h"
 #include "virtual-board/stand_ins.h"
 #include "virtual-board/switches.h"

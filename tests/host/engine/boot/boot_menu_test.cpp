@@ -5,7 +5,7 @@
 #include "engine/hook_table.h"
 #include "engine/post/post_screen.h"
 #include "platform/scope_exit.h"
-#include "tests/host/support/machine_test.h"
+#include "tests/host/support/machine_fixture.h"
 
 namespace {
 

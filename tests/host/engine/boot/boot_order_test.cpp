@@ -10,7 +10,7 @@
 #include "lib/services.h"
 #include "platform/events.h"
 #include "platform/partners/factory_defaults.h"
-#include "tests/host/support/boot_options_test.h"
+#include "tests/host/support/boot_options_fixture.h"
 
 namespace {
 
