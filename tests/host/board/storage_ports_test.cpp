@@ -5,7 +5,7 @@
 #include "platform/efi/disk_info.h"
 #include "platform/efi/pci.h"
 #include "platform/partners/chipset_info.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/uefi/hardware.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "screens/core/show_page.h"
 #include "screens/favourites/favourites_page.h"
 #include "tests/host/support/fake_form_driver.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 #include "tests/host/uefi/variables.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "screens/front/save_reset_dialog.h"
 #include "screens/search/search.h"
 #include "tests/host/support/ifr_builder.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 #include "tests/host/uefi/drive.h"
 #include "tests/host/uefi/hii.h"
 #include "tests/host/uefi/images.h"

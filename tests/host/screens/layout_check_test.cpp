@@ -20,7 +20,7 @@
 #include "screens/favourites/favourites_page.h"
 #include "string_ids.h"
 #include "tests/host/support/project_files.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 #include "tests/host/uefi/drive.h"
 
 namespace {

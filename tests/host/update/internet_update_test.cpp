@@ -12,7 +12,7 @@
 #include "platform/protocol.h"
 #include "platform/scope_exit.h"
 #include "tests/host/support/fake_network.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 #include "tests/host/uefi/status_codes.h"
 #include "update/net/update_connection.h"
 

@@ -12,7 +12,7 @@
 #include "gui/controls/graphs/value_bar.h"
 #include "gui/images/image_cache.h"
 #include "image_ids.h"
-#include "tests/host/support/controls_test.h"
+#include "tests/host/support/controls_fixture.h"
 
 namespace {
 
