@@ -531,7 +531,6 @@ constexpr auto kTop = At(0, 0, kDesignWidth, kTopHeight);
 constexpr auto kUnderTop = At(0, kTopHeight - 1, kDesignWidth, 1);
 constexpr auto kWordmarkPlace = At(24, 13, 67, 14);
 constexpr auto kTitlePlace = At(107, 11, 360, 19);
-constexpr auto kClockPlace = At(24, 32, 172, 40);
 constexpr auto kMenuPlace = At(220, 40, kDesignWidth - 220 - 24, kFieldHeight);
 
 constexpr auto kInfoPlace = Panel(kEdge, kPanelTop, kLeftWidth, kInfoHeight);
