@@ -614,9 +614,10 @@ void AddScales() {
   }
 }
 
+ITEM_NODE* BuildFanControlPage() { return *gFanPage = KeepScreen(BuildScreen(kItems, kStyles)); }
+
 void FillFanControlPage() {
-  ITEM_NODE* root = KeepScreen(BuildScreen(kItems, kStyles));
-  *gFanPage = root;
+  ITEM_NODE* root = BuildFanControlPage();
   if (!root) return;
   for (size_t profile = 0; profile < std::size(kProfileButtons); ++profile) {
     PageItem(kProfileButtons[profile])->record->data = profile;

@@ -99,7 +99,7 @@ Ref<ITEM_NODE> BuildSaveResetDialog() {
 }
 
 Ref<ITEM_NODE> BuildLastModifiedDialog() {
-  return BuildChangeDialog(STR_LAST_MODIFIED_TITLE, STR_LAST_MODIFIED_TEXT, ReadChangeLog(), {});
+  return BuildChangeDialog(STR_LAST_MODIFIED_TITLE, STR_LAST_MODIFIED_TEXT, LoadLastModifiedList(), {});
 }
 
 }  // namespace

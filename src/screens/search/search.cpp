@@ -295,6 +295,8 @@ void CloseSearchDialog(ITEM_RECORD&, void*) {
   DropScreen(root.get());
 }
 
+ITEM_NODE* BuildSearchDialog() { return KeepScreen(BuildScreen(kItems, kStyles), KeyboardRule::Stays); }
+
 }  // namespace
 
 bool IsSearchQueryLongEnough(const CHAR16* query) {
@@ -330,7 +332,7 @@ void OnSearchKey() {
   gSearch->page = gScreens->currentPage;
   gSearch->focus = gScreens->focusedItem;
   gSearch->enginePage = gScreens->enginePage;
-  gSearch->root = KeepScreen(BuildScreen(kItems, kStyles), KeyboardRule::Stays);
+  gSearch->root = BuildSearchDialog();
   if (!gSearch->root) return;
   // While it is open, it is the page that a change in a result row refreshes.
   gScreens->currentPage = gSearch->root;
