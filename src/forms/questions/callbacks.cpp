@@ -69,9 +69,10 @@ DriverAnswer CallConfigAccess(EFI_HII_HANDLE handle, EFI_QUESTION_ID questionId,
 StoredField CallbackField(const ControlRecord& control) { return GetStoredField(control, OrderedListEntryCount); }
 
 // The store that the driver means when it asks for the browser's data without naming one. A question without storage,
-// such as a link, means the first store of its formset; variable 0 is that of the board's own settings.
+// such as a link, means the first store of its formset: its variable 0 is that of the board's own settings.
 uint32_t ContextStore(const ControlRecord& control) {
-  if (GetQuestionHeader(control.opcode).VarStoreId != 0) return control.variableIndex;
+  const bool hasStorage = control.variableIndex != 0 || GetQuestionHeader(control.opcode).VarStoreId != 0;
+  if (hasStorage) return control.variableIndex;
   const std::span<const VariableRecord> variables = Variables();
   const auto first = std::find_if(variables.begin(), variables.end(),
                                   [&](const VariableRecord& record) { return record.handle == control.handle; });
