@@ -1,6 +1,6 @@
 #include "screens/dialogs/password_change.h"
 
-#include "tests/host/support/form_driver_test.h"
+#include "tests/host/support/form_driver_fixture.h"
 
 namespace {
 
