@@ -40,7 +40,8 @@ bool AskUsersOfProtocol(const EFI_GUID& protocol, EFI_HANDLE controller, EFI_HAN
 EFI_STATUS SignalProtocolEvent(const EFI_GUID& guid) {
   EFI_HANDLE handle = nullptr;
   if (!EFI_ERROR(gBS->InstallProtocolInterface(&handle, &guid, EFI_NATIVE_INTERFACE, nullptr))) {
-    gBS->UninstallProtocolInterface(handle, &guid, nullptr);
+    IgnoreStatus(gBS->UninstallProtocolInterface(handle, &guid, nullptr),
+                 "released on the way out: nothing is left to undo");
   }
   return EFI_SUCCESS;
 }

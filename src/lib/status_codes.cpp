@@ -35,7 +35,7 @@ void StatusCodeDebugPrintVa(const CHAR16* format, FormatArguments arguments) {
   using Data = EFI_STATUS_CODE_STRING_DATA;
   const Data data{
       {sizeof(Data::DataHeader), sizeof(Data) - sizeof(Data::DataHeader), Data::kGuid}, EfiStringAscii, text};
-  Report(EFI_DEBUG_CODE, 0, &data.DataHeader);
+  IgnoreStatus(Report(EFI_DEBUG_CODE, 0, &data.DataHeader), "what the owner made of the report is its own affair");
 }
 
 void LogIfFailed(EFI_STATUS status, const CHAR16* what) {
