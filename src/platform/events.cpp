@@ -18,7 +18,7 @@ EFI_STATUS Event::JoinGroup(const EFI_GUID& group, EFI_EVENT_NOTIFY notify, void
 }
 
 void Event::Close() {
-  if (event_) gBS->CloseEvent(release());
+  if (event_) IgnoreStatus(gBS->CloseEvent(release()), "released on the way out: nothing is left to undo");
 }
 
 EFI_STATUS Event::Create(uint32_t type, EFI_TPL level, EFI_EVENT_NOTIFY notify, void* context) {

@@ -29,7 +29,9 @@ class Event {
   // `notify` runs at TPL_CALLBACK whenever the group is signalled.
   EFI_STATUS JoinGroup(const EFI_GUID& group, EFI_EVENT_NOTIFY notify, void* context = nullptr);
 
-  void Signal() const { gBS->SignalEvent(event_); }
+  void Signal() const {
+    IgnoreStatus(gBS->SignalEvent(event_), "a notice to whoever listens: nothing here waits for them");
+  }
   // Whether it was signalled since the last check.
   bool Check() const { return event_ && gBS->CheckEvent(event_) == EFI_SUCCESS; }
   void Close();

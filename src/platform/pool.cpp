@@ -17,7 +17,7 @@ void* PoolReallocate(void* old, UINTN oldSize, UINTN newSize) {
   void* block = PoolAllocateZero(newSize);
   if (block && old) {
     memcpy(block, old, std::min(oldSize, newSize));
-    PoolFree(old);
+    IgnoreStatus(PoolFree(old), "the pool takes back only its own blocks; there is nothing to do about one it refuses");
   }
   return block;
 }

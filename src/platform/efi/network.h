@@ -415,8 +415,7 @@ struct EFI_MANAGED_NETWORK_PROTOCOL {
   static constexpr EFI_GUID kServiceBindingGuid = "F36FF770-A7E1-42CF-9ED2-56F0F271F44C"_guid;
   using Self = EFI_MANAGED_NETWORK_PROTOCOL;
 
-  EFI_STATUS(EFIAPI* GetModeData)
-  (Self* self, EFI_MANAGED_NETWORK_CONFIG_DATA* config, EFI_SIMPLE_NETWORK_MODE* mode);
+  EFI_STATUS(EFIAPI* GetModeData)(Self* self, EFI_MANAGED_NETWORK_CONFIG_DATA* config, EFI_SIMPLE_NETWORK_MODE* mode);
   EFI_STATUS(EFIAPI* Configure)(Self* self, const EFI_MANAGED_NETWORK_CONFIG_DATA* config);
   void* McastIpToMac;
   void* Groups;
