@@ -10,6 +10,7 @@ EFI_STATUS ShowUnrecoverableError(const CHAR16* message) {
   EFI_EVENT timer = nullptr;
   const EFI_STATUS status =
       postManager ? postManager->DisplayInfoBox(u" Unrecoverable Error", message, kSeconds, &timer) : EFI_NOT_FOUND;
-  if (EFI_ERROR(status) && gST->ConOut) gST->ConOut->OutputString(gST->ConOut, message);
+  if (EFI_ERROR(status) && gST->ConOut)
+    IgnoreStatus(gST->ConOut->OutputString(gST->ConOut, message), "the console shows what it can");
   return status;
 }

@@ -53,19 +53,23 @@ void ConfigText::Append(std::u16string_view text) {
 }
 
 void ConfigText::AppendBytes(ByteView bytes) {
-  if (CHAR16* room = Extend(kDigitsPerByte * bytes.size())) BytesToConfigHex(room, bytes.data(), bytes.size());
+  if (CHAR16* room = Extend(kDigitsPerByte * bytes.size()))
+    IgnoreStatus(BytesToConfigHex(room, bytes.data(), bytes.size()), "the room for the digits was made just before");
 }
 
 void ConfigText::AppendName(const CHAR16* name) {
   const size_t digits = kDigitsPerCharacter * StrLength(name);
   UINTN size = (digits + 1) * sizeof(CHAR16);
-  if (CHAR16* room = Extend(digits)) NameToConfigHex(room, &size, name);
+  if (CHAR16* room = Extend(digits))
+    IgnoreStatus(NameToConfigHex(room, &size, name), "the room for the digits was made just before");
 }
 
 void ConfigText::AppendBlock(ByteView bytes) {
   const size_t digits = kDigitsPerByte * bytes.size();
   UINTN length = 0;
-  if (CHAR16* room = Extend(digits)) BytesToHexReversed(room, &length, bytes.data(), bytes.size(), digits);
+  if (CHAR16* room = Extend(digits))
+    IgnoreStatus(BytesToHexReversed(room, &length, bytes.data(), bytes.size(), digits),
+                 "the room for the digits was made just before");
 }
 
 void ConfigText::AppendNamedValue(ByteView value) {

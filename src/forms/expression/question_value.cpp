@@ -16,7 +16,9 @@ UINTN NumberWidth(const ControlRecord& control) {
 uint64_t CachedNumber(const ControlRecord& control) {
   uint64_t number = 0;
   const UINTN width = NumberWidth(control);
-  if (width > 0) GetVariableValue(control.variableIndex, GetQuestionOffset(control), width, &number);
+  if (width > 0)
+    IgnoreStatus(GetVariableValue(control.variableIndex, GetQuestionOffset(control), width, &number),
+                 "a failed read leaves the zero the buffer was filled with");
   return number;
 }
 
@@ -24,7 +26,8 @@ EFI_STATUS GetCachedText(const ControlRecord& control, IfrValue& value) {
   const UINTN width = GetQuestionWidth(control.opcode);
   const auto text = PoolString(width / sizeof(CHAR16));
   if (!text) return EFI_OUT_OF_RESOURCES;
-  GetVariableValue(control.variableIndex, GetQuestionOffset(control), width, text.get());
+  IgnoreStatus(GetVariableValue(control.variableIndex, GetQuestionOffset(control), width, text.get()),
+               "a failed read leaves the zero the buffer was filled with");
   if (*text == 0) return EFI_NOT_STARTED;
   value = IfrValue::String(AddStringAllLanguages(control.handle, text.get()));
   return EFI_SUCCESS;

@@ -13,6 +13,7 @@
 #include "forms/screen_calls.h"
 #include "forms/variables/default_sets.h"
 #include "forms/variables/variable_cache.h"
+#include "lib/status_codes.h"
 
 namespace {
 
@@ -93,9 +94,9 @@ EFI_STATUS ReparsePackageList(PackageListEntry& entry) {
 
 EFI_STATUS AddDynamicPackageList(EFI_HII_HANDLE handle) {
   if (!FormsAreParsed()) return EFI_SUCCESS;
-  RemoveDynamicPackageList(handle);
+  LogIfFailed(RemoveDynamicPackageList(handle), u"RemoveDynamicPackageList");
   FormsPackage package = ExportFormsPackage(handle);
-  if (!package || gRemoval.handle != handle) FinishDynamicReparse();
+  if (!package || gRemoval.handle != handle) LogIfFailed(FinishDynamicReparse(), u"FinishDynamicReparse");
   if (!package) return package.LackedMemory() ? EFI_OUT_OF_RESOURCES : EFI_SUCCESS;
 
   PackageListEntry* entry = FindPackageList(handle);
@@ -107,7 +108,7 @@ EFI_STATUS AddDynamicPackageList(EFI_HII_HANDLE handle) {
 EFI_STATUS RemoveDynamicPackageList(EFI_HII_HANDLE handle) {
   const PackageListEntry* entry = FindPackageList(handle);
   if (!FormsAreParsed() || !entry || !entry->package) return EFI_SUCCESS;
-  FinishDynamicReparse();
+  LogIfFailed(FinishDynamicReparse(), u"FinishDynamicReparse");
 
   Removal removal{handle, std::nullopt};
   CloseRefreshEventsOf(handle);

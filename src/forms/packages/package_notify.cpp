@@ -6,6 +6,7 @@
 #include "forms/packages/package_lists.h"
 #include "forms/questions/driver_call.h"
 #include "forms/strings/hii_protocols.h"
+#include "lib/status_codes.h"
 #include "platform/events.h"
 #include "platform/global.h"
 
@@ -49,9 +50,9 @@ NotifyQueue TakeQueue() {
 // An update of a package list that setup never had, such as one that SendForm was not given, is none of its business.
 void Apply(const PackageNotifyNode& node) {
   if (!node.present) {
-    RemoveDynamicPackageList(node.handle);
+    LogIfFailed(RemoveDynamicPackageList(node.handle), u"RemoveDynamicPackageList");
   } else if (node.installed || FindPackageList(node.handle)) {
-    AddDynamicPackageList(node.handle);
+    LogIfFailed(AddDynamicPackageList(node.handle), u"AddDynamicPackageList");
   }
 }
 
@@ -68,7 +69,9 @@ EFI_STATUS RegisterPackageNotifications() {
 
 void UnregisterPackageNotifications() {
   for (EFI_HANDLE& registration : gRegistrations) {
-    if (registration) gHiiDatabase->UnregisterPackageNotify(gHiiDatabase, std::exchange(registration, nullptr));
+    if (registration)
+      IgnoreStatus(gHiiDatabase->UnregisterPackageNotify(gHiiDatabase, std::exchange(registration, nullptr)),
+                   "released on the way out: nothing is left to undo");
   }
   DiscardPackageNotifyQueue();
 }

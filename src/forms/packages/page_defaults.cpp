@@ -7,6 +7,7 @@
 #include "forms/records/form_tables.h"
 #include "forms/variables/default_sets.h"
 #include "forms/variables/variable_cache.h"
+#include "lib/status_codes.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ EFI_STATUS LoadExpressionDefault(const ControlRecord& control, uint16_t defaultI
   Vector<uint8_t> value;
   if (!value.Resize(GetControlValueWidth(control))) return EFI_OUT_OF_RESOURCES;
   if (value.empty() || GetExpressionDefault(control, value) == 0) return EFI_SUCCESS;
-  if (defaultId == EFI_HII_DEFAULT_CLASS_MANUFACTURING) Write(*StdDefaultsCache, control, value);
+  if (defaultId == EFI_HII_DEFAULT_CLASS_MANUFACTURING) LogIfFailed(Write(*StdDefaultsCache, control, value), u"Write");
   return Set(control, value);
 }
 
@@ -72,10 +73,10 @@ EFI_STATUS LoadPageDefaults(const ControlRecord& button, uint16_t defaultId) {
 void SeedPageDefaults(const PageRecord& page, std::span<const uint32_t> freshVariables) {
   for (const ControlRecord* control : PageControls(page)) {
     if (!HasDefaults(*control) || IsListVariable(control->variableIndex)) continue;
-    Write(*MfgDefaultsCache, *control, control->ManufacturingDefault());
-    Write(*StdDefaultsCache, *control, control->StandardDefault());
+    LogIfFailed(Write(*MfgDefaultsCache, *control, control->ManufacturingDefault()), u"Write");
+    LogIfFailed(Write(*StdDefaultsCache, *control, control->StandardDefault()), u"Write");
     if (std::binary_search(freshVariables.begin(), freshVariables.end(), control->variableIndex)) {
-      Write(*VariableCache, *control, control->StandardDefault());
+      LogIfFailed(Write(*VariableCache, *control, control->StandardDefault()), u"Write");
     }
   }
 }

@@ -3,6 +3,7 @@
 #include "forms/questions/callbacks.h"
 #include "forms/questions/question_helpers.h"
 #include "forms/records/form_tables.h"
+#include "lib/status_codes.h"
 #include "platform/events.h"
 #include "platform/global.h"
 #include "platform/vector.h"
@@ -18,10 +19,11 @@ constinit Global<Vector<RefreshEntry>> gRefreshList;
 
 void EFIAPI RefreshEventNotify(EFI_EVENT, void* context) {
   const ControlRecord& control = *static_cast<const ControlRecord*>(context);
-  RefreshControlValue(control);
+  LogIfFailed(RefreshControlValue(control), u"RefreshControlValue");
   if (!control.IsInteractive()) return;
   SaveControlOldValue(&control);
-  CallControlCallback(control, control.questionId, CallbackKind::Change);
+  IgnoreStatus(CallControlCallback(control, control.questionId, CallbackKind::Change),
+               "the driver reports its own failures; the browser goes on as the standard has it");
 }
 
 }  // namespace

@@ -45,7 +45,9 @@ EFI_STATUS StorePage(FormsetWalk& walk, ParsedForm& form) {
   if (!page) page = RuntimeTables().AddPageRecord(form.page);
   if (!page || !walk.pages.Append(page)) return EFI_OUT_OF_RESOURCES;
   RuntimeTables().SetControls(*page, std::move(form.controls));
-  if (page->controlCount > kMaxControls) ShowUnrecoverableError(u"Reached ZUL Maximum supported Controls");
+  if (page->controlCount > kMaxControls)
+    IgnoreStatus(ShowUnrecoverableError(u"Reached ZUL Maximum supported Controls"),
+                 "a message that cannot be shown leaves nothing to decide");
   return CreateRefreshEvents(*page);
 }
 

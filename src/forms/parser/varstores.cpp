@@ -36,7 +36,9 @@ std::optional<uint32_t> AddVariableRecord(const VariableRecord& record) {
   const auto variables = Variables();
   const size_t declared = std::count_if(variables.begin(), variables.end(),
                                         [](const VariableRecord& other) { return !(other.flags & kVariablePrivate); });
-  if (index && declared >= kMaxVariables) ShowUnrecoverableError(u"Reached ZUL Maximum supported variables");
+  if (index && declared >= kMaxVariables)
+    IgnoreStatus(ShowUnrecoverableError(u"Reached ZUL Maximum supported variables"),
+                 "a message that cannot be shown leaves nothing to decide");
   return index;
 }
 

@@ -4,6 +4,7 @@
 #include "forms/questions/question_helpers.h"
 #include "forms/strings/hii_strings.h"
 #include "forms/variables/variable_cache.h"
+#include "lib/status_codes.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ FieldBytes::FieldBytes(const StoredField& field) : field_(field) {
 
 void FieldBytes::Wiper::operator()(uint8_t* bytes) const {
   WipeBytes(bytes, size);
-  PoolFree(bytes);
+  IgnoreStatus(PoolFree(bytes), "the pool takes back only its own blocks; there is nothing to do about one it refuses");
 }
 
 FieldBytes FieldBytes::Copy() const {
@@ -114,5 +115,5 @@ void CallbackValue::Store() {
   if (plainText_ && IsPassword() && *bytes_.Text() != 0 && IsEncodedPasswordQuestion(control_)) {
     HookEncodePassword(bytes_.Text(), bytes_.Field().width);
   }
-  bytes_.WriteToCache();
+  LogIfFailed(bytes_.WriteToCache(), u"WriteToCache");
 }

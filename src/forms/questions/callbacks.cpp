@@ -128,7 +128,8 @@ class QuestionCall {
     status = changing ? CallChanging(*type, value) : CallDriver(action, *type, value.Value());
     if ((status == EFI_SUCCESS || status == EFI_NOT_FOUND) && !DiscardRequested) value.Store();
     if (changing && status == EFI_SUCCESS && type != EFI_IFR_TYPE_REF) {
-      CallDriver(EFI_BROWSER_ACTION_CHANGED, *type, value.Value());
+      IgnoreStatus(CallDriver(EFI_BROWSER_ACTION_CHANGED, *type, value.Value()),
+                   "the driver reports its own failures; the browser goes on as the standard has it");
     }
     return status;
   }
@@ -144,7 +145,8 @@ void CallInteractiveControls(uint32_t page, CallbackKind kind) {
   for (uint32_t index = 0; !EFI_ERROR(GetPageControl(page, index, control)); ++index) {
     if (!control->IsInteractive()) continue;
     SaveControlOldValue(nullptr);
-    CallControlCallback(*control, control->questionId, kind);
+    IgnoreStatus(CallControlCallback(*control, control->questionId, kind),
+                 "the driver reports its own failures; the browser goes on as the standard has it");
   }
 }
 
@@ -173,7 +175,7 @@ EFI_STATUS CallActionControlCallback(const ControlRecord& control, EFI_QUESTION_
 
 void SaveControlOldValue(const ControlRecord* control) {
   FieldBytes value = RoomToSave(control);
-  if (value) value.ReadFromCache();
+  if (value) IgnoreStatus(value.ReadFromCache(), "a failed read leaves the value that was set before it");
   *SavedOldValue = value.Field().width > 0 ? std::move(value) : FieldBytes();
 }
 
@@ -196,7 +198,9 @@ EFI_STATUS SendChangedCallback(EFI_HII_HANDLE handle, EFI_QUESTION_ID questionId
     number.u64 = value;
     EFI_BROWSER_ACTION_REQUEST ignored = EFI_BROWSER_ACTION_REQUEST_NONE;
     const DriverCallScope calling;
-    access->Callback(access, EFI_BROWSER_ACTION_CHANGED, questionId, EFI_IFR_TYPE_NUM_SIZE_64, &number, &ignored);
+    IgnoreStatus(
+        access->Callback(access, EFI_BROWSER_ACTION_CHANGED, questionId, EFI_IFR_TYPE_NUM_SIZE_64, &number, &ignored),
+        "the driver reports its own failures; the browser goes on as the standard has it");
   }
   return FinishDynamicReparse();
 }

@@ -56,7 +56,7 @@ constexpr FieldRange kSixtieths{59, 0};
 
 EFI_STATUS WriteInVariable(const ControlRecord& control, const EFI_TIME& time) {
   EFI_TIME old{};
-  ReadDateTimeValue(control, old);
+  IgnoreStatus(ReadDateTimeValue(control, old), "a failed read leaves the value that was set before it");
   if (control.type == ControlType::Date) {
     return WriteStored(control,
                        EFI_HII_DATE{time.Year, kMonths.Choose(time.Month, old.Month), kDays.Choose(time.Day, old.Day)});

@@ -17,7 +17,8 @@ EFI_STATUS Locate(Protocol*& protocol, const EFI_GUID& guid = Protocol::kGuid) {
 }  // namespace
 
 EFI_STATUS LocateHiiProtocols() {
-  if (!gHiiImage) Locate(gHiiImage);
+  if (!gHiiImage)
+    IgnoreStatus(Locate(gHiiImage), "without the protocol the pointer stays null, and its users check it");
   EFI_STATUS status = Locate(gHiiFont);
   if (!EFI_ERROR(status)) status = Locate(gHiiDatabase);
   if (!EFI_ERROR(status)) status = Locate(gHiiString);

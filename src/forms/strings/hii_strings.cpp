@@ -111,9 +111,12 @@ PoolPtr<CHAR16> GetHiiString(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR
       text, [&](UINTN& size, CHAR16* buffer) { return GetStringForLanguage(handle, id, code, size, buffer); });
   for (const CHAR8* fallback : {"DEFAULT_LANGUAGE_CODE", kEnglish}) {
     if (text) break;
-    ReadNewString(text, [&](UINTN& size, CHAR16* buffer) {
-      return gHiiString->GetString(gHiiString, fallback, ResolveHiiHandle(handle), id, buffer, &size, nullptr);
-    });
+    IgnoreStatus(ReadNewString(text,
+                               [&](UINTN& size, CHAR16* buffer) {
+                                 return gHiiString->GetString(gHiiString, fallback, ResolveHiiHandle(handle), id,
+                                                              buffer, &size, nullptr);
+                               }),
+                 "a language that fails leaves the text null, and the next one is tried");
   }
   // That is the answer to id 0, which forms use for a text that is left blank.
   if (!text && status == EFI_INVALID_PARAMETER) return PoolString(0);

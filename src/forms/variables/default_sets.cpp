@@ -9,6 +9,7 @@
 #include "forms/records/form_tables.h"
 #include "forms/variables/nvar.h"
 #include "forms/variables/variable_cache.h"
+#include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "platform/partners/factory_defaults.h"
 #include "platform/scope_exit.h"
@@ -32,8 +33,10 @@ void TakeControlDefaults(const ControlRecord& control) {
   if (control.valueWidth == 0 || !control.opcode) return;
 
   const uint16_t offset = GetQuestionOffset(control);
-  CopyVariableBytes(kWriteBytes, *MfgDefaultsCache, index, offset, control.ManufacturingDefault());
-  CopyVariableBytes(kWriteBytes, *StdDefaultsCache, index, offset, control.StandardDefault());
+  LogIfFailed(CopyVariableBytes(kWriteBytes, *MfgDefaultsCache, index, offset, control.ManufacturingDefault()),
+              u"CopyVariableBytes");
+  LogIfFailed(CopyVariableBytes(kWriteBytes, *StdDefaultsCache, index, offset, control.StandardDefault()),
+              u"CopyVariableBytes");
 }
 
 void ApplyNvarDefault(uint32_t index, const NvarStore& store, VarCacheEntry& entry) {
@@ -72,7 +75,8 @@ EFI_STATUS CreateEngineSettings() {
   if (ReadVariableByIndex(VARIDX_ENGINE_SETTINGS).size() >= sizeof(EngineSettings)) return EFI_SUCCESS;
 
   uint8_t settings[sizeof(EngineSettings)];
-  CopyVariableBytes(kReadBytes, *VariableCache, VARIDX_ENGINE_SETTINGS, 0, settings);
+  IgnoreStatus(CopyVariableBytes(kReadBytes, *VariableCache, VARIDX_ENGINE_SETTINGS, 0, settings),
+               "a failed read leaves the value that was set before it");
   const EFI_STATUS status = WriteVariableByIndex(VARIDX_ENGINE_SETTINGS, settings);
   RefreshCacheEntry(*MfgDefaultsCache, VARIDX_ENGINE_SETTINGS);
   RefreshCacheEntry(*StdDefaultsCache, VARIDX_ENGINE_SETTINGS);

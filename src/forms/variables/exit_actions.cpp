@@ -11,6 +11,7 @@
 #include "forms/records/form_tables.h"
 #include "forms/variables/default_sets.h"
 #include "lib/services.h"
+#include "lib/status_codes.h"
 #include "platform/partners/post_manager.h"
 #include "platform/scope_exit.h"
 #include "textui/message_descriptors.h"
@@ -41,7 +42,8 @@ std::optional<uint16_t> TakeBootNowSelection() {
 
 void RestoreBootNowSelection(std::optional<uint16_t> number) {
   BootNowSelection = number ? FindBootOption(*number) : nullptr;
-  if (BootNowSelection) SetVariableValue(VARIDX_BOOT_NOW, 0, sizeof(*number), &*number);
+  if (BootNowSelection)
+    LogIfFailed(SetVariableValue(VARIDX_BOOT_NOW, 0, sizeof(*number), &*number), u"SetVariableValue");
 }
 
 // Loading defaults
@@ -66,7 +68,9 @@ void LoadControlDefault(const VarCacheArray& set, const ControlRecord& control) 
     case VARIDX_BOOT_ORDER: LoadDefaultOrder(kBootOptions, defaults); break;
     case VARIDX_DRIVER_ORDER: LoadDefaultOrder(kDriverOptions, defaults); break;
     case VARIDX_LEGACY_DEV_ORDER: SortLegacyDefaultsByBootOrder(defaults); break;
-    default: CopyVariableBytes(kWriteBytes, *VariableCache, index, offset, defaults.subspan(offset, width));
+    default:
+      LogIfFailed(CopyVariableBytes(kWriteBytes, *VariableCache, index, offset, defaults.subspan(offset, width)),
+                  u"CopyVariableBytes");
   }
 }
 
@@ -89,7 +93,8 @@ bool FormChecksRefuse() {
 void AnnouncePendingReset() {
   constexpr uint16_t kPending = 1;
   uint32_t index;
-  if (ResetOnExit && FindVariableByStoreId(&index)) SetVariableValue(index, 0, sizeof(kPending), &kPending);
+  if (ResetOnExit && FindVariableByStoreId(&index))
+    LogIfFailed(SetVariableValue(index, 0, sizeof(kPending), &kPending), u"SetVariableValue");
 }
 
 // Only the loss of a change is an error: a locked variable may well refuse its own value.
@@ -127,8 +132,10 @@ EFI_STATUS LoadPreviousValues(bool confirm) {
   RestoreRemovedOptions(kBootOptions);
   RestoreRemovedOptions(kDriverOptions);
   FreeVariableSnapshot();
-  LoadVariableCache();
-  if (!StoredLanguage->empty()) WriteVariableByIndex(VARIDX_LANGUAGE, *StoredLanguage);
+  // What cannot be reloaded shows as an empty entry; the answer is still that of the notice below.
+  LogIfFailed(LoadVariableCache(), u"Reloading the stored values");
+  if (!StoredLanguage->empty())
+    LogIfFailed(WriteVariableByIndex(VARIDX_LANGUAGE, *StoredLanguage), u"Writing back the language");
   HookAfterLoadPrevious();
   RestoreBootNowSelection(bootNow);
   ResetOnExit = ResetOnExit && SavedSinceEntry;
@@ -138,7 +145,8 @@ EFI_STATUS LoadPreviousValues(bool confirm) {
 
 bool DiscardChangesAndExit() {
   if (Ask(&GetEngineMessage(EngineMessage::ExitWithoutSaving)) != kYes) return false;
-  LoadPreviousValues(false);
+  IgnoreStatus(LoadPreviousValues(false),
+               "its status is only that of the notice to other drivers, and the reload itself is logged");
   SavedSinceEntry = false;
   return true;
 }
@@ -150,7 +158,8 @@ void LoadDefaultValues(const VarCacheArray& set, const MessageDescriptor* confir
   {
     ScopedValue loading(LoadingDefaults, true);
     LoadControlDefaults(set);
-    SignalProtocolEvent(kDefaultsLoadedSignal);
+    IgnoreStatus(SignalProtocolEvent(kDefaultsLoadedSignal),
+                 "a notice to whoever listens: nothing here waits for them");
   }
   RestoreBootNowSelection(bootNow);
   ResetOnExit = true;
@@ -159,7 +168,7 @@ void LoadDefaultValues(const VarCacheArray& set, const MessageDescriptor* confir
 
 SaveResult SaveChanges(const MessageDescriptor* confirmation) {
   if (Ask(confirmation) != kYes || FormChecksRefuse()) return {EFI_ABORTED};
-  SignalProtocolEvent(kBeforeSaveSignal);
+  IgnoreStatus(SignalProtocolEvent(kBeforeSaveSignal), "a notice to whoever listens: nothing here waits for them");
   AnnouncePendingReset();
 
   EFI_STATUS status = EFI_SUCCESS;
@@ -167,7 +176,7 @@ SaveResult SaveChanges(const MessageDescriptor* confirmation) {
   *StoredLanguage = ReadVariableByIndex(VARIDX_LANGUAGE);
 
   HookAfterSave();
-  SignalProtocolEvent(kAfterSaveSignal);
+  IgnoreStatus(SignalProtocolEvent(kAfterSaveSignal), "a notice to whoever listens: nothing here waits for them");
   // A driver's own EFI_ABORTED must not pass for a refusal, of which the user has been told.
   return {status == EFI_ABORTED ? EFI_DEVICE_ERROR : status};
 }

@@ -8,6 +8,7 @@
 #include "forms/records/form_tables.h"
 #include "forms/strings/languages.h"
 #include "forms/variables/default_sets.h"
+#include "lib/status_codes.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ void FreeVariableCache() {
 }
 
 void RefreshCachedVariable(uint32_t index) {
-  if (!*VariableCache) LoadVariableCache();
+  if (!*VariableCache) LogIfFailed(LoadVariableCache(), u"LoadVariableCache");
   RefreshCacheEntry(*VariableCache, index);
   MarkDisabledInCachedOrder(index);
 }
