@@ -7,6 +7,7 @@
 #include "engine/startup.h"
 #include "forms/strings/hii_strings.h"
 #include "forms/variables/variable_cache.h"
+#include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "platform/protocol.h"
 #include "string_ids.h"
@@ -38,7 +39,8 @@ EFI_STATUS RunMenu(PostMenuFunction menu, uint16_t& selection) {
 EFI_STATUS PrepareBootMenu() {
   NotifySetupEnter();
   const uint16_t entries = GetBootEntryCount();
-  WriteVariable(kBootNowCountName, kBootNowCountGuid, kVolatileBootVariable, BytesOf(entries));
+  LogIfFailed(WriteVariable(kBootNowCountName, kBootNowCountGuid, kVolatileBootVariable, BytesOf(entries)),
+              u"Writing \"BootNowCount\"");
   if (const EFI_STATUS status = LoadVariableCache(); EFI_ERROR(status)) return status;
   SetTextSize({kMaxTextColumns, kMaxTextRows});
 
@@ -69,7 +71,8 @@ EFI_STATUS ShowBootMenuWithSetupEntry() {
   if (!postManager) return EFI_NOT_FOUND;
   ClearTextScreen();
   InitTextModeLayout();
-  ChooseBootMenuEntry(postManager->DisplayPostMenu);
+  IgnoreStatus(ChooseBootMenuEntry(postManager->DisplayPostMenu),
+               "a boot that fails returns here, and the next choice is offered");
   BootFlowValue = BootFlow::Normal;
   return WriteBootFlowVariable(BootFlow::Normal);
 }
@@ -77,8 +80,9 @@ EFI_STATUS ShowBootMenuWithSetupEntry() {
 void BootSelectedMenuEntry() {
   if (EnterSetupRequested || !BootMenuSelection) return;
   const uint16_t chosen = *BootMenuSelection;
-  BootEntryByIndex(chosen);
+  IgnoreStatus(BootEntryByIndex(chosen), "a boot that fails returns here, and the next choice is offered");
   for (uint16_t entry = 0; entry < BootMenuCount(); ++entry) {
-    if (entry != chosen && !IsDisabled(entry)) BootEntryByIndex(entry);
+    if (entry != chosen && !IsDisabled(entry))
+      IgnoreStatus(BootEntryByIndex(entry), "a boot that fails returns here, and the next choice is offered");
   }
 }

@@ -98,5 +98,6 @@ void DeleteDriverOption(uint16_t number) {
   const auto* postManager = LocateProtocol<PostManagerProtocol>();
   if (!postManager || EFI_ERROR(RemoveOption(kDriverOptions, number))) return;
   if (EFI_ERROR(SetCount(VARIDX_DRIVER_OPTION_COUNT, DriverOptionCount()))) return;
-  ReportSuccess(*postManager, u"Driver Deleted Successfully");
+  IgnoreStatus(ReportSuccess(*postManager, u"Driver Deleted Successfully"),
+               "a message that cannot be shown leaves nothing to decide");
 }

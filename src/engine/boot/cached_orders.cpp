@@ -40,7 +40,9 @@ EFI_STATUS ActivateNamedOptions(const OptionKind& kind, std::span<const uint16_t
 EFI_STATUS StoreOrder(const OptionKind& kind, std::span<uint16_t> order) {
   NameDisabledRows(kind, order);
   if (SameBytes(ViewBytes(order.data(), order.size_bytes()), kind.ReadStoredOrder().Bytes())) return EFI_SUCCESS;
-  if (&kind == &kBootOptions) SignalProtocolEvent(kBootOrderChangedSignal);
+  if (&kind == &kBootOptions)
+    IgnoreStatus(SignalProtocolEvent(kBootOrderChangedSignal),
+                 "a notice to whoever listens: nothing here waits for them");
   return kind.WriteStoredOrder(order);
 }
 

@@ -8,6 +8,7 @@
 #include "forms/strings/hii_protocols.h"
 #include "forms/variables/variable_cache.h"
 #include "lib/format.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "lib/variable_names.h"
 
@@ -92,13 +93,13 @@ bool NormaliseOrder(const OptionKind& kind) {
   }
   for (const BootOptionRecord& option : *kind.list) add(option.number);
   kind.MoveHiddenOptionsBack(order);
-  kind.WriteStoredOrder(order);
+  LogIfFailed(kind.WriteStoredOrder(order), u"WriteStoredOrder");
   return true;
 }
 
 void NormaliseOrders() {
   if (NormaliseOrder(kBootOptions)) {
-    BuildLegacyBootGroups();
+    LogIfFailed(BuildLegacyBootGroups(), u"BuildLegacyBootGroups");
     RefreshCachedVariable(VARIDX_BOOT_ORDER);
     RefreshCachedVariable(VARIDX_LEGACY_DEV_ORDER);
     kBootOptions.PublishCounts();

@@ -33,7 +33,9 @@ constexpr EFI_STATUS_CODE_VALUE kLoadErrorCode = 0x03051002;
 constexpr EFI_STATUS_CODE_VALUE kStartErrorCode = 0x03051003;
 
 void Report(LaunchErrors errors, EFI_STATUS_CODE_VALUE code) {
-  if (errors == LaunchErrors::Report) ReportStatusCodeValue(EFI_ERROR_CODE | EFI_ERROR_MAJOR, code);
+  if (errors == LaunchErrors::Report)
+    IgnoreStatus(ReportStatusCodeValue(EFI_ERROR_CODE | EFI_ERROR_MAJOR, code),
+                 "a progress or error code is a notice: nothing waits for it");
 }
 
 // Legacy devices
@@ -48,7 +50,7 @@ void LeaveGraphicsMode() {
   ConsoleScreenMode mode;
   if (!control || EFI_ERROR(control->GetMode(control, &mode, nullptr, nullptr))) return;
   if (mode != ConsoleScreenMode::Graphics) return;
-  control->SetMode(control, ConsoleScreenMode::Text);
+  LogIfFailed(control->SetMode(control, ConsoleScreenMode::Text), u"SetMode");
   InvalidateBootLogo();
 }
 
@@ -81,7 +83,9 @@ EFI_HANDLE FindVolumeAt(const DevicePath* path) {
 void TouchMedium(EFI_HANDLE volume) {
   auto* blocks = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(volume);
   const auto block = blocks ? PoolArray<uint8_t>(blocks->Media->BlockSize) : nullptr;
-  if (block) blocks->ReadBlocks(blocks, blocks->Media->MediaId, 0, blocks->Media->BlockSize, block.get());
+  if (block)
+    IgnoreStatus(blocks->ReadBlocks(blocks, blocks->Media->MediaId, 0, blocks->Media->BlockSize, block.get()),
+                 "a failed read leaves the value that was set before it");
 }
 
 EFI_STATUS LoadRemovableMediaLoader(const DevicePath* path, EFI_HANDLE& image) {
@@ -110,14 +114,14 @@ EFI_STATUS LoadFromPath(const DevicePath* path, EFI_HANDLE& image) {
 // The boot logo table describes the screen on which the logo was drawn.
 void RestoreLogoResolution() {
   if (LastLogoScreenSize != PixelSize{} && GetGopResolution() != LastLogoScreenSize)
-    SetNearestGopMode(LastLogoScreenSize);
+    IgnoreStatus(SetNearestGopMode(LastLogoScreenSize), "the screen shows what it can");
 }
 
 void PrepareUefiBoot() {
   HookBeforeUefiBoot();
   StopShellWatch();
   RestoreLogoResolution();
-  SignalProtocolEvent(kBeforeBootSignal);
+  IgnoreStatus(SignalProtocolEvent(kBeforeBootSignal), "a notice to whoever listens: nothing here waits for them");
   StartShellWatch();
 }
 
@@ -128,7 +132,7 @@ void ReclaimConsole() {
 }
 
 EFI_STATUS StartLoadedImage(EFI_HANDLE image, MutableBytes optionalData) {
-  if (gST->ConOut) gST->ConOut->EnableCursor(gST->ConOut, false);
+  if (gST->ConOut) IgnoreStatus(gST->ConOut->EnableCursor(gST->ConOut, false), "the console shows what it can");
   if (auto* loaded = HandleProtocol<EFI_LOADED_IMAGE_PROTOCOL>(image)) {
     loaded->LoadOptions = optionalData.data();
     loaded->LoadOptionsSize = optionalData.size();
@@ -138,7 +142,7 @@ EFI_STATUS StartLoadedImage(EFI_HANDLE image, MutableBytes optionalData) {
   const EFI_STATUS status = gBS->StartImage(image, nullptr, nullptr);
   StopShellWatch();
   HookAfterUefiBoot();
-  SignalProtocolEvent(kAfterBootSignal);
+  IgnoreStatus(SignalProtocolEvent(kAfterBootSignal), "a notice to whoever listens: nothing here waits for them");
   ClearGopScreen();
   return status;
 }
@@ -164,7 +168,7 @@ EFI_STATUS LetPlatformBoot(const DevicePath& path) {
   IsLegacyDevicePath(path) ? PrepareLegacyBoot() : PrepareUefiBoot();
   const auto* platform = LocateProtocol<FastBootProtocol>();
   const EFI_STATUS status = platform ? platform->Launch() : EFI_UNSUPPORTED;
-  SignalProtocolEvent(kAfterBootSignal);
+  IgnoreStatus(SignalProtocolEvent(kAfterBootSignal), "a notice to whoever listens: nothing here waits for them");
   return status;
 }
 
@@ -174,9 +178,10 @@ EFI_STATUS LetPlatformBoot(const DevicePath& path) {
 class ScopedBootCurrent {
  public:
   explicit ScopedBootCurrent(uint16_t number) {
-    WriteVariable(kName, kGlobalVariableGuid, kVolatileRuntimeVariable, BytesOf(number));
+    LogIfFailed(WriteVariable(kName, kGlobalVariableGuid, kVolatileRuntimeVariable, BytesOf(number)),
+                u"Writing \"BootCurrent\"");
   }
-  ~ScopedBootCurrent() { DeleteVariable(kName, kGlobalVariableGuid); }
+  ~ScopedBootCurrent() { LogIfFailed(DeleteVariable(kName, kGlobalVariableGuid), u"Deleting \"BootCurrent\""); }
 
  private:
   static constexpr const CHAR16* kName = u"BootCurrent";
@@ -203,9 +208,9 @@ void ClearConsoleForLaunch() {
   constexpr UINTN kWhiteOnBlack = 0x0F;
   EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* console = gST->ConOut;
   if (!console) return;
-  console->EnableCursor(console, false);
-  console->SetAttribute(console, kWhiteOnBlack);
-  console->ClearScreen(console);
+  IgnoreStatus(console->EnableCursor(console, false), "the console shows what it can");
+  IgnoreStatus(console->SetAttribute(console, kWhiteOnBlack), "the console shows what it can");
+  IgnoreStatus(console->ClearScreen(console), "the console shows what it can");
 }
 
 EFI_STATUS LaunchDevicePath(const DevicePath* path, MutableBytes optionalData, LaunchErrors errors) {
@@ -215,7 +220,8 @@ EFI_STATUS LaunchDevicePath(const DevicePath* path, MutableBytes optionalData, L
     PostState = earlier;
     return status;
   }
-  ReportStatusCodeValue(EFI_PROGRESS_CODE, kReadyToBootCode);
+  IgnoreStatus(ReportStatusCodeValue(EFI_PROGRESS_CODE, kReadyToBootCode),
+               "a progress or error code is a notice: nothing waits for it");
   FreezeHddSecurity();
   if (BootFlowValue == BootFlow::FastBoot) return LetPlatformBoot(*path);
 
@@ -223,7 +229,8 @@ EFI_STATUS LaunchDevicePath(const DevicePath* path, MutableBytes optionalData, L
   const bool legacy = IsLegacyDevicePath(*path);
   const EFI_STATUS status = legacy ? BootLegacyDevice(path) : BootUefiImage(path, optionalData, errors);
   PostState = earlier;
-  if (legacy) SignalProtocolEvent(kAfterBootSignal);
+  if (legacy)
+    IgnoreStatus(SignalProtocolEvent(kAfterBootSignal), "a notice to whoever listens: nothing here waits for them");
   return status;
 }
 
@@ -231,7 +238,8 @@ EFI_STATUS BootOptionByNumber(uint16_t number, std::span<const uint16_t> remaini
   BootOptionRecord* option = FindBootOption(number);
   if (!option) return EFI_NOT_FOUND;
   ScopedBootCurrent current(number);
-  if (BootFlowValue != BootFlow::FastBoot) UpdateLegacyOrderForBoot(*option, remainingOrder);
+  if (BootFlowValue != BootFlow::FastBoot)
+    LogIfFailed(UpdateLegacyOrderForBoot(*option, remainingOrder), u"UpdateLegacyOrderForBoot");
   return LaunchOption(*option);
 }
 
@@ -245,9 +253,12 @@ EFI_STATUS BootEntryByIndex(uint16_t entry) {
 
   ScopedBootCurrent current(option.number);
   EFI_HANDLE marker = nullptr;
-  gBS->InstallProtocolInterface(&marker, &kManualBootGuid, EFI_NATIVE_INTERFACE, nullptr);
+  LogIfFailed(gBS->InstallProtocolInterface(&marker, &kManualBootGuid, EFI_NATIVE_INTERFACE, nullptr),
+              u"Installing kManualBootGuid");
   const EFI_STATUS status = LaunchOption(option);
-  if (marker) gBS->UninstallProtocolInterface(marker, &kManualBootGuid, nullptr);
+  if (marker)
+    IgnoreStatus(gBS->UninstallProtocolInterface(marker, &kManualBootGuid, nullptr),
+                 "released on the way out: nothing is left to undo");
   return status;
 }
 

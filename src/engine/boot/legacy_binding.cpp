@@ -4,6 +4,7 @@
 #include "engine/boot/legacy_names.h"
 #include "engine/boot/legacy_order.h"
 #include "engine/boot/option_kinds.h"
+#include "lib/status_codes.h"
 #include "platform/protocol.h"
 
 namespace {
@@ -27,8 +28,8 @@ class Binder {
       binding.option->groupOffset = binding.newOffset;
       binding.option->devices = std::move(binding.devices);
     }
-    WriteStoredLegacyOrder(groups_, oldOrder);
-    kBootOptions.WriteStoredOrder(bootOrder_);
+    LogIfFailed(WriteStoredLegacyOrder(groups_, oldOrder), u"WriteStoredLegacyOrder");
+    LogIfFailed(kBootOptions.WriteStoredOrder(bootOrder_), u"WriteStoredOrder");
   }
 
   uint16_t GroupCount() const { return bindings_.size(); }
@@ -87,8 +88,10 @@ class Binder {
 };
 
 void PublishGroupCount(uint16_t count) {
-  WriteVariable(u"LegacyDev", kLegacyDevOrderGuid, kVolatileBootVariable, BytesOf(count));
-  WriteVariable(u"LegacyGroup", kLegacyDevOrderGuid, kVolatileBootVariable, BytesOf(uint16_t{0}));
+  LogIfFailed(WriteVariable(u"LegacyDev", kLegacyDevOrderGuid, kVolatileBootVariable, BytesOf(count)),
+              u"Writing \"LegacyDev\"");
+  LogIfFailed(WriteVariable(u"LegacyGroup", kLegacyDevOrderGuid, kVolatileBootVariable, BytesOf(uint16_t{0})),
+              u"Writing \"LegacyGroup\"");
 }
 
 // The first of the device paths packed in `bytes`; empty when it is malformed.

@@ -161,7 +161,9 @@ void SortLegacyDefaultsByBootOrder(ByteView defaults) {
 
   MarkDisabledLegacyDevices(regrouping.Order());
   regrouping.Commit();
-  if (CacheDiffersFromStorage()) SignalProtocolEvent(kBootOrderChangedSignal);
+  if (CacheDiffersFromStorage())
+    IgnoreStatus(SignalProtocolEvent(kBootOrderChangedSignal),
+                 "a notice to whoever listens: nothing here waits for them");
 }
 
 EFI_STATUS SaveLegacyDevOrder() {
@@ -175,7 +177,9 @@ EFI_STATUS SaveLegacyDevOrder() {
 
   const VariableData old = ReadStoredLegacyOrder();
   if (!SameBytes(stored->order, old.Bytes())) {
-    if (old) SignalProtocolEvent(kBootOrderChangedSignal);
+    if (old)
+      IgnoreStatus(SignalProtocolEvent(kBootOrderChangedSignal),
+                   "a notice to whoever listens: nothing here waits for them");
     if (const EFI_STATUS status = WriteStoredLegacyOrder(stored->order, old); EFI_ERROR(status)) return status;
   }
   regrouping.Commit();

@@ -2,11 +2,12 @@
 
 #include "engine/boot/boot_entries.h"
 #include "forms/variables/variable_cache.h"
+#include "lib/status_codes.h"
 
 namespace {
 
 void PublishCount(VariableIndex index, const CHAR16* name, const EFI_GUID& guid, uint16_t count) {
-  WriteVariable(name, guid, kVolatileBootVariable, BytesOf(count));
+  LogIfFailed(WriteVariable(name, guid, kVolatileBootVariable, BytesOf(count)), u"Writing name");
   RefreshCacheEntry(*VariableCache, index);
 }
 

@@ -9,6 +9,7 @@
 #include "forms/packages/all_forms.h"
 #include "forms/packages/package_notify.h"
 #include "forms/variables/variable_cache.h"
+#include "lib/status_codes.h"
 #include "platform/efi/console.h"
 #include "platform/partners/post_manager.h"
 #include "platform/protocol.h"
@@ -19,8 +20,10 @@ namespace {
 EFI_STATUS RefuseNestedForm() {
   if (const auto* postManager = LocateProtocol<PostManagerProtocol>()) {
     uint8_t answer = 0;
-    postManager->DisplayMsgBox(u"SendForm Unsupported", u"SendForm Not suppored Nestedly or from Valid Setup Context!",
-                               kBoxOk, &answer);
+    IgnoreStatus(
+        postManager->DisplayMsgBox(u"SendForm Unsupported",
+                                   u"SendForm Not suppored Nestedly or from Valid Setup Context!", kBoxOk, &answer),
+        "a message that cannot be shown leaves nothing to decide");
   }
   return EFI_UNSUPPORTED;
 }
@@ -36,13 +39,13 @@ EFI_STATUS KeepHandlesWithForms(std::span<const EFI_HII_HANDLE> handles, Vector<
 void PrepareForSetup() {
   if (!*VariableCache) {
     FreeVariableSnapshot();
-    LoadVariableCache();
+    LogIfFailed(LoadVariableCache(), u"LoadVariableCache");
   }
   // Whatever the caller's level, setup runs at the lowest, and stays there.
   gBS->RaiseTPL(TPL_HIGH_LEVEL);
   gBS->RestoreTPL(TPL_APPLICATION);
   UpdateVersionString();
-  if (gST->ConIn) gST->ConIn->Reset(gST->ConIn, false);
+  if (gST->ConIn) IgnoreStatus(gST->ConIn->Reset(gST->ConIn, false), "at worst a key pressed before stays to be read");
 }
 
 EFI_STATUS RunSetupOver(std::span<const EFI_HII_HANDLE> handles, const EFI_GUID* formSet) {
@@ -76,7 +79,8 @@ constinit EFI_FORM_BROWSER2_PROTOCOL FormBrowser{SendForm, BrowserCallback};
 
 void RemoveOtherFormBrowser() {
   for (EFI_HANDLE handle : HandlesWith<EFI_FORM_BROWSER2_PROTOCOL>()) {
-    UninstallProtocol(handle, HandleProtocol<EFI_FORM_BROWSER2_PROTOCOL>(handle));
+    IgnoreStatus(UninstallProtocol(handle, HandleProtocol<EFI_FORM_BROWSER2_PROTOCOL>(handle)),
+                 "released on the way out: nothing is left to undo");
     return;
   }
 }

@@ -13,7 +13,9 @@ EFI_STATUS MeasureFirstRow(EFI_HII_FONT_PROTOCOL& font, const CHAR16* text, cons
   const EFI_STATUS status =
       font.StringToImage(&font, EFI_HII_OUT_FLAG_WRAP, text, &look, Out(image), 0, 0, Out(rows), &rowCount, nullptr);
   if (EFI_ERROR(status)) return status;
-  if (image) PoolFree(image->Image.Bitmap);
+  if (image)
+    IgnoreStatus(PoolFree(image->Image.Bitmap),
+                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
   if (!rows || rowCount == 0) return EFI_NOT_FOUND;
   size = {rows->LineWidth, rows->LineHeight};
   return status;

@@ -10,6 +10,7 @@
 #include "engine/post/hot_keys.h"
 #include "forms/records/form_tables.h"
 #include "lib/services.h"
+#include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "platform/partners/logo_provider.h"
 #include "platform/protocol.h"
@@ -130,9 +131,11 @@ EFI_STATUS RunBootFlowBootAction() {
     return EFI_NOT_STARTED;
   }
   if (record->removableLoader) {
-    BootFilePathOnVolumes(kRemovableMediaLoader);
-    SignalProtocolEvent(kBeforeShellBootSignal);
-    BootFvFileByGuid(kShellFile);
+    IgnoreStatus(BootFilePathOnVolumes(kRemovableMediaLoader),
+                 "a boot that fails returns here, and the next choice is offered");
+    IgnoreStatus(SignalProtocolEvent(kBeforeShellBootSignal),
+                 "a notice to whoever listens: nothing here waits for them");
+    IgnoreStatus(BootFvFileByGuid(kShellFile), "a boot that fails returns here, and the next choice is offered");
   }
   return record->noBoot ? EFI_NOT_STARTED : EFI_UNSUPPORTED;
 }
@@ -160,7 +163,7 @@ EFI_STATUS CheckBootToSetupRequest() {
   if (!indications) return WriteVariable(kName, kGlobalVariableGuid, kStoredRuntimeVariable, BytesOf(uint64_t{0}));
   uint8_t& lowByte = indications.buffer[0];
   if (!(lowByte & EFI_OS_INDICATIONS_BOOT_TO_FW_UI)) return EFI_SUCCESS;
-  WriteBootFlowVariable(BootFlow::FirmwareUi);
+  LogIfFailed(WriteBootFlowVariable(BootFlow::FirmwareUi), u"WriteBootFlowVariable");
   lowByte &= ~EFI_OS_INDICATIONS_BOOT_TO_FW_UI;
   return WriteVariable(kName, kGlobalVariableGuid, indications.attributes, indications.Bytes());
 }

@@ -7,6 +7,7 @@
 #include "engine/passwords/hdd_security.h"
 #include "engine/passwords/password_gates.h"
 #include "engine/post/post_screen.h"
+#include "lib/status_codes.h"
 #include "platform/partners/post_manager.h"
 #include "platform/protocol.h"
 
@@ -25,11 +26,13 @@ constinit EFI_HANDLE gPostServicesHandle = nullptr;
 }  // namespace
 
 EFI_STATUS InstallPostServices() {
-  InstallProtocol(gPostServicesHandle, &gPostServices);
+  LogIfFailed(InstallProtocol(gPostServicesHandle, &gPostServices), u"Installing gPostServices");
   PlatformPasswordState = LocateProtocol<PasswordStateProtocol>();
   return PlatformPasswordState ? EFI_SUCCESS : EFI_NOT_FOUND;
 }
 
 void UninstallPostServices() {
-  if (gPostServicesHandle) UninstallProtocol(std::exchange(gPostServicesHandle, nullptr), &gPostServices);
+  if (gPostServicesHandle)
+    IgnoreStatus(UninstallProtocol(std::exchange(gPostServicesHandle, nullptr), &gPostServices),
+                 "released on the way out: nothing is left to undo");
 }
