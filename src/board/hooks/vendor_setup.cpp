@@ -12,6 +12,7 @@
 #include "gui/controls/editors/edit_box.h"
 #include "gui/files/file_systems.h"
 #include "lib/services.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "platform/protocol.h"
 #include "screens/core/screen_state.h"
@@ -95,15 +96,18 @@ EFIAPI UINTN Reserved() { return 0; }
 
 EFIAPI UINTN ShowEditBox(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID prompt, CHAR16* text,
                          UINTN capacity) {
-  ShowEditBoxDialog(strings, title, prompt, text, capacity);
+  IgnoreStatus(ShowEditBoxDialog(strings, title, prompt, text, capacity),
+               "a dialog that fails leaves the text as it was, and that is what is read");
   return 0;
 }
 
 EFIAPI EFI_STATUS RunUserProfilePage(UserProfileCallback callback) {
   if (EFI_ERROR(InitFileSystemList()) || gFileSystems->usbCount == 0) {
-    FreeFileSystemList();
+    IgnoreStatus(FreeFileSystemList(),
+                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
     uint8_t choice = 0;
-    ShowMessageTexts(kNoProfileDriveTitle, kNoProfileDriveText, kBoxOk, &choice);
+    IgnoreStatus(ShowMessageTexts(kNoProfileDriveTitle, kNoProfileDriveText, kBoxOk, &choice),
+                 "a message that cannot be shown leaves nothing to decide");
     return EFI_LOAD_ERROR;
   }
   if (Ref<ITEM_NODE>& old = *gProfilePage) {
@@ -138,6 +142,8 @@ VendorSetupProtocol* FindVendorSetup() { return LocateProtocol<VendorSetupProtoc
 
 void InstallVendorSetupInterface() {
   EFI_HANDLE handle = gImageHandle;
-  InstallProtocol(handle, &gVendorSetup);  // fails, harmlessly, on a second entry of the boot
-  SignalProtocolEvent(VendorSetupProtocol::kInstalledGuid);
+  LogIfFailed(InstallProtocol(handle, &gVendorSetup),
+              u"Installing gVendorSetup");  // fails, harmlessly, on a second entry of the boot
+  IgnoreStatus(SignalProtocolEvent(VendorSetupProtocol::kInstalledGuid),
+               "a notice to whoever listens: nothing here waits for them");
 }

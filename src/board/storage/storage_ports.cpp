@@ -240,7 +240,8 @@ bool IsAhciOrNvmeController(const DevicePath* path) {
 EFI_STATUS CollectStoragePortInfo() {
   auto* ports = static_cast<StoragePortRecord*>(PoolAllocateZero(kPortCount * sizeof(StoragePortRecord)));
   if (!ports) return EFI_OUT_OF_RESOURCES;
-  PoolFree(std::exchange(gPorts, ports));
+  IgnoreStatus(PoolFree(std::exchange(gPorts, ports)),
+               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
   for (uint8_t port = 0; port < kPortCount; ++port) WriteText(port, false, u"N/A", nullptr);
 
   const FamilyWiring* wiring = FindWiring();
