@@ -15,6 +15,7 @@
 #include "gui/display/compositor.h"
 #include "gui/display/screen_buffer.h"
 #include "lib/services.h"
+#include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "platform/hardware.h"
 #include "platform/protocol.h"
@@ -62,15 +63,15 @@ EFI_STATUS SelectBootOptionPopup() {
 void RunBootPopup() {
   const PixelSize resolution = GetGopResolution();
   CScreenBuffer::GetInstance().Capture();
-  PrepareBootMenu();
-  SelectBootOptionPopup();
+  LogIfFailed(PrepareBootMenu(), u"PrepareBootMenu");
+  IgnoreStatus(SelectBootOptionPopup(), "a boot that fails returns here, and the next choice is offered");
 
   CPointerAdapter& pointer = *CApplication::GetInstance().GetPointerAdapter();
   pointer.Suspend();
   HookBootPopupSelected();
   pointer.Resume();
 
-  if (EngineGraphicsOutput) SetNearestGopMode(resolution);
+  if (EngineGraphicsOutput) IgnoreStatus(SetNearestGopMode(resolution), "the screen shows what it can");
   CScreenBuffer::GetInstance().Restore();
   CCompositor::GetInstance().InvalidateScreen();  // the saved screen is older than the popup
 }
@@ -118,7 +119,8 @@ void ResetMachine() {
 
 EFI_STATUS RunGraphicalSetup(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   if (const EFI_STATUS status = RunInterface(); EFI_ERROR(status)) return status;
-  if (std::exchange(gFormsParsed, false)) SetupEngineCleanup(EFI_SUCCESS);
+  if (std::exchange(gFormsParsed, false))
+    IgnoreStatus(SetupEngineCleanup(EFI_SUCCESS), "released on the way out: nothing is left to undo");
   if (ResetOnExit) ResetMachine();
   return EFI_SUCCESS;
 }

@@ -82,6 +82,6 @@ EFI_STATUS FileSeek(FileHandle& file, uint32_t offset, SeekOrigin origin) {
 }
 
 void FileClose(FileHandle* file) {
-  if (file) FileObjectClose(file->object);
+  if (file) IgnoreStatus(FileObjectClose(file->object), "released on the way out: nothing is left to undo");
   delete file;
 }

@@ -106,9 +106,13 @@ bool AppendEntry(DirectoryListing& listing, const EFI_FILE_INFO& info) {
 }  // namespace
 
 EFI_STATUS InitFileSystemList() {
-  FreeFileSystemList();
+  IgnoreStatus(FreeFileSystemList(),
+               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
   if (BuildFileSystemList(*gFileSystems)) return EFI_SUCCESS;
-  FreeFileSystemList();  // of a list that memory cut short
+  IgnoreStatus(
+      FreeFileSystemList(),
+      "the pool takes back only its own blocks; there is nothing to do about one it refuses");  // of a list that memory
+                                                                                                // cut short
   return EFI_UNSUPPORTED;
 }
 

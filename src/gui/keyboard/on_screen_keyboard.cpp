@@ -73,7 +73,8 @@ EFIAPI EFI_STATUS ProxyReadState(PointerProtocol* proxy, PointerState* state) {
   int32_t x = 0, y = 0, z = 0;
   const EFI_STATUS status = ProxyReadPosition(proxy, &x, &y, &z);
   *state = PointerState::None;
-  if (!EFI_ERROR(status)) gRealPointer->GetState(gRealPointer, state);
+  if (!EFI_ERROR(status))
+    IgnoreStatus(gRealPointer->GetState(gRealPointer, state), "a failed read leaves the value that was set before it");
   return status;
 }
 
@@ -90,9 +91,11 @@ bool StartKeyboard() {
   gPointerProxy = *gRealPointer;
   gPointerProxy.GetPosition = ProxyReadPosition;
   gPointerProxy.GetState = ProxyReadState;
-  gKeyboard->SetPointer(gKeyboard, &gPointerProxy);
-  gKeyboard->SetDisplay(gKeyboard, &gDisplay, true);
-  gKeyboard->Start(gKeyboard);
+  IgnoreStatus(gKeyboard->SetPointer(gKeyboard, &gPointerProxy),
+               "the on-screen keyboard is a help: without it, the real keys still work");
+  IgnoreStatus(gKeyboard->SetDisplay(gKeyboard, &gDisplay, true),
+               "the on-screen keyboard is a help: without it, the real keys still work");
+  IgnoreStatus(gKeyboard->Start(gKeyboard), "the on-screen keyboard is a help: without it, the real keys still work");
   return true;
 }
 
@@ -107,7 +110,7 @@ bool CreateKeyboardWindow() {
 }
 
 void ShowKeyboardWindow() {
-  gKeyboard->Show(gKeyboard);
+  IgnoreStatus(gKeyboard->Show(gKeyboard), "the on-screen keyboard is a help: without it, the real keys still work");
   CKeyboardWindow& window = *GetKeyboardWindow();
   window.GetElement().SetVisible(true);
   window.Refresh(true);
@@ -115,7 +118,7 @@ void ShowKeyboardWindow() {
 }
 
 void HideKeyboardWindow() {
-  gKeyboard->Hide(gKeyboard);
+  IgnoreStatus(gKeyboard->Hide(gKeyboard), "the on-screen keyboard is a help: without it, the real keys still work");
   if (CKeyboardWindow* window = GetKeyboardWindow()) window->GetElement().SendToBack();
 }
 
@@ -144,9 +147,10 @@ EFI_STATUS EnsureOnScreenKeyboard() {
 void ReleaseOnScreenKeyboard() {
   gShownByToggle = gShownOnRequest = false;
   if (!gKeyboard) return;
-  gKeyboard->Hide(gKeyboard);
-  gKeyboard->Stop(gKeyboard);
-  gKeyboard->SetDisplay(gKeyboard, nullptr, false);
+  IgnoreStatus(gKeyboard->Hide(gKeyboard), "the on-screen keyboard is a help: without it, the real keys still work");
+  IgnoreStatus(gKeyboard->Stop(gKeyboard), "released on the way out: nothing is left to undo");
+  IgnoreStatus(gKeyboard->SetDisplay(gKeyboard, nullptr, false),
+               "the on-screen keyboard is a help: without it, the real keys still work");
   gKeyboard = nullptr;
   if (CKeyboardWindow* window = GetKeyboardWindow()) window->SetKeyboard(nullptr);
 }
@@ -162,8 +166,9 @@ EFI_STATUS ToggleOnScreenKeyboard() {
 EFI_STATUS ShowOnScreenKeyboard(KeyboardRequest request) {
   if (const EFI_STATUS status = EnsureOnScreenKeyboard(); EFI_ERROR(status)) return status;
   if (request != KeyboardRequest::AsItIs)
-    gKeyboard->SetLayout(gKeyboard,
-                         request == KeyboardRequest::Digits ? KeyboardLayout::Numeric : KeyboardLayout::Full);
+    IgnoreStatus(gKeyboard->SetLayout(
+                     gKeyboard, request == KeyboardRequest::Digits ? KeyboardLayout::Numeric : KeyboardLayout::Full),
+                 "the on-screen keyboard is a help: without it, the real keys still work");
   gShownOnRequest = !gShownByToggle;
   gKeyboard->Shown ? RaiseOnScreenKeyboard() : ShowKeyboardWindow();
   return EFI_SUCCESS;
@@ -172,12 +177,14 @@ EFI_STATUS ShowOnScreenKeyboard(KeyboardRequest request) {
 void HideOnScreenKeyboard() {
   if (!gKeyboard) return;
   if (std::exchange(gShownOnRequest, false)) HideKeyboardWindow();
-  gKeyboard->SetLayout(gKeyboard, KeyboardLayout::None);
+  IgnoreStatus(gKeyboard->SetLayout(gKeyboard, KeyboardLayout::None),
+               "the on-screen keyboard is a help: without it, the real keys still work");
 }
 
 bool IsPointerOnKeyboard(int32_t x, int32_t y) {
   if (!gKeyboard) return false;
   const bool taken = TakesPointerAt(x, y);
-  gKeyboard->SetPointer(gKeyboard, taken ? &gPointerProxy : nullptr);
+  IgnoreStatus(gKeyboard->SetPointer(gKeyboard, taken ? &gPointerProxy : nullptr),
+               "the on-screen keyboard is a help: without it, the real keys still work");
   return taken;
 }
