@@ -58,7 +58,9 @@ bool StorePassword(const ControlRecord& question, const FieldBytes& password) {
   SaveControlOldValue(&question);
   const bool written = !EFI_ERROR(WritePassword(question, password));
   RefreshHddSecurityConfig();
-  if (written && question.IsInteractive()) CallControlCallback(question, question.questionId, CallbackKind::Change);
+  if (written && question.IsInteractive())
+    IgnoreStatus(CallControlCallback(question, question.questionId, CallbackKind::Change),
+                 "the driver reports its own failures; the browser goes on as the standard has it");
   SaveControlOldString(nullptr, nullptr);
   SaveControlOldValue(nullptr);
   return written;

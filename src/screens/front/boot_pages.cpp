@@ -6,6 +6,7 @@
 #include "engine/boot/launch.h"
 #include "engine/boot/option_kinds.h"
 #include "gui/controls/layouts/orientation.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "platform/partners/legacy_bios.h"
 #include "screens/core/screen_store.h"
@@ -67,7 +68,8 @@ void BootChosenEntry(ITEM_RECORD& button, void*) {
   BootMenuSelection = button.data;
   {
     const LaunchScope away;
-    BootEntryByIndex(*BootMenuSelection);
+    IgnoreStatus(BootEntryByIndex(*BootMenuSelection),
+                 "a boot that fails returns here, and the next choice is offered");
   }
   ShowCurrentPage();
 }
@@ -230,7 +232,7 @@ void BuildBootPage() {
 
 void BuildBootMenuListPage() {
   *gBootOptionMenu = KeepScreen(BuildScreen(kMenuItems, kStyles));
-  PrepareBootMenu();
+  LogIfFailed(PrepareBootMenu(), u"PrepareBootMenu");
 }
 
 ITEM_NODE* BootPageRoot() { return *gBootPage; }
@@ -239,7 +241,7 @@ ITEM_NODE* BootOptionMenuRoot() { return *gBootOptionMenu; }
 
 void OpenBootPage() {
   if (!BootPageRoot()) return;
-  FillBootOrderList(*BootPageRoot());
+  LogIfFailed(FillBootOrderList(*BootPageRoot()), u"FillBootOrderList");
   ShowOnFirstRow(*BootPageRoot(), kOrderList);
 }
 

@@ -251,7 +251,7 @@ void ShowSearchResults() {
 }
 
 void ShowMessage(EFI_STRING_ID title, const CHAR16* text) {
-  ShowMessageTitleIdText(title, text, kBoxOk);
+  IgnoreStatus(ShowMessageTitleIdText(title, text, kBoxOk), "a message that cannot be shown leaves nothing to decide");
   ShowPage(gSearch->root);
 }
 
