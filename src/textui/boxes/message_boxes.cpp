@@ -35,17 +35,19 @@ uint8_t RunUntilButtonOrKey(MessageBox& box, ActionObject& action, std::span<con
                             BoxHotKey* pressedKey) {
   uint8_t result = kNoAnswer;
   CallbackData data{ObjectCallbackKind::MessageBoxResult};
-  box.SetCallback(&result, MessageBoxResultCallback, &data);
+  IgnoreStatus(box.SetCallback(&result, MessageBoxResultCallback, &data),
+               "a text object's callback and focus are plain fields, set whatever the result");
   for (bool closed = false; !closed && result == kNoAnswer;) {
     if (!DrawAndGetAction(box, action) || !action.IsKey()) continue;
     const KeyCodeData key = action.key;
-    box.HandleInput(action);
+    IgnoreStatus(box.HandleInput(action), "a key that the object declines is dropped: nothing else here takes it");
     const auto listed =
         std::find_if(keys.begin(), keys.end(), [&](const BoxHotKey& one) { return IsPressed(one, key); });
     if (listed != keys.end() && pressedKey) *pressedKey = *listed;
     closed = listed != keys.end() || (keys.empty() && box.ButtonKind() == kBoxNoButtons);
   }
-  box.SetCallback(nullptr, nullptr, nullptr);
+  IgnoreStatus(box.SetCallback(nullptr, nullptr, nullptr),
+               "a text object's callback and focus are plain fields, set whatever the result");
   return result;
 }
 
@@ -61,7 +63,7 @@ EFI_STATUS OpenProgressBox(const CHAR16* title, const CHAR16* message, const CHA
   if (!box) return EFI_UNSUPPORTED;
   const EFI_STATUS status = box->Prepare(StoreTexts(gProgressStrings, title, message), kBoxProgress);
   if (EFI_ERROR(status)) return status;
-  box->Draw();
+  IgnoreStatus(box->Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
   handle = box.release();
   return EFI_SUCCESS;
 }
@@ -77,7 +79,7 @@ void SetProgressMessage(MessageBox& box, const CHAR16* message) {
 EFI_STATUS UpdateProgressBox(MessageBox& box, const CHAR16* message, UINTN percent, BoxHotKey* pressedKey) {
   box.progress = percent;
   if (message) SetProgressMessage(box, message);
-  box.Draw();
+  IgnoreStatus(box.Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
   const ActionScope action;
   if (!action) return EFI_OUT_OF_RESOURCES;
   if (!EFI_ERROR(action->Get()) && action->IsKey() && pressedKey) *pressedKey = ToHotKey(action->key);

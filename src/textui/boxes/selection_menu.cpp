@@ -26,7 +26,8 @@ class SelectionMenu {
     const ActionScope action;
     if (!action || !list_) return EFI_OUT_OF_RESOURCES;
     if (const EFI_STATUS status = FillList(); EFI_ERROR(status)) return status;
-    list_->SetCallback(this, SelectionMenuCallback, nullptr);
+    IgnoreStatus(list_->SetCallback(this, SelectionMenuCallback, nullptr),
+                 "a text object's callback and focus are plain fields, set whatever the result");
     if (!Focus(selection_) || !list_->IsUsable(list_->selected)) FocusFirstUsable();
     while (!outcome_) {
       selection_ = itemOf_[list_->selected];
@@ -120,7 +121,7 @@ class SelectionMenu {
   }
 
   void Handle(InputAction& action) {
-    list_->HandleInput(action);
+    IgnoreStatus(list_->HandleInput(action), "a key that the object declines is dropped: nothing else here takes it");
     if (!outcome_ && Cancels(action)) outcome_ = EFI_ABORTED;
   }
 

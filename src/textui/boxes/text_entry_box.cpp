@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "forms/strings/hii_strings.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "textui/boxes/boxes.h"
 #include "textui/boxes/pixel_backup.h"
@@ -28,13 +29,14 @@ EFI_STATUS DrawTextBoxField(PopupEditBox& field) {
 void PlaceCursor(const PopupEditBox& field) {
   auto* console = gST->ConOut;
   const UINTN used = std::min<UINTN>(GetTextColumns(field.ShownText().get()), field.maxLength);
-  console->SetAttribute(console, field.Attribute());
-  console->SetCursorPosition(console, field.column + 1 + used, field.row);
-  console->EnableCursor(console, used < field.maxLength);
+  IgnoreStatus(console->SetAttribute(console, field.Attribute()), "the console shows what it can");
+  IgnoreStatus(console->SetCursorPosition(console, field.column + 1 + used, field.row),
+               "the console shows what it can");
+  IgnoreStatus(console->EnableCursor(console, used < field.maxLength), "the console shows what it can");
 }
 
 void WaitForKey(ActionObject& action) {
-  do action.Clear();
+  do IgnoreStatus(action.Clear(), "a text object's callback and focus are plain fields, set whatever the result");
   while (EFI_ERROR(action.Get()) || !action.IsKey());
 }
 
@@ -65,7 +67,7 @@ class TextEntryBox {
       outcome = HandleKey(*action);
     }
     RestoreTextScreen(std::move(under));
-    gST->ConOut->EnableCursor(gST->ConOut, cursorVisible);
+    IgnoreStatus(gST->ConOut->EnableCursor(gST->ConOut, cursorVisible), "the console shows what it can");
     return *outcome;
   }
 
@@ -85,7 +87,8 @@ class TextEntryBox {
     window_ = MakeObject<PopupWindow>();
     if (!window_) return EFI_OUT_OF_RESOURCES;
     subtitle_ = MakeUpSubtitle(title);
-    window_->Initialize(MakeUpRecord(strings_, subtitle_.opcode.Header, ControlType::String));
+    IgnoreStatus(window_->Initialize(MakeUpRecord(strings_, subtitle_.opcode.Header, ControlType::String)),
+                 "a text object that cannot lay itself out or draw leaves the screen as it was");
     window_->UsePopupColours();
     window_->border = window_->legendMode = true;
     if (title != kNoString) window_->title = GetHiiString(strings_, title);
@@ -96,7 +99,7 @@ class TextEntryBox {
     if (!item.text || item.maxLength == 0) return EFI_INVALID_PARAMETER;
     field = {MakeUpStringQuestion(item.label, item.maxLength), MakeObject<PopupEditBox>()};
     if (!field.box) return EFI_OUT_OF_RESOURCES;
-    field.box->SetMode(item.masked ? EditMode::Masked : EditMode::Plain);
+    LogIfFailed(field.box->SetMode(item.masked ? EditMode::Masked : EditMode::Plain), u"SetMode");
     const EFI_STATUS status =
         field.box->Initialize(MakeUpRecord(strings_, field.question.opcode.Header, ControlType::String));
     field.box->savedScreen.reset();  // the loop restores the screen once, for all fields
@@ -118,18 +121,23 @@ class TextEntryBox {
     }
     const UINTN height = fields_.size() + 2;
     if (width + 2 > TextColumns || height + 2 > TextRows) return EFI_UNSUPPORTED;
-    window_->SetSize(width, height);
+    IgnoreStatus(window_->SetSize(width, height),
+                 "a text object that cannot lay itself out or draw leaves the screen as it was");
     window_->Centre();
     UINTN row = window_->row;
-    for (const Field& field : fields_) field.box->SetPosition(window_->column + offset, ++row);
+    for (const Field& field : fields_)
+      IgnoreStatus(field.box->SetPosition(window_->column + offset, ++row),
+                   "a text object that cannot lay itself out or draw leaves the screen as it was");
     return EFI_SUCCESS;
   }
 
   void Draw() const {
-    window_->Draw();
+    IgnoreStatus(window_->Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
     for (size_t index = 0; index < fields_.size(); ++index) {
-      fields_[index].box->SetFocus(index == focus_);
-      fields_[index].box->Draw();
+      IgnoreStatus(fields_[index].box->SetFocus(index == focus_),
+                   "a text object's callback and focus are plain fields, set whatever the result");
+      IgnoreStatus(fields_[index].box->Draw(),
+                   "a text object that cannot lay itself out or draw leaves the screen as it was");
     }
     FlushTextScreen();
     PlaceCursor(*fields_[focus_].box);
@@ -162,7 +170,9 @@ class TextEntryBox {
       case ACTION_END: focus_ = last; break;
       default:
         const CHAR16 character = action.key.unicodeChar;
-        if (character < u' ' || PassesFilter(character)) fields_[focus_].box->HandleInput(action);
+        if (character < u' ' || PassesFilter(character))
+          IgnoreStatus(fields_[focus_].box->HandleInput(action),
+                       "a key that the object declines is dropped: nothing else here takes it");
     }
     return std::nullopt;
   }

@@ -8,6 +8,7 @@
 #include "forms/strings/hii_strings.h"
 #include "lib/calendar.h"
 #include "lib/format.h"
+#include "lib/status_codes.h"
 #include "textui/controls/control_drawing.h"
 #include "textui/setup/setup_objects.h"
 #include "textui/text_drawing.h"
@@ -66,7 +67,7 @@ EFI_STATUS ClockControlInitialize(ClockControl& control, const ControlRecord& re
   control.valueForeground = colours.unfocusedForeground;
   control.field = 0;
   control.editing = false;
-  ReadDateTimeValue(record, control.value);
+  IgnoreStatus(ReadDateTimeValue(record, control.value), "a failed read leaves the value that was set before it");
   return EFI_SUCCESS;
 }
 
@@ -81,7 +82,9 @@ uint8_t FieldAttribute(const ClockControl& control, uint8_t field, uint8_t foreg
 EFI_STATUS ClockControlDraw(ClockControl& control) {
   const auto foreground = ShownForeground(control, control.foreground);
   if (!foreground) return EFI_UNSUPPORTED;
-  if (!control.editing) ReadDateTimeValue(control.record, control.value);
+  if (!control.editing)
+    IgnoreStatus(ReadDateTimeValue(control.record, control.value),
+                 "a failed read leaves the value that was set before it");
   DrawLabelPrompt(control, *foreground);
   UINTN column = control.column + control.labelColumn;
   const uint8_t frame = *foreground | control.background;
@@ -133,7 +136,7 @@ void StepField(ClockControl& control, ActionCode code) {
   if (code == ACTION_PLUS) next = value >= range.high ? range.low : value + 1;
   if (code == ACTION_MINUS) next = value <= range.low ? range.high : value - 1;
   SetField(control, control.field, next);
-  WriteAdjusted(control, code);
+  LogIfFailed(WriteAdjusted(control, code), u"WriteAdjusted");
 }
 
 void EndPending(ClockControl& control) {
@@ -149,9 +152,10 @@ void CommitDigits(ClockControl& control) {
   SetField(control, control.field, value);
   const ControlRecord record = control.record;
   SaveControlOldValue(&record);
-  WriteDateTimeValue(record, control.value);
+  LogIfFailed(WriteDateTimeValue(record, control.value), u"WriteDateTimeValue");
   if (record.IsInteractive() && IsDateTimeInVariable(record)) {
-    CallControlCallback(record, record.questionId, CallbackKind::Change);
+    IgnoreStatus(CallControlCallback(record, record.questionId, CallbackKind::Change),
+                 "the driver reports its own failures; the browser goes on as the standard has it");
   }
 }
 
@@ -178,7 +182,9 @@ void TypeDigit(ClockControl& control, CHAR16 digit) {
 EFI_STATUS EditClock(ClockControl& control, InputAction& action, bool commitsDigits) {
   if (!AcceptsInput(control)) return EFI_UNSUPPORTED;
   // A clock has moved on since the control was drawn.
-  if (!control.editing) ReadDateTimeValue(control.record, control.value);
+  if (!control.editing)
+    IgnoreStatus(ReadDateTimeValue(control.record, control.value),
+                 "a failed read leaves the value that was set before it");
   const ActionCode code = IsActivation(control, action) ? ACTION_ENTER : action.Code();
   switch (code) {
     case ACTION_TAB:
@@ -203,7 +209,7 @@ EFI_STATUS EditClock(ClockControl& control, InputAction& action, bool commitsDig
       break;
     default: return EFI_UNSUPPORTED;
   }
-  control.Draw();
+  IgnoreStatus(control.Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
   return EFI_SUCCESS;
 }
 

@@ -8,6 +8,7 @@
 #include "forms/questions/question_helpers.h"
 #include "forms/variables/variable_cache.h"
 #include "lib/format.h"
+#include "lib/status_codes.h"
 #include "textui/controls/control_drawing.h"
 #include "textui/setup/setup_objects.h"
 #include "textui/text_drawing.h"
@@ -39,7 +40,8 @@ void ResetDisplayWidth(EditControl& edit) {
 }
 
 EFI_STATUS EditControlSetSize(EditControl& edit, uint16_t width, uint16_t height) {
-  ControlBase::Class.SetSize(edit, width, height);
+  IgnoreStatus(ControlBase::Class.SetSize(edit, width, height),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
   ResetDisplayWidth(edit);
   return EFI_SUCCESS;
 }
@@ -200,7 +202,8 @@ EFI_STATUS NumericControlInitialize(NumericControl& numeric, const ControlRecord
   if (!InRange(numeric, numeric.value)) {
     numeric.value = Below(numeric, numeric.value, numeric.minimum) ? numeric.minimum : numeric.maximum;
     if (GetQuestionWidth(record.opcode)) {
-      SetVariableValue(record.variableIndex, GetQuestionOffset(record), numeric.valueWidth, &numeric.value);
+      LogIfFailed(SetVariableValue(record.variableIndex, GetQuestionOffset(record), numeric.valueWidth, &numeric.value),
+                  u"SetVariableValue");
     }
   }
   ShowValue(numeric);
@@ -267,7 +270,7 @@ EFI_STATUS Step(NumericControl& numeric, ActionCode code) {
       code == ACTION_PLUS ? Below(numeric, stepped, numeric.value) : Below(numeric, numeric.value, stepped);
   if (numeric.editing) CancelEdit(numeric);
   if (!wrapped && InRange(numeric, stepped)) Store(numeric, stepped);
-  numeric.Draw();
+  IgnoreStatus(numeric.Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
   return EFI_SUCCESS;
 }
 

@@ -8,6 +8,7 @@
 #include "forms/variables/variable_cache.h"
 #include "forms/variables/variable_index.h"
 #include "lib/format.h"
+#include "lib/status_codes.h"
 #include "textui/application.h"
 #include "textui/controls/control_drawing.h"
 #include "textui/setup/setup_objects.h"
@@ -30,7 +31,8 @@ std::optional<uint32_t> FindOption(const OptionControl& control, uint64_t value)
 
 void WriteOptionValue(const OptionControl& control, uint64_t value) {
   const UINTN width = std::min<UINTN>(GetQuestionWidth(control.record.opcode), sizeof(uint16_t));
-  SetVariableValue(control.record.variableIndex, GetQuestionOffset(control.record), width, &value);
+  LogIfFailed(SetVariableValue(control.record.variableIndex, GetQuestionOffset(control.record), width, &value),
+              u"SetVariableValue");
 }
 
 // A stored value that no option has gives way to a valid one, which the cache then holds.
@@ -112,7 +114,8 @@ EFI_STATUS OpenList(OptionControl& control) {
   if (const EFI_STATUS status = list->Initialize(control.record); EFI_ERROR(status)) return status;
   list->width = std::min<uint16_t>(list->width, TextColumns - 5);
   list->selected = control.current;
-  list->SetCallback(&control, OnListAnswer, nullptr);
+  IgnoreStatus(list->SetCallback(&control, OnListAnswer, nullptr),
+               "a text object's callback and focus are plain fields, set whatever the result");
   control.list = std::move(list);
   control.listAnswered = false;
   control.editing = true;
@@ -132,7 +135,8 @@ void MoveOrderEntry(OptionControl& control, int direction) {
   const VarCacheEntry copy = GetCachedVariableCopy(control.record.variableIndex);
   if (target < 0 || static_cast<size_t>(target) + sizeof(uint16_t) > copy.size()) return;
   uint16_t entry = 0;
-  GetVariableValue(control.record.variableIndex, offset, sizeof(entry), &entry);
+  IgnoreStatus(GetVariableValue(control.record.variableIndex, offset, sizeof(entry), &entry),
+               "a failed read leaves the zero the buffer was filled with");
   if (control.callbackData) {
     *control.callbackData = {.kind = ObjectCallbackKind::ValueChanged,
                              .variableIndex = control.record.variableIndex,
@@ -140,11 +144,12 @@ void MoveOrderEntry(OptionControl& control, int direction) {
                              .width = sizeof(entry),
                              .value = &entry};
   }
-  control.Report(control.callbackData);
+  IgnoreStatus(control.Report(control.callbackData), "what the owner made of the report is its own affair");
 }
 
 EFI_STATUS HandleListAnswer(OptionControl& control, InputAction& action) {
-  control.list->HandleInput(action);
+  IgnoreStatus(control.list->HandleInput(action),
+               "a key that the object declines is dropped: nothing else here takes it");
   if (!control.listAnswered) return EFI_SUCCESS;
   const bool changed = control.listChose && control.list->selected != control.current;
   const uint16_t chosen = control.list->selected;
@@ -192,8 +197,9 @@ void SortToStoredOrder(OrderedListControl& control) {
   const size_t bytes = size_t{control.entryWidth} * control.maxEntries;
   Vector<uint8_t> stored;
   if (!stored.Resize(bytes)) return;
-  CopyVariableBytes(kReadBytes, *VariableCache, control.record.variableIndex, GetQuestionOffset(control.record),
-                    {stored.data(), bytes});
+  IgnoreStatus(CopyVariableBytes(kReadBytes, *VariableCache, control.record.variableIndex,
+                                 GetQuestionOffset(control.record), {stored.data(), bytes}),
+               "a failed read leaves the value that was set before it");
   size_t placed = 0;
   for (size_t entry = 0; entry < control.maxEntries && placed < control.options.size(); ++entry) {
     const uint64_t value = ReadEntry(stored.data() + entry * control.entryWidth, control.entryWidth);
@@ -269,7 +275,8 @@ EFI_STATUS OrderedListControlHandleInput(OrderedListControl& control, InputActio
     const int row = static_cast<int>(action.pointer.row) - control.list->row - 1;
     if (row != control.list->selected) SwapSelected(control, row < control.list->selected ? -1 : 1);
   } else {
-    control.list->HandleInput(action);
+    IgnoreStatus(control.list->HandleInput(action),
+                 "a key that the object declines is dropped: nothing else here takes it");
   }
   if (!control.listAnswered) return EFI_SUCCESS;
   const bool chose = control.listChose;
@@ -355,7 +362,7 @@ EFI_STATUS MenuTabStripHandleInput(MenuTabStrip& strip, InputAction& action) {
   const uint32_t count = strip.topPages.size();
   const uint32_t next = (current + (code == ACTION_RIGHT ? 1 : count - 1)) % count;
   if (strip.callbackData) *strip.callbackData = {.kind = ObjectCallbackKind::PageChosen, .index = strip.topPages[next]};
-  strip.Report(strip.callbackData);
+  IgnoreStatus(strip.Report(strip.callbackData), "what the owner made of the report is its own affair");
   return EFI_SUCCESS;
 }
 

@@ -7,6 +7,7 @@
 #include "forms/questions/question_helpers.h"
 #include "forms/strings/hii_strings.h"
 #include "forms/variables/variable_cache.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "platform/efi/console.h"
 #include "textui/application.h"
@@ -71,7 +72,7 @@ EFI_STATUS LabelControlDraw(LabelControl& label) { return DrawWidePrompt(label);
 
 EFI_STATUS LabelControlHandleInput(LabelControl& label, InputAction& action) {
   if (!AcceptsInput(label) || !IsActivation(label, action)) return EFI_UNSUPPORTED;
-  label.Report(label.callbackData);
+  IgnoreStatus(label.Report(label.callbackData), "what the owner made of the report is its own affair");
   return EFI_SUCCESS;
 }
 
@@ -150,7 +151,7 @@ EFI_STATUS SubmenuControlHandleInput(SubmenuControl& link, InputAction& action) 
     if (EFI_ERROR(status) && status != EFI_UNSUPPORTED) target = record.pageId;
   }
   if (link.callbackData) *link.callbackData = {.kind = ObjectCallbackKind::OpenPage, .index = target};
-  link.Report(link.callbackData);
+  IgnoreStatus(link.Report(link.callbackData), "what the owner made of the report is its own affair");
   ActivateSpecialControl(record);
   return EFI_SUCCESS;
 }
@@ -172,7 +173,8 @@ EFI_STATUS ButtonDraw(SetupControl& button) { return DrawWidePrompt(button); }
 EFI_STATUS ResetButtonControlHandleInput(ResetButtonControl& button, InputAction& action) {
   if (!AcceptsInput(button) || !IsActivation(button, action)) return EFI_UNSUPPORTED;
   const auto* opcode = reinterpret_cast<const EFI_IFR_RESET_BUTTON*>(button.record.opcode);
-  if (opcode->Header.OpCode == EFI_IFR_RESET_BUTTON_OP) LoadPageDefaults(button.record, opcode->DefaultId);
+  if (opcode->Header.OpCode == EFI_IFR_RESET_BUTTON_OP)
+    LogIfFailed(LoadPageDefaults(button.record, opcode->DefaultId), u"LoadPageDefaults");
   return EFI_SUCCESS;
 }
 
@@ -188,10 +190,12 @@ EFI_STATUS ActionButtonControlHandleInput(ActionButtonControl& button, InputActi
   }
   if (!AcceptsInput(button) || !IsActivation(button, action)) return EFI_UNSUPPORTED;
   if (record.flags & kControlResetRequired) ResetOnExit = true;
-  RouteActionConfig(&record);
+  IgnoreStatus(RouteActionConfig(&record),
+               "the driver reports its own failures; the browser goes on as the standard has it");
   if (record.IsInteractive()) {
     SaveControlOldValue(&record);
-    CallControlCallback(record, record.questionId, CallbackKind::Change);
+    IgnoreStatus(CallControlCallback(record, record.questionId, CallbackKind::Change),
+                 "the driver reports its own failures; the browser goes on as the standard has it");
   }
   return EFI_SUCCESS;
 }

@@ -17,7 +17,7 @@ EFI_STATUS ActionObjectCreate(ActionObject*& object) {
   if (!object) object = new ActionObject();
   if (!object) return EFI_OUT_OF_RESOURCES;
   object->methods = &ActionObject::Class;
-  object->timer.StartTimer(TimerPeriodic, kTickPeriod, CountTick, object);  // keys work without it
+  IgnoreStatus(object->timer.StartTimer(TimerPeriodic, kTickPeriod, CountTick, object), "keys work without the tick");
   return EFI_SUCCESS;
 }
 
@@ -49,7 +49,7 @@ EFI_STATUS ActionObjectClear(ActionObject& object) {
 
 ActionObject* NewActionObject() {
   ActionObject* object = nullptr;
-  ActionObject::Class.Create(object);
+  IgnoreStatus(ActionObject::Class.Create(object), "it fails only for want of memory, and then the object is null");
   return object;
 }
 
@@ -75,7 +75,9 @@ ActionCode InputAction::Code() const {
 
 ActionScope::ActionScope() : action_(NewActionObject()), current_(CurrentAction, action_) {}
 
-ActionScope::~ActionScope() { ActionObject::Class.Destroy(action_, true); }
+ActionScope::~ActionScope() {
+  IgnoreStatus(ActionObject::Class.Destroy(action_, true), "released on the way out: nothing is left to undo");
+}
 
 EFI_STATUS ReadKeyWithTimeout(KeyCodeData& key) {
   KeyCodeProtocol* keyboard = FindKeyCodeProtocol();

@@ -75,7 +75,8 @@ EFI_STATUS MemoControlHandleInput(MemoControl& memo, InputAction& action) {
   const ActionCode code = memo.frameKind == FrameKind::Help ? action.Code() : ACTION_NONE;
   if (code == ACTION_HELP_UP && memo.scrollOffset > 0) --memo.scrollOffset;
   if (code == ACTION_HELP_DOWN) ++memo.scrollOffset;
-  if (code == ACTION_HELP_UP || code == ACTION_HELP_DOWN) memo.Draw();
+  if (code == ACTION_HELP_UP || code == ACTION_HELP_DOWN)
+    IgnoreStatus(memo.Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
   return EFI_UNSUPPORTED;  // even then, so that the owner can move its scroll bar
 }
 

@@ -50,10 +50,13 @@ UINTN ChooseWidth(const MessageBox& box) {
 // The rows that the box needs at its width.
 uint16_t LayOutMessage(MessageBox& box) {
   uint16_t lines = 0;
-  box.memo->SetSize(box.width - 2, 0);
-  box.memo->GetHeight(nullptr, lines);
+  IgnoreStatus(box.memo->SetSize(box.width - 2, 0),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
+  IgnoreStatus(box.memo->GetHeight(nullptr, lines),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
   lines = std::min<UINTN>(lines, TextRows);
-  box.memo->SetSize(box.width - 2, lines + 1);
+  IgnoreStatus(box.memo->SetSize(box.width - 2, lines + 1),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
   return lines + kRowsAroundMessage + (box.ButtonKind() == kBoxNoButtons ? 0 : kButtonRows);
 }
 
@@ -71,7 +74,8 @@ EFI_STATUS MessageBoxInitialize(MessageBox& box, const ControlRecord& record) {
   box.descriptor = *reinterpret_cast<const MessageDescriptor*>(record.opcode);
   box.record.opcode = &box.descriptor.header;
   const uint8_t attribute = kAttributes[box.colourKind < std::size(kAttributes) ? box.colourKind : kBoxColourDefault];
-  box.SetColors(attribute & 0x0F, attribute & 0xF0);
+  IgnoreStatus(box.SetColors(attribute & 0x0F, attribute & 0xF0),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
   box.callbackContext = nullptr;
   box.border = true;
   box.title = LoadTitle(box.descriptor.title);
@@ -80,7 +84,8 @@ EFI_STATUS MessageBoxInitialize(MessageBox& box, const ControlRecord& record) {
 
   box.memoOpcode = MakeUpSubtitle(box.descriptor.message);
   const EFI_STATUS status = box.memo->Initialize(MakeUpRecord(box.descriptor.handle, box.memoOpcode.opcode.Header));
-  box.memo->SetColors(box.foreground, box.background);
+  IgnoreStatus(box.memo->SetColors(box.foreground, box.background),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
   box.memo->justification = TextAlignment::Centre;
   box.height = LayOutMessage(box);
   return status;
@@ -94,10 +99,13 @@ EFI_STATUS MessageBoxSetType(MessageBox& box, uint8_t type) {
 }
 
 EFI_STATUS MessageBoxDraw(MessageBox& box) {
-  PopupWindow::Class.Draw(box);
-  box.memo->SetPosition(box.column + 1, box.row + 2);
-  box.memo->SetJustify(box.type >> 4);
-  box.memo->Draw();
+  IgnoreStatus(PopupWindow::Class.Draw(box),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
+  IgnoreStatus(box.memo->SetPosition(box.column + 1, box.row + 2),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
+  IgnoreStatus(box.memo->SetJustify(box.type >> 4),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
+  IgnoreStatus(box.memo->Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
   const uint8_t kind = box.ButtonKind();
   if (kind != kBoxNoButtons) MessageBoxDrawButtons(box);
   if (box.footer && (kind == kBoxNoButtons || kind == kBoxProgress)) {
@@ -110,7 +118,7 @@ EFI_STATUS MessageBoxDraw(MessageBox& box) {
 void ReportButton(MessageBox& box) {
   if (!box.callbackData) return;
   box.callbackData->index = box.selectedButton;
-  box.Report(box.callbackData);
+  IgnoreStatus(box.Report(box.callbackData), "what the owner made of the report is its own affair");
 }
 
 size_t LastButton(const MessageBox& box) {
@@ -172,10 +180,14 @@ EFI_STATUS MessageBoxResultCallback(void* context, RootObject&, const CallbackDa
 uint8_t RunMessageBoxLoop(MessageBox& box) {
   uint8_t result = kNoAnswer;
   CallbackData data{ObjectCallbackKind::MessageBoxResult};
-  box.SetCallback(&result, MessageBoxResultCallback, &data);
+  IgnoreStatus(box.SetCallback(&result, MessageBoxResultCallback, &data),
+               "a text object's callback and focus are plain fields, set whatever the result");
   while (result == kNoAnswer) {
-    if (DrawAndGetAction(box, *CurrentAction)) box.HandleInput(*CurrentAction);
+    if (DrawAndGetAction(box, *CurrentAction))
+      IgnoreStatus(box.HandleInput(*CurrentAction),
+                   "a key that the object declines is dropped: nothing else here takes it");
   }
-  box.SetCallback(nullptr, nullptr, nullptr);
+  IgnoreStatus(box.SetCallback(nullptr, nullptr, nullptr),
+               "a text object's callback and focus are plain fields, set whatever the result");
   return result;
 }

@@ -58,7 +58,8 @@ EFI_STATUS PopupEditBoxInitialize(PopupEditBox& box, const ControlRecord& record
 }
 
 EFI_STATUS PopupEditBoxDraw(PopupEditBox& box) {
-  PopupWindow::Class.Draw(box);
+  IgnoreStatus(PopupWindow::Class.Draw(box),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
   const auto shown = box.ShownText();
   if (!shown) return EFI_OUT_OF_RESOURCES;
   const UINTN rows = TextRowCount(box);
@@ -80,7 +81,7 @@ void Finish(PopupEditBox& box, bool accepted) {
     data->offset = GetQuestionOffset(box.record);
     data->width = GetQuestionWidth(box.record.opcode);
     data->value = box.Text();
-    box.Report(accepted ? data : nullptr);
+    IgnoreStatus(box.Report(accepted ? data : nullptr), "what the owner made of the report is its own affair");
   }
   box.editing = false;
 }
@@ -122,7 +123,7 @@ EFI_STATUS PopupEditBoxHandleInput(PopupEditBox& box, InputAction& action) {
     default:
       if (!isPointer) Type(box, action.key);
   }
-  box.Draw();
+  IgnoreStatus(box.Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
   return EFI_SUCCESS;
 }
 

@@ -114,7 +114,8 @@ void DrawEntry(const PopupSelectionList& list, size_t index, UINTN row) {
 }
 
 EFI_STATUS PopupSelectionListDraw(PopupSelectionList& list) {
-  PopupWindow::Class.Draw(list);
+  IgnoreStatus(PopupWindow::Class.Draw(list),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
   if (HasScrollBar(list)) {
     ScrollToSelection(list);
     DrawScrollBar(list);
@@ -128,7 +129,7 @@ EFI_STATUS PopupSelectionListDraw(PopupSelectionList& list) {
 
 void ReportEntry(PopupSelectionList& list, uint16_t index) {
   const CallbackData data{.kind = ObjectCallbackKind::EntryChosen, .index = index};
-  list.Report(&data);
+  IgnoreStatus(list.Report(&data), "what the owner made of the report is its own affair");
 }
 
 // Where several items have the key, the search from the selection on decides.
@@ -156,7 +157,7 @@ EFI_STATUS PopupSelectionListHandleInput(PopupSelectionList& list, InputAction& 
   } else if (code == ACTION_ENTER) {
     if (list.selected < list.ShownCount() && list.IsUsable(list.selected)) ReportEntry(list, list.selected);
   } else if (code == ACTION_ESCAPE) {
-    list.Report(nullptr);
+    IgnoreStatus(list.Report(nullptr), "what the owner made of the report is its own affair");
   } else if (list.IsMenu()) {
     HandleHotKey(list, action.key);
   } else if (code == ACTION_PAGE_UP || code == ACTION_PAGE_DOWN) {

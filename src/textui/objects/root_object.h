@@ -79,7 +79,9 @@ struct RootObject : PoolObject {
 // Making and owning objects
 
 struct ObjectDeleter {
-  void operator()(RootObject* object) const { object->methods->Destroy(object, true); }
+  void operator()(RootObject* object) const {
+    IgnoreStatus(object->methods->Destroy(object, true), "released on the way out: nothing is left to undo");
+  }
 };
 template <class T>
 using ObjectPtr = std::unique_ptr<T, ObjectDeleter>;
@@ -128,12 +130,15 @@ EFI_STATUS CreateObject(RootObject*& object) {
   return status;
 }
 
-// `cleanUp` takes the object as a T&.
-template <class T, auto cleanUp = DoNothing<T&>>
+template <class T>
+void KeepAsItIs(T&) {}
+
+// `cleanUp` takes the object as a T&, and cannot fail.
+template <class T, auto cleanUp = KeepAsItIs<T>>
 EFI_STATUS DestroyObject(RootObject* object, bool free) {
   if (!object) return EFI_SUCCESS;
   cleanUp(*static_cast<T*>(object));
-  T::Base::Class.Destroy(object, false);
+  IgnoreStatus(T::Base::Class.Destroy(object, false), "released on the way out: nothing is left to undo");
   if (free) delete static_cast<T*>(object);
   return EFI_SUCCESS;
 }

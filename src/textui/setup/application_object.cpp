@@ -73,7 +73,9 @@ EFI_STATUS OnLegendClick(void* context, RootObject& object, const CallbackData* 
       if (onPage) ShowMessageBoxFromDescriptor(GetEngineMessage(EngineMessage::GeneralHelp), 0x11);
       break;
     case kPreviousRow:
-      if (onPage) LoadPreviousValues(true);
+      if (onPage)
+        IgnoreStatus(LoadPreviousValues(true),
+                     "its status is only that of the notice to other drivers, and the reload itself is logged");
       break;
     case kDefaultsRow:
       if (onPage) HookLoadOptimalDefaults(*StdDefaultsCache, &GetEngineMessage(EngineMessage::LoadOptimizedDefaults));
@@ -98,7 +100,7 @@ EFI_STATUS HotKeyObjectHandleInput(HotKeyObject& hotKey, InputAction& action) {
       !MatchKeyShiftState(action.key.shiftState, hotKey.key.shiftState)) {
     return EFI_UNSUPPORTED;
   }
-  hotKey.Report(hotKey.callbackData);
+  IgnoreStatus(hotKey.Report(hotKey.callbackData), "what the owner made of the report is its own affair");
   action = {};
   return EFI_SUCCESS;
 }
@@ -112,7 +114,7 @@ EFI_STATUS HotClickObjectHandleInput(HotClickObject& region, InputAction& action
     return EFI_UNSUPPORTED;
   }
   const CallbackData data{.kind = ObjectCallbackKind{0}, .value = &action};
-  region.Report(&data);
+  IgnoreStatus(region.Report(&data), "what the owner made of the report is its own affair");
   action = {};
   return EFI_SUCCESS;
 }
@@ -159,7 +161,8 @@ EFI_STATUS ApplicationObjectAddPage(ApplicationObject& application, const PageRe
 void DestroyParts(ApplicationObject& application) {
   if (application.action) {
     if (CurrentAction == application.action) CurrentAction = nullptr;
-    application.action->methods->Destroy(std::exchange(application.action, nullptr), true);
+    IgnoreStatus(application.action->methods->Destroy(std::exchange(application.action, nullptr), true),
+                 "released on the way out: nothing is left to undo");
   }
   application.pages.Clear();
   application.hotKeys.Clear();
@@ -185,7 +188,8 @@ EFI_STATUS ApplicationObjectInitialize(ApplicationObject& application, std::span
     if (!hotKey || !application.hotKeys.Append(nullptr)) return EFI_OUT_OF_RESOURCES;
     if (index < HotKeyTable.size()) {
       hotKey->key = HotKeyTable[index].key;
-      hotKey->SetCallback(reinterpret_cast<void*>(HotKeyTable[index].handler), RunFunctionKey, nullptr);
+      IgnoreStatus(hotKey->SetCallback(reinterpret_cast<void*>(HotKeyTable[index].handler), RunFunctionKey, nullptr),
+                   "a text object's callback and focus are plain fields, set whatever the result");
     }
     application.hotKeys.back() = std::move(hotKey);
   }
@@ -194,7 +198,9 @@ EFI_STATUS ApplicationObjectInitialize(ApplicationObject& application, std::span
     if (!click) return EFI_OUT_OF_RESOURCES;
     click->left = region.left, click->top = region.top, click->right = region.right, click->bottom = region.bottom;
     click->flag = region.flag;
-    if (region.handler) click->SetCallback(&application, region.handler, nullptr);
+    if (region.handler)
+      IgnoreStatus(click->SetCallback(&application, region.handler, nullptr),
+                   "a text object's callback and focus are plain fields, set whatever the result");
     if (!application.hotClicks.Append(std::move(click))) return EFI_OUT_OF_RESOURCES;
   }
   return EFI_SUCCESS;
@@ -230,7 +236,8 @@ void EndTextModeApplication() {
     RunningApplication->exit = true;
     return;
   }
-  ApplicationObject::Class.Destroy(std::exchange(RunningApplication, nullptr), true);
+  IgnoreStatus(ApplicationObject::Class.Destroy(std::exchange(RunningApplication, nullptr), true),
+               "released on the way out: nothing is left to undo");
 }
 
 constinit HotKeyObject::Methods HotKeyObject::Class = [] {

@@ -78,10 +78,14 @@ EFI_STATUS FillMemoFrame(FrameObject& frame) {
   }
   auto& memo = static_cast<MemoControl&>(*frame.controls.back());
   const bool left = frame.style.kind == FrameKind::Help || frame.style.kind == FrameKind::Legend;
-  memo.SetJustify(uint8_t(left ? TextAlignment::Left : TextAlignment::Centre));
-  memo.SetColors(frame.style.foreground, frame.style.background);
-  memo.SetSize(frame.style.width - (frame.style.kind == FrameKind::Help), frame.style.height);
-  memo.SetPosition(frame.style.column, frame.style.row);
+  IgnoreStatus(memo.SetJustify(uint8_t(left ? TextAlignment::Left : TextAlignment::Centre)),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
+  IgnoreStatus(memo.SetColors(frame.style.foreground, frame.style.background),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
+  IgnoreStatus(memo.SetSize(frame.style.width - (frame.style.kind == FrameKind::Help), frame.style.height),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
+  IgnoreStatus(memo.SetPosition(frame.style.column, frame.style.row),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
   return EFI_SUCCESS;
 }
 
@@ -94,7 +98,8 @@ EFI_STATUS FillTabFrame(FrameObject& frame) {
       frame.AddControl(MakeUpRecord(kEngineStrings, gTabOpcode.opcode.Header, ControlType::EngineItem));
   if (EFI_ERROR(status)) return status;
   frame.focused = 0;
-  frame.controls[0]->SetFocus(1);
+  IgnoreStatus(frame.controls[0]->SetFocus(1),
+               "a text object's callback and focus are plain fields, set whatever the result");
   return EFI_SUCCESS;
 }
 
@@ -150,7 +155,8 @@ EFI_STATUS PageObjectDraw(PageObject& page) {
   for (int pass = 0; pass < 2; ++pass) {
     const uint32_t focusBefore = controls ? controls->focused : UINT32_MAX;
     for (auto& frame : page.frames) {
-      if (frame) frame->Draw();
+      if (frame)
+        IgnoreStatus(frame->Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
     }
     if (!controls || controls->focused == focusBefore) break;
     SetHelpText(page);
@@ -173,7 +179,9 @@ EFI_STATUS LeavePage(PageObject& page, ApplicationObject& application) {
   if (FrameObject* frame = page.FrameOf(FrameKind::Controls)) {
     for (uint32_t index = 0; index < frame->controls.size(); ++index) {
       if (!EFI_ERROR(frame->controls[index]->SetFocus(1))) {
-        if (ControlBase* old = frame->Focused(); old && frame->focused != index) old->SetFocus(0);
+        if (ControlBase* old = frame->Focused(); old && frame->focused != index)
+          IgnoreStatus(old->SetFocus(0),
+                       "a text object's callback and focus are plain fields, set whatever the result");
         frame->focused = index;
         frame->firstVisible = 0;
         break;
@@ -233,7 +241,7 @@ EFI_STATUS InitializePageObject(PageObject& page, const PageRecord& record) {
     const FrameStyle& style = CurrentFrameStyles()[index];
     auto frame = MakeObject<FrameObject>();
     if (!frame) return EFI_OUT_OF_RESOURCES;
-    frame->Initialize({});
+    IgnoreStatus(frame->Initialize({}), "a text object that cannot lay itself out or draw leaves the screen as it was");
     frame->style = style;
     frame->pageId = record.pageId;
     if (frame->pageId != kRootPage) {
