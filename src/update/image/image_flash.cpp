@@ -4,6 +4,7 @@
 
 #include "gui/app/application.h"
 #include "lib/format.h"
+#include "lib/status_codes.h"
 #include "platform/global.h"
 #include "platform/protocol.h"
 #include "update/image/firmware_volumes.h"
@@ -63,7 +64,8 @@ void UninstallCheckers(const ImageCheckerProtocol* keep) {
   const HandleList handles = HandlesWith<ImageCheckerProtocol>();
   for (const EFI_HANDLE handle : handles) {
     ImageCheckerProtocol* checker = HandleProtocol<ImageCheckerProtocol>(handle);
-    if (checker && checker != keep) UninstallProtocol(handle, checker);
+    if (checker && checker != keep)
+      IgnoreStatus(UninstallProtocol(handle, checker), "released on the way out: nothing is left to undo");
   }
 }
 
@@ -149,7 +151,7 @@ void RestoreRunningImageChecker() {
   if (!HandleProtocol<ImageCheckerProtocol>(running.handle)) running.handle = nullptr;
   if (EFI_ERROR(InstallProtocol(running.handle, running.checker))) {
     running.handle = nullptr;
-    InstallProtocol(running.handle, running.checker);
+    LogIfFailed(InstallProtocol(running.handle, running.checker), u"Installing a protocol");
   }
 }
 
@@ -176,7 +178,7 @@ EFI_STATUS FlashFirmwareImage(const void* image, uint64_t size, CHAR16* message)
     CopyAscii(message, "Updating failed!");
     return EFI_BAD_BUFFER_SIZE;
   }
-  gST->ConIn->Reset(gST->ConIn, false);
+  IgnoreStatus(gST->ConIn->Reset(gST->ConIn, false), "at worst a key pressed before stays to be read");
   ShowProcessingState();
   FlashState& flash = *gFlash;
   flash.counter = checker->info->progressCounter;
@@ -184,11 +186,11 @@ EFI_STATUS FlashFirmwareImage(const void* image, uint64_t size, CHAR16* message)
   const EFI_STATUS status = CallChecker(checker->Flash, checker->info, image, ShowFlashProgress);
   flash.counter = nullptr;
   // What was typed while the flash ran is not for the screen that comes next.
-  gST->ConIn->Reset(gST->ConIn, false);
+  IgnoreStatus(gST->ConIn->Reset(gST->ConIn, false), "at worst a key pressed before stays to be read");
   if (EFI_ERROR(status)) {
     CopyAscii(message, checker->info->errorText);
     return EFI_UNSUPPORTED;
   }
-  gBS->Stall(kFlashSettleMicroseconds);
+  IgnoreStatus(gBS->Stall(kFlashSettleMicroseconds), "a pause cut short does no harm");
   return EFI_SUCCESS;
 }

@@ -23,7 +23,7 @@ void EFIAPI Cable_Dhcp_Callback(EFI_EVENT, void* flag) { *static_cast<volatile u
 
 uint8_t ClockSeconds() {
   EFI_TIME now{};
-  gRT->GetTime(&now, nullptr);
+  IgnoreStatus(gRT->GetTime(&now, nullptr), "a failed read leaves the value that was set before it");
   return now.Second;
 }
 
@@ -38,7 +38,7 @@ EFI_STATUS WaitForLease(const volatile uint8_t& done) {
       lastSecond = second;
       if (++changes > kSecondChangeLimit) return EFI_TIMEOUT;
     }
-    gBS->Stall(kStallMicroseconds);
+    IgnoreStatus(gBS->Stall(kStallMicroseconds), "a pause cut short does no harm");
   }
   return EFI_SUCCESS;
 }
@@ -68,7 +68,7 @@ EFI_STATUS Exchange(EFI_DHCP4_PROTOCOL* dhcp, EFI_DHCP4_MODE_DATA& mode, EFI_EVE
   status = WaitForLease(done);
   if (EFI_ERROR(status)) {
     StatusCodeDebugPrint(u"Cable_Init timeout fail -%r!\n", status);
-    dhcp->Stop(dhcp);
+    IgnoreStatus(dhcp->Stop(dhcp), "released on the way out: nothing is left to undo");
   }
   return status;
 }
@@ -105,8 +105,9 @@ EFI_STATUS RunDhcp(EFI_HANDLE image, EFI_HANDLE child, NetConfigRecord& record) 
   }
   if (!EFI_ERROR(status)) status = dhcp->GetModeData(dhcp, &mode);
   if (!EFI_ERROR(status)) status = mode.State == Dhcp4Bound ? FillRecord(mode, record) : EFI_NOT_READY;
-  if (event) gBS->CloseEvent(event);
-  gBS->CloseProtocol(child, &EFI_DHCP4_PROTOCOL::kGuid, image, child);
+  if (event) IgnoreStatus(gBS->CloseEvent(event), "released on the way out: nothing is left to undo");
+  IgnoreStatus(gBS->CloseProtocol(child, &EFI_DHCP4_PROTOCOL::kGuid, image, child),
+               "released on the way out: nothing is left to undo");
   return status;
 }
 
@@ -135,7 +136,7 @@ EFI_STATUS EFIAPI Cable_Init(KovaCableProtocol* self, EFI_HANDLE controller, Net
     return status;
   }
   status = RunDhcp(self->imageHandle, child, *record);
-  binding->DestroyChild(binding, child);
+  IgnoreStatus(binding->DestroyChild(binding, child), "released on the way out: nothing is left to undo");
   return status;
 }
 

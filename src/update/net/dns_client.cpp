@@ -116,5 +116,6 @@ void ReleaseDnsContext(DnsContext*& context) {
   if (!released) return;
   ReleaseUdpInstance(released->imageHandle, released->udp);
   if (gCurrentDns == released) gCurrentDns = nullptr;
-  PoolFree(released);
+  IgnoreStatus(PoolFree(released),
+               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
 }

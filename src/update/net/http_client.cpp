@@ -33,7 +33,7 @@ bool IsVisible(std::string_view text) {
 // receive that waits kTcpIdleLimit for its first byte ends on its own.)
 class TransferWatch final : public WaitCheck {
  public:
-  TransferWatch() { clock_.StartTimer(TimerPeriodic, kTimerSecond, Tick, this); }
+  TransferWatch() { LogIfFailed(clock_.StartTimer(TimerPeriodic, kTimerSecond, Tick, this), u"StartTimer"); }
 
   void Count(size_t bytes) { received_ += bytes; }
 
@@ -75,7 +75,8 @@ EFI_STATUS EFIAPI DeviceHandle(KovaHttpProtocol*, UINTN* count, EFI_HANDLE** han
 void ReleaseHttpContext(HttpContext*& context) {
   HttpContext* const released = std::exchange(context, nullptr);
   if (!released) return;
-  CloseTcpConnection(released->imageHandle, released->tcp);
+  IgnoreStatus(CloseTcpConnection(released->imageHandle, released->tcp),
+               "released on the way out: nothing is left to undo");
   if (gCurrentHttp == released) gCurrentHttp = nullptr;
   delete released;
 }
@@ -128,7 +129,7 @@ EFI_STATUS OpenConnection(HttpContext& context, WaitCheck* check = nullptr) {
 void CloseConnection(HttpContext& context, bool abort = false) {
   TcpInstance& tcp = context.tcp;
   if (!abort || !tcp.tcp || gNetLinkLost) {
-    CloseTcpConnection(context.imageHandle, tcp);
+    IgnoreStatus(CloseTcpConnection(context.imageHandle, tcp), "released on the way out: nothing is left to undo");
     return;
   }
   const EFI_STATUS status = TcpAbort(tcp);
@@ -141,7 +142,8 @@ EFI_STATUS EFIAPI Connect(KovaHttpProtocol*, EFI_HANDLE device, NetConfigRecord*
   if (!context) return EFI_INVALID_PARAMETER;
   context->device = device;
   context->routes = routes;
-  CloseTcpConnection(context->imageHandle, context->tcp);
+  IgnoreStatus(CloseTcpConnection(context->imageHandle, context->tcp),
+               "released on the way out: nothing is left to undo");
   context->tcp.remoteAddress = gUpdateNet.serverAddress;
   return OpenConnection(*context);
 }
@@ -298,7 +300,7 @@ EFI_STATUS EFIAPI DownloadFile(KovaDownloadProtocol* self, const char* host, con
     if (image) *image = context->image.data.get();
     if (size) *size = context->image.size;
   }
-  if (copyToUsb) CopyFileToUSB(*context, unzip);
+  if (copyToUsb) LogIfFailed(CopyFileToUSB(*context, unzip), u"CopyFileToUSB");
   return status;
 }
 

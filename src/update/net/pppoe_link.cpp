@@ -216,17 +216,19 @@ void PppoeLink::Discover() {
 void PppoeLink::SendPadi() {
   PppoeFrame frame = NewDiscoveryFrame(kBroadcast, client_, kPadi, 0);
   ++hostUniq_;
-  PPPOE_Add_Tag(frame, kServiceName, kServiceNameBytes);
-  PPPOE_Add_Tag(frame, kHostUniq, BytesOf(hostUniq_));
+  IgnoreStatus(PPPOE_Add_Tag(frame, kServiceName, kServiceNameBytes), "a discovery frame has room for its three tags");
+  IgnoreStatus(PPPOE_Add_Tag(frame, kHostUniq, BytesOf(hostUniq_)), "a discovery frame has room for its three tags");
   send_(cookie_, frame.View());
 }
 
 void PppoeLink::SendPadr() {
   PppoeFrame frame = NewDiscoveryFrame(server_, client_, kPadr, 0);
   ++hostUniq_;
-  PPPOE_Add_Tag(frame, kServiceName, kServiceNameBytes);
-  PPPOE_Add_Tag(frame, kHostUniq, BytesOf(hostUniq_));
-  if (haveAcCookie_) PPPOE_Add_Tag(frame, kAcCookie, {acCookie_.data(), acCookieLength_});
+  IgnoreStatus(PPPOE_Add_Tag(frame, kServiceName, kServiceNameBytes), "a discovery frame has room for its three tags");
+  IgnoreStatus(PPPOE_Add_Tag(frame, kHostUniq, BytesOf(hostUniq_)), "a discovery frame has room for its three tags");
+  if (haveAcCookie_)
+    IgnoreStatus(PPPOE_Add_Tag(frame, kAcCookie, {acCookie_.data(), acCookieLength_}),
+                 "a discovery frame has room for its three tags");
   send_(cookie_, frame.View());
 }
 

@@ -1,5 +1,7 @@
 #include "update/net/protocols.h"
 
+#include "lib/status_codes.h"
+
 namespace {
 
 template <class Protocol>
@@ -13,7 +15,9 @@ void Install(Protocol& instance) {
   void* present = nullptr;
   if (gNetworkProtocols.handle && !EFI_ERROR(gBS->HandleProtocol(gNetworkProtocols.handle, &Protocol::kGuid, &present)))
     return;
-  gBS->InstallProtocolInterface(&gNetworkProtocols.handle, &Protocol::kGuid, EFI_NATIVE_INTERFACE, &instance);
+  LogIfFailed(
+      gBS->InstallProtocolInterface(&gNetworkProtocols.handle, &Protocol::kGuid, EFI_NATIVE_INTERFACE, &instance),
+      u"Installing Protocol");
 }
 
 }  // namespace

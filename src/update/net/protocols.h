@@ -56,8 +56,7 @@ struct KovaPppoeProtocol {
   EFI_STATUS(EFIAPI* DeviceHandle)(Self* self, UINTN* count, EFI_HANDLE** handles);
   EFI_STATUS(EFIAPI* PPPOEInit)(Self* self, EFI_HANDLE controller, PppoeContext** context, PppoeConfig* config);
   EFI_STATUS(EFIAPI* Discovery)(Self* self, PppoeContext* context);
-  EFI_STATUS(EFIAPI* Session)
-  (Self* self, PppoeContext* context, EFI_IPv4_ADDRESS* local, EFI_IPv4_ADDRESS* dns);
+  EFI_STATUS(EFIAPI* Session)(Self* self, PppoeContext* context, EFI_IPv4_ADDRESS* local, EFI_IPv4_ADDRESS* dns);
   EFI_STATUS(EFIAPI* Stop)(Self* self, PppoeContext* context);
 };
 

@@ -20,7 +20,7 @@ EFI_STATUS CreateFlagEvent(volatile uint8_t& flag, EFI_EVENT& event) {
 }
 
 void CloseEvent(EFI_EVENT& event) {
-  if (event) gBS->CloseEvent(event);
+  if (event) IgnoreStatus(gBS->CloseEvent(event), "released on the way out: nothing is left to undo");
   event = nullptr;
 }
 
@@ -41,7 +41,7 @@ EFI_STATUS WaitFor(const volatile uint8_t& done, uint64_t limit, Poll poll, Wait
     poll();
     if (check) stopped = check->Check();
   }
-  gBS->SetTimer(timer, TimerCancel, 0);
+  IgnoreStatus(gBS->SetTimer(timer, TimerCancel, 0), "released on the way out: nothing is left to undo");
   CloseEvent(timer);
   if (done) return EFI_SUCCESS;
   if (gNetLinkLost) return EFI_NO_MEDIA;
@@ -67,7 +67,7 @@ EFI_STATUS OpenChild(EFI_HANDLE image, const EFI_GUID& bindingGuid, const EFI_GU
                              EFI_OPEN_PROTOCOL_BY_DRIVER);
   if (EFI_ERROR(status)) {
     StatusCodeDebugPrint(u"Open %s Protocol Fail Status = %r\n", what, status);
-    binding->DestroyChild(binding, child);
+    IgnoreStatus(binding->DestroyChild(binding, child), "released on the way out: nothing is left to undo");
     child = nullptr;
   }
   return status;
@@ -148,10 +148,11 @@ EFI_STATUS ConfigureUdp4Instance(UdpInstance& record) {
 }
 
 void ReleaseUdpInstance(EFI_HANDLE image, UdpInstance& record) {
-  if (record.udp) record.udp->Cancel(record.udp, nullptr);
+  if (record.udp)
+    IgnoreStatus(record.udp->Cancel(record.udp, nullptr), "released on the way out: nothing is left to undo");
   CloseEvent(record.transmitToken.Event);
   CloseEvent(record.receiveToken.Event);
-  DestroyUdpInstance(image, record);
+  IgnoreStatus(DestroyUdpInstance(image, record), "released on the way out: nothing is left to undo");
 }
 
 EFI_STATUS DNSTransmit(ByteView data, UdpInstance& record) {
@@ -166,9 +167,13 @@ EFI_STATUS DNSTransmit(ByteView data, UdpInstance& record) {
   record.transmitDone = 0;
   EFI_STATUS status = record.udp->Transmit(record.udp, &record.transmitToken);
   if (EFI_ERROR(status)) return status;
-  status = WaitFor(record.transmitDone, kUdpWaitLimit, [&] { record.udp->Poll(record.udp); });
+  status = WaitFor(record.transmitDone, kUdpWaitLimit, [&] {
+    IgnoreStatus(record.udp->Poll(record.udp),
+                 "polling gives the driver a chance to work; a failure shows in the wait");
+  });
   if (EFI_ERROR(status)) {
-    record.udp->Cancel(record.udp, &record.transmitToken);
+    IgnoreStatus(record.udp->Cancel(record.udp, &record.transmitToken),
+                 "released on the way out: nothing is left to undo");
     return status;
   }
   record.transmitDone = 0;
@@ -185,9 +190,13 @@ EFI_STATUS UDPReceive(UdpInstance& record, MutableBytes out, size_t& size) {
     StatusCodeDebugPrint(u"DNSReceive failed: %r\n", status);
     return status;
   }
-  status = WaitFor(record.receiveDone, kUdpWaitLimit, [&] { record.udp->Poll(record.udp); });
+  status = WaitFor(record.receiveDone, kUdpWaitLimit, [&] {
+    IgnoreStatus(record.udp->Poll(record.udp),
+                 "polling gives the driver a chance to work; a failure shows in the wait");
+  });
   if (EFI_ERROR(status)) {
-    record.udp->Cancel(record.udp, &record.receiveToken);
+    IgnoreStatus(record.udp->Cancel(record.udp, &record.receiveToken),
+                 "released on the way out: nothing is left to undo");
     return status;
   }
   record.receiveDone = 0;
@@ -202,7 +211,8 @@ EFI_STATUS UDPReceive(UdpInstance& record, MutableBytes out, size_t& size) {
     std::copy_n(static_cast<const uint8_t*>(fragment.FragmentBuffer), piece, out.begin() + size);
     size += piece;
   }
-  if (received->RecycleSignal) gBS->SignalEvent(received->RecycleSignal);
+  if (received->RecycleSignal)
+    IgnoreStatus(gBS->SignalEvent(received->RecycleSignal), "a notice to whoever listens: nothing here waits for them");
   record.receiveToken.Packet.RxData = nullptr;
   return EFI_SUCCESS;
 }
@@ -271,13 +281,15 @@ EFI_STATUS ConfigureTcp4Instance(TcpInstance& record) {
 }
 
 void ReleaseTcpInstance(EFI_HANDLE image, TcpInstance& record) {
-  if (record.tcp) record.tcp->Cancel(record.tcp, nullptr);
+  if (record.tcp)
+    IgnoreStatus(record.tcp->Cancel(record.tcp, nullptr), "released on the way out: nothing is left to undo");
   CloseEvent(record.connectToken.Event);
   CloseEvent(record.transmitToken.CompletionToken.Event);
   CloseEvent(record.receiveToken.CompletionToken.Event);
   CloseEvent(record.closeToken.CompletionToken.Event);
-  PoolFreeAndNull(&record.receiveBuffer);
-  if (image) DestroyTcpInstance(image, record);
+  IgnoreStatus(PoolFreeAndNull(&record.receiveBuffer),
+               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
+  if (image) IgnoreStatus(DestroyTcpInstance(image, record), "released on the way out: nothing is left to undo");
 }
 
 EFI_STATUS TcpConnect(TcpInstance& record, WaitCheck* check) {
@@ -288,10 +300,14 @@ EFI_STATUS TcpConnect(TcpInstance& record, WaitCheck* check) {
     StatusCodeDebugPrint(u"Connect to Server Fail\n");
     return status;
   }
-  const auto poll = [&] { record.tcp->Poll(record.tcp); };
+  const auto poll = [&] {
+    IgnoreStatus(record.tcp->Poll(record.tcp),
+                 "polling gives the driver a chance to work; a failure shows in the wait");
+  };
   status = WaitFor(record.connectDone, kTcpConnectLimit, poll, check);
   if (EFI_ERROR(status)) {
-    record.tcp->Cancel(record.tcp, &record.connectToken);
+    IgnoreStatus(record.tcp->Cancel(record.tcp, &record.connectToken),
+                 "released on the way out: nothing is left to undo");
     return status;
   }
   record.connectDone = 0;
@@ -325,11 +341,15 @@ EFI_STATUS TcpReceive(TcpInstance& record, ByteView& segment, WaitCheck* check) 
   record.receiveDone = 0;
   EFI_STATUS status = record.tcp->Receive(record.tcp, &record.receiveToken);
   if (EFI_ERROR(status)) return status;
-  const auto poll = [&] { record.tcp->Poll(record.tcp); };
+  const auto poll = [&] {
+    IgnoreStatus(record.tcp->Poll(record.tcp),
+                 "polling gives the driver a chance to work; a failure shows in the wait");
+  };
   status = WaitFor(record.receiveDone, kTcpIdleLimit, poll, check);
   if (EFI_ERROR(status)) {
     StatusCodeDebugPrint(gTimedOut ? u"HTTP server silent\n" : u"HTTP receive ended: %r\n", status);
-    record.tcp->Cancel(record.tcp, &record.receiveToken.CompletionToken);
+    IgnoreStatus(record.tcp->Cancel(record.tcp, &record.receiveToken.CompletionToken),
+                 "released on the way out: nothing is left to undo");
     return status;
   }
   record.receiveDone = 0;
@@ -344,9 +364,13 @@ EFI_STATUS TcpClose(TcpInstance& record) {
   record.closeToken.CompletionToken.Status = EFI_NOT_READY;
   EFI_STATUS status = record.tcp->Close(record.tcp, &record.closeToken);
   if (EFI_ERROR(status)) return status;
-  status = WaitFor(record.closeDone, kTcpCloseLimit, [&] { record.tcp->Poll(record.tcp); });
+  status = WaitFor(record.closeDone, kTcpCloseLimit, [&] {
+    IgnoreStatus(record.tcp->Poll(record.tcp),
+                 "polling gives the driver a chance to work; a failure shows in the wait");
+  });
   if (EFI_ERROR(status)) {
-    record.tcp->Cancel(record.tcp, &record.closeToken.CompletionToken);
+    IgnoreStatus(record.tcp->Cancel(record.tcp, &record.closeToken.CompletionToken),
+                 "released on the way out: nothing is left to undo");
     return status;
   }
   record.closeDone = 0;
@@ -363,7 +387,7 @@ EFI_STATUS TcpAbort(TcpInstance& record) {
 EFI_TCP4_CONNECTION_STATE TcpState(TcpInstance& record) {
   EFI_TCP4_CONNECTION_STATE state = Tcp4StateClosed;
   if (!record.tcp) return state;
-  record.tcp->Poll(record.tcp);
+  IgnoreStatus(record.tcp->Poll(record.tcp), "polling gives the driver a chance to work; a failure shows in the wait");
   if (EFI_ERROR(record.tcp->GetModeData(record.tcp, &state, nullptr, nullptr, nullptr, nullptr)))
     return Tcp4StateClosed;
   return state;
@@ -373,7 +397,8 @@ EFI_STATUS CloseTcpConnection(EFI_HANDLE image, TcpInstance& record) {
   EFI_STATUS status = EFI_SUCCESS;
   if (record.tcp && !gNetLinkLost) {
     // A pending receive would take the peer's FIN as its own end; it is not wanted any more.
-    record.tcp->Cancel(record.tcp, &record.receiveToken.CompletionToken);
+    IgnoreStatus(record.tcp->Cancel(record.tcp, &record.receiveToken.CompletionToken),
+                 "released on the way out: nothing is left to undo");
     status = TcpClose(record);
     // A connection that was never made, or that the peer reset, has nothing to close.
     if (status == EFI_NOT_STARTED || status == EFI_CONNECTION_RESET) status = EFI_SUCCESS;

@@ -70,8 +70,10 @@ bool GetPath(std::string_view value, UpdateIndexRecord& record, bool& outOfMemor
 
 void VersionIndex::Clear() {
   for (UpdateIndexRecord& entry : entries) {
-    PoolFree(entry.romName);
-    PoolFree(entry.romPath);
+    IgnoreStatus(PoolFree(entry.romName),
+                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
+    IgnoreStatus(PoolFree(entry.romPath),
+                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
     entry = {};
   }
   count = 0;
