@@ -114,7 +114,7 @@ TEST_F(Callbacks, ATextThatTheDriverTakesNoPartInIsStoredAsTyped) {
     return EFI_UNSUPPORTED;
   };
   SaveControlOldValue(&Question(1));
-  SetVariableValue(Question(1).variableIndex, 0, 4, Bytes{'o', 0, 'k', 0}.data());
+  EXPECT_EQ(SetVariableValue(Question(1).variableIndex, 0, 4, Bytes{'o', 0, 'k', 0}.data()), EFI_SUCCESS);
   EXPECT_EQ(Send(1, CallbackKind::Change), EFI_SUCCESS);
   EXPECT_EQ(CachedStore(1), (Bytes{'o', 0, 'k', 0}));
   ASSERT_EQ(driver.calls.size(), 2u);
@@ -142,8 +142,8 @@ TEST_F(Callbacks, EachKindOfQuestionGetsItsTypeAndValue) {
   Send(1, CallbackKind::FormOpen);
   Send(6, CallbackKind::Change);
   Send(5, CallbackKind::Change);
-  CallActionControlCallback(Question(5), 5);
-  SendChangedCallback(driver.Handle(), 77, UINT64_MAX);
+  EXPECT_EQ(CallActionControlCallback(Question(5), 5), EFI_SUCCESS);
+  EXPECT_EQ(SendChangedCallback(driver.Handle(), 77, UINT64_MAX), EFI_SUCCESS);
   EXPECT_EQ(Send(1, CallbackKind{5}), EFI_UNSUPPORTED);
   Question(1).handle = kEngineStrings;
   EXPECT_EQ(Send(1, CallbackKind::Change), EFI_SUCCESS);

@@ -116,7 +116,7 @@ TEST_F(Enumeration, ALackOfMemoryNeverCostsTheUserTheirOrder) {
   StoreOrder({3, 1, 2});
   ASSERT_EQ(LoadVariableCache(), EFI_SUCCESS);
   ForEachFailedAllocation([] {
-    EnumerateBootOptions();
+    EXPECT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
     EXPECT_THAT(StoredOrder(), ElementsAre(3, 1, 2));
   });
 }

@@ -144,8 +144,8 @@ TEST_F(Cache, LoadingSurvivesALackOfMemoryAndFreesEverything) {
   FreeVariableCache();
   ForEachFailedAllocation([] {
     const host::PoolMark mark;
-    LoadDefaultSets();
-    LoadVariableCache(&*StdDefaultsCache);
+    EXPECT_EQ(LoadDefaultSets(), EFI_SUCCESS);
+    EXPECT_EQ(LoadVariableCache(&*StdDefaultsCache), EFI_SUCCESS);
     FreeVariableCache();
     FreeDefaultSets();
     EXPECT_EQ(mark.LiveBlocks(), 0u);
