@@ -10,7 +10,8 @@ namespace {
 constexpr size_t kDebugTextSize = 2008;
 constexpr CHAR8 kOverflowNotice[] = "... DEBUG BUFFER OVERFLOW!!!\n";
 
-EFI_STATUS Report(EFI_STATUS_CODE_TYPE type, EFI_STATUS_CODE_VALUE value, const EFI_STATUS_CODE_DATA* data) {
+[[nodiscard]] EFI_STATUS Report(EFI_STATUS_CODE_TYPE type, EFI_STATUS_CODE_VALUE value,
+                                const EFI_STATUS_CODE_DATA* data) {
   static EFI_STATUS_CODE_PROTOCOL* service = nullptr;
   if (!service) service = LocateProtocol<EFI_STATUS_CODE_PROTOCOL>();
   return service ? service->ReportStatusCode(type, value, 0, nullptr, data) : EFI_NOT_FOUND;
@@ -18,7 +19,7 @@ EFI_STATUS Report(EFI_STATUS_CODE_TYPE type, EFI_STATUS_CODE_VALUE value, const 
 
 }  // namespace
 
-EFI_STATUS ReportStatusCodeValue(EFI_STATUS_CODE_TYPE type, EFI_STATUS_CODE_VALUE value) {
+[[nodiscard]] EFI_STATUS ReportStatusCodeValue(EFI_STATUS_CODE_TYPE type, EFI_STATUS_CODE_VALUE value) {
   return Report(type, value, nullptr);
 }
 

@@ -9,8 +9,8 @@ VariableData ReadVariableAlloc(const CHAR16* name, const EFI_GUID& guid) {
   return data;
 }
 
-EFI_STATUS ReadVariableRealloc(const CHAR16* name, const EFI_GUID& guid, uint32_t* attributes, UINTN* size,
-                               void** buffer) {
+[[nodiscard]] EFI_STATUS ReadVariableRealloc(const CHAR16* name, const EFI_GUID& guid, uint32_t* attributes,
+                                             UINTN* size, void** buffer) {
   if (!*buffer) *size = 0;
   const EFI_STATUS status = gRT->GetVariable(name, &guid, attributes, size, *buffer);
   if (status != EFI_BUFFER_TOO_SMALL) return status;
