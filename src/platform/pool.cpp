@@ -22,4 +22,6 @@ void* PoolReallocate(void* old, UINTN oldSize, UINTN newSize) {
   return block;
 }
 
-EFI_STATUS PoolFree(const void* block) { return block ? gBS->FreePool(const_cast<void*>(block)) : EFI_SUCCESS; }
+[[nodiscard]] EFI_STATUS PoolFree(const void* block) {
+  return block ? gBS->FreePool(const_cast<void*>(block)) : EFI_SUCCESS;
+}

@@ -14,10 +14,10 @@
 [[nodiscard]] void* PoolReallocate(void* old, UINTN oldSize, UINTN newSize);
 
 // Null is allowed.
-EFI_STATUS PoolFree(const void* block);
+[[nodiscard]] EFI_STATUS PoolFree(const void* block);
 
 template <class T>
-EFI_STATUS PoolFreeAndNull(T** slot) {
+[[nodiscard]] EFI_STATUS PoolFreeAndNull(T** slot) {
   if (!slot) return EFI_SUCCESS;
   const EFI_STATUS status = PoolFree(*slot);
   *slot = nullptr;
