@@ -4,7 +4,7 @@
 #include "platform/partners/post_manager.h"
 #include "platform/protocol.h"
 
-EFI_STATUS ShowUnrecoverableError(const CHAR16* message) {
+[[nodiscard]] EFI_STATUS ShowUnrecoverableError(const CHAR16* message) {
   constexpr uint32_t kSeconds = 20;
   auto* postManager = LocateProtocol<PostManagerProtocol>();
   EFI_EVENT timer = nullptr;

@@ -22,7 +22,7 @@ uint64_t CachedNumber(const ControlRecord& control) {
   return number;
 }
 
-EFI_STATUS GetCachedText(const ControlRecord& control, IfrValue& value) {
+[[nodiscard]] EFI_STATUS GetCachedText(const ControlRecord& control, IfrValue& value) {
   const UINTN width = GetQuestionWidth(control.opcode);
   const auto text = PoolString(width / sizeof(CHAR16));
   if (!text) return EFI_OUT_OF_RESOURCES;
@@ -44,7 +44,8 @@ const ControlRecord* OwnerOfCheck(const FoundControl& check) {
 
 }  // namespace
 
-EFI_STATUS GetQuestionValue(EFI_QUESTION_ID id, uint16_t pageIndex, IfrValue& value, const IfrOpcode* check) {
+[[nodiscard]] EFI_STATUS GetQuestionValue(EFI_QUESTION_ID id, uint16_t pageIndex, IfrValue& value,
+                                          const IfrOpcode* check) {
   const FoundControl found = FindQuestion(pageIndex, id, check);
   const ControlRecord* question = found.control;
   if (!question) return found.status;
@@ -57,7 +58,7 @@ EFI_STATUS GetQuestionValue(EFI_QUESTION_ID id, uint16_t pageIndex, IfrValue& va
   return EFI_SUCCESS;
 }
 
-EFI_STATUS SetQuestionValue(EFI_QUESTION_ID id, uint16_t pageIndex, const IfrValue& value) {
+[[nodiscard]] EFI_STATUS SetQuestionValue(EFI_QUESTION_ID id, uint16_t pageIndex, const IfrValue& value) {
   const FoundControl found = FindQuestion(pageIndex, id);
   if (!found.control) return found.status;
   const ControlRecord& question = *found.control;
@@ -66,7 +67,7 @@ EFI_STATUS SetQuestionValue(EFI_QUESTION_ID id, uint16_t pageIndex, const IfrVal
   return SetVariableValue(question.variableIndex, GetQuestionOffset(question), width, &value.payload);
 }
 
-EFI_STATUS FindPageByFormsetGuid(const EFI_GUID& guid, uint16_t& pageId) {
+[[nodiscard]] EFI_STATUS FindPageByFormsetGuid(const EFI_GUID& guid, uint16_t& pageId) {
   for (const PageRecord* page : Pages()) {
     if (!page->IsPresent() || FormsetOf(*page).guid != guid) continue;
     pageId = page->pageId;

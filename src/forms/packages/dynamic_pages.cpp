@@ -74,7 +74,7 @@ void MakeRemovedPagesAbsent() {
   ResolveRefTargets();
 }
 
-EFI_STATUS ReparsePackageList(PackageListEntry& entry) {
+[[nodiscard]] EFI_STATUS ReparsePackageList(PackageListEntry& entry) {
   const EFI_HII_HANDLE handle = entry.handle;
   const uint32_t earlierVariableCount = Variables().size();
   const EFI_STATUS status = ParseFormset(entry, gRemoval.handle == handle);
@@ -92,7 +92,7 @@ EFI_STATUS ReparsePackageList(PackageListEntry& entry) {
 
 }  // namespace
 
-EFI_STATUS AddDynamicPackageList(EFI_HII_HANDLE handle) {
+[[nodiscard]] EFI_STATUS AddDynamicPackageList(EFI_HII_HANDLE handle) {
   if (!FormsAreParsed()) return EFI_SUCCESS;
   LogIfFailed(RemoveDynamicPackageList(handle), u"RemoveDynamicPackageList");
   FormsPackage package = ExportFormsPackage(handle);
@@ -105,7 +105,7 @@ EFI_STATUS AddDynamicPackageList(EFI_HII_HANDLE handle) {
   return ReparsePackageList(*entry);
 }
 
-EFI_STATUS RemoveDynamicPackageList(EFI_HII_HANDLE handle) {
+[[nodiscard]] EFI_STATUS RemoveDynamicPackageList(EFI_HII_HANDLE handle) {
   const PackageListEntry* entry = FindPackageList(handle);
   if (!FormsAreParsed() || !entry || !entry->package) return EFI_SUCCESS;
   LogIfFailed(FinishDynamicReparse(), u"FinishDynamicReparse");
@@ -125,7 +125,7 @@ EFI_STATUS RemoveDynamicPackageList(EFI_HII_HANDLE handle) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS FinishDynamicReparse() {
+[[nodiscard]] EFI_STATUS FinishDynamicReparse() {
   if (!FormsAreParsed()) return EFI_UNSUPPORTED;
   const Removal removal = std::exchange(gRemoval, {});
   if (!removal.handle) return EFI_SUCCESS;

@@ -82,7 +82,7 @@ PackageListEntry* FindPackageListForForm(const FormsetGuidRecord& formset, EFI_F
   return nullptr;
 }
 
-EFI_STATUS ListHiiHandles(Vector<EFI_HII_HANDLE>& handles) {
+[[nodiscard]] EFI_STATUS ListHiiHandles(Vector<EFI_HII_HANDLE>& handles) {
   UINTN size = 0;
   EFI_HII_HANDLE probe = nullptr;
   EFI_STATUS status = gHiiDatabase->ListPackageLists(gHiiDatabase, EFI_HII_PACKAGE_TYPE_ALL, nullptr, &size, &probe);

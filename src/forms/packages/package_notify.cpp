@@ -28,8 +28,8 @@ using NotifyQueue = Vector<PackageNotifyNode>;
 constinit Global<NotifyQueue> gQueue;
 constinit std::array<EFI_HANDLE, kNotifyTypes.size()> gRegistrations{};
 
-EFI_STATUS EFIAPI PackageNotifyCallback(uint8_t, const EFI_GUID*, const EFI_HII_PACKAGE_HEADER*, EFI_HII_HANDLE handle,
-                                        EFI_HII_DATABASE_NOTIFY_TYPE type) {
+[[nodiscard]] EFI_STATUS EFIAPI PackageNotifyCallback(uint8_t, const EFI_GUID*, const EFI_HII_PACKAGE_HEADER*,
+                                                      EFI_HII_HANDLE handle, EFI_HII_DATABASE_NOTIFY_TYPE type) {
   auto* node = std::find_if(gQueue->begin(), gQueue->end(),
                             [&](const PackageNotifyNode& queued) { return queued.handle == handle; });
   if (node == gQueue->end()) {
@@ -58,7 +58,7 @@ void Apply(const PackageNotifyNode& node) {
 
 }  // namespace
 
-EFI_STATUS RegisterPackageNotifications() {
+[[nodiscard]] EFI_STATUS RegisterPackageNotifications() {
   for (size_t i = 0; i < kNotifyTypes.size(); ++i) {
     const EFI_STATUS status = gHiiDatabase->RegisterPackageNotify(
         gHiiDatabase, EFI_HII_PACKAGE_FORMS, nullptr, PackageNotifyCallback, kNotifyTypes[i], &gRegistrations[i]);

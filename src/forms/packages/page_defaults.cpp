@@ -13,15 +13,15 @@ namespace {
 
 bool HasDefaults(const ControlRecord& control) { return control.opcode && control.valueWidth != 0; }
 
-EFI_STATUS Write(VarCacheArray& values, const ControlRecord& control, ByteView value) {
+[[nodiscard]] EFI_STATUS Write(VarCacheArray& values, const ControlRecord& control, ByteView value) {
   return CopyVariableBytes(kWriteBytes, values, control.variableIndex, GetQuestionOffset(control), value);
 }
 
-EFI_STATUS Set(const ControlRecord& control, ByteView value) {
+[[nodiscard]] EFI_STATUS Set(const ControlRecord& control, ByteView value) {
   return SetVariableValue(control.variableIndex, GetQuestionOffset(control), value.size(), value.data());
 }
 
-EFI_STATUS LoadExpressionDefault(const ControlRecord& control, uint16_t defaultId) {
+[[nodiscard]] EFI_STATUS LoadExpressionDefault(const ControlRecord& control, uint16_t defaultId) {
   Vector<uint8_t> value;
   if (!value.Resize(GetControlValueWidth(control))) return EFI_OUT_OF_RESOURCES;
   if (value.empty() || GetExpressionDefault(control, value) == 0) return EFI_SUCCESS;
@@ -29,7 +29,7 @@ EFI_STATUS LoadExpressionDefault(const ControlRecord& control, uint16_t defaultI
   return Set(control, value);
 }
 
-EFI_STATUS LoadControlDefault(const ControlRecord& control, uint16_t defaultId) {
+[[nodiscard]] EFI_STATUS LoadControlDefault(const ControlRecord& control, uint16_t defaultId) {
   if (control.flags & kControlExpressionDefault) return LoadExpressionDefault(control, defaultId);
   if (!HasDefaults(control)) return EFI_SUCCESS;
   for (size_t i = control.furtherDefaultCount; i-- > 0;) {
@@ -46,7 +46,7 @@ bool IsListVariable(uint32_t index) {
 
 }  // namespace
 
-EFI_STATUS ApplyControlDefaults(VarCacheArray& image, DefaultKind kind) {
+[[nodiscard]] EFI_STATUS ApplyControlDefaults(VarCacheArray& image, DefaultKind kind) {
   if (const EFI_STATUS status = ReadAllVariables(image); EFI_ERROR(status)) return status;
   for (const PageRecord* page : Pages()) {
     for (const ControlRecord* control : PageControls(*page)) {
@@ -60,7 +60,7 @@ EFI_STATUS ApplyControlDefaults(VarCacheArray& image, DefaultKind kind) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS LoadPageDefaults(const ControlRecord& button, uint16_t defaultId) {
+[[nodiscard]] EFI_STATUS LoadPageDefaults(const ControlRecord& button, uint16_t defaultId) {
   const PageRecord* page = FindPage(button.pageId);
   if (!page || !page->IsPresent()) return EFI_UNSUPPORTED;
   EFI_STATUS result = EFI_SUCCESS;

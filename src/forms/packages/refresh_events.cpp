@@ -28,7 +28,7 @@ void EFIAPI RefreshEventNotify(EFI_EVENT, void* context) {
 
 }  // namespace
 
-EFI_STATUS CreateRefreshEvent(ControlRecord& control) {
+[[nodiscard]] EFI_STATUS CreateRefreshEvent(ControlRecord& control) {
   const IfrOpcode* refreshId = FindInScope(control.opcode, EFI_IFR_REFRESH_ID_OP);
   if (!refreshId) return EFI_UNSUPPORTED;
   const auto group = ReadField<EFI_GUID>(refreshId, offsetof(EFI_IFR_REFRESH_ID, RefreshEventGroupId));
@@ -37,7 +37,7 @@ EFI_STATUS CreateRefreshEvent(ControlRecord& control) {
   return gRefreshList->Append(std::move(entry)) ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
 
-EFI_STATUS CreateRefreshEvents(const PageRecord& page) {
+[[nodiscard]] EFI_STATUS CreateRefreshEvents(const PageRecord& page) {
   for (ControlRecord* control : PageControls(page)) {
     if (!(control->flags & kControlRefreshEvent)) continue;
     if (const EFI_STATUS status = CreateRefreshEvent(*control); EFI_ERROR(status)) return status;

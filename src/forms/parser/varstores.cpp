@@ -106,7 +106,7 @@ void NameAfterQuestion(VariableRecord& record, EFI_STRING_ID nameId) {
 
 VarstoreMap::VarstoreMap(EFI_HII_HANDLE handle) : handle_(handle), earlierVariables_(Variables().size()) {}
 
-EFI_STATUS VarstoreMap::DeclareSetupVariable(const EFI_GUID& formset) {
+[[nodiscard]] EFI_STATUS VarstoreMap::DeclareSetupVariable(const EFI_GUID& formset) {
   const auto isSetup = [&](uint32_t, const VariableRecord& record) {
     return record.guid == formset && (StrEqual(record.name, u"Setup") || StrEqual(record.name, u"setup"));
   };
@@ -118,7 +118,7 @@ EFI_STATUS VarstoreMap::DeclareSetupVariable(const EFI_GUID& formset) {
   return AddVariableRecord(setup) ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
 
-EFI_STATUS VarstoreMap::ParseVarstoreOpcode(const IfrOpcode* opcode) {
+[[nodiscard]] EFI_STATUS VarstoreMap::ParseVarstoreOpcode(const IfrOpcode* opcode) {
   VariableRecord declared = ReadDeclaration(opcode);
   declared.handle = handle_;
   auto index = FindVariableIndex(

@@ -48,7 +48,7 @@ constexpr RequestHandler kHandlers[] = {
 
 }  // namespace
 
-EFI_STATUS ProcessActionRequest(EFI_BROWSER_ACTION_REQUEST request) {
+[[nodiscard]] EFI_STATUS ProcessActionRequest(EFI_BROWSER_ACTION_REQUEST request) {
   for (const RequestHandler& handler : kHandlers) {
     if (handler.request == request) handler.run();
   }

@@ -45,11 +45,11 @@ void FieldBytes::SetText(const CHAR16* text) {
   StrCopy({Text(), field_.width / sizeof(CHAR16) + 1}, text);
 }
 
-EFI_STATUS FieldBytes::ReadFromCache() {
+[[nodiscard]] EFI_STATUS FieldBytes::ReadFromCache() {
   return GetVariableValue(field_.variable, field_.offset, field_.width, bytes_.get());
 }
 
-EFI_STATUS FieldBytes::WriteToCache() const {
+[[nodiscard]] EFI_STATUS FieldBytes::WriteToCache() const {
   return SetVariableValue(field_.variable, field_.offset, field_.width, bytes_.get());
 }
 
@@ -68,7 +68,7 @@ std::optional<uint8_t> CallbackValue::Type() const {
   return std::nullopt;
 }
 
-EFI_STATUS CallbackValue::Load(const StoredField& field, FieldBytes typed) {
+[[nodiscard]] EFI_STATUS CallbackValue::Load(const StoredField& field, FieldBytes typed) {
   if (IsOpcode(control_.opcode, EFI_IFR_REF_OP)) return EFI_SUCCESS;
   if (IsOpcode(control_.opcode, EFI_IFR_ACTION_OP)) {
     reference_.string = ReadOpcode<EFI_IFR_ACTION>(control_.opcode).QuestionConfig;

@@ -83,14 +83,14 @@ class QuestionCall {
         typedText_(std::move(*SavedOldString)) {}
   ~QuestionCall() { DiscardRequested = false; }
 
-  EFI_STATUS Run(EFI_BROWSER_ACTION action) {
+  [[nodiscard]] EFI_STATUS Run(EFI_BROWSER_ACTION action) {
     if (action != EFI_BROWSER_ACTION_FORM_OPEN) return ExchangeValue(action);
     EFI_IFR_TYPE_VALUE nothing{};
     return CallDriver(action, EFI_IFR_TYPE_UNDEFINED, nothing);
   }
 
  private:
-  EFI_STATUS CallDriver(EFI_BROWSER_ACTION action, uint8_t type, EFI_IFR_TYPE_VALUE& value) {
+  [[nodiscard]] EFI_STATUS CallDriver(EFI_BROWSER_ACTION action, uint8_t type, EFI_IFR_TYPE_VALUE& value) {
     const CallbackContextScope context(control_.handle, control_.variableIndex);
     DiscardRequested = false;
     return CallConfigAccess(control_.handle, questionId_, type, value, action).status;
@@ -98,7 +98,7 @@ class QuestionCall {
 
   // A driver that does not care about a change lets it happen, as if it had agreed. The browser keeps the value that
   // it handed over, whatever the driver did to it. Any other refusal stands.
-  EFI_STATUS CallChanging(uint8_t type, CallbackValue& value) {
+  [[nodiscard]] EFI_STATUS CallChanging(uint8_t type, CallbackValue& value) {
     const CallbackContextScope context(control_.handle, control_.variableIndex);
     DiscardRequested = false;
     const DriverAnswer answer =
@@ -109,14 +109,14 @@ class QuestionCall {
   }
 
   // The driver is handed the new value while its store still holds the old one.
-  EFI_STATUS PrepareValue(CallbackValue& value) {
+  [[nodiscard]] EFI_STATUS PrepareValue(CallbackValue& value) {
     const StoredField field = CallbackField(control_);
     const EFI_STATUS status = value.Load(field, std::move(typedText_));
     const bool restore = !EFI_ERROR(status) && oldValue_ && oldValue_.Field() == field;
     return restore ? oldValue_.WriteToCache() : status;
   }
 
-  EFI_STATUS ExchangeValue(EFI_BROWSER_ACTION action) {
+  [[nodiscard]] EFI_STATUS ExchangeValue(EFI_BROWSER_ACTION action) {
     CallbackValue value(control_);
     const auto type = value.Type();
     if (!type) return EFI_SUCCESS;
@@ -152,19 +152,20 @@ void CallInteractiveControls(uint32_t page, CallbackKind kind) {
 
 }  // namespace
 
-EFI_STATUS InvokeConfigAccessCallback(EFI_HII_HANDLE handle, EFI_QUESTION_ID questionId, uint8_t type,
-                                      EFI_IFR_TYPE_VALUE& value, EFI_BROWSER_ACTION action) {
+[[nodiscard]] EFI_STATUS InvokeConfigAccessCallback(EFI_HII_HANDLE handle, EFI_QUESTION_ID questionId, uint8_t type,
+                                                    EFI_IFR_TYPE_VALUE& value, EFI_BROWSER_ACTION action) {
   return CallConfigAccess(handle, questionId, type, value, action).status;
 }
 
-EFI_STATUS CallControlCallback(const ControlRecord& control, EFI_QUESTION_ID questionId, CallbackKind kind) {
+[[nodiscard]] EFI_STATUS CallControlCallback(const ControlRecord& control, EFI_QUESTION_ID questionId,
+                                             CallbackKind kind) {
   QuestionCall call(control, questionId);
   const auto action = ActionOf(kind);
   if (!action) return EFI_UNSUPPORTED;
   return control.handle == kEngineStrings ? EFI_SUCCESS : call.Run(*action);
 }
 
-EFI_STATUS CallActionControlCallback(const ControlRecord& control, EFI_QUESTION_ID questionId) {
+[[nodiscard]] EFI_STATUS CallActionControlCallback(const ControlRecord& control, EFI_QUESTION_ID questionId) {
   EFI_IFR_TYPE_VALUE value{};
   value.string = GetQuestionHeader(control.opcode).Header.Prompt;
   const CallbackContextScope context(control.handle, control.variableIndex);
@@ -189,7 +190,7 @@ void CallAllInteractiveControls(CallbackKind kind) {
   for (uint32_t page = 0; page < Pages().size(); ++page) CallInteractiveControls(page, kind);
 }
 
-EFI_STATUS SendChangedCallback(EFI_HII_HANDLE handle, EFI_QUESTION_ID questionId, uint64_t value) {
+[[nodiscard]] EFI_STATUS SendChangedCallback(EFI_HII_HANDLE handle, EFI_QUESTION_ID questionId, uint64_t value) {
   EFI_HII_CONFIG_ACCESS_PROTOCOL* access = nullptr;
   const EFI_STATUS status = GetConfigAccess(handle, access);
   if (EFI_ERROR(status)) return status;

@@ -21,7 +21,7 @@ bool LoadCurrentLanguage() {
 
 // Calls `read(size, buffer)`, and again with a larger buffer if it asks for one.
 template <class Read>
-EFI_STATUS ReadGrowing(UINTN& size, PoolPtr<CHAR16>& buffer, Read read) {
+[[nodiscard]] EFI_STATUS ReadGrowing(UINTN& size, PoolPtr<CHAR16>& buffer, Read read) {
   if (!buffer) size = 0;
   const EFI_STATUS status = read(size, buffer.get());
   if (status != EFI_BUFFER_TOO_SMALL) return status;
@@ -30,7 +30,7 @@ EFI_STATUS ReadGrowing(UINTN& size, PoolPtr<CHAR16>& buffer, Read read) {
 }
 
 template <class Read>
-EFI_STATUS ReadNewString(PoolPtr<CHAR16>& text, Read read) {
+[[nodiscard]] EFI_STATUS ReadNewString(PoolPtr<CHAR16>& text, Read read) {
   text = PoolString(kUsualStringLength);
   UINTN size = (kUsualStringLength + 1) * sizeof(CHAR16);
   const EFI_STATUS status = ReadGrowing(size, text, read);
@@ -123,7 +123,8 @@ PoolPtr<CHAR16> GetHiiString(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR
   return text;
 }
 
-EFI_STATUS GetHiiStringBuffer(EFI_HII_HANDLE handle, EFI_STRING_ID id, UINTN& size, PoolPtr<CHAR16>& buffer) {
+[[nodiscard]] EFI_STATUS GetHiiStringBuffer(EFI_HII_HANDLE handle, EFI_STRING_ID id, UINTN& size,
+                                            PoolPtr<CHAR16>& buffer) {
   return ReadGrowing(size, buffer,
                      [&](UINTN& room, CHAR16* text) { return GetStringInPlatformLanguage(handle, id, room, text); });
 }
@@ -154,8 +155,8 @@ EFI_STRING_ID UpdateStringAllLanguages(EFI_HII_HANDLE handle, EFI_STRING_ID id, 
   return id;
 }
 
-EFI_STATUS SetStringPrintAllLanguagesVa(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR16* format,
-                                        FormatArguments arguments) {
+[[nodiscard]] EFI_STATUS SetStringPrintAllLanguagesVa(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR16* format,
+                                                      FormatArguments arguments) {
   CHAR16 text[kPrintCapacity] = {};
   FormatUnicodeVa(text, kPrintCapacity, format, arguments);
   if (const EFI_STATUS status = LocateHiiString(); EFI_ERROR(status)) return status;

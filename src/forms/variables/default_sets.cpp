@@ -71,7 +71,7 @@ void LoadDefaultOrders() {
   SetDefaultOrder(VARIDX_LEGACY_DEV_ORDER, MatchDefaultLegacyOrder(legacy.Bytes()));
 }
 
-EFI_STATUS CreateEngineSettings() {
+[[nodiscard]] EFI_STATUS CreateEngineSettings() {
   if (ReadVariableByIndex(VARIDX_ENGINE_SETTINGS).size() >= sizeof(EngineSettings)) return EFI_SUCCESS;
 
   uint8_t settings[sizeof(EngineSettings)];
@@ -85,7 +85,7 @@ EFI_STATUS CreateEngineSettings() {
 
 }  // namespace
 
-EFI_STATUS InitDefaultBuffers() {
+[[nodiscard]] EFI_STATUS InitDefaultBuffers() {
   if (!StartFromStoredValues()) return EFI_OUT_OF_RESOURCES;
   for (const PageRecord* page : Pages()) {
     if (!page->IsPresent()) continue;
@@ -96,7 +96,7 @@ EFI_STATUS InitDefaultBuffers() {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS LoadDefaultSets() {
+[[nodiscard]] EFI_STATUS LoadDefaultSets() {
   if (const EFI_STATUS status = InitDefaultBuffers(); EFI_ERROR(status)) return status;
   *StoredLanguage = ReadVariableByIndex(VARIDX_LANGUAGE);
   LoadDefaultOrders();
@@ -110,7 +110,7 @@ void FreeDefaultSets() {
   StoredLanguage->Clear();
 }
 
-EFI_STATUS FirstBootVariableInit() {
+[[nodiscard]] EFI_STATUS FirstBootVariableInit() {
   ScopeExit forgetSnapshot(FreeVariableSnapshot);
   if (const EFI_STATUS status = ParseAllForms(); EFI_ERROR(status)) return status;
   CallAllInteractiveControls(CallbackKind::FormOpen);

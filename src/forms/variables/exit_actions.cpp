@@ -98,7 +98,7 @@ void AnnouncePendingReset() {
 }
 
 // Only the loss of a change is an error: a locked variable may well refuse its own value.
-EFI_STATUS SaveVariable(uint32_t index) {
+[[nodiscard]] EFI_STATUS SaveVariable(uint32_t index) {
   if (VariableCache->Bytes(index).empty()) return EFI_SUCCESS;
   // A copy, because a driver can reach the cache while it stores its values.
   const VarCacheEntry value = GetCachedVariableCopy(index);
@@ -113,7 +113,7 @@ EFI_STATUS SaveVariable(uint32_t index) {
   return changed ? status : EFI_SUCCESS;
 }
 
-EFI_STATUS SaveByIndex(uint32_t index) {
+[[nodiscard]] EFI_STATUS SaveByIndex(uint32_t index) {
   switch (index) {
     case VARIDX_BOOT_ORDER: return SaveOptionOrder(kBootOptions);
     case VARIDX_DRIVER_ORDER: return SaveOptionOrder(kDriverOptions);
@@ -124,7 +124,7 @@ EFI_STATUS SaveByIndex(uint32_t index) {
 
 }  // namespace
 
-EFI_STATUS LoadPreviousValues(bool confirm) {
+[[nodiscard]] EFI_STATUS LoadPreviousValues(bool confirm) {
   const uint8_t answer = Ask(confirm ? &GetEngineMessage(EngineMessage::LoadPreviousValues) : nullptr);
   if (answer != kYes) return answer;
 

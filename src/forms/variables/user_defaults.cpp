@@ -50,7 +50,7 @@ std::optional<uint32_t> FindRecordVariable(const UserDefaultsRecord& record) {
 
 }  // namespace
 
-EFI_STATUS SaveUserDefaults() {
+[[nodiscard]] EFI_STATUS SaveUserDefaults() {
   uint32_t count = 0;
   VarCacheEntry set;
   if (!set.Resize(sizeof(count))) return EFI_OUT_OF_RESOURCES;

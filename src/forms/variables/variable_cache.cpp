@@ -24,7 +24,7 @@ bool IsSetting(uint32_t index) {
                       [index](IndexRange range) { return index >= range.first && index <= range.last; });
 }
 
-EFI_STATUS FillFromFallback(const VarCacheArray& fallback) {
+[[nodiscard]] EFI_STATUS FillFromFallback(const VarCacheArray& fallback) {
   EFI_STATUS status = EFI_SUCCESS;
   for (uint32_t index = 0; index < VariableCache->size(); ++index) {
     VarCacheEntry& entry = *VariableCache->Entry(index);
@@ -70,7 +70,7 @@ std::optional<VarCacheEntry> PrepareSpecialValue(uint32_t index, uint32_t offset
 
 }  // namespace
 
-EFI_STATUS LoadVariableCache(const VarCacheArray* fallback) {
+[[nodiscard]] EFI_STATUS LoadVariableCache(const VarCacheArray* fallback) {
   if (*VariableCache) FreeVariableCache();
   if (Variables().empty()) return EFI_NOT_READY;
   if (const EFI_STATUS status = ReadAllVariables(*VariableCache); EFI_ERROR(status)) return status;
@@ -91,7 +91,8 @@ void RefreshCachedVariable(uint32_t index) {
   MarkDisabledInCachedOrder(index);
 }
 
-EFI_STATUS GetVariableValue(uint32_t index, uint32_t offset, UINTN width, void* out, bool fromStdDefaults) {
+[[nodiscard]] EFI_STATUS GetVariableValue(uint32_t index, uint32_t offset, UINTN width, void* out,
+                                          bool fromStdDefaults) {
   if (!out) return EFI_INVALID_PARAMETER;
   const MutableBytes bytes(static_cast<uint8_t*>(out), width);
   VarCacheArray& source = fromStdDefaults || !*VariableCache ? *StdDefaultsCache : *VariableCache;
@@ -100,7 +101,7 @@ EFI_STATUS GetVariableValue(uint32_t index, uint32_t offset, UINTN width, void* 
   return status;
 }
 
-EFI_STATUS SetVariableValueQuiet(uint32_t index, uint32_t offset, UINTN width, const void* value) {
+[[nodiscard]] EFI_STATUS SetVariableValueQuiet(uint32_t index, uint32_t offset, UINTN width, const void* value) {
   if (!value || width == 0) return EFI_INVALID_PARAMETER;
   std::optional<VarCacheEntry> converted = PrepareSpecialValue(index, offset, ViewBytes(value, width));
   if (!converted) return CopyVariableBytes(kWriteBytes, *VariableCache, index, offset, ViewBytes(value, width));
@@ -108,7 +109,7 @@ EFI_STATUS SetVariableValueQuiet(uint32_t index, uint32_t offset, UINTN width, c
                                                                                      : EFI_INVALID_PARAMETER;
 }
 
-EFI_STATUS SetVariableValue(uint32_t index, uint32_t offset, UINTN width, const void* value) {
+[[nodiscard]] EFI_STATUS SetVariableValue(uint32_t index, uint32_t offset, UINTN width, const void* value) {
   EFI_STATUS status = SetVariableValueQuiet(index, offset, width, value);
   if (EFI_ERROR(status)) return status;
 
