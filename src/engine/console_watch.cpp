@@ -73,7 +73,7 @@ void EFIAPI OnGraphicsOutputInstalled(EFI_EVENT, void*) { LocateGraphicsOutput()
 
 }  // namespace
 
-EFI_STATUS RegisterConsoleNotifications() {
+[[nodiscard]] EFI_STATUS RegisterConsoleNotifications() {
   std::array<Event, kConsoleRecords.size() + 1> events;
   for (size_t index = 0; index < kConsoleRecords.size(); ++index) {
     const ConsoleNotifyRecord& record = kConsoleRecords[index];

@@ -84,7 +84,7 @@ constexpr uint32_t kBootPopupCalledMark = 0x55AA55AA;
 
 }  // namespace
 
-EFI_STATUS InitBootFlowState() {
+[[nodiscard]] EFI_STATUS InitBootFlowState() {
   BootFlowValue = BootFlow::Normal;
   PostMessages = {};
   return CheckBootToSetupRequest();

@@ -46,7 +46,7 @@ void UnregisterEngineStrings() {
                  "released on the way out: nothing is left to undo");
 }
 
-EFI_STATUS LoadSetupData() {
+[[nodiscard]] EFI_STATUS LoadSetupData() {
   EFI_STATUS status = LocateSetupData(gImageHandle);
   if (!EFI_ERROR(status)) status = IndexSetupData();
   if (EFI_ERROR(status)) return SetupEngineCleanup(status);
@@ -76,7 +76,7 @@ void UninstallEngineProtocols() {
                "released on the way out: nothing is left to undo");
 }
 
-EFI_STATUS StartEngine() {
+[[nodiscard]] EFI_STATUS StartEngine() {
   if (const EFI_STATUS status = LocateHiiProtocols(); EFI_ERROR(status)) return status;
   LogIfFailed(AllocateTextScreens(), u"AllocateTextScreens");
   if (const EFI_STATUS status = LoadSetupData(); EFI_ERROR(status)) return status;
@@ -92,7 +92,7 @@ EFI_STATUS StartEngine() {
 
 }  // namespace
 
-EFI_STATUS SetupEngineEntryPoint(EFI_HANDLE imageHandle, EFI_SYSTEM_TABLE* systemTable) {
+[[nodiscard]] EFI_STATUS SetupEngineEntryPoint(EFI_HANDLE imageHandle, EFI_SYSTEM_TABLE* systemTable) {
   BindServiceTables(imageHandle, gST ? gST : systemTable);
   StartTimeline();
   RegisterEngineStrings();
@@ -108,7 +108,7 @@ EFI_STATUS SetupEngineEntryPoint(EFI_HANDLE imageHandle, EFI_SYSTEM_TABLE* syste
   return status;
 }
 
-EFI_STATUS SetupEngineCleanup(EFI_STATUS status) {
+[[nodiscard]] EFI_STATUS SetupEngineCleanup(EFI_STATUS status) {
   EndTextModeApplication();
   CloseRefreshEvents();
   CallAllInteractiveControls(CallbackKind::FormClose);
@@ -119,7 +119,7 @@ EFI_STATUS SetupEngineCleanup(EFI_STATUS status) {
   return status;
 }
 
-EFI_STATUS RunSetup() {
+[[nodiscard]] EFI_STATUS RunSetup() {
   CloseBootTimerEvent();
   ScopedValue running(InSetup, true);
   PatchSignOnStrings();

@@ -114,7 +114,7 @@ EFI_HANDLE FindLoaderVolume(EFI_HANDLE disk) {
 
 }  // namespace
 
-EFI_STATUS LoadBootImage(const DevicePath* path, EFI_HANDLE& image) {
+[[nodiscard]] EFI_STATUS LoadBootImage(const DevicePath* path, EFI_HANDLE& image) {
   image = nullptr;
   if (!path) return EFI_OUT_OF_RESOURCES;
   const EFI_STATUS status = gBS->LoadImage(true, gImageHandle, path, nullptr, 0, &image);

@@ -26,7 +26,7 @@ EFI_STRING_ID MenuString(uint16_t entry) {
   return name && !IsDisabled(entry) ? AddStringAllLanguages(kEngineStrings, name) : PostMenuItem::kHiddenString;
 }
 
-EFI_STATUS RunMenu(PostMenuFunction menu, uint16_t& selection) {
+[[nodiscard]] EFI_STATUS RunMenu(PostMenuFunction menu, uint16_t& selection) {
   Vector<PostMenuItem> items;
   if (!items.Resize(BootMenuCount() + 1)) return EFI_OUT_OF_RESOURCES;
   for (uint16_t entry = 0; entry < BootMenuCount(); ++entry) items[entry].string = MenuString(entry);
@@ -36,7 +36,7 @@ EFI_STATUS RunMenu(PostMenuFunction menu, uint16_t& selection) {
 
 }  // namespace
 
-EFI_STATUS PrepareBootMenu() {
+[[nodiscard]] EFI_STATUS PrepareBootMenu() {
   NotifySetupEnter();
   const uint16_t entries = GetBootEntryCount();
   LogIfFailed(WriteVariable(kBootNowCountName, kBootNowCountGuid, kVolatileBootVariable, BytesOf(entries)),
@@ -52,7 +52,7 @@ EFI_STATUS PrepareBootMenu() {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ChooseBootMenuEntry(PostMenuFunction menu) {
+[[nodiscard]] EFI_STATUS ChooseBootMenuEntry(PostMenuFunction menu) {
   uint16_t selection = 0;
   const EFI_STATUS status = RunMenu(menu, selection);
   BootMenuSelection = FindDefaultBootEntry();
@@ -66,7 +66,7 @@ EFI_STATUS ChooseBootMenuEntry(PostMenuFunction menu) {
   return status;
 }
 
-EFI_STATUS ShowBootMenuWithSetupEntry() {
+[[nodiscard]] EFI_STATUS ShowBootMenuWithSetupEntry() {
   const auto* postManager = LocateProtocol<PostManagerProtocol>();
   if (!postManager) return EFI_NOT_FOUND;
   ClearTextScreen();

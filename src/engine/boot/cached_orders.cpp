@@ -16,7 +16,7 @@ void MarkDisabledOptions(const OptionKind& kind) {
 }
 
 // An option whose variable is gone has nothing to store.
-EFI_STATUS StoreAttributes(const BootOptionRecord& option) {
+[[nodiscard]] EFI_STATUS StoreAttributes(const BootOptionRecord& option) {
   const VariableData variable = ReadVariableAlloc(option.variableName.data(), kGlobalVariableGuid);
   const auto stored = ReadAt<uint32_t>(variable.Bytes(), 0);
   if (!stored || *stored == option.attributes) return EFI_SUCCESS;
@@ -24,7 +24,7 @@ EFI_STATUS StoreAttributes(const BootOptionRecord& option) {
   return WriteVariable(option.variableName.data(), kGlobalVariableGuid, kStoredRuntimeVariable, variable.Bytes());
 }
 
-EFI_STATUS ActivateNamedOptions(const OptionKind& kind, std::span<const uint16_t> order) {
+[[nodiscard]] EFI_STATUS ActivateNamedOptions(const OptionKind& kind, std::span<const uint16_t> order) {
   EFI_STATUS status = EFI_SUCCESS;
   for (BootOptionRecord& option : *kind.list) {
     if (option.IsHidden()) continue;
@@ -37,7 +37,7 @@ EFI_STATUS ActivateNamedOptions(const OptionKind& kind, std::span<const uint16_t
   return status;
 }
 
-EFI_STATUS StoreOrder(const OptionKind& kind, std::span<uint16_t> order) {
+[[nodiscard]] EFI_STATUS StoreOrder(const OptionKind& kind, std::span<uint16_t> order) {
   NameDisabledRows(kind, order);
   if (SameBytes(ViewBytes(order.data(), order.size_bytes()), kind.ReadStoredOrder().Bytes())) return EFI_SUCCESS;
   if (&kind == &kBootOptions)
@@ -47,7 +47,7 @@ EFI_STATUS StoreOrder(const OptionKind& kind, std::span<uint16_t> order) {
 }
 
 // An option whose variable will not go stays due for the next save.
-EFI_STATUS DeleteRemovedOptions(const OptionKind& kind) {
+[[nodiscard]] EFI_STATUS DeleteRemovedOptions(const OptionKind& kind) {
   if (kind.removed->empty()) return EFI_SUCCESS;
   EFI_STATUS status = EFI_SUCCESS;
   kind.removed->RemoveIf([&status](const RemovedOption& option) {
@@ -98,7 +98,7 @@ void LoadDefaultOrder(const OptionKind& kind, ByteView defaults) {
   VariableCache->Replace(kind.orderIndex, std::move(order));
 }
 
-EFI_STATUS SaveOptionOrder(const OptionKind& kind) {
+[[nodiscard]] EFI_STATUS SaveOptionOrder(const OptionKind& kind) {
   Vector<uint16_t> order;
   if (!order.Assign(OptionNumbers(VariableCache->Bytes(kind.orderIndex)))) return EFI_OUT_OF_RESOURCES;
   // An order that could not be loaded does not mean that the user switched everything off.

@@ -227,7 +227,7 @@ PoolPtr<CHAR16> GetDriverHealthControllerName(uint32_t index) {
   return WithStatus(fallback.data(), StatusText(status));
 }
 
-EFI_STATUS SetDriverHealthControllerCount(uint32_t driver) {
+[[nodiscard]] EFI_STATUS SetDriverHealthControllerCount(uint32_t driver) {
   FreeNodes();
   const uint64_t count = BuildDriverHealthControllerList(driver);
   const EFI_STATUS status = gRT->SetVariable(kControllerCountName, &kControllerCountGuid,
@@ -293,7 +293,7 @@ void ProcessDriverHealthController(const ControlRecord& control, uint32_t index)
   }
 }
 
-EFI_STATUS RepairBootDeviceHealth(const EFI_DEVICE_PATH_PROTOCOL* path) {
+[[nodiscard]] EFI_STATUS RepairBootDeviceHealth(const EFI_DEVICE_PATH_PROTOCOL* path) {
   EFI_HANDLE device = nullptr;
   const EFI_DEVICE_PATH_PROTOCOL* remaining = path;
   EFI_STATUS status = gBS->LocateDevicePath(&EFI_DEVICE_PATH_PROTOCOL::kGuid, &remaining, &device);

@@ -54,7 +54,7 @@ void LeaveGraphicsMode() {
   InvalidateBootLogo();
 }
 
-EFI_STATUS BootLegacyDevice(const DevicePath* path) {
+[[nodiscard]] EFI_STATUS BootLegacyDevice(const DevicePath* path) {
   LeaveGraphicsMode();
   PrepareLegacyBoot();
   EFI_STATUS status = LocateLegacyBios();
@@ -66,7 +66,7 @@ EFI_STATUS BootLegacyDevice(const DevicePath* path) {
 
 // Loading an image
 
-EFI_STATUS LoadOrComplain(const DevicePath* path, EFI_HANDLE& image) {
+[[nodiscard]] EFI_STATUS LoadOrComplain(const DevicePath* path, EFI_HANDLE& image) {
   const EFI_STATUS status = LoadBootImage(path, image);
   if (EFI_ERROR(status)) ShowSecurityViolation(status);
   return status;
@@ -88,7 +88,7 @@ void TouchMedium(EFI_HANDLE volume) {
                  "a failed read leaves the value that was set before it");
 }
 
-EFI_STATUS LoadRemovableMediaLoader(const DevicePath* path, EFI_HANDLE& image) {
+[[nodiscard]] EFI_STATUS LoadRemovableMediaLoader(const DevicePath* path, EFI_HANDLE& image) {
   EFI_HANDLE volume = BootRemovableMedia(path);
   if (!volume) volume = FindVolumeAt(path);
   if (!volume) return EFI_NOT_FOUND;
@@ -97,7 +97,7 @@ EFI_STATUS LoadRemovableMediaLoader(const DevicePath* path, EFI_HANDLE& image) {
   return LoadOrComplain(loader.get(), image);
 }
 
-EFI_STATUS LoadFromPath(const DevicePath* path, EFI_HANDLE& image) {
+[[nodiscard]] EFI_STATUS LoadFromPath(const DevicePath* path, EFI_HANDLE& image) {
   PoolPtr<DevicePath> expanded;
   if (path->Is(MEDIA_DEVICE_PATH, MEDIA_HARDDRIVE_DP)) {
     expanded = ExpandHardDriveDevicePath(path);
@@ -131,7 +131,7 @@ void ReclaimConsole() {
   MarkAllRowsDirty();
 }
 
-EFI_STATUS StartLoadedImage(EFI_HANDLE image, MutableBytes optionalData) {
+[[nodiscard]] EFI_STATUS StartLoadedImage(EFI_HANDLE image, MutableBytes optionalData) {
   if (gST->ConOut) IgnoreStatus(gST->ConOut->EnableCursor(gST->ConOut, false), "the console shows what it can");
   if (auto* loaded = HandleProtocol<EFI_LOADED_IMAGE_PROTOCOL>(image)) {
     loaded->LoadOptions = optionalData.data();
@@ -147,7 +147,7 @@ EFI_STATUS StartLoadedImage(EFI_HANDLE image, MutableBytes optionalData) {
   return status;
 }
 
-EFI_STATUS BootUefiImage(const DevicePath* path, MutableBytes optionalData, LaunchErrors errors) {
+[[nodiscard]] EFI_STATUS BootUefiImage(const DevicePath* path, MutableBytes optionalData, LaunchErrors errors) {
   ScopedTpl level(TPL_APPLICATION);
   EFI_HANDLE image;
   if (const EFI_STATUS status = LoadFromPath(path, image); EFI_ERROR(status)) {
@@ -164,7 +164,7 @@ EFI_STATUS BootUefiImage(const DevicePath* path, MutableBytes optionalData, Laun
   return status;
 }
 
-EFI_STATUS LetPlatformBoot(const DevicePath& path) {
+[[nodiscard]] EFI_STATUS LetPlatformBoot(const DevicePath& path) {
   IsLegacyDevicePath(path) ? PrepareLegacyBoot() : PrepareUefiBoot();
   const auto* platform = LocateProtocol<FastBootProtocol>();
   const EFI_STATUS status = platform ? platform->Launch() : EFI_UNSUPPORTED;
@@ -187,13 +187,13 @@ class ScopedBootCurrent {
   static constexpr const CHAR16* kName = u"BootCurrent";
 };
 
-EFI_STATUS LaunchOption(BootOptionRecord& option) {
+[[nodiscard]] EFI_STATUS LaunchOption(BootOptionRecord& option) {
   return LaunchDevicePath(option.Path(), option.optionalData, LaunchErrors::Report);
 }
 
 // `pathOn` gives null for a handle that is of no use.
 template <class PathBuilder>
-EFI_STATUS LaunchFromFirstOf(const HandleList& handles, PathBuilder pathOn) {
+[[nodiscard]] EFI_STATUS LaunchFromFirstOf(const HandleList& handles, PathBuilder pathOn) {
   EFI_STATUS status = EFI_UNSUPPORTED;
   for (const EFI_HANDLE handle : handles) {
     if (const PoolPtr<DevicePath> path = pathOn(handle)) status = LaunchDevicePath(path.get(), {}, LaunchErrors::Quiet);
@@ -213,7 +213,7 @@ void ClearConsoleForLaunch() {
   IgnoreStatus(console->ClearScreen(console), "the console shows what it can");
 }
 
-EFI_STATUS LaunchDevicePath(const DevicePath* path, MutableBytes optionalData, LaunchErrors errors) {
+[[nodiscard]] EFI_STATUS LaunchDevicePath(const DevicePath* path, MutableBytes optionalData, LaunchErrors errors) {
   if (!path) return EFI_INVALID_PARAMETER;
   const PostPhase earlier = std::exchange(PostState, PostPhase::Booting);
   if (const EFI_STATUS status = SignalEventGroup(kReadyToBootEventGroup); EFI_ERROR(status)) {
@@ -234,7 +234,7 @@ EFI_STATUS LaunchDevicePath(const DevicePath* path, MutableBytes optionalData, L
   return status;
 }
 
-EFI_STATUS BootOptionByNumber(uint16_t number, std::span<const uint16_t> remainingOrder) {
+[[nodiscard]] EFI_STATUS BootOptionByNumber(uint16_t number, std::span<const uint16_t> remainingOrder) {
   BootOptionRecord* option = FindBootOption(number);
   if (!option) return EFI_NOT_FOUND;
   ScopedBootCurrent current(number);
@@ -243,7 +243,7 @@ EFI_STATUS BootOptionByNumber(uint16_t number, std::span<const uint16_t> remaini
   return LaunchOption(*option);
 }
 
-EFI_STATUS BootEntryByIndex(uint16_t entry) {
+[[nodiscard]] EFI_STATUS BootEntryByIndex(uint16_t entry) {
   HookBeforeBootOption();
   if (BootOptionList->empty()) return EFI_NOT_FOUND;
   const auto found = FindBootEntry(entry, EntryOrder::Unordered);
@@ -262,7 +262,7 @@ EFI_STATUS BootEntryByIndex(uint16_t entry) {
   return status;
 }
 
-EFI_STATUS BootFvFileByGuid(const EFI_GUID& file) {
+[[nodiscard]] EFI_STATUS BootFvFileByGuid(const EFI_GUID& file) {
   const MEDIA_FW_VOL_FILEPATH_DEVICE_PATH node{.FvFileName = file};
   return LaunchFromFirstOf(HandlesWith<EFI_FIRMWARE_VOLUME2_PROTOCOL>(), [&node](EFI_HANDLE volume) {
     const DevicePath* path = HandleProtocol<DevicePath>(volume);
@@ -270,7 +270,7 @@ EFI_STATUS BootFvFileByGuid(const EFI_GUID& file) {
   });
 }
 
-EFI_STATUS BootFilePathOnVolumes(const CHAR16* filePath) {
+[[nodiscard]] EFI_STATUS BootFilePathOnVolumes(const CHAR16* filePath) {
   return LaunchFromFirstOf(HandlesWith<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(),
                            [filePath](EFI_HANDLE volume) { return BuildFileDevicePath(volume, filePath); });
 }

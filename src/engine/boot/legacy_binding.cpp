@@ -14,7 +14,7 @@ class Binder {
  public:
   Binder(const BbsInfo& info, ByteView oldGroups) : info_(info), oldGroups_(oldGroups) {}
 
-  EFI_STATUS Add(BootOptionRecord& option) {
+  [[nodiscard]] EFI_STATUS Add(BootOptionRecord& option) {
     if (option.IsLegacy()) {
       const auto group = FindUnclaimedGroup(option);
       if (!group) return IsWellFormedLegacyOrder(oldGroups_) ? EFI_SUCCESS : EFI_VOLUME_CORRUPTED;
@@ -102,7 +102,7 @@ ByteView FirstPackedPath(ByteView bytes) {
 
 }  // namespace
 
-EFI_STATUS BuildLegacyBootGroups() {
+[[nodiscard]] EFI_STATUS BuildLegacyBootGroups() {
   BbsInfo info;
   if (const EFI_STATUS status = GetBbsInfo(info); EFI_ERROR(status)) return status;
 

@@ -25,7 +25,7 @@ bool OptionKind::IsHidden(uint16_t number) const {
   return option && option->IsHidden();
 }
 
-EFI_STATUS OptionKind::WriteStoredOrder(std::span<const uint16_t> order) const {
+[[nodiscard]] EFI_STATUS OptionKind::WriteStoredOrder(std::span<const uint16_t> order) const {
   const ByteView bytes = ViewBytes(order.data(), order.size_bytes());
   const EFI_STATUS status = WriteVariable(orderName, kGlobalVariableGuid, kStoredRuntimeVariable, bytes);
   return order.empty() && status == EFI_NOT_FOUND ? EFI_SUCCESS : status;

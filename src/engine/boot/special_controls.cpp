@@ -34,7 +34,7 @@ void SelectDrive(uint16_t n) {
   WipeBytes(&config, sizeof(config));
 }
 
-EFI_STATUS LaunchFirstPath(std::u16string_view paths) {
+[[nodiscard]] EFI_STATUS LaunchFirstPath(std::u16string_view paths) {
   EFI_STATUS status = EFI_NOT_FOUND;
   while (!paths.empty() && EFI_ERROR(status)) {
     const size_t length = std::min(paths.find(u'|'), paths.size());
@@ -111,7 +111,7 @@ bool SelectSpecialListEntry(const ControlRecord& control, SpecialListKind kind, 
   return true;
 }
 
-EFI_STATUS LaunchSpecialFile(const SpecialVariableRecord& variable) {
+[[nodiscard]] EFI_STATUS LaunchSpecialFile(const SpecialVariableRecord& variable) {
   const EFI_STATUS status = variable.flags & kSpecialLaunchFile ? BootFvFileByGuid(variable.guid) : EFI_NOT_FOUND;
   return EFI_ERROR(status) && (variable.flags & kSpecialLaunchPaths) ? LaunchFirstPath(variable.name) : status;
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-EFI_STATUS RefuseNestedForm() {
+[[nodiscard]] EFI_STATUS RefuseNestedForm() {
   if (const auto* postManager = LocateProtocol<PostManagerProtocol>()) {
     uint8_t answer = 0;
     IgnoreStatus(
@@ -28,7 +28,7 @@ EFI_STATUS RefuseNestedForm() {
   return EFI_UNSUPPORTED;
 }
 
-EFI_STATUS KeepHandlesWithForms(std::span<const EFI_HII_HANDLE> handles, Vector<EFI_HII_HANDLE>& kept) {
+[[nodiscard]] EFI_STATUS KeepHandlesWithForms(std::span<const EFI_HII_HANDLE> handles, Vector<EFI_HII_HANDLE>& kept) {
   for (const EFI_HII_HANDLE handle : handles) {
     const FormsPackage package = ExportFormsPackage(handle);
     if (package.LackedMemory() || (package && !kept.Append(handle))) return EFI_OUT_OF_RESOURCES;
@@ -48,7 +48,7 @@ void PrepareForSetup() {
   if (gST->ConIn) IgnoreStatus(gST->ConIn->Reset(gST->ConIn, false), "at worst a key pressed before stays to be read");
 }
 
-EFI_STATUS RunSetupOver(std::span<const EFI_HII_HANDLE> handles, const EFI_GUID* formSet) {
+[[nodiscard]] EFI_STATUS RunSetupOver(std::span<const EFI_HII_HANDLE> handles, const EFI_GUID* formSet) {
   const ScopedValue shown(SendFormHandleList, handles);
   const ScopedValue requested(SendFormFormSetGuid, formSet);
   PrepareForSetup();
@@ -57,9 +57,9 @@ EFI_STATUS RunSetupOver(std::span<const EFI_HII_HANDLE> handles, const EFI_GUID*
   return RunSetup();
 }
 
-EFI_STATUS EFIAPI SendForm(const EFI_FORM_BROWSER2_PROTOCOL*, EFI_HII_HANDLE* handles, UINTN count,
-                           const EFI_GUID* formSet, EFI_FORM_ID, const EFI_SCREEN_DESCRIPTOR*,
-                           EFI_BROWSER_ACTION_REQUEST*) {
+[[nodiscard]] EFI_STATUS EFIAPI SendForm(const EFI_FORM_BROWSER2_PROTOCOL*, EFI_HII_HANDLE* handles, UINTN count,
+                                         const EFI_GUID* formSet, EFI_FORM_ID, const EFI_SCREEN_DESCRIPTOR*,
+                                         EFI_BROWSER_ACTION_REQUEST*) {
   if (InSetup) return RefuseNestedForm();
   if (!handles || count == 0) return EFI_INVALID_PARAMETER;
   InitPostScreen();

@@ -90,7 +90,8 @@ void StopLogoCollection() { gCollecting = false; }
 
 PixelRect GetCollectedLogoRect() { return gCollected; }
 
-EFI_STATUS DrawLogoImage(ByteView file, Placement placement, INTN x, INTN y, bool allowModeChange, PixelSize* size) {
+[[nodiscard]] EFI_STATUS DrawLogoImage(ByteView file, Placement placement, INTN x, INTN y, bool allowModeChange,
+                                       PixelSize* size) {
   if (size) *size = {};
   LocateGraphicsOutput();
   if (!EngineGraphicsOutput) return EFI_UNSUPPORTED;

@@ -85,7 +85,7 @@ PixelSize GetGopResolution() {
   return {info.HorizontalResolution, info.VerticalResolution};
 }
 
-EFI_STATUS SetNearestGopMode(PixelSize size) {
+[[nodiscard]] EFI_STATUS SetNearestGopMode(PixelSize size) {
   const auto distance = [size](PixelSize mode) {
     return Distance(mode.width, size.width) + Distance(mode.height, size.height);
   };

@@ -217,7 +217,7 @@ HddSecurityDevice* GetHddDevice(UINTN index) {
   return index < HddDeviceCount ? &HddDeviceList[index] : nullptr;
 }
 
-EFI_STATUS UnlockHddPassword(CHAR16* password, HddSecurityDevice& device, bool user) {
+[[nodiscard]] EFI_STATUS UnlockHddPassword(CHAR16* password, HddSecurityDevice& device, bool user) {
   WipedPassword ascii{ToDrivePassword(password)};
   const uint32_t control = user ? HddSecurityProtocol::kUser : HddSecurityProtocol::kMaster;
   if (EFI_ERROR(device.protocol->UnlockPassword(device.protocol, control, ascii.bytes.data())))
@@ -460,7 +460,8 @@ void RefreshHddSecurityConfig() {
   WipeBytes(&config, sizeof(config));
 }
 
-EFI_STATUS HddPasswordControlCheck(const EFI_IFR_OP_HEADER* question, const CHAR16* password, bool verify) {
+[[nodiscard]] EFI_STATUS HddPasswordControlCheck(const EFI_IFR_OP_HEADER* question, const CHAR16* password,
+                                                 bool verify) {
   HddSecurityDevice* device = GetHddDevice(CurrentHddIndex);
   HddSecurityConfig config{};
   if (!device || EFI_ERROR(GetVariableValue(VARIDX_HDD_SECURITY, 0, sizeof(config), &config))) return EFI_NOT_FOUND;
@@ -475,7 +476,7 @@ EFI_STATUS HddPasswordControlCheck(const EFI_IFR_OP_HEADER* question, const CHAR
   return EFI_ERROR(UnlockHddPassword(copy.data(), *device, user)) ? EFI_UNSUPPORTED : EFI_SUCCESS;
 }
 
-EFI_STATUS HddPasswordControlSet(const ControlRecord& question, const CHAR16* password) {
+[[nodiscard]] EFI_STATUS HddPasswordControlSet(const ControlRecord& question, const CHAR16* password) {
   if (question.variableIndex != VARIDX_HDD_SECURITY) return EFI_UNSUPPORTED;
   TypedDrivePassword copy{};
   if (password) StrCopy(copy, password);

@@ -96,7 +96,7 @@ void ShowPromptLine(UINTN width, EFI_STRING_ID string, PromptPosition position, 
   FillTextArea(column, row, GetTextColumns(text.get()), 1, kBoxAttribute);
 }
 
-EFI_STATUS ReadMaskedLine(CHAR16* buffer, UINTN maxChars, PromptPosition position) {
+[[nodiscard]] EFI_STATUS ReadMaskedLine(CHAR16* buffer, UINTN maxChars, PromptPosition position) {
   if (DisplayOverride) return DisplayOverride->ReadMaskedLine(buffer, maxChars, position.column, position.row);
   std::fill_n(buffer, maxChars + 1, CHAR_NULL);
   for (UINTN length = 0;;) {

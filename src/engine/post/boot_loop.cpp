@@ -72,7 +72,7 @@ void ResetKeyboard() {
 
 class BootLoop {
  public:
-  EFI_STATUS Run() {
+  [[nodiscard]] EFI_STATUS Run() {
     for (;;) {
       EnterSetup();
       if (StayInSetup) {
@@ -174,4 +174,4 @@ std::optional<EFI_STATUS> RunSetupIfRequested() {
   return status;
 }
 
-EFI_STATUS RunSetupAndBootLoop() { return BootLoop().Run(); }
+[[nodiscard]] EFI_STATUS RunSetupAndBootLoop() { return BootLoop().Run(); }

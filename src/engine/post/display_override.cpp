@@ -15,13 +15,13 @@ constinit UINTN gLanguageCount = 0;
 constinit uint8_t gReservedByte = 0;
 constinit BootLogoTable gBootLogo;
 
-EFI_STATUS HandOver(EngineStateId id, void* value, void* variable) {
+[[nodiscard]] EFI_STATUS HandOver(EngineStateId id, void* value, void* variable) {
   return DisplayOverride->ExchangeState(id, true, value, variable);
 }
 
 }  // namespace
 
-EFI_STATUS BindDisplayOverride() {
+[[nodiscard]] EFI_STATUS BindDisplayOverride() {
   if (!DisplayOverride) DisplayOverride = LocateProtocol<DisplayOverrideProtocol>();
   if (!DisplayOverride) return EFI_NOT_FOUND;
 

@@ -138,7 +138,7 @@ bool RunPost() {
 
 }  // namespace
 
-EFI_STATUS EFIAPI PostManagerHandshake() {
+[[nodiscard]] EFI_STATUS EFIAPI PostManagerHandshake() {
   if (++HandshakeNesting > 1) {
     EnterSetupRequested = true;
     const EFI_STATUS status = RunSetupIfRequested().value_or(EFI_UNSUPPORTED);
@@ -151,7 +151,7 @@ EFI_STATUS EFIAPI PostManagerHandshake() {
   return status;
 }
 
-EFI_STATUS ClearBootFlow() {
+[[nodiscard]] EFI_STATUS ClearBootFlow() {
   BootFlowValue = BootFlow::Normal;
   --HandshakeNesting;
   return WriteBootFlowVariable(BootFlowValue);

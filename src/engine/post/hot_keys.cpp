@@ -119,7 +119,7 @@ void HandlePostKey(const KeyCodeData& key) {
 
 }  // namespace
 
-EFI_STATUS PollPostHotKeys() {
+[[nodiscard]] EFI_STATUS PollPostHotKeys() {
   KeyCodeProtocol* keyboard = FindKeyCodeProtocol();
   if (!keyboard) return EFI_UNSUPPORTED;
   if (!gST->ConIn || HasPostRequest()) return EFI_SUCCESS;

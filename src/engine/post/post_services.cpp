@@ -13,7 +13,7 @@
 
 namespace {
 
-EFI_STATUS EFIAPI CheckPostHotKeys(BOOLEAN* setupRequested, uint32_t* bootFlow) {
+[[nodiscard]] EFI_STATUS EFIAPI CheckPostHotKeys(BOOLEAN* setupRequested, uint32_t* bootFlow) {
   HookPollPostKeys();
   if (setupRequested) *setupRequested = EnterSetupRequested;
   if (bootFlow) *bootFlow = static_cast<uint32_t>(BootFlowValue);
@@ -25,7 +25,7 @@ constinit EFI_HANDLE gPostServicesHandle = nullptr;
 
 }  // namespace
 
-EFI_STATUS InstallPostServices() {
+[[nodiscard]] EFI_STATUS InstallPostServices() {
   LogIfFailed(InstallProtocol(gPostServicesHandle, &gPostServices), u"Installing gPostServices");
   PlatformPasswordState = LocateProtocol<PasswordStateProtocol>();
   return PlatformPasswordState ? EFI_SUCCESS : EFI_NOT_FOUND;
