@@ -62,7 +62,7 @@ bool HasFile(EFI_HANDLE volume, const CHAR16* path) {
 }
 
 // Starts the loader only once it has loaded.
-EFI_STATUS StartLoader(EFI_HANDLE volume, const CHAR16* path) {
+[[nodiscard]] EFI_STATUS StartLoader(EFI_HANDLE volume, const CHAR16* path) {
   const PoolPtr<DevicePath> file = BuildFileDevicePath(volume, path);
   if (!file) return EFI_OUT_OF_RESOURCES;
   EFI_HANDLE image = nullptr;

@@ -116,7 +116,7 @@ VariableData ReadFactoryKeys(const KeyStore& store, size_t keySize) {
 
 }  // namespace
 
-EFI_STATUS CountSignatureListEntries(const void* data, UINTN size, UINTN* count) {
+[[nodiscard]] EFI_STATUS CountSignatureListEntries(const void* data, UINTN size, UINTN* count) {
   if (!data || size == 0 || size > kMostKeyBytes) return EFI_SECURITY_VIOLATION;
   const ByteView bytes = ViewBytes(data, size);
   UINTN signatures = 0;

@@ -33,13 +33,13 @@ constexpr CHAR16 kNoProfileDriveText[] =
 PostManagerProtocol* gPostManager = nullptr;
 Global<Ref<ITEM_NODE>> gProfilePage;
 
-EFIAPI EFI_STATUS GetVariableTables(VendorVariableTables* tables) {
+[[nodiscard]] EFIAPI EFI_STATUS GetVariableTables(VendorVariableTables* tables) {
   tables->cache = VariableCache->Entry(0);
   tables->variables = VariableList();
   return EFI_SUCCESS;
 }
 
-EFIAPI EFI_STATUS SetVariableByIndex(uint32_t index, const void* data, uint64_t size) {
+[[nodiscard]] EFIAPI EFI_STATUS SetVariableByIndex(uint32_t index, const void* data, uint64_t size) {
   if (!data) return EFI_INVALID_PARAMETER;
   return WriteVariableByIndex(index, ViewBytes(data, size));
 }
@@ -75,7 +75,8 @@ EFIAPI uint8_t ShowMessageBoxByIds(const MessageDescriptor* message, uint8_t typ
   return choice;
 }
 
-EFIAPI EFI_STATUS GetVariableByName(const CHAR16* name, const EFI_GUID* guid, void** buffer, uint64_t* size) {
+[[nodiscard]] EFIAPI EFI_STATUS GetVariableByName(const CHAR16* name, const EFI_GUID* guid, void** buffer,
+                                                  uint64_t* size) {
   if (!name || !guid || !buffer || !size) return EFI_INVALID_PARAMETER;
   const std::span<VariableRecord> variables = Variables();
   for (uint32_t index = 0; index < variables.size(); ++index) {
@@ -101,7 +102,7 @@ EFIAPI UINTN ShowEditBox(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING
   return 0;
 }
 
-EFIAPI EFI_STATUS RunUserProfilePage(UserProfileCallback callback) {
+[[nodiscard]] EFIAPI EFI_STATUS RunUserProfilePage(UserProfileCallback callback) {
   if (EFI_ERROR(InitFileSystemList()) || gFileSystems->usbCount == 0) {
     IgnoreStatus(FreeFileSystemList(),
                  "the pool takes back only its own blocks; there is nothing to do about one it refuses");

@@ -10,7 +10,7 @@ constexpr uint8_t kPlatformFlag = 0x80;
 
 }  // namespace
 
-EFI_STATUS ReadPlatformKind(uint8_t* kind, uint8_t* flag) {
+[[nodiscard]] EFI_STATUS ReadPlatformKind(uint8_t* kind, uint8_t* flag) {
   if (kind) *kind = 0;
   if (flag) *flag = 0;
   auto* registers = LocateProtocol<BoardRegisterProtocol>();

@@ -237,7 +237,7 @@ bool IsAhciOrNvmeController(const DevicePath* path) {
   return classWord == kSataAhciClass || classWord == kNvmeClass;
 }
 
-EFI_STATUS CollectStoragePortInfo() {
+[[nodiscard]] EFI_STATUS CollectStoragePortInfo() {
   auto* ports = static_cast<StoragePortRecord*>(PoolAllocateZero(kPortCount * sizeof(StoragePortRecord)));
   if (!ports) return EFI_OUT_OF_RESOURCES;
   IgnoreStatus(PoolFree(std::exchange(gPorts, ports)),
@@ -253,7 +253,7 @@ EFI_STATUS CollectStoragePortInfo() {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS GetStoragePortRecord(uint8_t port, const CHAR16** text) {
+[[nodiscard]] EFI_STATUS GetStoragePortRecord(uint8_t port, const CHAR16** text) {
   *text = gPorts && port < kPortCount ? gPorts[port].text : nullptr;
   return EFI_SUCCESS;
 }
