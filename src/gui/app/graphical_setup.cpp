@@ -34,8 +34,8 @@ class GraphicalBoxes {
   ~GraphicalBoxes() { Swap(); }
 
  private:
-  static EFI_STATUS EFIAPI NoProgressBar(UINTN, UINTN, UINTN, UINTN, UINTN) { return EFI_SUCCESS; }
-  static EFI_STATUS EFIAPI NoProgressStep() { return EFI_SUCCESS; }
+  [[nodiscard]] static EFI_STATUS EFIAPI NoProgressBar(UINTN, UINTN, UINTN, UINTN, UINTN) { return EFI_SUCCESS; }
+  [[nodiscard]] static EFI_STATUS EFIAPI NoProgressStep() { return EFI_SUCCESS; }
 
   void Swap() {
     if (!manager_) return;
@@ -54,7 +54,7 @@ class GraphicalBoxes {
                              .DisplayProgressBox = GuiProgressBox};
 };
 
-EFI_STATUS SelectBootOptionPopup() {
+[[nodiscard]] EFI_STATUS SelectBootOptionPopup() {
   ShowBlankPage();
   return ChooseBootMenuEntry(GuiSelectionMenu);
 }
@@ -100,7 +100,7 @@ void RunGuiMainWindow() {
   ReleaseScreens();
 }
 
-EFI_STATUS RunInterface() {
+[[nodiscard]] EFI_STATUS RunInterface() {
   CGuiSession session;
   const EFI_STATUS status = session.Open();
   if (!EFI_ERROR(status)) RunGuiMainWindow();
@@ -117,7 +117,7 @@ void ResetMachine() {
 
 }  // namespace
 
-EFI_STATUS RunGraphicalSetup(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+[[nodiscard]] EFI_STATUS RunGraphicalSetup(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   if (const EFI_STATUS status = RunInterface(); EFI_ERROR(status)) return status;
   if (std::exchange(gFormsParsed, false))
     IgnoreStatus(SetupEngineCleanup(EFI_SUCCESS), "released on the way out: nothing is left to undo");

@@ -22,7 +22,7 @@ void SelectGuiVideoMode(EFI_GRAPHICS_OUTPUT_PROTOCOL& display) {
   }
 }
 
-EFI_STATUS CGuiSession::Open() {
+[[nodiscard]] EFI_STATUS CGuiSession::Open() {
   auto* display = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>();
   auto* pointer = LocateProtocol<PointerProtocol>();
   if (!display || !pointer) return EFI_NOT_FOUND;

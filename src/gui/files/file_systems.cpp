@@ -105,7 +105,7 @@ bool AppendEntry(DirectoryListing& listing, const EFI_FILE_INFO& info) {
 
 }  // namespace
 
-EFI_STATUS InitFileSystemList() {
+[[nodiscard]] EFI_STATUS InitFileSystemList() {
   IgnoreStatus(FreeFileSystemList(),
                "the pool takes back only its own blocks; there is nothing to do about one it refuses");
   if (BuildFileSystemList(*gFileSystems)) return EFI_SUCCESS;
@@ -116,7 +116,7 @@ EFI_STATUS InitFileSystemList() {
   return EFI_UNSUPPORTED;
 }
 
-EFI_STATUS FreeFileSystemList() {
+[[nodiscard]] EFI_STATUS FreeFileSystemList() {
   *gFileSystems = FileSystemList();
   return EFI_SUCCESS;
 }

@@ -12,7 +12,7 @@ CPointerAdapter::CPointerAdapter(PointerProtocol& protocol, int32_t width, int32
   last_.state = ReadState();
 }
 
-EFI_STATUS CPointerAdapter::GetState(POINTER_RECORD& record) {
+[[nodiscard]] EFI_STATUS CPointerAdapter::GetState(POINTER_RECORD& record) {
   const ScreenPoint position = PollPosition();
   const POINTER_RECORD now{position, IsPointerOnKeyboard(position.x, position.y) ? PointerState::None : ReadState()};
   if (now == last_) return EFI_NOT_READY;

@@ -21,7 +21,7 @@ class CPointerAdapter {
 
   // EFI_NOT_READY when nothing has changed. Over the on-screen keyboard the buttons are the keyboard's, and not
   // reported.
-  EFI_STATUS GetState(POINTER_RECORD& record);
+  [[nodiscard]] EFI_STATUS GetState(POINTER_RECORD& record);
 
   // Around starting a boot option.
   void Suspend();

@@ -22,11 +22,14 @@ constinit PointerProtocol gPointerProxy{};
 
 // The display
 
-EFIAPI EFI_STATUS KeyboardQueryMode(Display*, uint32_t mode, UINTN* size, EFI_GRAPHICS_OUTPUT_MODE_INFORMATION** info) {
+[[nodiscard]] EFIAPI EFI_STATUS KeyboardQueryMode(Display*, uint32_t mode, UINTN* size,
+                                                  EFI_GRAPHICS_OUTPUT_MODE_INFORMATION** info) {
   return gRealDisplay->QueryMode(gRealDisplay, mode, size, info);
 }
 
-EFIAPI EFI_STATUS KeyboardSetMode(Display*, uint32_t mode) { return gRealDisplay->SetMode(gRealDisplay, mode); }
+[[nodiscard]] EFIAPI EFI_STATUS KeyboardSetMode(Display*, uint32_t mode) {
+  return gRealDisplay->SetMode(gRealDisplay, mode);
+}
 
 // Empty for one that no screen could hold.
 gfx::IntRect TransferAt(UINTN x, UINTN y, UINTN width, UINTN height) {
@@ -34,9 +37,9 @@ gfx::IntRect TransferAt(UINTN x, UINTN y, UINTN width, UINTN height) {
                                                                  : gfx::IntRect::At(x, y, width, height);
 }
 
-EFIAPI EFI_STATUS KeyboardBlt(Display*, EFI_GRAPHICS_OUTPUT_BLT_PIXEL* buffer,
-                              EFI_GRAPHICS_OUTPUT_BLT_OPERATION operation, UINTN sourceX, UINTN sourceY,
-                              UINTN destinationX, UINTN destinationY, UINTN width, UINTN height, UINTN) {
+[[nodiscard]] EFIAPI EFI_STATUS KeyboardBlt(Display*, EFI_GRAPHICS_OUTPUT_BLT_PIXEL* buffer,
+                                            EFI_GRAPHICS_OUTPUT_BLT_OPERATION operation, UINTN sourceX, UINTN sourceY,
+                                            UINTN destinationX, UINTN destinationY, UINTN width, UINTN height, UINTN) {
   CKeyboardWindow* window = GetKeyboardWindow();
   if (!window || !gKeyboard) return EFI_NOT_FOUND;
   auto* pixels = reinterpret_cast<gfx::Pixel*>(buffer);
@@ -58,7 +61,7 @@ bool TakesPointerAt(int32_t x, int32_t y) {
   return area.left < x && x < area.right && area.top < y && y < area.bottom;
 }
 
-EFIAPI EFI_STATUS ProxyReadPosition(PointerProtocol*, int32_t* x, int32_t* y, int32_t* z) {
+[[nodiscard]] EFIAPI EFI_STATUS ProxyReadPosition(PointerProtocol*, int32_t* x, int32_t* y, int32_t* z) {
   if (!gKeyboard) return EFI_SUCCESS;
   if (!gKeyboard->Shown) return EFI_UNSUPPORTED;
   if (!x || !y || !z) return EFI_INVALID_PARAMETER;
@@ -67,7 +70,7 @@ EFIAPI EFI_STATUS ProxyReadPosition(PointerProtocol*, int32_t* x, int32_t* y, in
   return EFI_NOT_READY;
 }
 
-EFIAPI EFI_STATUS ProxyReadState(PointerProtocol* proxy, PointerState* state) {
+[[nodiscard]] EFIAPI EFI_STATUS ProxyReadState(PointerProtocol* proxy, PointerState* state) {
   if (!gKeyboard) return EFI_SUCCESS;
   if (!state) return EFI_INVALID_PARAMETER;
   int32_t x = 0, y = 0, z = 0;
@@ -134,7 +137,7 @@ void RaiseOnScreenKeyboard() {
   if (IsOnScreenKeyboardShown() && GetKeyboardWindow()) GetKeyboardWindow()->GetElement().BringToFront();
 }
 
-EFI_STATUS EnsureOnScreenKeyboard() {
+[[nodiscard]] EFI_STATUS EnsureOnScreenKeyboard() {
   if (!gKeyboard && !StartKeyboard()) return EFI_NOT_FOUND;
   if (!GetKeyboardWindow() && !CreateKeyboardWindow()) {
     ReleaseOnScreenKeyboard();
@@ -155,7 +158,7 @@ void ReleaseOnScreenKeyboard() {
   if (CKeyboardWindow* window = GetKeyboardWindow()) window->SetKeyboard(nullptr);
 }
 
-EFI_STATUS ToggleOnScreenKeyboard() {
+[[nodiscard]] EFI_STATUS ToggleOnScreenKeyboard() {
   if (const EFI_STATUS status = EnsureOnScreenKeyboard(); EFI_ERROR(status)) return status;
   gShownByToggle = !gKeyboard->Shown;
   gShownOnRequest = false;
@@ -163,7 +166,7 @@ EFI_STATUS ToggleOnScreenKeyboard() {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ShowOnScreenKeyboard(KeyboardRequest request) {
+[[nodiscard]] EFI_STATUS ShowOnScreenKeyboard(KeyboardRequest request) {
   if (const EFI_STATUS status = EnsureOnScreenKeyboard(); EFI_ERROR(status)) return status;
   if (request != KeyboardRequest::AsItIs)
     IgnoreStatus(gKeyboard->SetLayout(
