@@ -34,7 +34,7 @@ void NoteBoardItemControl() {
   if (control) gBoardItemLeftOut = control->leaveItemOut != 0;
 }
 
-EFI_STATUS LoadFormsAndValues() {
+[[nodiscard]] EFI_STATUS LoadFormsAndValues() {
   CurrentPageIndex = DynamicPageParentId = kRootPage;  // an earlier run's page ids mean nothing now
   if (const EFI_STATUS status = ParseAllForms(); EFI_ERROR(status)) return status;
   MarkTimeline("forms parsed");

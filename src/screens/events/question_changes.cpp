@@ -25,7 +25,7 @@ namespace {
 
 ITEM_NODE* NodeOf(const ITEM_RECORD& record) { return FindItemNodeByRecord(&record, gScreens->currentPage); }
 
-EFI_STATUS TellDriver(const ControlRecord& control) {
+[[nodiscard]] EFI_STATUS TellDriver(const ControlRecord& control) {
   return control.IsInteractive() ? CallControlCallback(control, control.questionId, CallbackKind::Change) : EFI_SUCCESS;
 }
 

@@ -196,7 +196,7 @@ ITEM_NODE& EmptyList(ITEM_NODE& page, ItemKey key) {
   return list;
 }
 
-EFI_STATUS FillBootOrderList(ITEM_NODE& page) {
+[[nodiscard]] EFI_STATUS FillBootOrderList(ITEM_NODE& page) {
   ITEM_NODE& list = EmptyList(page, kOrderList);
   gPendingBootOrder->Clear();
   const VariableData stored = kBootOptions.ReadStoredOrder();

@@ -90,7 +90,7 @@ ControlValue UsbDriveNames(const ITEM_RECORD&) {
 PoolPtr<CHAR16> OwnString(EFI_STRING_ID id) { return GetHiiString(kEngineStrings, id); }
 
 // A file that is not whole is no picture.
-EFI_STATUS SaveCapture(const CHAR16* path) {
+[[nodiscard]] EFI_STATUS SaveCapture(const CHAR16* path) {
   OpenFile file = OpenFileByPath(*gFileSystems, path, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE);
   if (!file) return EFI_NOT_FOUND;
   const EFI_STATUS status = WriteBmpFile(*file, gScreenshot->capture);
