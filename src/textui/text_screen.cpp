@@ -48,7 +48,7 @@ void MarkRowsDirty(UINTN first, UINTN last) {
 
 void MarkAllRowsDirty() { MarkRowsDirty(0, TextRows - 1); }
 
-EFI_STATUS AllocateTextScreens() {
+[[nodiscard]] EFI_STATUS AllocateTextScreens() {
   FreeTextScreens();
   ShadowScreen = new ScreenBuffer();
   ActiveScreen = new ScreenBuffer();
@@ -132,7 +132,7 @@ void SetTextSize(TextSize size) {
   TextRows = std::clamp<UINTN>(size.rows, 1, kMaxTextRows);
 }
 
-EFI_STATUS SetTextModeForScreen() {
+[[nodiscard]] EFI_STATUS SetTextModeForScreen() {
   auto* console = gST->ConOut;
   if (!console) return EFI_NOT_READY;
   IgnoreStatus(console->Reset(console, false), "at worst a key pressed before stays to be read");

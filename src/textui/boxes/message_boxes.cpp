@@ -58,7 +58,8 @@ ObjectPtr<MessageBox> MakeBox(const CHAR16* legend) {
   return box && (box->footer || !legend) ? std::move(box) : nullptr;
 }
 
-EFI_STATUS OpenProgressBox(const CHAR16* title, const CHAR16* message, const CHAR16* legend, void*& handle) {
+[[nodiscard]] EFI_STATUS OpenProgressBox(const CHAR16* title, const CHAR16* message, const CHAR16* legend,
+                                         void*& handle) {
   auto box = MakeBox(legend);
   if (!box) return EFI_UNSUPPORTED;
   const EFI_STATUS status = box->Prepare(StoreTexts(gProgressStrings, title, message), kBoxProgress);
@@ -76,7 +77,8 @@ void SetProgressMessage(MessageBox& box, const CHAR16* message) {
   if (id) box.SetMessage(id);
 }
 
-EFI_STATUS UpdateProgressBox(MessageBox& box, const CHAR16* message, UINTN percent, BoxHotKey* pressedKey) {
+[[nodiscard]] EFI_STATUS UpdateProgressBox(MessageBox& box, const CHAR16* message, UINTN percent,
+                                           BoxHotKey* pressedKey) {
   box.progress = percent;
   if (message) SetProgressMessage(box, message);
   IgnoreStatus(box.Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
@@ -88,15 +90,16 @@ EFI_STATUS UpdateProgressBox(MessageBox& box, const CHAR16* message, UINTN perce
 
 }  // namespace
 
-EFI_STATUS ShowMessageBox(const CHAR16* title, const CHAR16* message, uint8_t type, uint8_t* result) {
+[[nodiscard]] EFI_STATUS ShowMessageBox(const CHAR16* title, const CHAR16* message, uint8_t type, uint8_t* result) {
   const uint8_t button = ShowMessageBoxFromDescriptor(StoreTexts(gMessageStrings, title, message), type);
   if (result) *result = button;
   return button == kNoAnswer ? EFI_OUT_OF_RESOURCES : EFI_SUCCESS;
 }
 
-EFI_STATUS ShowMessageBoxEx(const CHAR16* title, const CHAR16* message, const CHAR16* legend, uint32_t colour,
-                            uint8_t type, const EFI_STRING_ID* buttons, uint16_t buttonCount, const BoxHotKey* keys,
-                            uint16_t keyCount, uint8_t* result, BoxHotKey* pressedKey) {
+[[nodiscard]] EFI_STATUS ShowMessageBoxEx(const CHAR16* title, const CHAR16* message, const CHAR16* legend,
+                                          uint32_t colour, uint8_t type, const EFI_STRING_ID* buttons,
+                                          uint16_t buttonCount, const BoxHotKey* keys, uint16_t keyCount,
+                                          uint8_t* result, BoxHotKey* pressedKey) {
   if (!gST->ConOut) return EFI_NOT_READY;
   const bool custom = type == kBoxCustomButtons;
   if (!title || !message || ((custom || buttonCount) && !buttons) || (keyCount && !keys)) return EFI_INVALID_PARAMETER;
@@ -114,8 +117,8 @@ EFI_STATUS ShowMessageBoxEx(const CHAR16* title, const CHAR16* message, const CH
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ShowProgressBox(ProgressBoxAction action, const CHAR16* title, const CHAR16* message, const CHAR16* legend,
-                           UINTN percent, void** box, BoxHotKey* pressedKey) {
+[[nodiscard]] EFI_STATUS ShowProgressBox(ProgressBoxAction action, const CHAR16* title, const CHAR16* message,
+                                         const CHAR16* legend, UINTN percent, void** box, BoxHotKey* pressedKey) {
   auto* open = box && action != ProgressBoxAction::Open ? static_cast<MessageBox*>(*box) : nullptr;
   switch (action) {
     case ProgressBoxAction::Open: return box ? OpenProgressBox(title, message, legend, *box) : EFI_INVALID_PARAMETER;
@@ -128,7 +131,8 @@ EFI_STATUS ShowProgressBox(ProgressBoxAction action, const CHAR16* title, const 
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ShowTimedInfoBox(const CHAR16* title, const CHAR16* message, uint32_t timeoutSeconds, EFI_EVENT* timer) {
+[[nodiscard]] EFI_STATUS ShowTimedInfoBox(const CHAR16* title, const CHAR16* message, uint32_t timeoutSeconds,
+                                          EFI_EVENT* timer) {
   const MessageDescriptor texts = StoreTexts(gInfoStrings, title, message);
   const EFI_STATUS status = gInfoBox->Open(texts, timeoutSeconds, TimedBox::Screen::Restore);
   if (timer && timeoutSeconds) *timer = gInfoBox->Timer();

@@ -15,7 +15,7 @@ namespace {
 constexpr UINTN kLabelGap = 2;
 
 // Label [text      ]
-EFI_STATUS DrawTextBoxField(PopupEditBox& field) {
+[[nodiscard]] EFI_STATUS DrawTextBoxField(PopupEditBox& field) {
   const uint8_t attribute = field.focus ? field.background | EFI_WHITE : field.Attribute();
   DrawAlignedText(0, field.column - kLabelGap, field.row, TextAlignment::Right, field.title.get(), attribute);
   FillTextArea(field.column + 1, field.row, field.maxLength, 1, field.Attribute());
@@ -45,7 +45,7 @@ class TextEntryBox {
   TextEntryBox(EFI_HII_HANDLE strings, std::span<TextBoxItem> items, TextBoxFilterFunction filter)
       : strings_(strings), items_(items), filter_(filter) {}
 
-  EFI_STATUS Build(EFI_STRING_ID title) {
+  [[nodiscard]] EFI_STATUS Build(EFI_STRING_ID title) {
     if (const EFI_STATUS status = BuildWindow(title); EFI_ERROR(status)) return status;
     if (!fields_.Resize(items_.size())) return EFI_OUT_OF_RESOURCES;
     for (size_t index = 0; index < items_.size(); ++index) {
@@ -54,7 +54,7 @@ class TextEntryBox {
     return LayOut();
   }
 
-  EFI_STATUS RunTextBoxLoop() {
+  [[nodiscard]] EFI_STATUS RunTextBoxLoop() {
     const ActionScope action;
     if (!action) return EFI_OUT_OF_RESOURCES;
     const ScopedValue draw(PopupEditBox::Class.Draw, Method<DrawTextBoxField>);
@@ -83,7 +83,7 @@ class TextEntryBox {
     ObjectPtr<PopupEditBox> box;
   };
 
-  EFI_STATUS BuildWindow(EFI_STRING_ID title) {
+  [[nodiscard]] EFI_STATUS BuildWindow(EFI_STRING_ID title) {
     window_ = MakeObject<PopupWindow>();
     if (!window_) return EFI_OUT_OF_RESOURCES;
     subtitle_ = MakeUpSubtitle(title);
@@ -95,7 +95,7 @@ class TextEntryBox {
     return window_->title ? EFI_SUCCESS : EFI_UNSUPPORTED;
   }
 
-  EFI_STATUS BuildField(Field& field, const TextBoxItem& item) const {
+  [[nodiscard]] EFI_STATUS BuildField(Field& field, const TextBoxItem& item) const {
     if (!item.text || item.maxLength == 0) return EFI_INVALID_PARAMETER;
     field = {MakeUpStringQuestion(item.label, item.maxLength), MakeObject<PopupEditBox>()};
     if (!field.box) return EFI_OUT_OF_RESOURCES;
@@ -106,7 +106,7 @@ class TextEntryBox {
     return EFI_ERROR(status) ? status : field.box->SetText(item.text);
   }
 
-  EFI_STATUS LayOut() {
+  [[nodiscard]] EFI_STATUS LayOut() {
     UINTN label = 0;
     UINTN length = 0;
     for (const Field& field : fields_) {
@@ -188,8 +188,8 @@ class TextEntryBox {
 
 }  // namespace
 
-EFI_STATUS ShowTextEntryBox(EFI_HII_HANDLE strings, EFI_STRING_ID title, TextBoxItem* items, uint16_t count,
-                            TextBoxFilterFunction filter) {
+[[nodiscard]] EFI_STATUS ShowTextEntryBox(EFI_HII_HANDLE strings, EFI_STRING_ID title, TextBoxItem* items,
+                                          uint16_t count, TextBoxFilterFunction filter) {
   if (!strings) return EFI_UNSUPPORTED;
   if (!items || count == 0) return EFI_INVALID_PARAMETER;
   const ScopedTpl level(TPL_APPLICATION);

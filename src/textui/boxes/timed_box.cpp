@@ -6,7 +6,7 @@ constexpr uint64_t kRetryPeriod = 100 * kTimerMillisecond;
 
 }  // namespace
 
-EFI_STATUS TimedBox::Open(const MessageDescriptor& message, uint32_t seconds, Screen afterwards) {
+[[nodiscard]] EFI_STATUS TimedBox::Open(const MessageDescriptor& message, uint32_t seconds, Screen afterwards) {
   Close();
   auto box = MakeObject<MessageBox>();
   if (!box) return EFI_OUT_OF_RESOURCES;

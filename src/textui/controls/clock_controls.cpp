@@ -59,7 +59,7 @@ void SetField(ClockControl& control, uint8_t field, uint16_t value) {
   }
 }
 
-EFI_STATUS ClockControlInitialize(ClockControl& control, const ControlRecord& record) {
+[[nodiscard]] EFI_STATUS ClockControlInitialize(ClockControl& control, const ControlRecord& record) {
   if (const EFI_STATUS status = SetupControl::Class.Initialize(control, record); EFI_ERROR(status)) return status;
   const ColorScheme colours = GetColourScheme();
   control.foreground = colours.accentForeground;
@@ -79,7 +79,7 @@ uint8_t FieldAttribute(const ClockControl& control, uint8_t field, uint8_t foreg
   return control.valueForeground | control.background;
 }
 
-EFI_STATUS ClockControlDraw(ClockControl& control) {
+[[nodiscard]] EFI_STATUS ClockControlDraw(ClockControl& control) {
   const auto foreground = ShownForeground(control, control.foreground);
   if (!foreground) return EFI_UNSUPPORTED;
   if (!control.editing)
@@ -113,7 +113,7 @@ EFI_STATUS ClockControlDraw(ClockControl& control) {
 }
 
 // A date that storage refuses, such as 30 February, is moved to one that it takes.
-EFI_STATUS WriteAdjusted(ClockControl& control, ActionCode code) {
+[[nodiscard]] EFI_STATUS WriteAdjusted(ClockControl& control, ActionCode code) {
   if (!EFI_ERROR(WriteDateTimeValue(control.record, control.value)) || !IsDate(control)) return EFI_SUCCESS;
   if (code == ACTION_MINUS) {
     while (control.value.Day >= 29) {
@@ -179,7 +179,7 @@ void TypeDigit(ClockControl& control, CHAR16 digit) {
   KeepLastDigits(buffer.digits, DigitCount(control));
 }
 
-EFI_STATUS EditClock(ClockControl& control, InputAction& action, bool commitsDigits) {
+[[nodiscard]] EFI_STATUS EditClock(ClockControl& control, InputAction& action, bool commitsDigits) {
   if (!AcceptsInput(control)) return EFI_UNSUPPORTED;
   // A clock has moved on since the control was drawn.
   if (!control.editing)
@@ -213,12 +213,12 @@ EFI_STATUS EditClock(ClockControl& control, InputAction& action, bool commitsDig
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ClockControlHandleInput(ClockControl& control, InputAction& action) {
+[[nodiscard]] EFI_STATUS ClockControlHandleInput(ClockControl& control, InputAction& action) {
   if (action.kind == InputKind::Tick) return control.editing ? EFI_UNSUPPORTED : CountRefreshDown(control);
   return EditClock(control, action, true);
 }
 
-EFI_STATUS ClockControlSetFocus(ClockControl& control, uint8_t focus) {
+[[nodiscard]] EFI_STATUS ClockControlSetFocus(ClockControl& control, uint8_t focus) {
   if (focus && EvaluateControlCondition(control.record) != ConditionCode::None) return EFI_UNSUPPORTED;
   if (focus != control.focus) {
     control.field = 0;
@@ -230,7 +230,7 @@ EFI_STATUS ClockControlSetFocus(ClockControl& control, uint8_t focus) {
 
 void ForgetDigits(ClockControl& control) { EndPending(control); }
 
-EFI_STATUS RefreshTick(ClockControl& control, InputAction& action, bool commitsDigits) {
+[[nodiscard]] EFI_STATUS RefreshTick(ClockControl& control, InputAction& action, bool commitsDigits) {
   if (action.kind != InputKind::Tick)
     return control.focus ? EditClock(control, action, commitsDigits) : EFI_UNSUPPORTED;
   if (control.editing || control.record.RefreshInterval() == 0) return EFI_UNSUPPORTED;
@@ -239,11 +239,11 @@ EFI_STATUS RefreshTick(ClockControl& control, InputAction& action, bool commitsD
 
 }  // namespace
 
-EFI_STATUS TimeControlRefreshTick(TimeControl& control, InputAction& action) {
+[[nodiscard]] EFI_STATUS TimeControlRefreshTick(TimeControl& control, InputAction& action) {
   return RefreshTick(control, action, true);
 }
 
-EFI_STATUS DateControlRefreshTick(DateControl& control, InputAction& action) {
+[[nodiscard]] EFI_STATUS DateControlRefreshTick(DateControl& control, InputAction& action) {
   return RefreshTick(control, action, false);
 }
 

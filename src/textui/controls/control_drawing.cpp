@@ -72,7 +72,7 @@ void DrawLabelPrompt(const SetupControl& control, uint8_t shownForeground) {
                  (shownForeground == EFI_DARKGRAY ? EFI_DARKGRAY : foreground) | control.background);
 }
 
-EFI_STATUS DrawResult(const ControlBase& control) {
+[[nodiscard]] EFI_STATUS DrawResult(const ControlBase& control) {
   MarkControlDirty(control);
   return EvaluateControlCondition(control.record) == ConditionCode::GrayedOut ? EFI_STATUS{3} : EFI_SUCCESS;
 }
@@ -90,7 +90,7 @@ uint64_t ReadQuestionValue(const ControlBase& control, UINTN width) {
   return value;
 }
 
-EFI_STATUS OneLineHigh(ControlBase&, const FrameExtent*, uint16_t& lines) {
+[[nodiscard]] EFI_STATUS OneLineHigh(ControlBase&, const FrameExtent*, uint16_t& lines) {
   lines = 1;
   return EFI_SUCCESS;
 }
@@ -116,13 +116,13 @@ bool RefreshIsDue(SetupControl& control) {
 
 }  // namespace
 
-EFI_STATUS CountRefreshDown(SetupControl& control) {
+[[nodiscard]] EFI_STATUS CountRefreshDown(SetupControl& control) {
   if (!RefreshIsDue(control)) return EFI_UNSUPPORTED;
   LogIfFailed(RefreshControlValue(control.record), u"RefreshControlValue");
   return EFI_SUCCESS;
 }
 
-EFI_STATUS RefreshIfDue(SetupControl& control) {
+[[nodiscard]] EFI_STATUS RefreshIfDue(SetupControl& control) {
   return RefreshIsDue(control) ? RefreshControlValue(control.record) : EFI_UNSUPPORTED;
 }
 

@@ -32,7 +32,7 @@ struct BoxAnswer {
   bool accepted = false;
 };
 
-EFI_STATUS OnBoxAnswer(void* context, RootObject&, const CallbackData* data) {
+[[nodiscard]] EFI_STATUS OnBoxAnswer(void* context, RootObject&, const CallbackData* data) {
   *static_cast<BoxAnswer*>(context) = {.answered = true, .accepted = data != nullptr};
   return EFI_SUCCESS;
 }
@@ -93,7 +93,7 @@ void DrawWrappedPrompt(SetupControl& control, const CHAR16* prompt, UINTN prompt
 
 // Strings
 
-EFI_STATUS StringControlInitialize(StringControl& string, const ControlRecord& record) {
+[[nodiscard]] EFI_STATUS StringControlInitialize(StringControl& string, const ControlRecord& record) {
   if (const EFI_STATUS status = SetupControl::Class.Initialize(string, record); EFI_ERROR(status)) return status;
   if (!string.maxLength) string.maxLength = GetQuestionWidth(record.opcode) / sizeof(CHAR16);
   if (!string.value.Resize(string.maxLength + 1) || !string.previous.Resize(string.maxLength + 1)) {
@@ -106,7 +106,7 @@ EFI_STATUS StringControlInitialize(StringControl& string, const ControlRecord& r
   return EFI_SUCCESS;
 }
 
-EFI_STATUS StringControlSetSize(StringControl& string, uint16_t width, uint16_t height) {
+[[nodiscard]] EFI_STATUS StringControlSetSize(StringControl& string, uint16_t width, uint16_t height) {
   IgnoreStatus(ControlBase::Class.SetSize(string, width, height),
                "a text object that cannot lay itself out or draw leaves the screen as it was");
   const int room = static_cast<int>(width) - string.labelColumn - 2;
@@ -114,7 +114,7 @@ EFI_STATUS StringControlSetSize(StringControl& string, uint16_t width, uint16_t 
   return EFI_SUCCESS;
 }
 
-EFI_STATUS StringControlDraw(StringControl& string) {
+[[nodiscard]] EFI_STATUS StringControlDraw(StringControl& string) {
   const auto foreground = ShownForeground(string, string.foreground);
   if (!foreground) return EFI_UNSUPPORTED;
   DrawLabelPrompt(string, *foreground);
@@ -134,7 +134,7 @@ void RestoreString(StringControl& string) {
   std::copy(string.previous.begin(), string.previous.end(), string.value.begin());
 }
 
-EFI_STATUS EnterString(StringControl& string) {
+[[nodiscard]] EFI_STATUS EnterString(StringControl& string) {
   const ControlRecord record = string.record;
   string.editing = true;
   EFI_STATUS status = EFI_SUCCESS;
@@ -165,13 +165,13 @@ EFI_STATUS EnterString(StringControl& string) {
   return EFI_ABORTED;
 }
 
-EFI_STATUS StringControlHandleInput(StringControl& string, InputAction& action) {
+[[nodiscard]] EFI_STATUS StringControlHandleInput(StringControl& string, InputAction& action) {
   if (action.kind == InputKind::Tick) return CountRefreshDown(string);
   if (!AcceptsInput(string) || !IsActivation(string, action)) return EFI_UNSUPPORTED;
   return EnterString(string);
 }
 
-EFI_STATUS StringControlGetHeight(StringControl& string, const FrameExtent*, uint16_t& lines) {
+[[nodiscard]] EFI_STATUS StringControlGetHeight(StringControl& string, const FrameExtent*, uint16_t& lines) {
   lines = 1;
   if (string.width > string.labelColumn) WrapTextToWidth(string.value.data(), string.width - string.labelColumn, lines);
   lines = std::max<uint16_t>(lines, 1);
@@ -254,7 +254,7 @@ SecretString AskNewPassword(const ControlRecord& record, EFI_STATUS& status) {
   }
 }
 
-EFI_STATUS EnterPassword(PasswordControl& password) {
+[[nodiscard]] EFI_STATUS EnterPassword(PasswordControl& password) {
   const ControlRecord record = password.record;
   EFI_STATUS status = EFI_SUCCESS;
   password.editing = true;
@@ -286,7 +286,7 @@ EFI_STATUS EnterPassword(PasswordControl& password) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS PasswordControlDraw(PasswordControl& password) {
+[[nodiscard]] EFI_STATUS PasswordControlDraw(PasswordControl& password) {
   const auto foreground = ShownForeground(password, password.foreground);
   if (!foreground) return EFI_UNSUPPORTED;
   const auto prompt = LoadPrompt(password);
@@ -296,12 +296,13 @@ EFI_STATUS PasswordControlDraw(PasswordControl& password) {
   return DrawResult(password);
 }
 
-EFI_STATUS PasswordControlHandleInput(PasswordControl& password, InputAction& action) {
+[[nodiscard]] EFI_STATUS PasswordControlHandleInput(PasswordControl& password, InputAction& action) {
   if (!AcceptsInput(password) || !IsActivation(password, action)) return EFI_UNSUPPORTED;
   return EnterPassword(password);
 }
 
-EFI_STATUS PasswordControlGetHeight(PasswordControl& password, const FrameExtent* frame, uint16_t& lines) {
+[[nodiscard]] EFI_STATUS PasswordControlGetHeight(PasswordControl& password, const FrameExtent* frame,
+                                                  uint16_t& lines) {
   const UINTN width = frame ? frame->width - 2 : password.width;
   const auto prompt = LoadPrompt(password);
   lines = 1;

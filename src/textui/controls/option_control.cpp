@@ -61,7 +61,7 @@ void FindCurrentOption(OptionControl& control) {
   WriteOptionValue(control, smallest->value);
 }
 
-EFI_STATUS OptionControlInitialize(OptionControl& control, const ControlRecord& record) {
+[[nodiscard]] EFI_STATUS OptionControlInitialize(OptionControl& control, const ControlRecord& record) {
   if (const EFI_STATUS status = SetupControl::Class.Initialize(control, record); EFI_ERROR(status)) return status;
   QuestionOptions list;
   if (const EFI_STATUS status = GetOptionList(record, list); EFI_ERROR(status)) return status;
@@ -90,7 +90,7 @@ void DrawOption(const OptionControl& control, uint32_t index, UINTN row, UINTN r
                  ValueAttribute(control, foreground));
 }
 
-EFI_STATUS OptionControlDraw(OptionControl& control) {
+[[nodiscard]] EFI_STATUS OptionControlDraw(OptionControl& control) {
   if (control.list) return control.list->Draw();
   const auto foreground = ShownForeground(control, control.valueForeground);
   if (!foreground) return EFI_UNSUPPORTED;
@@ -100,7 +100,7 @@ EFI_STATUS OptionControlDraw(OptionControl& control) {
   return DrawResult(control);
 }
 
-EFI_STATUS OnListAnswer(void* context, RootObject&, const CallbackData* data) {
+[[nodiscard]] EFI_STATUS OnListAnswer(void* context, RootObject&, const CallbackData* data) {
   auto& control = *static_cast<OptionControl*>(context);
   control.listAnswered = true;
   control.listChose = data != nullptr;
@@ -108,7 +108,7 @@ EFI_STATUS OnListAnswer(void* context, RootObject&, const CallbackData* data) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS OpenList(OptionControl& control) {
+[[nodiscard]] EFI_STATUS OpenList(OptionControl& control) {
   auto list = MakeObject<PopupSelectionList>();
   if (!list) return EFI_OUT_OF_RESOURCES;
   if (const EFI_STATUS status = list->Initialize(control.record); EFI_ERROR(status)) return status;
@@ -147,7 +147,7 @@ void MoveOrderEntry(OptionControl& control, int direction) {
   IgnoreStatus(control.Report(control.callbackData), "what the owner made of the report is its own affair");
 }
 
-EFI_STATUS HandleListAnswer(OptionControl& control, InputAction& action) {
+[[nodiscard]] EFI_STATUS HandleListAnswer(OptionControl& control, InputAction& action) {
   IgnoreStatus(control.list->HandleInput(action),
                "a key that the object declines is dropped: nothing else here takes it");
   if (!control.listAnswered) return EFI_SUCCESS;
@@ -162,7 +162,7 @@ EFI_STATUS HandleListAnswer(OptionControl& control, InputAction& action) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS OptionControlHandleInput(OptionControl& control, InputAction& action) {
+[[nodiscard]] EFI_STATUS OptionControlHandleInput(OptionControl& control, InputAction& action) {
   if (action.kind == InputKind::Tick) return control.list ? EFI_UNSUPPORTED : CountRefreshDown(control);
   if (!AcceptsInput(control)) return EFI_UNSUPPORTED;
   if (control.list) return HandleListAnswer(control, action);
@@ -209,7 +209,7 @@ void SortToStoredOrder(OrderedListControl& control) {
   }
 }
 
-EFI_STATUS OrderedListControlInitialize(OrderedListControl& control, const ControlRecord& record) {
+[[nodiscard]] EFI_STATUS OrderedListControlInitialize(OrderedListControl& control, const ControlRecord& record) {
   if (const EFI_STATUS status = OptionControl::Class.Initialize(control, record); EFI_ERROR(status)) return status;
   const auto width = GetOptionValueWidth(record);
   control.entryWidth = width ? width->width : 1;
@@ -220,7 +220,7 @@ EFI_STATUS OrderedListControlInitialize(OrderedListControl& control, const Contr
   return EFI_SUCCESS;
 }
 
-EFI_STATUS OrderedListControlDraw(OrderedListControl& control) {
+[[nodiscard]] EFI_STATUS OrderedListControlDraw(OrderedListControl& control) {
   if (control.list) return control.list->Draw();
   const auto foreground = ShownForeground(control, control.valueForeground);
   if (!foreground) return EFI_UNSUPPORTED;
@@ -252,7 +252,7 @@ void SwapSelected(OrderedListControl& control, int direction) {
 }
 
 // The list shows the entries in the stored order, the first one selected.
-EFI_STATUS OpenOrder(OrderedListControl& control) {
+[[nodiscard]] EFI_STATUS OpenOrder(OrderedListControl& control) {
   control.current = 0;
   if (const EFI_STATUS status = OpenList(control); EFI_ERROR(status)) return status;
   for (size_t index = 0; index < control.options.size() && index < control.list->items.size(); ++index) {
@@ -261,7 +261,7 @@ EFI_STATUS OpenOrder(OrderedListControl& control) {
   return control.list->Draw();
 }
 
-EFI_STATUS OrderedListControlHandleInput(OrderedListControl& control, InputAction& action) {
+[[nodiscard]] EFI_STATUS OrderedListControlHandleInput(OrderedListControl& control, InputAction& action) {
   if (!control.list) {
     if (action.kind == InputKind::Tick) return CountRefreshDown(control);
     if (!AcceptsInput(control) || control.options.empty() || !IsActivation(control, action)) return EFI_UNSUPPORTED;
@@ -286,7 +286,7 @@ EFI_STATUS OrderedListControlHandleInput(OrderedListControl& control, InputActio
   return EFI_SUCCESS;
 }
 
-EFI_STATUS OrderedListControlGetHeight(OrderedListControl& control, const FrameExtent*, uint16_t& lines) {
+[[nodiscard]] EFI_STATUS OrderedListControlGetHeight(OrderedListControl& control, const FrameExtent*, uint16_t& lines) {
   const auto prompt = LoadPrompt(control);
   uint16_t promptLines = 1;
   if (prompt) WrapTextToWidth(prompt.get(), control.labelColumn, promptLines);
@@ -300,7 +300,7 @@ bool IsTopPage(const PageRecord& page) {
   return page.pageId != kRootPage && page.IsPresent() && page.parentPageId == kRootPage;
 }
 
-EFI_STATUS MenuTabStripInitialize(MenuTabStrip& strip, const ControlRecord& record) {
+[[nodiscard]] EFI_STATUS MenuTabStripInitialize(MenuTabStrip& strip, const ControlRecord& record) {
   strip.record = record;
   const ColorScheme colours = GetColourScheme();
   strip.background = colours.popupBackground;
@@ -322,7 +322,7 @@ uint32_t CurrentTab(const MenuTabStrip& strip) {
   return UINT32_MAX;
 }
 
-EFI_STATUS MenuTabStripDraw(MenuTabStrip& strip) {
+[[nodiscard]] EFI_STATUS MenuTabStripDraw(MenuTabStrip& strip) {
   FillTextArea(strip.column, strip.row, strip.width, 1, strip.Attribute());
   const uint32_t current = CurrentTab(strip);
   if (current != UINT32_MAX && current < strip.firstShown) strip.firstShown = current;
@@ -352,7 +352,7 @@ EFI_STATUS MenuTabStripDraw(MenuTabStrip& strip) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS MenuTabStripHandleInput(MenuTabStrip& strip, InputAction& action) {
+[[nodiscard]] EFI_STATUS MenuTabStripHandleInput(MenuTabStrip& strip, InputAction& action) {
   if (!action.IsKey() || strip.topPages.empty()) return EFI_UNSUPPORTED;
   const ActionCode code = action.Code();
   if (code != ACTION_LEFT && code != ACTION_RIGHT) return EFI_UNSUPPORTED;

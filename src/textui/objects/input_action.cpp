@@ -13,7 +13,7 @@ void EFIAPI CountTick(EFI_EVENT, void* context) {
   object.tickCounter = object.tickCounter + 1;
 }
 
-EFI_STATUS ActionObjectCreate(ActionObject*& object) {
+[[nodiscard]] EFI_STATUS ActionObjectCreate(ActionObject*& object) {
   if (!object) object = new ActionObject();
   if (!object) return EFI_OUT_OF_RESOURCES;
   object->methods = &ActionObject::Class;
@@ -21,13 +21,13 @@ EFI_STATUS ActionObjectCreate(ActionObject*& object) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ActionObjectDestroy(ActionObject* object, bool free) {
+[[nodiscard]] EFI_STATUS ActionObjectDestroy(ActionObject* object, bool free) {
   if (object) object->timer.Close();
   if (free) delete object;
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ActionObjectGet(ActionObject& object) {
+[[nodiscard]] EFI_STATUS ActionObjectGet(ActionObject& object) {
   if (object.kind != InputKind::None) return EFI_SUCCESS;
   if (object.tickCounter > 0) {
     object.kind = InputKind::Tick;
@@ -42,7 +42,7 @@ EFI_STATUS ActionObjectGet(ActionObject& object) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ActionObjectClear(ActionObject& object) {
+[[nodiscard]] EFI_STATUS ActionObjectClear(ActionObject& object) {
   static_cast<InputAction&>(object) = {};
   return EFI_SUCCESS;
 }
@@ -79,7 +79,7 @@ ActionScope::~ActionScope() {
   IgnoreStatus(ActionObject::Class.Destroy(action_, true), "released on the way out: nothing is left to undo");
 }
 
-EFI_STATUS ReadKeyWithTimeout(KeyCodeData& key) {
+[[nodiscard]] EFI_STATUS ReadKeyWithTimeout(KeyCodeData& key) {
   KeyCodeProtocol* keyboard = FindKeyCodeProtocol();
   if (!keyboard) return EFI_NOT_READY;
   WaitForKeyOrTimeout(*keyboard);

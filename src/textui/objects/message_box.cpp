@@ -25,7 +25,7 @@ constexpr uint8_t kAttributes[] = {
     EFI_TEXT_ATTR(EFI_WHITE, EFI_LIGHTGRAY), EFI_TEXT_ATTR(EFI_WHITE, EFI_LIGHTGRAY),
 };
 
-EFI_STATUS MessageBoxCreate(RootObject*& object) {
+[[nodiscard]] EFI_STATUS MessageBoxCreate(RootObject*& object) {
   if (const EFI_STATUS status = CreateObject<MessageBox>(object); EFI_ERROR(status)) return status;
   auto& box = static_cast<MessageBox&>(*object);
   box.memo = MakeObject<MemoControl>();
@@ -69,7 +69,7 @@ void TakeScreen(MessageBox& box) {
   }
 }
 
-EFI_STATUS MessageBoxInitialize(MessageBox& box, const ControlRecord& record) {
+[[nodiscard]] EFI_STATUS MessageBoxInitialize(MessageBox& box, const ControlRecord& record) {
   if (const EFI_STATUS status = PopupWindow::Class.Initialize(box, record); EFI_ERROR(status)) return status;
   box.descriptor = *reinterpret_cast<const MessageDescriptor*>(record.opcode);
   box.record.opcode = &box.descriptor.header;
@@ -91,14 +91,14 @@ EFI_STATUS MessageBoxInitialize(MessageBox& box, const ControlRecord& record) {
   return status;
 }
 
-EFI_STATUS MessageBoxSetType(MessageBox& box, uint8_t type) {
+[[nodiscard]] EFI_STATUS MessageBoxSetType(MessageBox& box, uint8_t type) {
   box.type = type;
   while (box.width < kWidestBox && !MessageBoxButtonsFit(box)) ++box.width;
   box.height = LayOutMessage(box);
   return EFI_SUCCESS;
 }
 
-EFI_STATUS MessageBoxDraw(MessageBox& box) {
+[[nodiscard]] EFI_STATUS MessageBoxDraw(MessageBox& box) {
   IgnoreStatus(PopupWindow::Class.Draw(box),
                "a text object that cannot lay itself out or draw leaves the screen as it was");
   IgnoreStatus(box.memo->SetPosition(box.column + 1, box.row + 2),
@@ -126,7 +126,7 @@ size_t LastButton(const MessageBox& box) {
   return box.ButtonKind() == kBoxOk ? 0 : 1;
 }
 
-EFI_STATUS MessageBoxHandleInput(MessageBox& box, InputAction& action) {
+[[nodiscard]] EFI_STATUS MessageBoxHandleInput(MessageBox& box, InputAction& action) {
   if (!action.IsKey()) return EFI_UNSUPPORTED;
   switch (action.Code()) {
     case ACTION_LEFT:
@@ -161,7 +161,7 @@ constinit MessageBox::Methods MessageBox::Class = [] {
   return methods;
 }();
 
-EFI_STATUS MessageBox::Prepare(const MessageDescriptor& message, uint8_t boxType) {
+[[nodiscard]] EFI_STATUS MessageBox::Prepare(const MessageDescriptor& message, uint8_t boxType) {
   const EFI_STATUS status = Initialize(MakeUpRecord(kEngineStrings, message.header));
   return EFI_ERROR(status) ? status : SetType(boxType);
 }
@@ -172,7 +172,7 @@ void MessageBox::SetMessage(EFI_STRING_ID message) {
   height = std::max(height, LayOutMessage(*this));
 }
 
-EFI_STATUS MessageBoxResultCallback(void* context, RootObject&, const CallbackData* data) {
+[[nodiscard]] EFI_STATUS MessageBoxResultCallback(void* context, RootObject&, const CallbackData* data) {
   if (data && data->kind == ObjectCallbackKind::MessageBoxResult) *static_cast<uint8_t*>(context) = data->index;
   return EFI_SUCCESS;
 }

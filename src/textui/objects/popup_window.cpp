@@ -61,7 +61,7 @@ void DrawWithLegend(const PopupWindow& window) {
   MarkRowsDirty(top, top + rows - 1);
 }
 
-EFI_STATUS PopupWindowDraw(PopupWindow& window) {
+[[nodiscard]] EFI_STATUS PopupWindowDraw(PopupWindow& window) {
   window.Centre();
   if (window.legendMode) {
     DrawWithLegend(window);

@@ -17,9 +17,9 @@ namespace {
 
 enum LegendRow : uint32_t { kHelpRow = 4, kPreviousRow = 5, kDefaultsRow = 6, kSaveRow = 7, kEscRow = 8 };
 
-EFI_STATUS OnMainAreaClick(void* context, RootObject&, const CallbackData* data);
-EFI_STATUS OnLegendClick(void* context, RootObject& object, const CallbackData* data);
-EFI_STATUS IgnoreClick(void*, RootObject&, const CallbackData*) { return EFI_SUCCESS; }
+[[nodiscard]] EFI_STATUS OnMainAreaClick(void* context, RootObject&, const CallbackData* data);
+[[nodiscard]] EFI_STATUS OnLegendClick(void* context, RootObject& object, const CallbackData* data);
+[[nodiscard]] EFI_STATUS IgnoreClick(void*, RootObject&, const CallbackData*) { return EFI_SUCCESS; }
 
 constexpr size_t kWideRegions = 0;
 constexpr size_t kNarrowRegions = 3;
@@ -39,7 +39,7 @@ const InputAction* ClickOf(const CallbackData* data) {
   return data ? static_cast<const InputAction*>(data->value) : nullptr;
 }
 
-EFI_STATUS OnMainAreaClick(void* context, RootObject&, const CallbackData* data) {
+[[nodiscard]] EFI_STATUS OnMainAreaClick(void* context, RootObject&, const CallbackData* data) {
   ApplicationObject& application = ApplicationOf(context);
   const InputAction* action = ClickOf(data);
   if (action && action->pointer.kind == TextPointerKind::RightClick) application.exit = DiscardChangesAndExit();
@@ -60,7 +60,7 @@ void LegendEscape(ApplicationObject& application) {
   RecordPageVisit(from, application.currentPage);
 }
 
-EFI_STATUS OnLegendClick(void* context, RootObject& object, const CallbackData* data) {
+[[nodiscard]] EFI_STATUS OnLegendClick(void* context, RootObject& object, const CallbackData* data) {
   ApplicationObject& application = ApplicationOf(context);
   const InputAction* action = ClickOf(data);
   if (!action) return EFI_SUCCESS;
@@ -94,7 +94,7 @@ EFI_STATUS OnLegendClick(void* context, RootObject& object, const CallbackData* 
 
 // Hot keys and clickable regions
 
-EFI_STATUS HotKeyObjectHandleInput(HotKeyObject& hotKey, InputAction& action) {
+[[nodiscard]] EFI_STATUS HotKeyObjectHandleInput(HotKeyObject& hotKey, InputAction& action) {
   if (!action.IsKey()) return EFI_UNSUPPORTED;
   if (action.key.scanCode != hotKey.key.scanCode || action.key.unicodeChar != hotKey.key.unicodeChar ||
       !MatchKeyShiftState(action.key.shiftState, hotKey.key.shiftState)) {
@@ -105,7 +105,7 @@ EFI_STATUS HotKeyObjectHandleInput(HotKeyObject& hotKey, InputAction& action) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS HotClickObjectHandleInput(HotClickObject& region, InputAction& action) {
+[[nodiscard]] EFI_STATUS HotClickObjectHandleInput(HotClickObject& region, InputAction& action) {
   if (action.kind != InputKind::Pointer) return EFI_UNSUPPORTED;
   if (RunningApplication && IsPageModal(RunningApplication->currentPage)) return EFI_UNSUPPORTED;
   const TextPointerEvent& pointer = action.pointer;
@@ -120,7 +120,7 @@ EFI_STATUS HotClickObjectHandleInput(HotClickObject& region, InputAction& action
 }
 
 // The function key table's handlers take no arguments.
-EFI_STATUS RunFunctionKey(void* context, RootObject&, const CallbackData*) {
+[[nodiscard]] EFI_STATUS RunFunctionKey(void* context, RootObject&, const CallbackData*) {
   reinterpret_cast<void (*)()>(context)();
   return EFI_SUCCESS;
 }
@@ -133,7 +133,7 @@ bool IsLockKey(const KeyCodeData& key) {
          std::end(kLockKeyPositions);
 }
 
-EFI_STATUS ApplicationObjectHandleInput(ApplicationObject& application, InputAction& action) {
+[[nodiscard]] EFI_STATUS ApplicationObjectHandleInput(ApplicationObject& application, InputAction& action) {
   const ApplicationInputScope busy;
   for (auto& hotKey : application.hotKeys) {
     if (hotKey && hotKey->HandleInput(action) != EFI_UNSUPPORTED) return EFI_SUCCESS;
@@ -148,7 +148,7 @@ EFI_STATUS ApplicationObjectHandleInput(ApplicationObject& application, InputAct
   return EFI_UNSUPPORTED;
 }
 
-EFI_STATUS ApplicationObjectAddPage(ApplicationObject& application, const PageRecord& record) {
+[[nodiscard]] EFI_STATUS ApplicationObjectAddPage(ApplicationObject& application, const PageRecord& record) {
   if (!application.pages.Append(nullptr)) return EFI_OUT_OF_RESOURCES;
   if (!record.handle) return EFI_SUCCESS;
   auto page = MakeObject<PageObject>();
@@ -173,7 +173,8 @@ void DestroyParts(ApplicationObject& application) {
 
 }  // namespace
 
-EFI_STATUS ApplicationObjectInitialize(ApplicationObject& application, std::span<PageRecord* const> pages) {
+[[nodiscard]] EFI_STATUS ApplicationObjectInitialize(ApplicationObject& application,
+                                                     std::span<PageRecord* const> pages) {
   ActionObject* action = nullptr;
   if (const EFI_STATUS status = ActionObject::Class.Create(action); EFI_ERROR(status)) return status;
   application.action = action;
@@ -206,7 +207,7 @@ EFI_STATUS ApplicationObjectInitialize(ApplicationObject& application, std::span
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ApplicationObject::ShowPage(uint32_t pageIndex) {
+[[nodiscard]] EFI_STATUS ApplicationObject::ShowPage(uint32_t pageIndex) {
   if (pageIndex >= pages.size() || !pages[pageIndex]) return EFI_ABORTED;
   currentPage = pageIndex;
   redraw = true;

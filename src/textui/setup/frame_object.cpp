@@ -25,14 +25,14 @@ constexpr uint16_t kFrameBorder = 2;
 
 // What a frame does with the reports of its controls
 
-EFI_STATUS OnPageChosen(void*, RootObject&, const CallbackData* data) {
+[[nodiscard]] EFI_STATUS OnPageChosen(void*, RootObject&, const CallbackData* data) {
   if (!data || !RunningApplication) return EFI_SUCCESS;
   const EFI_STATUS status = RunningApplication->ShowPage(data->index);
   if (!EFI_ERROR(status)) RunningApplication->navigation = NavigationKind::TabChosen;
   return status;
 }
 
-EFI_STATUS OnOpenPage(void*, RootObject&, const CallbackData* data) {
+[[nodiscard]] EFI_STATUS OnOpenPage(void*, RootObject&, const CallbackData* data) {
   if (!data || !RunningApplication) return EFI_SUCCESS;
   if (data->index == RunningApplication->currentPage) return EFI_SUCCESS;
   const EFI_STATUS status = RunningApplication->ShowPage(data->index);
@@ -40,7 +40,7 @@ EFI_STATUS OnOpenPage(void*, RootObject&, const CallbackData* data) {
   return status;
 }
 
-EFI_STATUS OnValueChanged(void*, RootObject& object, const CallbackData* data) {
+[[nodiscard]] EFI_STATUS OnValueChanged(void*, RootObject& object, const CallbackData* data) {
   if (!data || data->variableIndex >= Variables().size()) return EFI_SUCCESS;
   const auto& control = static_cast<ControlBase&>(object);
   LogIfFailed(SetVariableValue(data->variableIndex, data->offset, data->width, data->value), u"SetVariableValue");
@@ -53,7 +53,7 @@ EFI_STATUS OnValueChanged(void*, RootObject& object, const CallbackData* data) {
 }
 
 // A drive password goes to the drive alone; any other into the cache.
-EFI_STATUS OnPasswordEntered(void*, RootObject& object, const CallbackData* data) {
+[[nodiscard]] EFI_STATUS OnPasswordEntered(void*, RootObject& object, const CallbackData* data) {
   if (!data) return EFI_SUCCESS;
   const auto& control = static_cast<ControlBase&>(object);
   const auto* password = static_cast<const CHAR16*>(data->value);
@@ -76,11 +76,11 @@ EFI_STATUS OnPasswordEntered(void*, RootObject& object, const CallbackData* data
   return status;
 }
 
-EFI_STATUS IgnoreReport(void*, RootObject&, const CallbackData*) { return EFI_SUCCESS; }
+[[nodiscard]] EFI_STATUS IgnoreReport(void*, RootObject&, const CallbackData*) { return EFI_SUCCESS; }
 
 struct ControlTypeMapEntry {
   ControlType type;
-  EFI_STATUS (*create)(RootObject*& object);
+  EFI_NODISCARD EFI_STATUS (*create)(RootObject*& object);
   bool hasCallback;
   RootObject::Callback callback;
   CallbackData data;
@@ -211,7 +211,7 @@ void ScrollToFocus(FrameObject& frame) {
   frame.lastVisible = LastFitting(frame, frame.firstVisible);
 }
 
-EFI_STATUS FrameObjectInitialize(FrameObject& frame, const ControlRecord&) {
+[[nodiscard]] EFI_STATUS FrameObjectInitialize(FrameObject& frame, const ControlRecord&) {
   frame.controls.Clear();
   frame.controlData.Clear();
   frame.focused = UINT32_MAX;
@@ -219,7 +219,7 @@ EFI_STATUS FrameObjectInitialize(FrameObject& frame, const ControlRecord&) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS FrameObjectAddControl(FrameObject& frame, const ControlRecord& record) {
+[[nodiscard]] EFI_STATUS FrameObjectAddControl(FrameObject& frame, const ControlRecord& record) {
   const ControlTypeMapEntry* entry = FindClass(record.type);
   if (!entry) {
     ++frame.skippedCount;
@@ -308,7 +308,7 @@ uint32_t ShownCount(const FrameObject& frame) {
   return count;
 }
 
-EFI_STATUS FrameObjectDraw(FrameObject& frame) {
+[[nodiscard]] EFI_STATUS FrameObjectDraw(FrameObject& frame) {
   if (frame.controls.empty()) return EFI_UNSUPPORTED;
   if (frame.IsEditing()) return frame.Focused()->Draw();
   if (ControlBase* focused = frame.Focused(); focused && !IsShown(*focused)) Unfocus(frame);
@@ -379,7 +379,7 @@ void TurnPage(FrameObject& frame, int direction) {
   }
 }
 
-EFI_STATUS HandleNavigation(FrameObject& frame, ActionCode code) {
+[[nodiscard]] EFI_STATUS HandleNavigation(FrameObject& frame, ActionCode code) {
   if (frame.style.kind != FrameKind::Controls || frame.controls.empty()) return EFI_UNSUPPORTED;
   switch (code) {
     case ACTION_UP:
@@ -400,7 +400,7 @@ EFI_STATUS HandleNavigation(FrameObject& frame, ActionCode code) {
   }
 }
 
-EFI_STATUS FrameObjectHandleInput(FrameObject& frame, InputAction& action) {
+[[nodiscard]] EFI_STATUS FrameObjectHandleInput(FrameObject& frame, InputAction& action) {
   if (action.kind == InputKind::Tick) {
     bool taken = false;
     for (auto& control : frame.controls) taken |= !EFI_ERROR(control->HandleInput(action));

@@ -48,7 +48,7 @@ constexpr LabelOpcode kExitLabels[] = {MakeLabel(kExitEntries[0]), MakeLabel(kEx
 constinit MadeUpOpcode<EFI_IFR_SUBTITLE> gMemoOpcodes[kFrameCount] = {};
 constinit MadeUpOpcode<EFI_IFR_SUBTITLE> gTabOpcode = MakeUpSubtitle(0);
 
-EFI_STATUS FillControlFrame(FrameObject& frame, const PageRecord& page) {
+[[nodiscard]] EFI_STATUS FillControlFrame(FrameObject& frame, const PageRecord& page) {
   if (frame.pageId == kRootPage) {
     for (const LabelOpcode& label : kExitLabels) {
       const ControlRecord record = MakeUpRecord(kEngineStrings, label.header, ControlType::EngineEntry);
@@ -68,7 +68,7 @@ EFI_STATUS FillControlFrame(FrameObject& frame, const PageRecord& page) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS FillMemoFrame(FrameObject& frame) {
+[[nodiscard]] EFI_STATUS FillMemoFrame(FrameObject& frame) {
   const size_t slot = static_cast<size_t>(frame.style.kind);
   gMemoOpcodes[slot] = MakeUpSubtitle(frame.style.kind == FrameKind::BottomLine ? kVersionLine : kNoHelp);
   if (const EFI_STATUS status =
@@ -89,7 +89,7 @@ EFI_STATUS FillMemoFrame(FrameObject& frame) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS FillTabFrame(FrameObject& frame) {
+[[nodiscard]] EFI_STATUS FillTabFrame(FrameObject& frame) {
   const ScopedValue accentBack(DefaultColours.accentBackground, uint8_t{0x70});
   const ScopedValue accentFore(DefaultColours.accentForeground, uint8_t{0x01});
   const ScopedValue popupFore(DefaultColours.popupForeground, uint8_t{0x07});
@@ -103,7 +103,7 @@ EFI_STATUS FillTabFrame(FrameObject& frame) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS FillFrame(FrameObject& frame, const PageRecord& page) {
+[[nodiscard]] EFI_STATUS FillFrame(FrameObject& frame, const PageRecord& page) {
   const uint8_t background = frame.style.background;
   ColorScheme& colours = DefaultColours;
   const ScopedValue b1(colours.background, background), b3(colours.accentBackground, background),
@@ -144,7 +144,7 @@ void SetHelpText(const PageObject& page) {
   }
 }
 
-EFI_STATUS PageObjectDraw(PageObject& page) {
+[[nodiscard]] EFI_STATUS PageObjectDraw(PageObject& page) {
   const bool ownTitle = page.head.handle && page.head.title && page.head.title != kNoString;
   SetMemoText(page, FrameKind::Title, ownTitle ? page.head.handle : kEngineStrings,
               ownTitle ? page.head.title : SetupTitleRecord().title);
@@ -168,7 +168,7 @@ bool HasParent(const PageObject& page) { return page.head.parentPageId != kRootP
 
 }  // namespace
 
-EFI_STATUS LeavePage(PageObject& page, ApplicationObject& application) {
+[[nodiscard]] EFI_STATUS LeavePage(PageObject& page, ApplicationObject& application) {
   const uint32_t from = application.currentPage;
   if (!HasParent(page)) {
     const uint32_t previous = FindHistoryPredecessor(from);
@@ -198,7 +198,7 @@ EFI_STATUS LeavePage(PageObject& page, ApplicationObject& application) {
 
 namespace {
 
-EFI_STATUS OfferInput(PageObject& page, InputAction& action) {
+[[nodiscard]] EFI_STATUS OfferInput(PageObject& page, InputAction& action) {
   for (size_t kind = 0; kind < kFrameCount; ++kind) {
     FrameObject* frame = page.FrameOf(FrameKind(kind));
     if (frame && frame->HandleInput(action) != EFI_UNSUPPORTED) return EFI_SUCCESS;
@@ -215,7 +215,7 @@ EFI_STATUS OfferInput(PageObject& page, InputAction& action) {
   return LeavePage(page, *RunningApplication);
 }
 
-EFI_STATUS PageObjectHandleInput(PageObject& page, InputAction& action) {
+[[nodiscard]] EFI_STATUS PageObjectHandleInput(PageObject& page, InputAction& action) {
   const ApplicationInputScope busy;
   const uint32_t from = RunningApplication ? RunningApplication->currentPage : 0;
   const EFI_STATUS status = OfferInput(page, action);
@@ -234,7 +234,7 @@ void DropFrames(PageObject& page) {
 
 }  // namespace
 
-EFI_STATUS InitializePageObject(PageObject& page, const PageRecord& record) {
+[[nodiscard]] EFI_STATUS InitializePageObject(PageObject& page, const PageRecord& record) {
   page.head = record;
   page.head.controlCount = 0;
   for (size_t index = 0; index < kFrameCount; ++index) {
