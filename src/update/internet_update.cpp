@@ -232,7 +232,7 @@ void HideDialogPanel(ItemKey panel) {
   if (node && node->element) node->element->SetVisible(false);
 }
 
-EFI_STATUS ShowDialogPanel(ItemKey panel, ItemKey focus) {
+[[nodiscard]] EFI_STATUS ShowDialogPanel(ItemKey panel, ItemKey focus) {
   ITEM_NODE* node = Part(panel);
   if (!node || !node->element) return EFI_NOT_FOUND;
   if (gDialog->shownPanel != panel) HideDialogPanel(gDialog->shownPanel);
@@ -447,7 +447,7 @@ void EFIAPI UpdateDownloadProgress(EFI_EVENT, void*) {
   WatchForEscape(pressed);
 }
 
-EFI_STATUS ShowDownloadProgressBox(bool show) {
+[[nodiscard]] EFI_STATUS ShowDownloadProgressBox(bool show) {
   ProgressBox& progress = *gProgress;
   if (show == progress.shown) return EFI_INVALID_PARAMETER;
   const ProgressBoxFunction box = ProgressBoxOfPostManager();
@@ -465,7 +465,7 @@ EFI_STATUS ShowDownloadProgressBox(bool show) {
   return progress.timer.StartTimer(TimerPeriodic, kProgressPeriod, UpdateDownloadProgress);
 }
 
-EFI_STATUS DownloadImage(uint8_t*& image, UINTN& size) {
+[[nodiscard]] EFI_STATUS DownloadImage(uint8_t*& image, UINTN& size) {
   KovaDownloadProtocol& download = *gNetworkProtocols.download;
   RequestDownloadStop(false);
   IgnoreStatus(ShowDownloadProgressBox(true), "the screen shows what it can");

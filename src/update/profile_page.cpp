@@ -186,7 +186,7 @@ void ReportLoad(int64_t result) {
   Tell(STR_PROFILE_LOAD_UNKNOWN);
 }
 
-EFI_STATUS LoadFile(const CHAR16* name) {
+[[nodiscard]] EFI_STATUS LoadFile(const CHAR16* name) {
   const PoolPtr<CHAR16> path = FormatUnicodeAlloc(u"%s%s", gPage->path, name);
   const OpenFile file = path ? OpenFileByPath(*gFileSystems, path.get(), EFI_FILE_MODE_READ) : nullptr;
   if (!file) return EFI_LOAD_ERROR;

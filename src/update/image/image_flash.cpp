@@ -69,8 +69,8 @@ void UninstallCheckers(const ImageCheckerProtocol* keep) {
   }
 }
 
-EFI_STATUS CallChecker(uint32_t(EFIAPI* member)(const void*, ImageCheckerProgress, uint64_t), ImageCheckerInfo* info,
-                       const void* image, ImageCheckerProgress progress) {
+[[nodiscard]] EFI_STATUS CallChecker(uint32_t(EFIAPI* member)(const void*, ImageCheckerProgress, uint64_t),
+                                     ImageCheckerInfo* info, const void* image, ImageCheckerProgress progress) {
   if (!member) return EFI_UNSUPPORTED;
   if (info && info->controlWord) *info->controlWord = kCheckerControlWord;
   return member(image, progress, kCheckerArgument) == 0 ? EFI_SUCCESS : EFI_UNSUPPORTED;
@@ -90,7 +90,7 @@ const RunningFirmwareFacts& RunningFirmware() { return Running().facts; }
 
 const char* RunningFirmwareModel() { return Running().facts.model; }
 
-EFI_STATUS FindFirmwareImageStart(const void* buffer, uint64_t size, uint64_t* start) {
+[[nodiscard]] EFI_STATUS FindFirmwareImageStart(const void* buffer, uint64_t size, uint64_t* start) {
   *start = 0;
   if (size < sizeof(EFI_GUID) || ReadAt<EFI_GUID>(buffer, 0) != kFirmwareCapsule) return EFI_SUCCESS;
   // The checkers get no length, and read the capsule as far as its header says.
@@ -102,13 +102,13 @@ EFI_STATUS FindFirmwareImageStart(const void* buffer, uint64_t size, uint64_t* s
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ValidateFirmwareImage(const void* image, uint64_t size, ImageCheckerProtocol* checker) {
+[[nodiscard]] EFI_STATUS ValidateFirmwareImage(const void* image, uint64_t size, ImageCheckerProtocol* checker) {
   uint64_t start = 0;
   if (!checker || EFI_ERROR(FindFirmwareImageStart(image, size, &start))) return EFI_UNSUPPORTED;
   return CallChecker(checker->Validate, checker->info, image, IgnoreProgress);
 }
 
-EFI_STATUS LoadImageChecker(const void* image, uint64_t size) {
+[[nodiscard]] EFI_STATUS LoadImageChecker(const void* image, uint64_t size) {
   RunningChecker& running = Running();
   uint64_t start = 0;
   EFI_STATUS status = FindFirmwareImageStart(image, size, &start);
@@ -135,7 +135,7 @@ EFI_STATUS LoadImageChecker(const void* image, uint64_t size) {
   return status;
 }
 
-EFI_STATUS CheckNewFirmwareImage(const void* image, uint64_t size) {
+[[nodiscard]] EFI_STATUS CheckNewFirmwareImage(const void* image, uint64_t size) {
   EFI_STATUS status = LoadImageChecker(image, size);
   if (!EFI_ERROR(status) && EFI_ERROR(ValidateFirmwareImage(image, size, LocateProtocol<ImageCheckerProtocol>())))
     status = EFI_SECURITY_VIOLATION;
@@ -167,7 +167,7 @@ void EFIAPI ShowFlashProgress() {
   CApplication::GetInstance().RunOutputPass();
 }
 
-EFI_STATUS FlashFirmwareImage(const void* image, uint64_t size, CHAR16* message) {
+[[nodiscard]] EFI_STATUS FlashFirmwareImage(const void* image, uint64_t size, CHAR16* message) {
   ImageCheckerProtocol* checker = LocateProtocol<ImageCheckerProtocol>();
   uint64_t start = 0;
   if (!checker || !checker->info) {

@@ -28,7 +28,7 @@ uint8_t ClockSeconds() {
 }
 
 // Ends when the exchange has, or when the clock's seconds have changed more than ten times.
-EFI_STATUS WaitForLease(const volatile uint8_t& done) {
+[[nodiscard]] EFI_STATUS WaitForLease(const volatile uint8_t& done) {
   uint8_t lastSecond = ClockSeconds();
   unsigned changes = 0;
   for (unsigned stalls = 0; !done; ++stalls) {
@@ -43,7 +43,8 @@ EFI_STATUS WaitForLease(const volatile uint8_t& done) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS Exchange(EFI_DHCP4_PROTOCOL* dhcp, EFI_DHCP4_MODE_DATA& mode, EFI_EVENT& event, volatile uint8_t& done) {
+[[nodiscard]] EFI_STATUS Exchange(EFI_DHCP4_PROTOCOL* dhcp, EFI_DHCP4_MODE_DATA& mode, EFI_EVENT& event,
+                                  volatile uint8_t& done) {
   RequestListOption option;
   EFI_DHCP4_PACKET_OPTION* options[] = {reinterpret_cast<EFI_DHCP4_PACKET_OPTION*>(&option)};
   EFI_DHCP4_CONFIG_DATA config = mode.ConfigData;
@@ -73,7 +74,7 @@ EFI_STATUS Exchange(EFI_DHCP4_PROTOCOL* dhcp, EFI_DHCP4_MODE_DATA& mode, EFI_EVE
   return status;
 }
 
-EFI_STATUS FillRecord(const EFI_DHCP4_MODE_DATA& mode, NetConfigRecord& record) {
+[[nodiscard]] EFI_STATUS FillRecord(const EFI_DHCP4_MODE_DATA& mode, NetConfigRecord& record) {
   auto* route = static_cast<NetRouteEntry*>(PoolAllocateZero(sizeof(NetRouteEntry)));
   if (!route) return EFI_OUT_OF_RESOURCES;
   route->gateway = mode.RouterAddress;  // subnet and mask stay 0.0.0.0: the default route
@@ -85,7 +86,7 @@ EFI_STATUS FillRecord(const EFI_DHCP4_MODE_DATA& mode, NetConfigRecord& record) 
   return EFI_SUCCESS;
 }
 
-EFI_STATUS RunDhcp(EFI_HANDLE image, EFI_HANDLE child, NetConfigRecord& record) {
+[[nodiscard]] EFI_STATUS RunDhcp(EFI_HANDLE image, EFI_HANDLE child, NetConfigRecord& record) {
   EFI_DHCP4_PROTOCOL* dhcp = nullptr;
   EFI_STATUS status = gBS->OpenProtocol(child, &EFI_DHCP4_PROTOCOL::kGuid, reinterpret_cast<void**>(&dhcp), image,
                                         child, EFI_OPEN_PROTOCOL_BY_DRIVER);
@@ -111,14 +112,14 @@ EFI_STATUS RunDhcp(EFI_HANDLE image, EFI_HANDLE child, NetConfigRecord& record) 
   return status;
 }
 
-EFI_STATUS EFIAPI Cable_DeviceHandle(KovaCableProtocol*, UINTN* count, EFI_HANDLE** handles) {
+[[nodiscard]] EFI_STATUS EFIAPI Cable_DeviceHandle(KovaCableProtocol*, UINTN* count, EFI_HANDLE** handles) {
   const EFI_STATUS status =
       gBS->LocateHandleBuffer(ByProtocol, &EFI_DHCP4_PROTOCOL::kServiceBindingGuid, nullptr, count, handles);
   if (EFI_ERROR(status)) StatusCodeDebugPrint(u"Locate Handle Buffer support Ip4 Config2 = %r\n", status);
   return status;
 }
 
-EFI_STATUS EFIAPI Cable_Init(KovaCableProtocol* self, EFI_HANDLE controller, NetConfigRecord* record) {
+[[nodiscard]] EFI_STATUS EFIAPI Cable_Init(KovaCableProtocol* self, EFI_HANDLE controller, NetConfigRecord* record) {
   if (!self || !controller || !record) {
     StatusCodeDebugPrint(u"Cable_Init invalid parameters!\n");
     return EFI_INVALID_PARAMETER;
@@ -140,7 +141,7 @@ EFI_STATUS EFIAPI Cable_Init(KovaCableProtocol* self, EFI_HANDLE controller, Net
   return status;
 }
 
-EFI_STATUS EFIAPI Cable_Stop(KovaCableProtocol*) { return EFI_SUCCESS; }
+[[nodiscard]] EFI_STATUS EFIAPI Cable_Stop(KovaCableProtocol*) { return EFI_SUCCESS; }
 
 KovaCableProtocol gCableProtocol{
     .DeviceHandle = Cable_DeviceHandle,

@@ -124,7 +124,7 @@ void PPPOE_Send_Frame(void* cookie, ByteView frame) {
   }
 }
 
-EFI_STATUS PPPOE_Set_Mnp_Filter(PppoeContext* context, uint16_t etherType) {
+[[nodiscard]] EFI_STATUS PPPOE_Set_Mnp_Filter(PppoeContext* context, uint16_t etherType) {
   const EFI_MANAGED_NETWORK_CONFIG_DATA config{
       .ProtocolTypeFilter = etherType,
       .EnableUnicastReceive = 1,
@@ -183,7 +183,7 @@ bool WaitFor(PppoeContext* context, unsigned steps, Done done) {
   return done();
 }
 
-EFI_STATUS EFIAPI PPPOE_DeviceHandle(KovaPppoeProtocol*, UINTN* count, EFI_HANDLE** handles) {
+[[nodiscard]] EFI_STATUS EFIAPI PPPOE_DeviceHandle(KovaPppoeProtocol*, UINTN* count, EFI_HANDLE** handles) {
   const EFI_STATUS status =
       gBS->LocateHandleBuffer(ByProtocol, &EFI_MANAGED_NETWORK_PROTOCOL::kServiceBindingGuid, nullptr, count, handles);
   if (EFI_ERROR(status)) StatusCodeDebugPrint(u"Error: Locate Handle Buffer = %r\n", status);
@@ -200,8 +200,8 @@ struct ChildKind {
   const char16_t* openFailed;
 };
 
-EFI_STATUS PPPOE_Open_Child(PppoeContext* context, EFI_HANDLE controller, const ChildKind& kind,
-                            EFI_SERVICE_BINDING_PROTOCOL*& binding, EFI_HANDLE& child, void** protocol) {
+[[nodiscard]] EFI_STATUS PPPOE_Open_Child(PppoeContext* context, EFI_HANDLE controller, const ChildKind& kind,
+                                          EFI_SERVICE_BINDING_PROTOCOL*& binding, EFI_HANDLE& child, void** protocol) {
   EFI_STATUS status = gBS->OpenProtocol(controller, kind.binding, reinterpret_cast<void**>(&binding), context->image,
                                         controller, EFI_OPEN_PROTOCOL_GET_PROTOCOL);
   if (EFI_ERROR(status) || !binding) {
@@ -221,8 +221,8 @@ EFI_STATUS PPPOE_Open_Child(PppoeContext* context, EFI_HANDLE controller, const 
   return EFI_SUCCESS;
 }
 
-EFI_STATUS PPPOE_Environment_Init(KovaPppoeProtocol* self, EFI_HANDLE controller, PppoeContext** out,
-                                  PppoeConfig* config) {
+[[nodiscard]] EFI_STATUS PPPOE_Environment_Init(KovaPppoeProtocol* self, EFI_HANDLE controller, PppoeContext** out,
+                                                PppoeConfig* config) {
   void* memory = PoolAllocateZero(sizeof(PppoeContext));
   if (!memory) {
     StatusCodeDebugPrint(u"EFI OUT OF RESOURCES\n");
@@ -290,7 +290,8 @@ void PPPOE_Release_Partial(PppoeContext* context, EFI_HANDLE controller) {
                "the pool takes back only its own blocks; there is nothing to do about one it refuses");
 }
 
-EFI_STATUS EFIAPI PPPOE_Init(KovaPppoeProtocol* self, EFI_HANDLE controller, PppoeContext** out, PppoeConfig* config) {
+[[nodiscard]] EFI_STATUS EFIAPI PPPOE_Init(KovaPppoeProtocol* self, EFI_HANDLE controller, PppoeContext** out,
+                                           PppoeConfig* config) {
   if (!controller || !out || !config) return EFI_ABORTED;
   *out = nullptr;
   PppoeContext* context = nullptr;
@@ -314,7 +315,7 @@ EFI_STATUS EFIAPI PPPOE_Init(KovaPppoeProtocol* self, EFI_HANDLE controller, Ppp
   return EFI_SUCCESS;
 }
 
-EFI_STATUS EFIAPI PPPOE_Discovery(KovaPppoeProtocol*, PppoeContext* context) {
+[[nodiscard]] EFI_STATUS EFIAPI PPPOE_Discovery(KovaPppoeProtocol*, PppoeContext* context) {
   if (!context || !context->ready) return EFI_INVALID_PARAMETER;
   if (context->receiving) {
     StatusCodeDebugPrint(u"EFI ALREADY STARTED\n");
@@ -349,7 +350,7 @@ EFI_STATUS EFIAPI PPPOE_Discovery(KovaPppoeProtocol*, PppoeContext* context) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS Init_MnpConfig(PppoeContext* context) {
+[[nodiscard]] EFI_STATUS Init_MnpConfig(PppoeContext* context) {
   KovaPppoeData* data = nullptr;
   EFI_STATUS status = gBS->LocateProtocol(&KovaPppoeData::kGuid, nullptr, reinterpret_cast<void**>(&data));
   if (status == EFI_NOT_FOUND) {
@@ -382,8 +383,8 @@ EFI_STATUS Init_MnpConfig(PppoeContext* context) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS EFIAPI PPPOE_Session(KovaPppoeProtocol*, PppoeContext* context, EFI_IPv4_ADDRESS* local,
-                                EFI_IPv4_ADDRESS* dns) {
+[[nodiscard]] EFI_STATUS EFIAPI PPPOE_Session(KovaPppoeProtocol*, PppoeContext* context, EFI_IPv4_ADDRESS* local,
+                                              EFI_IPv4_ADDRESS* dns) {
   if (!context || !context->ready || !local || !dns) return EFI_INVALID_PARAMETER;
   pppoe::SessionResult result;
   std::optional<EFI_STATUS> status;
@@ -402,7 +403,7 @@ EFI_STATUS EFIAPI PPPOE_Session(KovaPppoeProtocol*, PppoeContext* context, EFI_I
   return published;
 }
 
-EFI_STATUS EFIAPI PPPOE_Stop(KovaPppoeProtocol*, PppoeContext* context) {
+[[nodiscard]] EFI_STATUS EFIAPI PPPOE_Stop(KovaPppoeProtocol*, PppoeContext* context) {
   if (!context || !context->ready) return EFI_INVALID_PARAMETER;
   if (KovaPppoeData* data = PublishedSession()) data->valid = 0;
   context->published = false;

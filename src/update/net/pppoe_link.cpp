@@ -146,7 +146,7 @@ PppoeFrame NewDiscoveryFrame(const Mac& destination, const Mac& source, uint8_t 
   return frame;
 }
 
-EFI_STATUS PPPOE_Add_Tag(PppoeFrame& frame, uint16_t type, ByteView value) {
+[[nodiscard]] EFI_STATUS PPPOE_Add_Tag(PppoeFrame& frame, uint16_t type, ByteView value) {
   const size_t length = frame.Length();
   if (length + kTagHeadSize + value.size() > kTagLimit) return EFI_ABORTED;
   uint8_t* at = frame.bytes.data() + kHeaderSize + length;
@@ -1057,7 +1057,7 @@ void PppoeLink::SendPapRequest() {
   Send(kPap, kPapRequest, papId_, ViewBytes(request, size));
 }
 
-EFI_STATUS PppoeLink::FailureStatus() const {
+[[nodiscard]] EFI_STATUS PppoeLink::FailureStatus() const {
   static constexpr const char16_t* kWhy[] = {u"",           u"PPPOE_FAIL\n", u"LCP_FAIL\n",
                                              u"PAP_FAIL\n", u"CHAP_FAIL\n",  u"IPCP_FAIL\n"};
   StatusCodeDebugPrint(kWhy[failure_]);

@@ -5,7 +5,7 @@
 namespace {
 
 template <class Protocol>
-EFI_STATUS OpenByDriver(Protocol*& interface) {
+[[nodiscard]] EFI_STATUS OpenByDriver(Protocol*& interface) {
   return gBS->OpenProtocol(gNetworkProtocols.handle, &Protocol::kGuid, reinterpret_cast<void**>(&interface),
                            gImageHandle, gNetworkProtocols.handle, EFI_OPEN_PROTOCOL_BY_DRIVER);
 }
@@ -22,7 +22,7 @@ void Install(Protocol& instance) {
 
 }  // namespace
 
-EFI_STATUS InstallNetworkProtocols() {
+[[nodiscard]] EFI_STATUS InstallNetworkProtocols() {
   KovaCableProtocol& cable = CableProtocolInstance();
   KovaPppoeProtocol& pppoe = PppoeProtocolInstance();
   KovaDnsProtocol& dns = DnsProtocolInstance();

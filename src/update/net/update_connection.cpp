@@ -262,7 +262,7 @@ void CloseServerConnection() {
     IgnoreStatus(http->HTTP_Disconnect(http, c.http), "released on the way out: nothing is left to undo");
 }
 
-EFI_STATUS ReopenServerConnection() {
+[[nodiscard]] EFI_STATUS ReopenServerConnection() {
   UpdateConnection& c = Connection();
   KovaHttpProtocol* http = gNetworkProtocols.http;
   if (!c.connected || !http || !c.http) return EFI_NOT_READY;

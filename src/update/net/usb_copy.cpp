@@ -23,7 +23,7 @@ bool IsUsbVolume(EFI_HANDLE handle) {
   return matched == std::size(kLeadingNodes);
 }
 
-EFI_STATUS WriteWhole(EFI_HANDLE volume, const CHAR16* name, ByteView data) {
+[[nodiscard]] EFI_STATUS WriteWhole(EFI_HANDLE volume, const CHAR16* name, ByteView data) {
   auto* fileSystem = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(volume);
   EFI_FILE_PROTOCOL* root = nullptr;
   if (!fileSystem || EFI_ERROR(fileSystem->OpenVolume(fileSystem, &root)) || !root) return EFI_NOT_FOUND;
@@ -45,7 +45,7 @@ EFI_STATUS WriteWhole(EFI_HANDLE volume, const CHAR16* name, ByteView data) {
 
 }  // namespace
 
-EFI_STATUS CopyFileToUSB(HttpContext& context, bool unzipped) {
+[[nodiscard]] EFI_STATUS CopyFileToUSB(HttpContext& context, bool unzipped) {
   if (context.usbCopyName[0] == 0) {
     StatusCodeDebugPrint(u"No copy of the download: its name is not a plain capsule name\n");
     return EFI_SUCCESS;

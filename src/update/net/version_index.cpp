@@ -80,7 +80,7 @@ void VersionIndex::Clear() {
   result = {};
 }
 
-EFI_STATUS AnalyzeIdx(std::string_view text, VersionIndex& index) {
+[[nodiscard]] EFI_STATUS AnalyzeIdx(std::string_view text, VersionIndex& index) {
   index.Clear();
   bool found = false;
   size_t from = 0;
