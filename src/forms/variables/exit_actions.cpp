@@ -1,20 +1,19 @@
 #include "forms/variables/exit_actions.h"
 
 #include "base/signal_guids.h"
-#include "engine/boot/cached_orders.h"
-#include "engine/boot/legacy_order.h"
-#include "engine/hooks.h"
+#include "engine/hook_calls.h"
 #include "forms/config/varstore_access.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/questions/callbacks.h"
 #include "forms/questions/conditions.h"
 #include "forms/records/form_tables.h"
 #include "forms/variables/default_sets.h"
+#include "forms/variables/order_handlers.h"
 #include "lib/services.h"
 #include "lib/status_codes.h"
 #include "platform/partners/post_manager.h"
 #include "platform/scope_exit.h"
-#include "textui/message_descriptors.h"
+#include "textui/message_calls.h"
 
 namespace {
 
@@ -29,21 +28,6 @@ constexpr uint32_t kNeverDefaulted[] = {
 
 uint8_t Ask(const MessageDescriptor* question) {
   return question ? ShowMessageBoxFromDescriptor(*question, kBoxYesNo) : kYes;
-}
-
-// The selection survives an action as a number, because the action may move the records and reload the cache.
-std::optional<uint16_t> TakeBootNowSelection() {
-  const BootOptionRecord* selection = std::exchange(BootNowSelection, nullptr);
-  for (const BootOptionRecord& option : *BootOptionList) {
-    if (&option == selection) return option.number;
-  }
-  return std::nullopt;
-}
-
-void RestoreBootNowSelection(std::optional<uint16_t> number) {
-  BootNowSelection = number ? FindBootOption(*number) : nullptr;
-  if (BootNowSelection)
-    LogIfFailed(SetVariableValue(VARIDX_BOOT_NOW, 0, sizeof(*number), &*number), u"SetVariableValue");
 }
 
 // Loading defaults
@@ -65,9 +49,9 @@ void LoadControlDefault(const VarCacheArray& set, const ControlRecord& control) 
   if (std::find(std::begin(kNeverDefaulted), std::end(kNeverDefaulted), index) != std::end(kNeverDefaulted)) return;
 
   switch (index) {
-    case VARIDX_BOOT_ORDER: LoadDefaultOrder(kBootOptions, defaults); break;
-    case VARIDX_DRIVER_ORDER: LoadDefaultOrder(kDriverOptions, defaults); break;
-    case VARIDX_LEGACY_DEV_ORDER: SortLegacyDefaultsByBootOrder(defaults); break;
+    case VARIDX_BOOT_ORDER:
+    case VARIDX_DRIVER_ORDER:
+    case VARIDX_LEGACY_DEV_ORDER: CachedOrders.loadDefaultOrder(index, defaults); break;
     default:
       LogIfFailed(CopyVariableBytes(kWriteBytes, *VariableCache, index, offset, defaults.subspan(offset, width)),
                   u"CopyVariableBytes");
@@ -115,9 +99,9 @@ void AnnouncePendingReset() {
 
 [[nodiscard]] EFI_STATUS SaveByIndex(uint32_t index) {
   switch (index) {
-    case VARIDX_BOOT_ORDER: return SaveOptionOrder(kBootOptions);
-    case VARIDX_DRIVER_ORDER: return SaveOptionOrder(kDriverOptions);
-    case VARIDX_LEGACY_DEV_ORDER: return SaveLegacyDevOrder();
+    case VARIDX_BOOT_ORDER:
+    case VARIDX_DRIVER_ORDER:
+    case VARIDX_LEGACY_DEV_ORDER: return CachedOrders.saveOrder(index);
     default: return SaveVariable(index);
   }
 }
@@ -128,16 +112,15 @@ void AnnouncePendingReset() {
   const uint8_t answer = Ask(confirm ? &GetEngineMessage(EngineMessage::LoadPreviousValues) : nullptr);
   if (answer != kYes) return answer;
 
-  const auto bootNow = TakeBootNowSelection();
-  RestoreRemovedOptions(kBootOptions);
-  RestoreRemovedOptions(kDriverOptions);
+  const auto bootNow = CachedOrders.takeBootNowSelection();
+  CachedOrders.restoreRemovedOptions();
   FreeVariableSnapshot();
   // What cannot be reloaded shows as an empty entry; the answer is still that of the notice below.
   LogIfFailed(LoadVariableCache(), u"Reloading the stored values");
   if (!StoredLanguage->empty())
     LogIfFailed(WriteVariableByIndex(VARIDX_LANGUAGE, *StoredLanguage), u"Writing back the language");
   HookAfterLoadPrevious();
-  RestoreBootNowSelection(bootNow);
+  CachedOrders.restoreBootNowSelection(bootNow);
   ResetOnExit = ResetOnExit && SavedSinceEntry;
   CallAllInteractiveControls(CallbackKind::Retrieve);
   return SignalProtocolEvent(kPreviousValuesLoadedSignal);
@@ -154,14 +137,14 @@ bool DiscardChangesAndExit() {
 void LoadDefaultValues(const VarCacheArray& set, const MessageDescriptor* confirmation) {
   if (Ask(confirmation) != kYes) return;
 
-  const auto bootNow = TakeBootNowSelection();
+  const auto bootNow = CachedOrders.takeBootNowSelection();
   {
     ScopedValue loading(LoadingDefaults, true);
     LoadControlDefaults(set);
     IgnoreStatus(SignalProtocolEvent(kDefaultsLoadedSignal),
                  "a notice to whoever listens: nothing here waits for them");
   }
-  RestoreBootNowSelection(bootNow);
+  CachedOrders.restoreBootNowSelection(bootNow);
   ResetOnExit = true;
   HookAfterLoadDefaults();
 }

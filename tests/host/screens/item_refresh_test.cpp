@@ -6,7 +6,7 @@
 #include "platform/protocol.h"
 #include "string_ids.h"
 #include "tests/host/support/fake_form_driver.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 
 namespace {
 
@@ -88,7 +88,8 @@ TEST_F(ItemRefreshTest, ANewLanguageReachesTheFrameAndLeavesOtherPagesOutOfTheFo
   OpenTab(u"Monitor");
   OpenTab(u"Main");
   const auto* strings = LocateProtocol<EFI_HII_STRING_PROTOCOL>();
-  strings->SetString(strings, EngineHiiHandle, STR_HARDWARE_MONITOR, "de-DE", u"Sensoren", nullptr);
+  EXPECT_EQ(strings->SetString(strings, EngineHiiHandle, STR_HARDWARE_MONITOR, "de-DE", u"Sensoren", nullptr),
+            EFI_SUCCESS);
   OpenRow(u"System Language");
   Press(SCAN_DOWN);
   Press(kEnter);

@@ -9,7 +9,7 @@
 #include "screens/engine_pages/page_lookup.h"
 #include "screens/simple/simple_mode.h"
 #include "tests/host/support/ifr_builder.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 #include "tests/host/uefi/hii.h"
 
 namespace {
@@ -135,8 +135,8 @@ TEST_F(SearchTest, AUserFindsAProtectedSettingOnlyGreyed) {
   EnterSetup();
   RunInLoop([] {
     AccessLevel = Access::User;
-    SetSystemAccess(Access::User);
-    LoadVariableCache();  // the forms read the level from there
+    EXPECT_EQ(SetSystemAccess(Access::User), EFI_SUCCESS);
+    EXPECT_EQ(LoadVariableCache(), EFI_SUCCESS);  // the forms read the level from there
   });
   OpenTab(u"My Favorites");
   ASSERT_NE(FindRow(u"SATA Mode")->record->state, ControlState::Normal) << "as on its own page";

@@ -12,7 +12,7 @@
 #include "platform/efi/hob.h"
 #include "platform/protocol.h"
 #include "tests/host/support/fake_checker.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 #include "tests/host/uefi/drive.h"
 #include "tests/host/uefi/images.h"
 #include "tests/host/uefi/status_codes.h"
@@ -230,7 +230,7 @@ TEST_F(UpdatePage, ARecoveryOrFlashUpdateBootOffersOnlyTheDrivesAndResetsOnLeavi
       handOff[0].Header = {EFI_HOB_TYPE_HANDOFF, sizeof handOff[0]};
       handOff[0].BootMode = mode;
       handOff[1].Header = {EFI_HOB_TYPE_END_OF_HOB_LIST, sizeof(EFI_HOB_GENERIC_HEADER)};
-      gBS->InstallConfigurationTable(&kHobListGuid, handOff);
+      EXPECT_EQ(gBS->InstallConfigurationTable(&kHobListGuid, handOff), EFI_SUCCESS);
       EnterSetup();
       if (mode == BOOT_ON_FLASH_UPDATE) {  // it came without a capsule
         ASSERT_TRUE(Shows(u"Update failed!")) << testing::PrintToString(Texts());

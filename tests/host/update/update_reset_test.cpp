@@ -4,7 +4,7 @@
 #include "platform/build_settings.h"
 #include "platform/partners/console_control.h"
 #include "platform/protocol.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 #include "tests/host/uefi/hardware.h"
 #include "virtual-board/console/console.h"
 
@@ -33,7 +33,7 @@ class UpdateReset : public SetupTest {
     auto* control = LocateProtocol<ConsoleControlProtocol>();
     ConsoleScreenMode mode;
     BOOLEAN locked = false;
-    control->GetMode(control, &mode, nullptr, &locked);
+    EXPECT_EQ(control->GetMode(control, &mode, nullptr, &locked), EFI_SUCCESS);
     return locked;
   }
 

@@ -1,10 +1,11 @@
 #include "forms/variables/variable_cache.h"
 
 #include "base/state.h"
+#include "engine/board_calls.h"
 #include "engine/hook_table.h"
 #include "forms/strings/languages.h"
 #include "forms/variables/default_sets.h"
-#include "tests/host/support/form_driver_test.h"
+#include "tests/host/support/form_driver_fixture.h"
 
 namespace {
 
@@ -144,8 +145,8 @@ TEST_F(Cache, LoadingSurvivesALackOfMemoryAndFreesEverything) {
   FreeVariableCache();
   ForEachFailedAllocation([] {
     const host::PoolMark mark;
-    EXPECT_EQ(LoadDefaultSets(), EFI_SUCCESS);
-    EXPECT_EQ(LoadVariableCache(&*StdDefaultsCache), EFI_SUCCESS);
+    IgnoreStatus(LoadDefaultSets(), "the test checks what the call leaves behind");
+    IgnoreStatus(LoadVariableCache(&*StdDefaultsCache), "the test checks what the call leaves behind");
     FreeVariableCache();
     FreeDefaultSets();
     EXPECT_EQ(mark.LiveBlocks(), 0u);

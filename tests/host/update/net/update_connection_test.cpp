@@ -3,7 +3,7 @@
 
 #include "tests/host/support/fake_network.h"
 #include "tests/host/support/fake_pppoe.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/uefi/status_codes.h"
 #include "update/net/http_client.h"
 
@@ -19,7 +19,7 @@ constexpr EFI_GUID kIp4Config = "3B95AA31-3793-434B-8667-C8070892E05E"_guid;  //
 class UpdateConnectionTest : public FirmwareTest {
  protected:
   UpdateConnectionTest() {
-    InstallNetworkProtocols();
+    EXPECT_EQ(InstallNetworkProtocols(), EFI_SUCCESS);
     *gConnection = {};
     for (host::Network* card : {&first, &second}) {
       card->lease.ClientAddress = {10, 0, 2, 15};

@@ -1,6 +1,7 @@
-#include "tests/host/textui/setup_test.h"
+#include "tests/host/textui/setup_fixture.h"
 
 #include "base/state.h"
+#include "engine/setup_calls.h"
 #include "textui/application.h"
 
 TextSetupTest::TextSetupTest() {
@@ -26,7 +27,7 @@ void TextSetupTest::Start(const Ifr& forms, host::StringTable strings, host::Byt
 }
 
 std::string TextSetupTest::Screen() {
-  Current().Draw();
+  IgnoreStatus(Current().Draw(), "the stand-in has no one to tell");
   FlushTextScreen();
   return console.Text();
 }
