@@ -4,7 +4,7 @@
 
 KeyCodeProtocol* FindKeyCodeProtocol() { return HandleProtocol<KeyCodeProtocol>(gST->ConsoleInHandle); }
 
-EFI_STATUS ReadKeyCode(KeyCodeProtocol& keyboard, KeyCodeData& key) {
+[[nodiscard]] EFI_STATUS ReadKeyCode(KeyCodeProtocol& keyboard, KeyCodeData& key) {
   const EFI_STATUS status = keyboard.ReadKey(&keyboard, &key);
   return !EFI_ERROR(status) && key.IsStateChangeOnly() ? EFI_NOT_READY : status;
 }

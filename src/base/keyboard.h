@@ -13,7 +13,7 @@ inline constexpr uint32_t kEitherLogo = EFI_LEFT_LOGO_PRESSED | EFI_RIGHT_LOGO_P
 KeyCodeProtocol* FindKeyCodeProtocol();
 
 // The oldest waiting key. EFI_NOT_READY when there is none, or when only a modifier or lock key changed.
-EFI_STATUS ReadKeyCode(KeyCodeProtocol& keyboard, KeyCodeData& key);
+[[nodiscard]] EFI_STATUS ReadKeyCode(KeyCodeProtocol& keyboard, KeyCodeData& key);
 
 // Throws away what was typed ahead, reports of modifier and lock keys included, until no key waits.
 void DropWaitingKeys(KeyCodeProtocol& keyboard);

@@ -5,6 +5,7 @@
 
 #include "base/state.h"
 #include "engine/post/post_screen.h"
+#include "lib/status_codes.h"
 #include "platform/efi/console.h"
 #include "platform/efi/device_path.h"
 #include "platform/efi/graphics.h"
@@ -44,7 +45,8 @@ void UseOutputHandleForInput() {
   if (!HandleProtocol<EFI_SIMPLE_TEXT_INPUT_PROTOCOL>(gST->ConsoleOutHandle)) return;
   gST->ConsoleInHandle = gST->ConsoleOutHandle;
   uint32_t crc = gST->Hdr.CRC32 = 0;
-  gBS->CalculateCrc32(gST, gST->Hdr.HeaderSize, &crc);
+  IgnoreStatus(gBS->CalculateCrc32(gST, gST->Hdr.HeaderSize, &crc),
+               "a checksum that cannot be computed stays zero, and only costs a comparison");
   gST->Hdr.CRC32 = crc;
 }
 
@@ -71,18 +73,21 @@ void EFIAPI OnGraphicsOutputInstalled(EFI_EVENT, void*) { LocateGraphicsOutput()
 
 }  // namespace
 
-EFI_STATUS RegisterConsoleNotifications() {
+[[nodiscard]] EFI_STATUS RegisterConsoleNotifications() {
   std::array<Event, kConsoleRecords.size() + 1> events;
   for (size_t index = 0; index < kConsoleRecords.size(); ++index) {
     const ConsoleNotifyRecord& record = kConsoleRecords[index];
-    events[index].WatchProtocol(record.protocol, OnConsoleProtocolInstalled, const_cast<ConsoleNotifyRecord*>(&record));
+    LogIfFailed(events[index].WatchProtocol(record.protocol, OnConsoleProtocolInstalled,
+                                            const_cast<ConsoleNotifyRecord*>(&record)),
+                u"WatchProtocol");
   }
   const EFI_STATUS status = events.back().WatchProtocol(EFI_GRAPHICS_OUTPUT_PROTOCOL::kGuid, OnGraphicsOutputInstalled);
   if (EFI_ERROR(status)) return status;
 
   // Only now that start-up can no longer fail may the POST screen begin: it leaves timers running.
   for (Event& event : events) {
-    if (event) gBS->SignalEvent(event.release());
+    if (event)
+      IgnoreStatus(gBS->SignalEvent(event.release()), "a notice to whoever listens: nothing here waits for them");
   }
   return EFI_SUCCESS;
 }

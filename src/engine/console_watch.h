@@ -13,4 +13,4 @@ inline constexpr uint32_t kPointerSeen = 0x10;
 inline constinit uint32_t ConsoleReadyBits = 0;
 
 // Consoles that exist already are handled before this returns. A failure leaves no notification behind.
-EFI_STATUS RegisterConsoleNotifications();
+[[nodiscard]] EFI_STATUS RegisterConsoleNotifications();

@@ -8,6 +8,7 @@
 #include "engine/post/post_messages.h"
 #include "forms/records/form_tables.h"
 #include "forms/variables/exit_actions.h"
+#include "lib/status_codes.h"
 #include "lib/variables.h"
 
 constinit ColorScheme DefaultColours{
@@ -83,7 +84,7 @@ constexpr uint32_t kBootPopupCalledMark = 0x55AA55AA;
 
 }  // namespace
 
-EFI_STATUS InitBootFlowState() {
+[[nodiscard]] EFI_STATUS InitBootFlowState() {
   BootFlowValue = BootFlow::Normal;
   PostMessages = {};
   return CheckBootToSetupRequest();
@@ -123,6 +124,8 @@ void ApplyBootFlowToControls() {
 }
 
 void BootPopupCalled() {
-  WriteVariable(u"BbsPopupCalled", kBootPopupCalledGuid, kVolatileBootVariable, BytesOf(kBootPopupCalledMark));
+  LogIfFailed(
+      WriteVariable(u"BbsPopupCalled", kBootPopupCalledGuid, kVolatileBootVariable, BytesOf(kBootPopupCalledMark)),
+      u"Writing \"BbsPopupCalled\"");
   BootSelectedMenuEntry();
 }

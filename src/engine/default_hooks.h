@@ -4,7 +4,7 @@
 #include "engine/hook_table.h"
 
 // Forgets the boot flow and the POST messages, and takes up an operating system's request for setup.
-EFI_STATUS InitBootFlowState();
+[[nodiscard]] EFI_STATUS InitBootFlowState();
 
 ActionCode DefaultMapKeyAction(KeyCodeData key);
 ActionCode DefaultMapPointerAction(const TextPointerEvent* event);

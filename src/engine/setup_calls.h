@@ -6,7 +6,7 @@
 struct EFI_SYSTEM_TABLE;
 
 // Shows setup until the user leaves it. EFI_NOT_FOUND, with nothing shown, without a display or a pointer.
-EFI_STATUS RunGraphicalSetup(EFI_HANDLE imageHandle, EFI_SYSTEM_TABLE* systemTable);
+[[nodiscard]] EFI_STATUS RunGraphicalSetup(EFI_HANDLE imageHandle, EFI_SYSTEM_TABLE* systemTable);
 
 // Runs the first row of the screens' ExitActionTable that has this code, if there is one.
 void RunExitAction(uint8_t code);

@@ -35,15 +35,18 @@ constinit bool gSetupEntryAnnounced = false;
 void RegisterEngineStrings() {
   const auto* strings = HandleProtocol<EFI_HII_PACKAGE_LIST_PROTOCOL>(gImageHandle);
   const auto* database = LocateProtocol<EFI_HII_DATABASE_PROTOCOL>();
-  if (strings && database) database->NewPackageList(database, strings, nullptr, &EngineHiiHandle);
+  if (strings && database)
+    LogIfFailed(database->NewPackageList(database, strings, nullptr, &EngineHiiHandle), u"NewPackageList");
 }
 
 void UnregisterEngineStrings() {
   const auto* database = LocateProtocol<EFI_HII_DATABASE_PROTOCOL>();
-  if (EngineHiiHandle && database) database->RemovePackageList(database, std::exchange(EngineHiiHandle, nullptr));
+  if (EngineHiiHandle && database)
+    IgnoreStatus(database->RemovePackageList(database, std::exchange(EngineHiiHandle, nullptr)),
+                 "released on the way out: nothing is left to undo");
 }
 
-EFI_STATUS LoadSetupData() {
+[[nodiscard]] EFI_STATUS LoadSetupData() {
   EFI_STATUS status = LocateSetupData(gImageHandle);
   if (!EFI_ERROR(status)) status = IndexSetupData();
   if (EFI_ERROR(status)) return SetupEngineCleanup(status);
@@ -58,21 +61,24 @@ EFI_STATUS LoadSetupData() {
 void InstallEngineProtocols() {
   if (EFI_ERROR(InstallProtocol(EngineProtocolHandle, &PostManager))) return;
   RemoveOtherFormBrowser();
-  InstallProtocol(EngineProtocolHandle, &FormBrowser);
-  InstallProtocol(EngineProtocolHandle, &ScreenChangeNotify);
+  LogIfFailed(InstallProtocol(EngineProtocolHandle, &FormBrowser), u"Installing FormBrowser");
+  LogIfFailed(InstallProtocol(EngineProtocolHandle, &ScreenChangeNotify), u"Installing ScreenChangeNotify");
 }
 
 void UninstallEngineProtocols() {
   UninstallPostServices();
   if (!EngineProtocolHandle) return;
-  UninstallProtocol(EngineProtocolHandle, &ScreenChangeNotify);
-  UninstallProtocol(EngineProtocolHandle, &FormBrowser);
-  UninstallProtocol(std::exchange(EngineProtocolHandle, nullptr), &PostManager);
+  IgnoreStatus(UninstallProtocol(EngineProtocolHandle, &ScreenChangeNotify),
+               "released on the way out: nothing is left to undo");
+  IgnoreStatus(UninstallProtocol(EngineProtocolHandle, &FormBrowser),
+               "released on the way out: nothing is left to undo");
+  IgnoreStatus(UninstallProtocol(std::exchange(EngineProtocolHandle, nullptr), &PostManager),
+               "released on the way out: nothing is left to undo");
 }
 
-EFI_STATUS StartEngine() {
+[[nodiscard]] EFI_STATUS StartEngine() {
   if (const EFI_STATUS status = LocateHiiProtocols(); EFI_ERROR(status)) return status;
-  AllocateTextScreens();
+  LogIfFailed(AllocateTextScreens(), u"AllocateTextScreens");
   if (const EFI_STATUS status = LoadSetupData(); EFI_ERROR(status)) return status;
   MarkTimeline("setup data indexed");
   HandOrdersToCache();
@@ -87,7 +93,7 @@ EFI_STATUS StartEngine() {
 
 }  // namespace
 
-EFI_STATUS SetupEngineEntryPoint(EFI_HANDLE imageHandle, EFI_SYSTEM_TABLE* systemTable) {
+[[nodiscard]] EFI_STATUS SetupEngineEntryPoint(EFI_HANDLE imageHandle, EFI_SYSTEM_TABLE* systemTable) {
   BindServiceTables(imageHandle, gST ? gST : systemTable);
   StartTimeline();
   RegisterEngineStrings();
@@ -103,7 +109,7 @@ EFI_STATUS SetupEngineEntryPoint(EFI_HANDLE imageHandle, EFI_SYSTEM_TABLE* syste
   return status;
 }
 
-EFI_STATUS SetupEngineCleanup(EFI_STATUS status) {
+[[nodiscard]] EFI_STATUS SetupEngineCleanup(EFI_STATUS status) {
   EndTextModeApplication();
   CloseRefreshEvents();
   CallAllInteractiveControls(CallbackKind::FormClose);
@@ -114,7 +120,7 @@ EFI_STATUS SetupEngineCleanup(EFI_STATUS status) {
   return status;
 }
 
-EFI_STATUS RunSetup() {
+[[nodiscard]] EFI_STATUS RunSetup() {
   CloseBootTimerEvent();
   ScopedValue running(InSetup, true);
   PatchSignOnStrings();
@@ -123,11 +129,12 @@ EFI_STATUS RunSetup() {
 
 void NotifySetupEnter() {
   if (std::exchange(gSetupEntryAnnounced, true)) return;
-  SignalProtocolEvent(kSetupEnterSignal);
+  IgnoreStatus(SignalProtocolEvent(kSetupEnterSignal), "a notice to whoever listens: nothing here waits for them");
   HookEnterSetup();
   // A password prompt may have left the display in a text mode.
   const bool graphical = PostState == PostPhase::EnteringSetup || PostState == PostPhase::SetupRunning;
   if (graphical && EngineGraphicsOutput) SelectGuiVideoMode(*EngineGraphicsOutput);
-  SignalProtocolEvent(kSetupEnterSignal);
-  ReportStatusCodeValue(EFI_PROGRESS_CODE, kSetupEnteredCode);
+  IgnoreStatus(SignalProtocolEvent(kSetupEnterSignal), "a notice to whoever listens: nothing here waits for them");
+  IgnoreStatus(ReportStatusCodeValue(EFI_PROGRESS_CODE, kSetupEnteredCode),
+               "a progress or error code is a notice: nothing waits for it");
 }

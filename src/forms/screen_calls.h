@@ -21,7 +21,7 @@ void ShowEnginePage(uint32_t pageIndex);
 void RedrawAfterDriver();
 
 // What a driver's action request asks for. The confirmations only open the dialog.
-EFI_STATUS NavigateBack();
+[[nodiscard]] EFI_STATUS NavigateBack();
 void ConfirmSaveAndExit();
 void ConfirmExitWithoutSaving();
 void ConfirmResetWithoutSaving();

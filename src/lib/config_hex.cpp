@@ -54,14 +54,14 @@ int HexDigitValue(CHAR16 character) {
   return -1;
 }
 
-EFI_STATUS HexToBytesReversed(uint8_t* destination, UINTN* size, const CHAR16* text, UINTN* digits) {
+[[nodiscard]] EFI_STATUS HexToBytesReversed(uint8_t* destination, UINTN* size, const CHAR16* text, UINTN* digits) {
   const size_t count = CountDigits(text, digits);
   if (!PrepareBytes(destination, size, count)) return EFI_BUFFER_TOO_SMALL;
   StoreLittleEndian(destination, text, count);
   return EFI_SUCCESS;
 }
 
-EFI_STATUS HexToNameBytes(uint8_t* destination, UINTN* size, const CHAR16* text, UINTN* digits) {
+[[nodiscard]] EFI_STATUS HexToNameBytes(uint8_t* destination, UINTN* size, const CHAR16* text, UINTN* digits) {
   const size_t count = CountDigits(text, digits);
   if (!PrepareBytes(destination, size, count)) return EFI_BUFFER_TOO_SMALL;
   for (size_t at = 0; at + kDigitsPerCharacter <= count; at += kDigitsPerCharacter) {
@@ -70,7 +70,8 @@ EFI_STATUS HexToNameBytes(uint8_t* destination, UINTN* size, const CHAR16* text,
   return EFI_SUCCESS;
 }
 
-EFI_STATUS BytesToHexReversed(CHAR16* text, UINTN* textLength, const uint8_t* data, UINTN length, UINTN end) {
+[[nodiscard]] EFI_STATUS BytesToHexReversed(CHAR16* text, UINTN* textLength, const uint8_t* data, UINTN length,
+                                            UINTN end) {
   text[end] = 0;
   *textLength = end + 1;
   for (size_t i = 0; i < std::min(length, end / kDigitsPerByte); ++i) {
@@ -79,7 +80,7 @@ EFI_STATUS BytesToHexReversed(CHAR16* text, UINTN* textLength, const uint8_t* da
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ValueToConfigHex(CHAR16** text, UINTN* textSize, const uint8_t* value, UINTN width) {
+[[nodiscard]] EFI_STATUS ValueToConfigHex(CHAR16** text, UINTN* textSize, const uint8_t* value, UINTN width) {
   *text = nullptr;
   const bool isText = width > sizeof(uint64_t);
   const PoolPtr<CHAR16> name = isText ? PoolString((width + 1) / sizeof(CHAR16)) : nullptr;
@@ -94,14 +95,14 @@ EFI_STATUS ValueToConfigHex(CHAR16** text, UINTN* textSize, const uint8_t* value
   return EFI_SUCCESS;
 }
 
-EFI_STATUS NameToConfigHex(CHAR16* text, UINTN* textSize, const CHAR16* name) {
+[[nodiscard]] EFI_STATUS NameToConfigHex(CHAR16* text, UINTN* textSize, const CHAR16* name) {
   const UINTN room = std::exchange(*textSize, NameTextSize(StrLength(name)));
   if (room < *textSize) return EFI_BUFFER_TOO_SMALL;
   PutName(text, name, kLowerDigits);
   return EFI_SUCCESS;
 }
 
-EFI_STATUS BytesToConfigHex(CHAR16* text, const uint8_t* data, UINTN length) {
+[[nodiscard]] EFI_STATUS BytesToConfigHex(CHAR16* text, const uint8_t* data, UINTN length) {
   for (const uint8_t byte : ViewBytes(data, length)) text = PutDigits(text, byte, kDigitsPerByte, kLowerDigits);
   *text = 0;
   return EFI_SUCCESS;

@@ -37,10 +37,11 @@ bool AskUsersOfProtocol(const EFI_GUID& protocol, EFI_HANDLE controller, EFI_HAN
 
 }  // namespace
 
-EFI_STATUS SignalProtocolEvent(const EFI_GUID& guid) {
+[[nodiscard]] EFI_STATUS SignalProtocolEvent(const EFI_GUID& guid) {
   EFI_HANDLE handle = nullptr;
   if (!EFI_ERROR(gBS->InstallProtocolInterface(&handle, &guid, EFI_NATIVE_INTERFACE, nullptr))) {
-    gBS->UninstallProtocolInterface(handle, &guid, nullptr);
+    IgnoreStatus(gBS->UninstallProtocolInterface(handle, &guid, nullptr),
+                 "released on the way out: nothing is left to undo");
   }
   return EFI_SUCCESS;
 }
@@ -61,7 +62,7 @@ EFI_BOOT_MODE CurrentBootMode() {
   return handOff ? handOff->BootMode : BOOT_WITH_FULL_CONFIGURATION;
 }
 
-EFI_STATUS FindNextCapsuleHob(const EFI_HOB_GENERIC_HEADER** hob) {
+[[nodiscard]] EFI_STATUS FindNextCapsuleHob(const EFI_HOB_GENERIC_HEADER** hob) {
   if (!hob || !*hob) return EFI_INVALID_PARAMETER;
   for (const auto* at = *hob; at->HobType != EFI_HOB_TYPE_END_OF_HOB_LIST && at->HobLength >= sizeof *at;) {
     at = reinterpret_cast<const EFI_HOB_GENERIC_HEADER*>(reinterpret_cast<const uint8_t*>(at) + at->HobLength);

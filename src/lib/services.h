@@ -5,7 +5,7 @@
 #include "platform/efi/system.h"
 
 // Installs the GUID on a new handle and removes it at once, so that everyone who watches for it runs.
-EFI_STATUS SignalProtocolEvent(const EFI_GUID& guid);
+[[nodiscard]] EFI_STATUS SignalProtocolEvent(const EFI_GUID& guid);
 
 // A notify function that sets the byte (or bool) that `context` points to.
 EFIAPI void SetFlagNotify(EFI_EVENT event, void* context);
@@ -17,7 +17,7 @@ void* FindConfigurationTable(const EFI_GUID& guid);
 EFI_BOOT_MODE CurrentBootMode();
 
 // Moves `*hob` on to the next capsule block; EFI_NOT_FOUND at the end of the list.
-EFI_STATUS FindNextCapsuleHob(const EFI_HOB_GENERIC_HEADER** hob);
+[[nodiscard]] EFI_STATUS FindNextCapsuleHob(const EFI_HOB_GENERIC_HEADER** hob);
 
 // Asks the driver that manages `controller` for its name, or for that of its `child` (optional).
 // The name belongs to that driver. `childMatched` (optional) tells whether `child` is a child of the controller.

@@ -10,7 +10,8 @@ namespace {
 constexpr size_t kDebugTextSize = 2008;
 constexpr CHAR8 kOverflowNotice[] = "... DEBUG BUFFER OVERFLOW!!!\n";
 
-EFI_STATUS Report(EFI_STATUS_CODE_TYPE type, EFI_STATUS_CODE_VALUE value, const EFI_STATUS_CODE_DATA* data) {
+[[nodiscard]] EFI_STATUS Report(EFI_STATUS_CODE_TYPE type, EFI_STATUS_CODE_VALUE value,
+                                const EFI_STATUS_CODE_DATA* data) {
   static EFI_STATUS_CODE_PROTOCOL* service = nullptr;
   if (!service) service = LocateProtocol<EFI_STATUS_CODE_PROTOCOL>();
   return service ? service->ReportStatusCode(type, value, 0, nullptr, data) : EFI_NOT_FOUND;
@@ -18,7 +19,7 @@ EFI_STATUS Report(EFI_STATUS_CODE_TYPE type, EFI_STATUS_CODE_VALUE value, const 
 
 }  // namespace
 
-EFI_STATUS ReportStatusCodeValue(EFI_STATUS_CODE_TYPE type, EFI_STATUS_CODE_VALUE value) {
+[[nodiscard]] EFI_STATUS ReportStatusCodeValue(EFI_STATUS_CODE_TYPE type, EFI_STATUS_CODE_VALUE value) {
   return Report(type, value, nullptr);
 }
 
@@ -35,7 +36,7 @@ void StatusCodeDebugPrintVa(const CHAR16* format, FormatArguments arguments) {
   using Data = EFI_STATUS_CODE_STRING_DATA;
   const Data data{
       {sizeof(Data::DataHeader), sizeof(Data) - sizeof(Data::DataHeader), Data::kGuid}, EfiStringAscii, text};
-  Report(EFI_DEBUG_CODE, 0, &data.DataHeader);
+  IgnoreStatus(Report(EFI_DEBUG_CODE, 0, &data.DataHeader), "what the owner made of the report is its own affair");
 }
 
 void LogIfFailed(EFI_STATUS status, const CHAR16* what) {

@@ -4,7 +4,7 @@
 #include "lib/format.h"
 #include "platform/efi/status_code.h"
 
-EFI_STATUS ReportStatusCodeValue(EFI_STATUS_CODE_TYPE type, EFI_STATUS_CODE_VALUE value);
+[[nodiscard]] EFI_STATUS ReportStatusCodeValue(EFI_STATUS_CODE_TYPE type, EFI_STATUS_CODE_VALUE value);
 
 void StatusCodeDebugPrintVa(const CHAR16* format, FormatArguments arguments);
 

@@ -80,7 +80,8 @@ void WipeBytes(void* data, size_t size) { std::fill_n(static_cast<volatile uint8
 void WipeAndFreeString(CHAR16** slot) {
   if (!*slot) return;
   WipeBytes(*slot, StrLength(*slot) * sizeof(CHAR16));
-  PoolFreeAndNull(slot);
+  IgnoreStatus(PoolFreeAndNull(slot),
+               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
 }
 
 INTN CompareBytes(const void* a, const void* b, UINTN size) {

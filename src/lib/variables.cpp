@@ -9,12 +9,13 @@ VariableData ReadVariableAlloc(const CHAR16* name, const EFI_GUID& guid) {
   return data;
 }
 
-EFI_STATUS ReadVariableRealloc(const CHAR16* name, const EFI_GUID& guid, uint32_t* attributes, UINTN* size,
-                               void** buffer) {
+[[nodiscard]] EFI_STATUS ReadVariableRealloc(const CHAR16* name, const EFI_GUID& guid, uint32_t* attributes,
+                                             UINTN* size, void** buffer) {
   if (!*buffer) *size = 0;
   const EFI_STATUS status = gRT->GetVariable(name, &guid, attributes, size, *buffer);
   if (status != EFI_BUFFER_TOO_SMALL) return status;
-  PoolFree(*buffer);
+  IgnoreStatus(PoolFree(*buffer),
+               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
   *buffer = PoolAllocate(*size);
   return *buffer ? gRT->GetVariable(name, &guid, attributes, size, *buffer) : EFI_OUT_OF_RESOURCES;
 }

@@ -22,8 +22,8 @@ VariableData ReadVariableAlloc(const CHAR16* name, const EFI_GUID& guid);
 
 // Reads into `*buffer` (may be null) of capacity `*size`, and replaces it by a larger one when needed.
 // `*size` then is the data's size. `attributes` is optional.
-EFI_STATUS ReadVariableRealloc(const CHAR16* name, const EFI_GUID& guid, uint32_t* attributes, UINTN* size,
-                               void** buffer);
+[[nodiscard]] EFI_STATUS ReadVariableRealloc(const CHAR16* name, const EFI_GUID& guid, uint32_t* attributes,
+                                             UINTN* size, void** buffer);
 
 // Nothing when the variable is absent or larger than T. A shorter one leaves the rest zero.
 template <class T>
@@ -34,8 +34,11 @@ std::optional<T> ReadVariableAs(const CHAR16* name, const EFI_GUID& guid) {
   return value;
 }
 
-inline EFI_STATUS WriteVariable(const CHAR16* name, const EFI_GUID& guid, uint32_t attributes, ByteView data) {
+[[nodiscard]] inline EFI_STATUS WriteVariable(const CHAR16* name, const EFI_GUID& guid, uint32_t attributes,
+                                              ByteView data) {
   return gRT->SetVariable(name, &guid, attributes, data.size(), data.data());
 }
 
-inline EFI_STATUS DeleteVariable(const CHAR16* name, const EFI_GUID& guid) { return WriteVariable(name, guid, 0, {}); }
+[[nodiscard]] inline EFI_STATUS DeleteVariable(const CHAR16* name, const EFI_GUID& guid) {
+  return WriteVariable(name, guid, 0, {});
+}

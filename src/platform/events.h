@@ -22,14 +22,16 @@ class Event {
   ~Event() { Close(); }
 
   // Without a notify function, the timer is one to Check() or wait for.
-  EFI_STATUS StartTimer(EFI_TIMER_DELAY kind, uint64_t period, EFI_EVENT_NOTIFY notify = nullptr,
-                        void* context = nullptr, EFI_TPL level = TPL_CALLBACK);
+  [[nodiscard]] EFI_STATUS StartTimer(EFI_TIMER_DELAY kind, uint64_t period, EFI_EVENT_NOTIFY notify = nullptr,
+                                      void* context = nullptr, EFI_TPL level = TPL_CALLBACK);
   // `notify` runs at TPL_CALLBACK whenever the protocol is installed.
-  EFI_STATUS WatchProtocol(const EFI_GUID& protocol, EFI_EVENT_NOTIFY notify, void* context = nullptr);
+  [[nodiscard]] EFI_STATUS WatchProtocol(const EFI_GUID& protocol, EFI_EVENT_NOTIFY notify, void* context = nullptr);
   // `notify` runs at TPL_CALLBACK whenever the group is signalled.
-  EFI_STATUS JoinGroup(const EFI_GUID& group, EFI_EVENT_NOTIFY notify, void* context = nullptr);
+  [[nodiscard]] EFI_STATUS JoinGroup(const EFI_GUID& group, EFI_EVENT_NOTIFY notify, void* context = nullptr);
 
-  void Signal() const { gBS->SignalEvent(event_); }
+  void Signal() const {
+    IgnoreStatus(gBS->SignalEvent(event_), "a notice to whoever listens: nothing here waits for them");
+  }
   // Whether it was signalled since the last check.
   bool Check() const { return event_ && gBS->CheckEvent(event_) == EFI_SUCCESS; }
   void Close();
@@ -40,14 +42,14 @@ class Event {
   EFI_EVENT release() { return std::exchange(event_, nullptr); }
 
  private:
-  EFI_STATUS Create(uint32_t type, EFI_TPL level, EFI_EVENT_NOTIFY notify, void* context);
-  EFI_STATUS CloseOnError(EFI_STATUS status);
+  [[nodiscard]] EFI_STATUS Create(uint32_t type, EFI_TPL level, EFI_EVENT_NOTIFY notify, void* context);
+  [[nodiscard]] EFI_STATUS CloseOnError(EFI_STATUS status);
 
   EFI_EVENT event_ = nullptr;
 };
 
 // Runs the notify function of every member of the group.
-EFI_STATUS SignalEventGroup(const EFI_GUID& group);
+[[nodiscard]] EFI_STATUS SignalEventGroup(const EFI_GUID& group);
 
 // Runs the rest of the scope at `level`, which may be above or below the caller's.
 class [[nodiscard]] ScopedTpl {

@@ -2,7 +2,7 @@
 
 #define HASH_NONFATAL_OOM 1
 #define uthash_malloc(size) PoolAllocate(size)
-#define uthash_free(block, size) PoolFree(block)
+#define uthash_free(block, size) IgnoreStatus(PoolFree(block), "uthash frees only what it was given")
 #include <uthash.h>
 
 // The key's bytes follow.
@@ -24,7 +24,7 @@ bool HashIndex::Add(ByteView key, void* value) {
   const void* ownKey = memcpy(entry + 1, key.data(), key.size());
   HASH_ADD_KEYPTR(hh, entries_, ownKey, key.size(), entry);
   if (entry->hh.tbl) return true;
-  PoolFree(entry);
+  IgnoreStatus(PoolFree(entry), "the pool takes back only its own blocks; there is nothing to do about one it refuses");
   return false;
 }
 
@@ -33,6 +33,7 @@ void HashIndex::Clear(void (*destroy)(void* value)) {
   HASH_CLEAR(hh, entries_);
   while (entry) {
     destroy(entry->value);
-    PoolFree(std::exchange(entry, static_cast<Entry*>(entry->hh.next)));
+    IgnoreStatus(PoolFree(std::exchange(entry, static_cast<Entry*>(entry->hh.next))),
+                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
   }
 }

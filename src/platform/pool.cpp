@@ -17,9 +17,11 @@ void* PoolReallocate(void* old, UINTN oldSize, UINTN newSize) {
   void* block = PoolAllocateZero(newSize);
   if (block && old) {
     memcpy(block, old, std::min(oldSize, newSize));
-    PoolFree(old);
+    IgnoreStatus(PoolFree(old), "the pool takes back only its own blocks; there is nothing to do about one it refuses");
   }
   return block;
 }
 
-EFI_STATUS PoolFree(const void* block) { return block ? gBS->FreePool(const_cast<void*>(block)) : EFI_SUCCESS; }
+[[nodiscard]] EFI_STATUS PoolFree(const void* block) {
+  return block ? gBS->FreePool(const_cast<void*>(block)) : EFI_SUCCESS;
+}

@@ -14,10 +14,10 @@
 [[nodiscard]] void* PoolReallocate(void* old, UINTN oldSize, UINTN newSize);
 
 // Null is allowed.
-EFI_STATUS PoolFree(const void* block);
+[[nodiscard]] EFI_STATUS PoolFree(const void* block);
 
 template <class T>
-EFI_STATUS PoolFreeAndNull(T** slot) {
+[[nodiscard]] EFI_STATUS PoolFreeAndNull(T** slot) {
   if (!slot) return EFI_SUCCESS;
   const EFI_STATUS status = PoolFree(*slot);
   *slot = nullptr;
@@ -25,7 +25,10 @@ EFI_STATUS PoolFreeAndNull(T** slot) {
 }
 
 struct PoolDeleter {
-  void operator()(const void* block) const { PoolFree(block); }
+  void operator()(const void* block) const {
+    IgnoreStatus(PoolFree(block),
+                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
+  }
 };
 
 // Owns a block of plain data: ours, or one that a firmware service handed out. It runs no destructor.
@@ -72,5 +75,8 @@ class Out {
 // `new` gives null and runs no constructor. Own such objects with std::unique_ptr.
 struct PoolObject {
   static void* operator new(size_t size) noexcept { return PoolAllocateZero(size); }
-  static void operator delete(void* object) { PoolFree(object); }
+  static void operator delete(void* object) {
+    IgnoreStatus(PoolFree(object),
+                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
+  }
 };

@@ -21,19 +21,19 @@ Protocol* HandleProtocol(EFI_HANDLE handle) {
 
 // A null `handle` is replaced by a new one.
 template <class Protocol>
-EFI_STATUS InstallProtocol(EFI_HANDLE& handle, Protocol* interface) {
+[[nodiscard]] EFI_STATUS InstallProtocol(EFI_HANDLE& handle, Protocol* interface) {
   return gBS->InstallProtocolInterface(&handle, &Protocol::kGuid, EFI_NATIVE_INTERFACE, interface);
 }
 
 // On a new handle that nobody needs to remember.
 template <class Protocol>
-EFI_STATUS InstallProtocol(Protocol* interface) {
+[[nodiscard]] EFI_STATUS InstallProtocol(Protocol* interface) {
   EFI_HANDLE handle = nullptr;
   return InstallProtocol(handle, interface);
 }
 
 template <class Protocol>
-EFI_STATUS UninstallProtocol(EFI_HANDLE handle, Protocol* interface) {
+[[nodiscard]] EFI_STATUS UninstallProtocol(EFI_HANDLE handle, Protocol* interface) {
   return gBS->UninstallProtocolInterface(handle, &Protocol::kGuid, interface);
 }
 
@@ -45,7 +45,7 @@ class HandleList {
     if (EFI_ERROR(status_)) count_ = 0;
   }
 
-  EFI_STATUS Status() const { return status_; }
+  [[nodiscard]] EFI_STATUS Status() const { return status_; }
   size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   const EFI_HANDLE* begin() const { return handles_.get(); }

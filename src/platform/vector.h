@@ -24,7 +24,8 @@ class Vector {
   }
   ~Vector() {
     std::destroy(begin(), end());
-    PoolFree(items_);
+    IgnoreStatus(PoolFree(items_),
+                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
   }
 
   size_t size() const { return size_; }
@@ -52,7 +53,8 @@ class Vector {
     if (!items) return false;
     std::uninitialized_move(begin(), end(), items);
     std::destroy(begin(), end());
-    PoolFree(std::exchange(items_, items));
+    IgnoreStatus(PoolFree(std::exchange(items_, items)),
+                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
     capacity_ = capacity;
     return true;
   }

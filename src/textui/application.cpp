@@ -10,7 +10,7 @@ constexpr uint16_t kWideLabelColumn = 37;
 }  // namespace
 
 void InitTextModeLayout() {
-  SetTextModeForScreen();
+  IgnoreStatus(SetTextModeForScreen(), "the console shows what it can");
   ControlLayout = {.leftMargin = 2,
                    .labelColumn = TextColumns == kMaxTextColumns ? kWideLabelColumn : kNarrowLabelColumn,
                    .valueGap = 2};

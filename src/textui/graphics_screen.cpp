@@ -19,5 +19,7 @@ void ClearGopScreen() {
   if (!display) return;
   EFI_GRAPHICS_OUTPUT_BLT_PIXEL black{};
   const auto& mode = *display->Mode->Info;
-  display->Blt(display, &black, EfiBltVideoFill, 0, 0, 0, 0, mode.HorizontalResolution, mode.VerticalResolution, 0);
+  IgnoreStatus(
+      display->Blt(display, &black, EfiBltVideoFill, 0, 0, 0, 0, mode.HorizontalResolution, mode.VerticalResolution, 0),
+      "the screen shows what it can");
 }

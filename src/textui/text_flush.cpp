@@ -65,7 +65,7 @@ class ConsoleWriter {
   void WriteChanges(UINTN row) {
     const Cells cells = WritableCellsOf(row);
     if (SameAttributes(cells) && SameCharacters(cells)) return;
-    console_->EnableCursor(console_, false);
+    IgnoreStatus(console_->EnableCursor(console_, false), "the console shows what it can");
     StartRow(cells);
     for (UINTN cell = cells.begin; cell < cells.end;) cell = WriteRun(RunFrom(cell, cells.end));
   }
@@ -97,7 +97,8 @@ class ConsoleWriter {
   UINTN Write(Cells part) {
     SetAttribute(ActiveScreen->attributes[part.begin]);
     if (cursor_ != part.begin) {
-      console_->SetCursorPosition(console_, part.begin % TextColumns, part.begin / TextColumns);
+      IgnoreStatus(console_->SetCursorPosition(console_, part.begin % TextColumns, part.begin / TextColumns),
+                   "the console shows what it can");
     }
     CHAR16* out = line_;
     UINTN cell = part.begin;
@@ -107,13 +108,14 @@ class ConsoleWriter {
       cell = next;
     }
     *out = 0;
-    console_->OutputString(console_, line_);
+    IgnoreStatus(console_->OutputString(console_, line_), "the console shows what it can");
     cursor_ = cell;
     return cell;
   }
 
   void SetAttribute(uint8_t attribute) {
-    if (attribute_ != attribute) console_->SetAttribute(console_, attribute);
+    if (attribute_ != attribute)
+      IgnoreStatus(console_->SetAttribute(console_, attribute), "the console shows what it can");
     attribute_ = attribute;
   }
 

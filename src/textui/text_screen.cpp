@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "lib/status_codes.h"
 #include "platform/efi/console.h"
 
 constinit ScreenBuffer* ActiveScreen = nullptr;
@@ -47,7 +48,7 @@ void MarkRowsDirty(UINTN first, UINTN last) {
 
 void MarkAllRowsDirty() { MarkRowsDirty(0, TextRows - 1); }
 
-EFI_STATUS AllocateTextScreens() {
+[[nodiscard]] EFI_STATUS AllocateTextScreens() {
   FreeTextScreens();
   ShadowScreen = new ScreenBuffer();
   ActiveScreen = new ScreenBuffer();
@@ -73,9 +74,9 @@ void ResetTextScreen() {
 void ClearConsole() {
   auto* console = gST->ConOut;
   if (!console) return;
-  console->EnableCursor(console, false);
-  console->SetAttribute(console, kDefaultTextAttribute);
-  console->ClearScreen(console);
+  IgnoreStatus(console->EnableCursor(console, false), "the console shows what it can");
+  IgnoreStatus(console->SetAttribute(console, kDefaultTextAttribute), "the console shows what it can");
+  IgnoreStatus(console->ClearScreen(console), "the console shows what it can");
   BlankShadowScreen();
 }
 
@@ -84,8 +85,8 @@ void ResetConsole() {
   if (!console) return;
   // Most consoles fall back to mode 0, where the text screen would no longer fit.
   const int32_t mode = console->Mode->Mode;
-  console->Reset(console, false);
-  if (console->Mode->Mode != mode) console->SetMode(console, mode);
+  IgnoreStatus(console->Reset(console, false), "at worst a key pressed before stays to be read");
+  if (console->Mode->Mode != mode) LogIfFailed(console->SetMode(console, mode), u"SetMode");
   ClearConsole();
 }
 
@@ -131,10 +132,10 @@ void SetTextSize(TextSize size) {
   TextRows = std::clamp<UINTN>(size.rows, 1, kMaxTextRows);
 }
 
-EFI_STATUS SetTextModeForScreen() {
+[[nodiscard]] EFI_STATUS SetTextModeForScreen() {
   auto* console = gST->ConOut;
   if (!console) return EFI_NOT_READY;
-  console->Reset(console, false);
+  IgnoreStatus(console->Reset(console, false), "at worst a key pressed before stays to be read");
   ForgetShadowScreen();
   const auto mode = FindConsoleMode({TextColumns, TextRows});
   if (mode && !EFI_ERROR(console->SetMode(console, *mode))) return EFI_SUCCESS;

@@ -55,7 +55,7 @@ void MarkRowsDirty(UINTN first, UINTN last);
 void MarkAllRowsDirty();
 
 // Replaces both buffers with blank ones.
-EFI_STATUS AllocateTextScreens();
+[[nodiscard]] EFI_STATUS AllocateTextScreens();
 void FreeTextScreens();
 // Blanks ActiveScreen.
 void ResetTextScreen();
@@ -91,4 +91,4 @@ std::optional<TextSize> QueryConsoleSize();
 bool ConsoleHasMode(TextSize size);
 void SetTextSize(TextSize size);
 // Puts the console into the mode of TextColumns x TextRows. When it has none, both fall back to 80 x 24 in mode 0.
-EFI_STATUS SetTextModeForScreen();
+[[nodiscard]] EFI_STATUS SetTextModeForScreen();

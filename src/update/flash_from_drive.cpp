@@ -54,7 +54,10 @@ bool AskYesNo(EFI_STRING_ID title, EFI_STRING_ID message) {
 
 void Tell(EFI_STRING_ID message) { RunConfirmDialog({.title = STR_VXFLASH_NAME, .message = message}, kBoxOk); }
 
-void TellText(const CHAR16* message) { ShowMessageTitleIdText(STR_VXFLASH_NAME, message, kBoxOk); }
+void TellText(const CHAR16* message) {
+  IgnoreStatus(ShowMessageTitleIdText(STR_VXFLASH_NAME, message, kBoxOk),
+               "a message that cannot be shown leaves nothing to decide");
+}
 
 // Painted without reading input: nothing typed now may steer what follows.
 void PaintPage() {
@@ -137,7 +140,8 @@ void FlashCheckedImage(const uint8_t* image, uint64_t size, void (*beforeReset)(
   }
   RestoreRunningImageChecker();
   uint8_t answer = 0;
-  ShowMessageTexts(kFlashFailed, message, kBoxOk, &answer);
+  IgnoreStatus(ShowMessageTexts(kFlashFailed, message, kBoxOk, &answer),
+               "a message that cannot be shown leaves nothing to decide");
 }
 
 void ShowNewImageInfo() {
@@ -156,7 +160,7 @@ void ShowNewImageInfo() {
 }
 
 void OnFolderListSelect(ITEM_RECORD&, void* data) {
-  if (gFileSystems->volumeCount == 0) InitFileSystemList();
+  if (gFileSystems->volumeCount == 0) LogIfFailed(InitFileSystemList(), u"InitFileSystemList");
   const int32_t index = *static_cast<const int32_t*>(data);
   const std::optional<DirectoryListing> listing =
       ReadDirectoryEntries(*gFileSystems, VxFlashPath(), kImageFilterLower, kImageFilter);

@@ -231,7 +231,7 @@ void HideDialogPanel(ItemKey panel) {
   if (node && node->element) node->element->SetVisible(false);
 }
 
-EFI_STATUS ShowDialogPanel(ItemKey panel, ItemKey focus) {
+[[nodiscard]] EFI_STATUS ShowDialogPanel(ItemKey panel, ItemKey focus) {
   ITEM_NODE* node = Part(panel);
   if (!node || !node->element) return EFI_NOT_FOUND;
   if (gDialog->shownPanel != panel) HideDialogPanel(gDialog->shownPanel);
@@ -261,7 +261,7 @@ void ShowNetworkDialog(ItemKey panel, ItemKey focus) {
     if (each != panel) HideDialogPanel(each);
   }
   gDialog->shownPanel = kTypePanel;
-  ShowDialogPanel(panel, focus);
+  IgnoreStatus(ShowDialogPanel(panel, focus), "the screen shows what it can");
 }
 
 // The page's internet button tells whether the connection is up. It is rebuilt for that, which the dialog's focus
@@ -348,7 +348,7 @@ void CheckLatestFirmware() {
 }
 
 void ConnectAndCheck(ConnectResult (*connect)(const char* host)) {
-  InstallNetworkProtocols();
+  LogIfFailed(InstallNetworkProtocols(), u"InstallNetworkProtocols");
   const ConnectResult result = connect(UpdateHost());
   if (!EFI_ERROR(result.status)) return CheckLatestFirmware();
   if (result.failure) ShowNetworkFailure(*result.failure);
@@ -361,8 +361,12 @@ void ActOn(ConnectionType type) {
   gConnection->type = type;
   switch (type) {
     case ConnectionType::Dhcp: return ConnectAndCheck(ConnectToUpdateServer);
-    case ConnectionType::Pppoe: ShowDialogPanel(kPppoePanel, kAccountField); return;
-    case ConnectionType::FixedIp: ShowDialogPanel(kFixedPanel, OctetKey(0)); return;
+    case ConnectionType::Pppoe:
+      IgnoreStatus(ShowDialogPanel(kPppoePanel, kAccountField), "the screen shows what it can");
+      return;
+    case ConnectionType::FixedIp:
+      IgnoreStatus(ShowDialogPanel(kFixedPanel, OctetKey(0)), "the screen shows what it can");
+      return;
     case ConnectionType::None: return;
   }
 }
@@ -388,7 +392,9 @@ void OnAddressDialogOk(ITEM_RECORD&, void*) {
   }
 }
 
-void OnAddressDialogBack(ITEM_RECORD&, void*) { ShowDialogPanel(kTypePanel, kDhcpButton); }
+void OnAddressDialogBack(ITEM_RECORD&, void*) {
+  IgnoreStatus(ShowDialogPanel(kTypePanel, kDhcpButton), "the screen shows what it can");
+}
 void OnNetworkMessageOk(ITEM_RECORD&, void*) { CloseNetworkDialog(); }
 void OnNetworkCancel(ITEM_RECORD&, void*) { CloseNetworkDialog(); }
 
@@ -426,18 +432,21 @@ void EFIAPI UpdateDownloadProgress(EFI_EVENT, void*) {
   const ProgressBoxFunction show = ProgressBoxOfPostManager();
   if (!progress.shown || progress.painting || !download || !show) return;
   UINTN total = 0, received = 0;
-  download->Download_GetProgress(download, &total, &received);
+  IgnoreStatus(download->Download_GetProgress(download, &total, &received),
+               "a failed read leaves the value that was set before it");
   const UINTN percent = total == 0 ? progress.percent : std::min<UINTN>(received * 100 / total, 100);
   BoxHotKey pressed{};
   if (percent != progress.percent) {
     progress.percent = percent;
     const ScopedValue painting(progress.painting, true);
-    show(ProgressBoxAction::Update, kProgressTitle, kProgressMessage, nullptr, percent, &progress.box, &pressed);
+    IgnoreStatus(
+        show(ProgressBoxAction::Update, kProgressTitle, kProgressMessage, nullptr, percent, &progress.box, &pressed),
+        "the screen shows what it can");
   }
   WatchForEscape(pressed);
 }
 
-EFI_STATUS ShowDownloadProgressBox(bool show) {
+[[nodiscard]] EFI_STATUS ShowDownloadProgressBox(bool show) {
   ProgressBox& progress = *gProgress;
   if (show == progress.shown) return EFI_INVALID_PARAMETER;
   const ProgressBoxFunction box = ProgressBoxOfPostManager();
@@ -448,18 +457,19 @@ EFI_STATUS ShowDownloadProgressBox(bool show) {
     progress.shown = false;
     return box(ProgressBoxAction::Close, kProgressTitle, kProgressMessage, nullptr, 0, &progress.box, nullptr);
   }
-  box(ProgressBoxAction::Open, kProgressTitle, kProgressMessage, nullptr, 0, &progress.box, nullptr);
+  IgnoreStatus(box(ProgressBoxAction::Open, kProgressTitle, kProgressMessage, nullptr, 0, &progress.box, nullptr),
+               "the screen shows what it can");
   progress.percent = 0;
   progress.shown = true;
   return progress.timer.StartTimer(TimerPeriodic, kProgressPeriod, UpdateDownloadProgress);
 }
 
-EFI_STATUS DownloadImage(uint8_t*& image, UINTN& size) {
+[[nodiscard]] EFI_STATUS DownloadImage(uint8_t*& image, UINTN& size) {
   KovaDownloadProtocol& download = *gNetworkProtocols.download;
   RequestDownloadStop(false);
-  ShowDownloadProgressBox(true);
+  IgnoreStatus(ShowDownloadProgressBox(true), "the screen shows what it can");
   const EFI_STATUS status = download.Download_File(&download, UpdateHost(), gDialog->downloadPath, 1, 1, &image, &size);
-  ShowDownloadProgressBox(false);
+  IgnoreStatus(ShowDownloadProgressBox(false), "the screen shows what it can");
   RequestDownloadStop(false);
   // Its transfer is done; the next request opens a connection of its own.
   if (!EFI_ERROR(status)) CloseServerConnection();

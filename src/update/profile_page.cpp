@@ -9,6 +9,7 @@
 #include "gui/files/file_systems.h"
 #include "lib/firmware_identity.h"
 #include "lib/format.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "platform/partners/post_manager.h"
 #include "screens/core/item_keys.h"
@@ -156,12 +157,14 @@ void Tell(EFI_STRING_ID message) { RunConfirmDialog({.title = STR_PROFILE_TITLE,
 void TellSaved(const CHAR16* path) {
   CHAR16 message[kSavedMessageLength + 1];
   FormatUnicode(message, u"BIOS settings saved: %s", path);
-  ShowMessageTitleIdText(STR_PROFILE_SAVED, message, kBoxOk);
+  IgnoreStatus(ShowMessageTitleIdText(STR_PROFILE_SAVED, message, kBoxOk),
+               "a message that cannot be shown leaves nothing to decide");
 }
 
 void TellCannotCreate() {
   uint8_t answer = 0;
-  ShowMessageTexts(kPageTitle, kCannotCreate, kBoxOk, &answer);
+  IgnoreStatus(ShowMessageTexts(kPageTitle, kCannotCreate, kBoxOk, &answer),
+               "a message that cannot be shown leaves nothing to decide");
 }
 
 void LeaveProfilePage() {
@@ -177,13 +180,14 @@ void LeaveProfilePage() {
 void ReportLoad(int64_t result) {
   if (result == 0) return Tell(STR_PROFILE_LOADED);
   if (result < 0 && result >= -static_cast<int64_t>(std::size(kLoadFailures))) {
-    ShowMessageTitleIdText(STR_PROFILE_TITLE, kLoadFailures[-result - 1], kBoxOk);
+    IgnoreStatus(ShowMessageTitleIdText(STR_PROFILE_TITLE, kLoadFailures[-result - 1], kBoxOk),
+                 "a message that cannot be shown leaves nothing to decide");
     return;
   }
   Tell(STR_PROFILE_LOAD_UNKNOWN);
 }
 
-EFI_STATUS LoadFile(const CHAR16* name) {
+[[nodiscard]] EFI_STATUS LoadFile(const CHAR16* name) {
   const PoolPtr<CHAR16> path = FormatUnicodeAlloc(u"%s%s", gPage->path, name);
   const OpenFile file = path ? OpenFileByPath(*gFileSystems, path.get(), EFI_FILE_MODE_READ) : nullptr;
   if (!file) return EFI_LOAD_ERROR;
@@ -228,7 +232,8 @@ void OnExit(ITEM_RECORD&, void*) { LeaveProfilePage(); }
 // The name that the user typed, when it is one to save under.
 bool AskForName(EFI_STRING_ID prompt, CHAR16 (&name)[kProfileNameLength + 1]) {
   name[0] = 0;
-  ShowEditBoxDialog(kEngineStrings, STR_PROFILE_TITLE, prompt, name, kProfileNameLength);
+  IgnoreStatus(ShowEditBoxDialog(kEngineStrings, STR_PROFILE_TITLE, prompt, name, kProfileNameLength),
+               "a dialog that fails leaves the text as it was, and that is what is read");
   name[kProfileNameLength] = 0;
   return name[0] != 0;
 }
@@ -246,7 +251,7 @@ void SaveAs(const CHAR16* name, const CHAR16* ending, ByteView bytes) {
   // A file that this save made and could not fill would only fail to load later.
   if (!whole && !existed) {
     EFI_FILE_PROTOCOL* unfinished = file.release();
-    unfinished->Delete(unfinished);
+    LogIfFailed(unfinished->Delete(unfinished), u"Delete");
   }
   file.reset();
   whole ? TellSaved(path.get()) : Tell(STR_PROFILE_SAVE_FAILED);

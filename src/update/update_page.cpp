@@ -7,6 +7,7 @@
 #include "gui/files/file_systems.h"
 #include "lib/format.h"
 #include "lib/services.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "lib/variables.h"
 #include "platform/partners/post_manager.h"
@@ -285,7 +286,8 @@ void ShowRunningFirmwareInfo() {
 void FindVolumes() {
   gVxFlash->volumesPresent = true;
   if (EFI_ERROR(InitFileSystemList()) || gFileSystems->volumeCount == 0) {
-    FreeFileSystemList();
+    IgnoreStatus(FreeFileSystemList(),
+                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
     gVxFlash->volumesPresent = false;
   }
 }
@@ -298,7 +300,9 @@ void ClearUpdateRequest() {
   UINTN size = sizeof request;
   if (EFI_ERROR(gRT->GetVariable(kEnterUpdateName, &kEnterUpdateGuid, &attributes, &size, &request))) return;
   request = 0;
-  WriteVariable(kEnterUpdateName, kEnterUpdateGuid, attributes, ViewBytes(&request, sizeof request));
+  // Should this fail, the next boot opens the utility again.
+  LogIfFailed(WriteVariable(kEnterUpdateName, kEnterUpdateGuid, attributes, ViewBytes(&request, sizeof request)),
+              u"Clearing \"EnterVxUpdate\"");
 }
 
 void DropOldPage() {

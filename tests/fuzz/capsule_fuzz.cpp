@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                     reinterpret_cast<EFI_PHYSICAL_ADDRESS>(capsule.data()),
                                     capsule.size()});
   Append(list, EFI_HOB_GENERIC_HEADER{EFI_HOB_TYPE_END_OF_HOB_LIST, sizeof(EFI_HOB_GENERIC_HEADER)});
-  gBS->InstallConfigurationTable(&kHobListGuid, list.data());
+  IgnoreStatus(gBS->InstallConfigurationTable(&kHobListGuid, list.data()), "the stand-in firmware keeps any table");
 
   const void* base = nullptr;
   uint64_t found = 0;
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // No checker runs here, so nothing may pass.
     if (!EFI_ERROR(CheckNewFirmwareImage(base, found))) host::Fail("an image passed without a checker");
   }
-  gBS->InstallConfigurationTable(&kHobListGuid, nullptr);
+  IgnoreStatus(gBS->InstallConfigurationTable(&kHobListGuid, nullptr), "the stand-in firmware keeps any table");
   host::ForgetVariableCalls();
   return 0;
 }

@@ -33,8 +33,10 @@ inline void EvaluateControl(const ControlRecord& control) {
   GetQuestionMaximum(control.opcode);
   GetQuestionStep(control.opcode);
   QuestionOptions options;
-  GetOptionList(control, options);
-  if (control.type == ControlType::ResetButton) LoadPageDefaults(control, EFI_HII_DEFAULT_CLASS_STANDARD);
+  IgnoreStatus(GetOptionList(control, options), "a fuzzed input may well be refused: only a fault counts");
+  if (control.type == ControlType::ResetButton)
+    IgnoreStatus(LoadPageDefaults(control, EFI_HII_DEFAULT_CLASS_STANDARD),
+                 "a fuzzed input may well be refused: only a fault counts");
 }
 
 inline void EvaluateForms() {

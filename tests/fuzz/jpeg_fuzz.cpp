@@ -5,7 +5,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!gBS) host::PowerOn();
   PixelImage logo;
-  DecodeJpeg({data, size}, logo);
+  IgnoreStatus(DecodeJpeg({data, size}, logo), "a fuzzed input may well be refused: only a fault counts");
   gfx::Bitmap picture;
   (void)gfx::CJpegImageDecoder().Decode({data, size}, picture);
   return 0;

@@ -4,6 +4,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!gBS) host::PowerOn();
   PixelImage image;
-  DecodeBmp({data, size}, image);
+  IgnoreStatus(DecodeBmp({data, size}, image), "a fuzzed input may well be refused: only a fault counts");
   return 0;
 }

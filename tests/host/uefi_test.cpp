@@ -19,8 +19,8 @@ TEST_F(HostUefi, TimersFireOnVirtualTimeAndWaitForTheTplToDrop) {
   EFI_EVENT_NOTIFY notify = nullptr;
   host::Implement(notify, count);
   Event ticker, timeout;
-  ticker.StartTimer(TimerPeriodic, 100 * kTimerMillisecond, notify);
-  timeout.StartTimer(TimerRelative, 3 * kTimerSecond);
+  EXPECT_EQ(ticker.StartTimer(TimerPeriodic, 100 * kTimerMillisecond, notify), EFI_SUCCESS);
+  EXPECT_EQ(timeout.StartTimer(TimerRelative, 3 * kTimerSecond), EFI_SUCCESS);
   EFI_EVENT awaited = timeout.get();
   UINTN index = 0;
   EXPECT_EQ(gBS->WaitForEvent(1, &awaited, &index), EFI_SUCCESS);
@@ -39,8 +39,10 @@ TEST_F(HostUefi, OnlyNonVolatileVariablesSurviveAReset) {
   Boot([] {
     const auto reset = host::RunUntilReset([] {
       const uint16_t value = 7;
-      gRT->SetVariable(u"Kept", &kGlobalVariableGuid, kStoredBootVariable, sizeof(value), &value);
-      gRT->SetVariable(u"Lost", &kGlobalVariableGuid, kVolatileBootVariable, sizeof(value), &value);
+      EXPECT_EQ(gRT->SetVariable(u"Kept", &kGlobalVariableGuid, kStoredBootVariable, sizeof(value), &value),
+                EFI_SUCCESS);
+      EXPECT_EQ(gRT->SetVariable(u"Lost", &kGlobalVariableGuid, kVolatileBootVariable, sizeof(value), &value),
+                EFI_SUCCESS);
       gRT->ResetSystem(EfiResetWarm, EFI_SUCCESS, 0, nullptr);
       ADD_FAILURE() << "the reset returned";
     });
@@ -79,10 +81,10 @@ TEST_F(HostUefi, ScriptedKeysOutliveTheDroppingOfTypedAheadKeys) {
   keyboard.Script({u"ab", [&] { EXPECT_EQ(console.Text(), "ab\n"); }, 2s, u'c', SCAN_ESC});
   for (EFI_INPUT_KEY key{}; key.ScanCode != SCAN_ESC;) {
     while (gST->ConIn->ReadKeyStroke(gST->ConIn, &key) == EFI_SUCCESS) continue;
-    gBS->WaitForEvent(1, &gST->ConIn->WaitForKey, nullptr);
-    gST->ConIn->ReadKeyStroke(gST->ConIn, &key);
+    EXPECT_EQ(gBS->WaitForEvent(1, &gST->ConIn->WaitForKey, nullptr), EFI_SUCCESS);
+    EXPECT_EQ(gST->ConIn->ReadKeyStroke(gST->ConIn, &key), EFI_SUCCESS);
     const CHAR16 echo[] = {key.UnicodeChar, 0};
-    gST->ConOut->OutputString(gST->ConOut, echo);
+    EXPECT_EQ(gST->ConOut->OutputString(gST->ConOut, echo), EFI_SUCCESS);
   }
   EXPECT_EQ(console.Text(), "abc\n");
   EXPECT_GT(host::Now(), 2s);
@@ -112,8 +114,9 @@ TEST_F(HostUefi, AnUpdateReplacesOnlyThePackageTypesThatItBrings) {
   const host::Bytes expected = host::PackageList(EFI_GUID{}).Forms({3}).Strings("en-US", {{5, u"five"}}).Build();
   host::Bytes exported(expected.size());
   UINTN size = exported.size();
-  database->ExportPackageLists(database, handle, &size,
-                               reinterpret_cast<EFI_HII_PACKAGE_LIST_HEADER*>(exported.data()));
+  EXPECT_EQ(database->ExportPackageLists(database, handle, &size,
+                                         reinterpret_cast<EFI_HII_PACKAGE_LIST_HEADER*>(exported.data())),
+            EFI_SUCCESS);
   EXPECT_EQ(exported, expected);
   EXPECT_EQ(host::HiiString(handle, 5), u"five");
 }

@@ -34,8 +34,8 @@ bool HoldsLoader(EFI_HANDLE volume) {
   EFI_FILE_PROTOCOL *root, *loader;
   if (EFI_ERROR(fileSystem->OpenVolume(fileSystem, &root))) return false;
   const bool found = !EFI_ERROR(root->Open(root, &loader, kRemovableMediaLoader, EFI_FILE_MODE_READ, 0));
-  if (found) loader->Close(loader);
-  root->Close(root);
+  if (found) IgnoreStatus(loader->Close(loader), "released on the way out: nothing is left to undo");
+  IgnoreStatus(root->Close(root), "released on the way out: nothing is left to undo");
   return found;
 }
 

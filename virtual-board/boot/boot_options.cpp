@@ -1,6 +1,7 @@
 #include "virtual-board/boot/boot_options.h"
 
 #include "engine/boot/load_option.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "lib/variables.h"
 #include "platform/partners/factory_defaults.h"
@@ -29,7 +30,8 @@ ByteView PathBytes(const DevicePath* path) { return ViewBytes(path, DevicePathSi
 
 uint32_t PathCrc(const DevicePath* path) {
   uint32_t crc = 0;
-  gBS->CalculateCrc32(path, DevicePathSize(path), &crc);
+  IgnoreStatus(gBS->CalculateCrc32(path, DevicePathSize(path), &crc),
+               "a checksum that cannot be computed stays zero, and only costs a comparison");
   return crc;
 }
 
@@ -50,7 +52,7 @@ bool ReadList(const CHAR16* name, const EFI_GUID& guid, Vector<T>& list) {
 
 template <class T>
 void WriteList(const CHAR16* name, const EFI_GUID& guid, uint32_t attributes, const Vector<T>& list) {
-  WriteVariable(name, guid, attributes, ViewBytes(list.data(), list.size() * sizeof(T)));
+  LogIfFailed(WriteVariable(name, guid, attributes, ViewBytes(list.data(), list.size() * sizeof(T))), u"Writing name");
 }
 
 EFI_STATUS WriteOption(uint32_t number, const BootDevice& device) {
@@ -102,7 +104,8 @@ class OptionUpdate {
       (void)own_.Append(option);  // if forgotten, it counts as someone else's and stays
       return;
     }
-    DeleteVariable(OptionName(option.number).text, kGlobalVariableGuid);
+    LogIfFailed(DeleteVariable(OptionName(option.number).text, kGlobalVariableGuid),
+                u"Deleting OptionName(option.number).text");
     (void)order_.Resize(std::remove(order_.begin(), order_.end(), option.number) - order_.begin());
     Log(u"boot option %04X removed", option.number);
   }

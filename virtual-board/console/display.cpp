@@ -1,5 +1,6 @@
 #include "virtual-board/console/display.h"
 
+#include "lib/status_codes.h"
 #include "platform/protocol.h"
 #include "virtual-board/switches.h"
 
@@ -69,9 +70,10 @@ EFI_GRAPHICS_OUTPUT_PROTOCOL* ClaimDisplay() {
   const uint32_t setupMode = ChooseShownModes(display);
   display.QueryMode = QueryMode;
   display.SetMode = SetMode;
-  SetMode(&display, setupMode);
-  InstallEdid(handles[0], SwitchNumber("monitor", 0).value_or(kSetupWidth),
-              SwitchNumber("monitor", 1).value_or(kSetupHeight));
+  LogIfFailed(SetMode(&display, setupMode), u"SetMode");
+  LogIfFailed(InstallEdid(handles[0], SwitchNumber("monitor", 0).value_or(kSetupWidth),
+                          SwitchNumber("monitor", 1).value_or(kSetupHeight)),
+              u"InstallEdid");
   return &display;
 }
 

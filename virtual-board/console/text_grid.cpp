@@ -39,8 +39,9 @@ void TextGrid::ScrollUp(uint8_t attribute) {
   Blank(kept, columns_, attribute);
   if (!display_) return;
   const Point top = CellOrigin(0, 0);
-  display_->Blt(display_, nullptr, EfiBltVideoToVideo, top.x, top.y + kCellHeight, top.x, top.y, columns_ * kCellWidth,
-                (rows_ - 1) * kCellHeight, 0);
+  IgnoreStatus(display_->Blt(display_, nullptr, EfiBltVideoToVideo, top.x, top.y + kCellHeight, top.x, top.y,
+                             columns_ * kCellWidth, (rows_ - 1) * kCellHeight, 0),
+               "the screen shows what it can");
   Fill(CellOrigin(0, rows_ - 1), columns_ * kCellWidth, kCellHeight, attribute);
 }
 
@@ -63,7 +64,8 @@ void TextGrid::Draw(size_t column, size_t row, bool withCursor) {
     for (size_t x = 0; x < width; ++x) pixels[y * width + x] = colours[inCursor || (glyph.rows[y] >> x & 1)];
   }
   const Point origin = CellOrigin(column, row);
-  display_->Blt(display_, pixels, EfiBltBufferToVideo, 0, 0, origin.x, origin.y, width, kCellHeight, 0);
+  IgnoreStatus(display_->Blt(display_, pixels, EfiBltBufferToVideo, 0, 0, origin.x, origin.y, width, kCellHeight, 0),
+               "the screen shows what it can");
 }
 
 TextGrid::Point TextGrid::CellOrigin(size_t column, size_t row) const {
@@ -75,7 +77,8 @@ TextGrid::Point TextGrid::CellOrigin(size_t column, size_t row) const {
 
 void TextGrid::Fill(Point corner, size_t width, size_t height, uint8_t attribute) {
   Pixel colour = Background(attribute);
-  display_->Blt(display_, &colour, EfiBltVideoFill, 0, 0, corner.x, corner.y, width, height, 0);
+  IgnoreStatus(display_->Blt(display_, &colour, EfiBltVideoFill, 0, 0, corner.x, corner.y, width, height, 0),
+               "the screen shows what it can");
 }
 
 void TextGrid::Blank(size_t firstCell, size_t count, uint8_t attribute) {

@@ -1,5 +1,6 @@
 #include <string_view>
 
+#include "lib/status_codes.h"
 #include "platform/protocol.h"
 #include "virtual-board/console/console.h"
 #include "virtual-board/console/glyphs.h"
@@ -136,7 +137,7 @@ Output gOutput{Reset,        OutputString, TestString,        QueryMode,    SetM
 
 EFI_STATUS InstallTextOutput(EFI_HANDLE& console, EFI_GRAPHICS_OUTPUT_PROTOCOL* display) {
   gGrid.Attach(display);
-  SetMode(&gOutput, kStartMode);
+  LogIfFailed(SetMode(&gOutput, kStartMode), u"SetMode");
   return InstallProtocol(console, &gOutput);
 }
 

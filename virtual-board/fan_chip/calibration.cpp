@@ -1,5 +1,6 @@
 // What the hardware-monitor driver measures once: the slowest duty at which each fan still turns.
 #include "board/fan/fan_settings.h"
+#include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "virtual-board/fan_chip/fan_chip.h"
 #include "virtual-board/log/log.h"
@@ -40,7 +41,8 @@ EFI_STATUS CalibrateFans() {
   auto features = ReadVariableAs<MonitorFeaturesVariable>(kMonitorFeaturesName, kFanVariableGuid);
   if (!features) {
     features.emplace();
-    WriteVariable(kMonitorFeaturesName, kFanVariableGuid, kStoredRuntimeVariable, BytesOf(*features));
+    LogIfFailed(WriteVariable(kMonitorFeaturesName, kFanVariableGuid, kStoredRuntimeVariable, BytesOf(*features)),
+                u"Writing kMonitorFeaturesName");
   }
   if (ReadVariableAs<FanCalibrationFlagVariable>(kFanCalibrationFlagName, kFanVariableGuid)) return EFI_SUCCESS;
 

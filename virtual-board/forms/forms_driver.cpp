@@ -1,6 +1,7 @@
 #include "virtual-board/forms/forms_driver.h"
 
 #include "board_forms.h"
+#include "lib/status_codes.h"
 #include "platform/efi/device_path.h"
 #include "platform/protocol.h"
 #include "virtual-board/forms/live_values.h"
@@ -23,7 +24,7 @@ EFI_STATUS EFIAPI Callback(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_AC
 
   if (question == forms::kMemoryFrequencyQuestion && value->u32 > kFastestMemory) return EFI_INVALID_PARAMETER;
   if (question == forms::kFrontPageQuestion) *request = EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD_EXIT;
-  if (question == forms::kUserProfileQuestion) OpenUserProfilePage();
+  if (question == forms::kUserProfileQuestion) LogIfFailed(OpenUserProfilePage(), u"OpenUserProfilePage");
   return EFI_SUCCESS;
 }
 
@@ -48,8 +49,8 @@ EFI_STATUS InstallForms(const EFI_HII_PACKAGE_LIST_HEADER& packages) {
   if (!EFI_ERROR(status)) status = InstallProtocol(driver, &gConfigAccess);
   if (!EFI_ERROR(status)) status = database->NewPackageList(database, &packages, driver, &handle);
   if (EFI_ERROR(status)) {
-    UninstallProtocol(driver, &gConfigAccess);
-    UninstallProtocol(driver, &gPath.vendor.Header);
+    IgnoreStatus(UninstallProtocol(driver, &gConfigAccess), "released on the way out: nothing is left to undo");
+    IgnoreStatus(UninstallProtocol(driver, &gPath.vendor.Header), "released on the way out: nothing is left to undo");
     return status;
   }
   StartLiveValues(handle);

@@ -6,6 +6,7 @@
 #include "board_forms.h"
 #include "lib/firmware_identity.h"
 #include "lib/format.h"
+#include "lib/status_codes.h"
 #include "platform/events.h"
 #include "platform/hardware.h"
 #include "platform/partners/sensors.h"
@@ -43,7 +44,7 @@ void SetText(EFI_STRING_ID id, const CHAR16* format, const Arguments&... argumen
   CHAR16 text[64];
   FormatUnicode(text, format, arguments...);
   const auto* strings = LocateProtocol<EFI_HII_STRING_PROTOCOL>();
-  strings->SetString(strings, gStrings, id, "en-US", text, nullptr);
+  LogIfFailed(strings->SetString(strings, gStrings, id, "en-US", text, nullptr), u"SetString");
 }
 
 // A name, the same in every language: the model of the firmware that runs.
@@ -58,7 +59,7 @@ void ShowBoardModel() {
     char language[16] = {};
     if (end < sizeof language) {
       std::copy_n(rest.begin(), end, language);
-      strings->SetString(strings, gStrings, forms::kModelString, language, model, nullptr);
+      LogIfFailed(strings->SetString(strings, gStrings, forms::kModelString, language, model, nullptr), u"SetString");
     }
     rest.remove_prefix(std::min(end + 1, rest.size()));
   }
@@ -93,7 +94,7 @@ void StartLiveValues(EFI_HII_HANDLE strings) {
   ShowProcessorName();
   ShowMemorySize();
   Event clock;
-  clock.StartTimer(TimerPeriodic, kTimerSecond, CountSecond);
+  LogIfFailed(clock.StartTimer(TimerPeriodic, kTimerSecond, CountSecond), u"StartTimer");
   clock.release();
 }
 

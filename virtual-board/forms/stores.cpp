@@ -5,6 +5,7 @@
 #include "board_forms.h"
 #include "lib/config_hex.h"
 #include "lib/format.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "lib/variables.h"
 #include "platform/partners/factory_defaults.h"
@@ -22,8 +23,9 @@ const Store* FindStore(const CHAR16* text) {
   const auto isNamed = [text](const Store* store) {
     CHAR16 guid[2 * sizeof(EFI_GUID) + 1], name[160], header[210];
     UINTN nameSize = sizeof name;
-    BytesToConfigHex(guid, BytesOf(store->guid).data(), sizeof(EFI_GUID));
-    NameToConfigHex(name, &nameSize, store->name);
+    IgnoreStatus(BytesToConfigHex(guid, BytesOf(store->guid).data(), sizeof(EFI_GUID)),
+                 "the room for the digits was made just before");
+    IgnoreStatus(NameToConfigHex(name, &nameSize, store->name), "the room for the digits was made just before");
     return StrCompareN(text, header, FormatUnicode(header, u"GUID=%s&NAME=%s&", guid, name)) == 0;
   };
   const auto found = std::find_if(std::begin(forms::kStores), std::end(forms::kStores), isNamed);
@@ -41,8 +43,10 @@ bool ReadStore(const Store& store, Vector<uint8_t>& bytes) {
 
 void CreateStore(const Store& store) {
   UINTN size = 0;
-  gRT->GetVariable(store.name, &store.guid, nullptr, &size, nullptr);
-  if (size != store.defaults.size()) WriteVariable(store.name, store.guid, store.attributes, store.defaults);
+  IgnoreStatus(gRT->GetVariable(store.name, &store.guid, nullptr, &size, nullptr),
+               "a failed read leaves the value that was set before it");
+  if (size != store.defaults.size())
+    LogIfFailed(WriteVariable(store.name, store.guid, store.attributes, store.defaults), u"Writing store.name");
 }
 
 }  // namespace
@@ -51,8 +55,10 @@ void CreateStores() {
   for (const Store* store : forms::kStores) {
     if (store->own) CreateStore(*store);
   }
-  WriteVariable(u"StdDefaults", kDefaultStoresGuid, kVolatileBootVariable, forms::kStandardDefaults);
-  WriteVariable(u"MfgDefaults", kDefaultStoresGuid, kVolatileBootVariable, forms::kManufacturingDefaults);
+  LogIfFailed(WriteVariable(u"StdDefaults", kDefaultStoresGuid, kVolatileBootVariable, forms::kStandardDefaults),
+              u"Writing \"StdDefaults\"");
+  LogIfFailed(WriteVariable(u"MfgDefaults", kDefaultStoresGuid, kVolatileBootVariable, forms::kManufacturingDefaults),
+              u"Writing \"MfgDefaults\"");
 }
 
 EFI_STATUS EFIAPI ExtractStore(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, const CHAR16* request, EFI_STRING* progress,

@@ -1,4 +1,5 @@
 #include "base/signal_guids.h"
+#include "lib/status_codes.h"
 #include "platform/efi/system.h"
 #include "virtual-board/log/log.h"
 
@@ -48,7 +49,7 @@ void StartSignalListener() {
     // Above the level of the password prompt, whose signals would otherwise be logged only once it has ended.
     if (EFI_ERROR(gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_NOTIFY, OnSignal, const_cast<Signal*>(&signal), &event)))
       return;
-    gBS->RegisterProtocolNotify(&signal.guid, event, &registration);
+    LogIfFailed(gBS->RegisterProtocolNotify(&signal.guid, event, &registration), u"RegisterProtocolNotify");
   }
 }
 

@@ -1,3 +1,4 @@
+#include "lib/status_codes.h"
 #include "platform/efi/status_code.h"
 #include "platform/protocol.h"
 #include "virtual-board/log/log.h"
@@ -30,7 +31,8 @@ EFIAPI EFI_STATUS OnStatusCode(EFI_STATUS_CODE_TYPE type, EFI_STATUS_CODE_VALUE 
 
 // The router lives on under the operating system; this image does not.
 EFIAPI void OnExitBootServices(EFI_EVENT, void* router) {
-  static_cast<EFI_RSC_HANDLER_PROTOCOL*>(router)->Unregister(OnStatusCode);
+  IgnoreStatus(static_cast<EFI_RSC_HANDLER_PROTOCOL*>(router)->Unregister(OnStatusCode),
+               "released on the way out: nothing is left to undo");
 }
 
 }  // namespace
@@ -41,7 +43,7 @@ void StartStatusCodeListener() {
   if (!router ||
       EFI_ERROR(gBS->CreateEvent(EVT_SIGNAL_EXIT_BOOT_SERVICES, TPL_NOTIFY, OnExitBootServices, router, &event)))
     return;
-  router->Register(OnStatusCode, TPL_HIGH_LEVEL);
+  LogIfFailed(router->Register(OnStatusCode, TPL_HIGH_LEVEL), u"Register");
 }
 
 }  // namespace vboard

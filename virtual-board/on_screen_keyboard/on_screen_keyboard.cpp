@@ -39,8 +39,12 @@ EFI_STATUS Draw(const gfx::IntRect& area) {
 void ChangeState(const KeyboardState& state) {
   const KeyboardState before = std::exchange(gState, state);
   if (before.modifiers != state.modifiers) return static_cast<void>(Draw(WholePicture()));
-  if (before.hovered && before.hovered != state.hovered) Draw(before.hovered->area);
-  if (state.hovered && (before.hovered != state.hovered || before.pressed != state.pressed)) Draw(state.hovered->area);
+  if (before.hovered && before.hovered != state.hovered)
+    IgnoreStatus(Draw(before.hovered->area),
+                 "a text object that cannot lay itself out or draw leaves the screen as it was");
+  if (state.hovered && (before.hovered != state.hovered || before.pressed != state.pressed))
+    IgnoreStatus(Draw(state.hovered->area),
+                 "a text object that cannot lay itself out or draw leaves the screen as it was");
 }
 
 Modifiers Strike(const ScreenKey& key, Modifiers held) {
@@ -92,7 +96,7 @@ EFIAPI EFI_STATUS Hide(Self*) {
 }
 
 EFIAPI EFI_STATUS Stop(Self* self) {
-  Hide(self);
+  IgnoreStatus(Hide(self), "the on-screen keyboard is a help: without it, the real keys still work");
   gMap = {};
   return EFI_SUCCESS;
 }
@@ -132,7 +136,7 @@ EFIAPI EFI_STATUS GetPosition(Self*, uint32_t, uint32_t* y, uint32_t* x) {
 }
 
 EFIAPI EFI_STATUS SetDisplay(Self* self, EFI_GRAPHICS_OUTPUT_PROTOCOL* display, BOOLEAN use) {
-  Stop(self);
+  IgnoreStatus(Stop(self), "released on the way out: nothing is left to undo");
   gDisplay = use ? display : nullptr;
   return EFI_SUCCESS;
 }

@@ -1,3 +1,4 @@
+#include "lib/status_codes.h"
 #include "platform/bytes.h"
 #include "platform/efi/usb.h"
 #include "platform/protocol.h"
@@ -29,8 +30,9 @@ void ListenToTablets(bool on) {
     auto* usb = HandleProtocol<EFI_USB_IO_PROTOCOL>(handle);
     EFI_USB_ENDPOINT_DESCRIPTOR endpoint;
     if (!IsTablet(usb) || EFI_ERROR(usb->UsbGetEndpointDescriptor(usb, 0, &endpoint))) continue;
-    usb->UsbAsyncInterruptTransfer(usb, endpoint.EndpointAddress, on, endpoint.Interval, endpoint.MaxPacketSize,
-                                   OnReport, nullptr);
+    LogIfFailed(usb->UsbAsyncInterruptTransfer(usb, endpoint.EndpointAddress, on, endpoint.Interval,
+                                               endpoint.MaxPacketSize, OnReport, nullptr),
+                u"UsbAsyncInterruptTransfer");
   }
 }
 

@@ -1,4 +1,5 @@
 // Takes the place of OVMF's boot manager: brings the board up, then hands the machine to the setup driver.
+#include "lib/status_codes.h"
 #include "platform/efi/dxe.h"
 #include "platform/partners/post_manager.h"
 #include "platform/protocol.h"
@@ -16,9 +17,11 @@ namespace vboard {
 namespace {
 
 [[noreturn]] void Halt(const CHAR16* reason) {
-  gST->ConOut->ClearScreen(gST->ConOut);
-  gST->ConOut->OutputString(gST->ConOut, reason);
-  gST->ConOut->OutputString(gST->ConOut, u"\r\nThe board cannot start. Write a sound image to its flash chip.\r\n");
+  IgnoreStatus(gST->ConOut->ClearScreen(gST->ConOut), "the console shows what it can");
+  IgnoreStatus(gST->ConOut->OutputString(gST->ConOut, reason), "the console shows what it can");
+  IgnoreStatus(
+      gST->ConOut->OutputString(gST->ConOut, u"\r\nThe board cannot start. Write a sound image to its flash chip.\r\n"),
+      "the console shows what it can");
   Log(u"halted: %s", reason);
   for (;;) asm volatile("hlt");
 }
@@ -45,7 +48,7 @@ void BringUpHardware() {
 
 EFIAPI void RunBoard(EFI_BDS_ARCH_PROTOCOL*) {
   Log(u"board started");
-  gBS->SetWatchdogTimer(0, 0, 0, nullptr);
+  LogIfFailed(gBS->SetWatchdogTimer(0, 0, 0, nullptr), u"SetWatchdogTimer");
   ReadSwitches();
   StartImageLog();
   NameFirmware();

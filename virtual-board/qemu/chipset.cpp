@@ -1,5 +1,6 @@
 // QEMU's q35 chipset and the devices on it.
 #include "lib/device_path.h"
+#include "lib/status_codes.h"
 #include "platform/efi/dxe.h"
 #include "platform/efi/pci.h"
 #include "platform/events.h"
@@ -26,7 +27,8 @@ constexpr uint8_t kFirstChipsetSlot = 25;  // from here on, pins are not rotated
 
 uint8_t ReadConfig(EFI_PCI_IO_PROTOCOL& pci, uint32_t offset) {
   uint8_t value = 0;
-  pci.Pci.Read(&pci, EfiPciIoWidthUint8, offset, 1, &value);
+  IgnoreStatus(pci.Pci.Read(&pci, EfiPciIoWidthUint8, offset, 1, &value),
+               "a failed read leaves the value that was set before it");
   return value;
 }
 
@@ -37,13 +39,15 @@ bool IsLpcBridge(EFI_PCI_IO_PROTOCOL& pci) {
 }
 
 void SetUpLpcBridge(EFI_PCI_IO_PROTOCOL& lpc) {
-  lpc.Attributes(&lpc, EfiPciIoAttributeOperationEnable, EFI_PCI_DEVICE_ENABLE, nullptr);  // the keyboard is behind it
+  LogIfFailed(lpc.Attributes(&lpc, EfiPciIoAttributeOperationEnable, EFI_PCI_DEVICE_ENABLE, nullptr),
+              u"Attributes");  // the keyboard is behind it
   for (const uint32_t routes : kLpcInterruptRoutes)
-    lpc.Pci.Write(&lpc, EfiPciIoWidthUint8, routes, std::size(kPciInterrupts), kPciInterrupts);
+    LogIfFailed(lpc.Pci.Write(&lpc, EfiPciIoWidthUint8, routes, std::size(kPciInterrupts), kPciInterrupts), u"Write");
   OutByte(kLevelTriggerPortHigh, kLevelTriggered);
 
   uint16_t base = 0;
-  lpc.Pci.Read(&lpc, EfiPciIoWidthUint16, kLpcPowerManagementBase, 1, &base);
+  IgnoreStatus(lpc.Pci.Read(&lpc, EfiPciIoWidthUint16, kLpcPowerManagementBase, 1, &base),
+               "a failed read leaves the value that was set before it");
   OutWord((base & ~1) + kPowerControlOffset, kAcpiModeBit);
 }
 
@@ -57,40 +61,45 @@ void SetInterruptLine(EFI_HANDLE device, EFI_PCI_IO_PROTOCOL& pci) {
     const auto* slot = node.As<PCI_DEVICE_PATH>();
     if (slot && !(std::exchange(onRootBus, false) && slot->Device >= kFirstChipsetSlot)) route += slot->Device;
   }
-  pci.Pci.Write(&pci, EfiPciIoWidthUint8, PCI_INT_LINE_OFFSET, 1, &kPciInterrupts[route % std::size(kPciInterrupts)]);
+  LogIfFailed(pci.Pci.Write(&pci, EfiPciIoWidthUint8, PCI_INT_LINE_OFFSET, 1,
+                            &kPciInterrupts[route % std::size(kPciInterrupts)]),
+              u"Write");
 }
 
 void LockFirmware() {
-  SignalEventGroup(kEndOfDxeEventGroup);
+  LogIfFailed(SignalEventGroup(kEndOfDxeEventGroup), u"SignalEventGroup");
   // Waking from suspend-to-RAM replays a script, which exists only if something was written to it.
   constexpr char kNote[] = "KOVA";
   if (auto* script = LocateProtocol<EFI_S3_SAVE_STATE_PROTOCOL>())
-    script->Write(script, EFI_BOOT_SCRIPT_INFORMATION_OPCODE, sizeof(kNote), kNote);
+    LogIfFailed(script->Write(script, EFI_BOOT_SCRIPT_INFORMATION_OPCODE, sizeof(kNote), kNote), u"Write");
   EFI_HANDLE handle = nullptr;
-  gBS->InstallProtocolInterface(&handle, &kDxeSmmReadyToLockGuid, EFI_NATIVE_INTERFACE, nullptr);
+  LogIfFailed(gBS->InstallProtocolInterface(&handle, &kDxeSmmReadyToLockGuid, EFI_NATIVE_INTERFACE, nullptr),
+              u"Installing kDxeSmmReadyToLockGuid");
 }
 
 }  // namespace
 
 void PreparePlatform() {
-  for (EFI_HANDLE bridge : HandleList(&kPciRootBridgeIoGuid)) gBS->ConnectController(bridge, nullptr, nullptr, false);
+  for (EFI_HANDLE bridge : HandleList(&kPciRootBridgeIoGuid))
+    LogIfFailed(gBS->ConnectController(bridge, nullptr, nullptr, false), u"ConnectController");
   for (EFI_HANDLE device : HandlesWith<EFI_PCI_IO_PROTOCOL>()) {
     auto& pci = *HandleProtocol<EFI_PCI_IO_PROTOCOL>(device);
     if (IsLpcBridge(pci)) SetUpLpcBridge(pci);
     SetInterruptLine(device, pci);
   }
-  SignalEventGroup(kRootBridgesConnectedGroup);
+  LogIfFailed(SignalEventGroup(kRootBridgesConnectedGroup), u"SignalEventGroup");
   LockFirmware();
 }
 
 void ConnectDisplayAdapters() {
   for (EFI_HANDLE device : HandlesWith<EFI_PCI_IO_PROTOCOL>())
     if (ReadConfig(*HandleProtocol<EFI_PCI_IO_PROTOCOL>(device), PCI_BASE_CLASS_OFFSET) == PCI_CLASS_DISPLAY)
-      gBS->ConnectController(device, nullptr, nullptr, false);
+      LogIfFailed(gBS->ConnectController(device, nullptr, nullptr, false), u"ConnectController");
 }
 
 void ConnectAllDevices() {
-  for (EFI_HANDLE device : HandlesWith<EFI_PCI_IO_PROTOCOL>()) gBS->ConnectController(device, nullptr, nullptr, true);
+  for (EFI_HANDLE device : HandlesWith<EFI_PCI_IO_PROTOCOL>())
+    LogIfFailed(gBS->ConnectController(device, nullptr, nullptr, true), u"ConnectController");
 }
 
 }  // namespace vboard

@@ -1,3 +1,4 @@
+#include "lib/status_codes.h"
 #include "platform/bytes.h"
 #include "platform/efi/image.h"
 #include "platform/protocol.h"
@@ -23,7 +24,8 @@ void LogImage(const EFI_LOADED_IMAGE_PROTOCOL& image) {
 // Null after the latest.
 const EFI_LOADED_IMAGE_PROTOCOL* NextImage() {
   void* image = nullptr;
-  gBS->LocateProtocol(&EFI_LOADED_IMAGE_PROTOCOL::kGuid, gRegistration, &image);
+  IgnoreStatus(gBS->LocateProtocol(&EFI_LOADED_IMAGE_PROTOCOL::kGuid, gRegistration, &image),
+               "the loop ends when no image is left to tell of");
   return static_cast<EFI_LOADED_IMAGE_PROTOCOL*>(image);
 }
 
@@ -41,7 +43,8 @@ void StartImageLog() {
   gWaitForDebugger = IsSwitchedOn("wait-for-debugger");
   EFI_EVENT event;
   if (EFI_ERROR(gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, OnImageLoaded, nullptr, &event))) return;
-  gBS->RegisterProtocolNotify(&EFI_LOADED_IMAGE_PROTOCOL::kGuid, event, &gRegistration);
+  LogIfFailed(gBS->RegisterProtocolNotify(&EFI_LOADED_IMAGE_PROTOCOL::kGuid, event, &gRegistration),
+              u"RegisterProtocolNotify");
   while (NextImage()) continue;  // OVMF's own
 }
 

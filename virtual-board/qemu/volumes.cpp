@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "lib/services.h"
+#include "lib/status_codes.h"
 #include "platform/efi/dxe.h"
 #include "platform/efi/firmware_volume.h"
 #include "platform/protocol.h"
@@ -42,6 +43,6 @@ EFI_STATUS PublishBoardVolume() {
   return Publish(VolumeAt(copy));
 }
 
-void DispatchDrivers() { DxeServices().Dispatch(); }
+void DispatchDrivers() { LogIfFailed(DxeServices().Dispatch(), u"DxeServices"); }
 
 }  // namespace vboard

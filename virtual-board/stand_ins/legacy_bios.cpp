@@ -1,5 +1,6 @@
 #include "platform/partners/legacy_bios.h"
 
+#include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "platform/efi/storage.h"
 #include "platform/partners/factory_defaults.h"
@@ -114,10 +115,13 @@ EFI_STATUS InstallLegacyBios() {
   FillTable();
   if (SwitchValue("legacy-bios") != "unnamed") NameDrives();
   const Vector<uint8_t> order = DefaultOrder();
-  WriteVariable(u"DefaultLegacyDevOrder", kDefaultLegacyDevOrderGuid, kVolatileBootVariable, order);
+  LogIfFailed(WriteVariable(u"DefaultLegacyDevOrder", kDefaultLegacyDevOrderGuid, kVolatileBootVariable, order),
+              u"Writing \"DefaultLegacyDevOrder\"");
   if (!FitsTable(ReadVariableAlloc(u"LegacyDevOrder", kLegacyDevOrderGuid).Bytes())) {
-    DeleteVariable(u"LegacyDevOrder", kLegacyDevOrderGuid);  // it may have other attributes
-    WriteVariable(u"LegacyDevOrder", kLegacyDevOrderGuid, kStoredRuntimeVariable, order);
+    LogIfFailed(DeleteVariable(u"LegacyDevOrder", kLegacyDevOrderGuid),
+                u"Deleting \"LegacyDevOrder\"");  // it may have other attributes
+    LogIfFailed(WriteVariable(u"LegacyDevOrder", kLegacyDevOrderGuid, kStoredRuntimeVariable, order),
+                u"Writing \"LegacyDevOrder\"");
   }
   return InstallProtocol(&gLegacyBios);
 }

@@ -74,7 +74,8 @@ void Patch() {
   gAllocatePool = std::exchange(gBS->AllocatePool, AllocatePool);
   gAllocatePages = std::exchange(gBS->AllocatePages, AllocatePages);
   uint32_t crc = gBS->Hdr.CRC32 = 0;
-  gBS->CalculateCrc32(gBS, gBS->Hdr.HeaderSize, &crc);
+  IgnoreStatus(gBS->CalculateCrc32(gBS, gBS->Hdr.HeaderSize, &crc),
+               "a checksum that cannot be computed stays zero, and only costs a comparison");
   gBS->Hdr.CRC32 = crc;
 }
 

@@ -98,8 +98,10 @@ uint32_t ReadPassedThrough(EFI_PHYSICAL_ADDRESS address, UINTN size) {
   auto* root = LocateProtocol<EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL>();
   if (!root || at.offset + size > 0x100) return value;
   const auto width = size == 1 ? EfiPciIoWidthUint8 : size == 2 ? EfiPciIoWidthUint16 : EfiPciIoWidthUint32;
-  root->Pci.Read(root, width, EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL::Address(at.bus, at.device, at.function, at.offset), 1,
-                 &value);
+  IgnoreStatus(
+      root->Pci.Read(root, width, EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL::Address(at.bus, at.device, at.function, at.offset),
+                     1, &value),
+      "a failed read leaves the value that was set before it");
   return value;
 }
 

@@ -24,7 +24,7 @@ TimelineProtocol gTimeline{.Mark = Mark};
 
 EFI_STATUS InstallTimeline() {
   const uint64_t before = ReadTsc();
-  gBS->Stall(kCalibrationMicroseconds);
+  IgnoreStatus(gBS->Stall(kCalibrationMicroseconds), "a pause cut short does no harm");
   gTicksPerMicrosecond = std::max<uint64_t>((ReadTsc() - before) / kCalibrationMicroseconds, 1);
   return InstallProtocol(&gTimeline);
 }

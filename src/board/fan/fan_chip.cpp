@@ -1,5 +1,6 @@
 #include "board/fan/fan_chip.h"
 
+#include "lib/status_codes.h"
 #include "platform/partners/fan_chip.h"
 
 namespace {
@@ -30,12 +31,13 @@ constexpr uint8_t kLatch = 0x0A;
 constexpr uint8_t kBit7 = 0x80;
 
 void Write(uint8_t bank, uint8_t index, uint8_t value) {
-  if (gChip) gChip->WriteRegister(bank, index, value);
+  if (gChip) LogIfFailed(gChip->WriteRegister(bank, index, value), u"WriteRegister");
 }
 
 uint8_t Read(uint8_t bank, uint8_t index) {
   uint8_t value = 0;
-  if (gChip) gChip->ReadRegister(bank, index, &value);
+  if (gChip)
+    IgnoreStatus(gChip->ReadRegister(bank, index, &value), "a failed read leaves the value that was set before it");
   return value;
 }
 

@@ -6,6 +6,7 @@
 #include "forms/records/form_tables.h"
 #include "forms/variables/default_sets.h"
 #include "forms/variables/variable_cache.h"
+#include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "platform/hardware.h"
 #include "platform/partners/board_registers.h"
@@ -234,7 +235,7 @@ void InitFanCurveTables() {
   BuildFanTables(kCpu, sources);
   BuildFanTables(kChassis, sources);
   // Each run publishes the tables again, so that a driver waiting for them hears of the new curves.
-  InstallProtocol(&gWorking);
+  LogIfFailed(InstallProtocol(&gWorking), u"Installing gWorking");
 }
 
 void SetFanControlMode(FanId fan, uint32_t mode) {
@@ -305,7 +306,8 @@ void LoadFanCurveDefaults() {
     constexpr size_t kCurveSize = sizeof(FanUserSettings) - kCurveStart;
     for (const size_t fan : {offsetof(FanSettingsVariable, cpu), offsetof(FanSettingsVariable, chassis)}) {
       const auto offset = static_cast<uint32_t>(fan + kCurveStart);
-      SetVariableValue(index, offset, kCurveSize, defaults.subspan(offset, kCurveSize).data());
+      LogIfFailed(SetVariableValue(index, offset, kCurveSize, defaults.subspan(offset, kCurveSize).data()),
+                  u"SetVariableValue");
     }
     return;
   }

@@ -10,6 +10,7 @@
 #include "lib/device_path.h"
 #include "lib/format.h"
 #include "lib/services.h"
+#include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "platform/hardware.h"
 #include "platform/partners/boot_partners.h"
@@ -61,16 +62,16 @@ bool HasFile(EFI_HANDLE volume, const CHAR16* path) {
 }
 
 // Starts the loader only once it has loaded.
-EFI_STATUS StartLoader(EFI_HANDLE volume, const CHAR16* path) {
+[[nodiscard]] EFI_STATUS StartLoader(EFI_HANDLE volume, const CHAR16* path) {
   const PoolPtr<DevicePath> file = BuildFileDevicePath(volume, path);
   if (!file) return EFI_OUT_OF_RESOURCES;
   EFI_HANDLE image = nullptr;
   EFI_STATUS status = gBS->LoadImage(true, gImageHandle, file.get(), nullptr, 0, &image);
   if (EFI_ERROR(status)) {
-    if (image) gBS->UnloadImage(image);
+    if (image) IgnoreStatus(gBS->UnloadImage(image), "released on the way out: nothing is left to undo");
     return status;
   }
-  SignalProtocolEvent(kBeforeBootSignal);
+  IgnoreStatus(SignalProtocolEvent(kBeforeBootSignal), "a notice to whoever listens: nothing here waits for them");
   return gBS->StartImage(image, nullptr, nullptr);
 }
 
@@ -99,10 +100,10 @@ void CopyTablesToLegacyRegion() {
   auto* copier = Find<LegacyRegionCopier>();
   if (!rsdp || !copier) return;
   if (ReadVariableAs<uint8_t>(kLegacyCopyExitFlag, LegacyRegionCopier::kGuid)) return;
-  copier->Copy(rsdp, kLegacyAlignment, rsdpSize, &gLegacyCopy);
-  copier->Copy(kLegacyMarker, kLegacyAlignment, sizeof(kLegacyMarker), nullptr);
+  LogIfFailed(copier->Copy(rsdp, kLegacyAlignment, rsdpSize, &gLegacyCopy), u"Copy");
+  LogIfFailed(copier->Copy(kLegacyMarker, kLegacyAlignment, sizeof(kLegacyMarker), nullptr), u"Copy");
   if (const void* smbios = FindConfigurationTable(kSmbiosTableGuid))
-    copier->Copy(smbios, kLegacyAlignment, kSmbiosEntryPointSize, nullptr);
+    LogIfFailed(copier->Copy(smbios, kLegacyAlignment, kSmbiosEntryPointSize, nullptr), u"Copy");
 }
 
 void ClearLegacyTableCopies() {
@@ -133,7 +134,8 @@ void LaunchVendorBootManager() {
   FormatUnicodeN(path, std::size(path), u"EFI\\%s\\Boot\\bootmgfw.efi", directory);
 
   for (EFI_HANDLE volume : HandlesWith<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>()) {
-    if (IsFixedDisk(volume) && HasFile(volume, path)) StartLoader(volume, path);
+    if (IsFixedDisk(volume) && HasFile(volume, path))
+      IgnoreStatus(StartLoader(volume, path), "a boot that fails returns here, and the next choice is offered");
   }
 }
 
@@ -147,7 +149,8 @@ void RetryLegacyBoot() {
   const BootOptionRecord* option = current ? FindBootOption(*current) : nullptr;
   if (!option || !StartsWithBbsNode(option->Path())) return;
   for (size_t attempt = 1; attempt < option->devices.size(); ++attempt)
-    legacy->LegacyBoot(legacy, option->Path(), 0, nullptr);
+    IgnoreStatus(legacy->LegacyBoot(legacy, option->Path(), 0, nullptr),
+                 "a boot that fails returns here, and the next choice is offered");
 }
 
 void SetFixedMtrrWritable(bool writable) {

@@ -46,7 +46,7 @@ EFIAPI void WaitForConsoleIn(EFI_EVENT, void*) {
   }
   void* registration = nullptr;
   if (EFI_ERROR(gBS->RegisterProtocolNotify(&EFI_SIMPLE_TEXT_INPUT_PROTOCOL::kGuid, gConsoleInWatch, &registration))) {
-    gBS->CloseEvent(gConsoleInWatch);
+    IgnoreStatus(gBS->CloseEvent(gConsoleInWatch), "released on the way out: nothing is left to undo");
     gConsoleInWatch = nullptr;
   }
 }
@@ -56,7 +56,8 @@ EFIAPI void WaitForConsoleIn(EFI_EVENT, void*) {
 void HidePostPromptText() {
   const PixelSize screen = GetGopResolution();
   if (screen.width == 0 || IsUhdScreen() || KeepsPrompt()) return;
-  DisplayTextImage(kPromptCover, 0, kPostPromptMargin, Placement::BottomCentre, kPromptColour, {});
+  IgnoreStatus(DisplayTextImage(kPromptCover, 0, kPostPromptMargin, Placement::BottomCentre, kPromptColour, {}),
+               "the screen shows what it can");
 }
 
 // Draws a black picture of the prompt's size where the engine drew the prompt.
@@ -67,7 +68,7 @@ void HidePostPromptImage() {
   std::fill(prompt.Bytes().begin() + kBmpHeaderSize, prompt.Bytes().end(), 0);
   const bool fit = std::exchange(LogoFit, false);
   StartLogoCollection();
-  DrawLogoImage(prompt.Bytes(), Placement::BottomCentre, 0, 0, true);
+  IgnoreStatus(DrawLogoImage(prompt.Bytes(), Placement::BottomCentre, 0, 0, true), "the screen shows what it can");
   StopLogoCollection();
   LogoFit = fit;
 }
@@ -89,6 +90,6 @@ void SignalConsoleInReady() {
   EFI_EVENT event = nullptr;
   if (EFI_ERROR(gBS->CreateEventEx(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, DoNothing, nullptr, &kConsoleInReadyGroup, &event)))
     return;
-  gBS->SignalEvent(event);
-  gBS->CloseEvent(event);
+  IgnoreStatus(gBS->SignalEvent(event), "a notice to whoever listens: nothing here waits for them");
+  IgnoreStatus(gBS->CloseEvent(event), "released on the way out: nothing is left to undo");
 }

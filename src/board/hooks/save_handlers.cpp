@@ -3,6 +3,7 @@
 #include "board/hooks/board_hooks.h"
 #include "board/info/vendor_variables.h"
 #include "forms/variables/variable_cache.h"
+#include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "platform/hardware.h"
 #include "platform/partners/ata_devices.h"
@@ -60,14 +61,15 @@ void AdjustCsm(MutableBytes setupBytes, ByteView secureBootSetup) {
   }
   // The engine builds the default orders again, this time with the legacy devices.
   if (gCsmAtEntry.csm == kCsmDisabled && setup.csm == kCsmEnabled) {
-    DeleteVariable(u"DefaultBootOrder", kDefaultBootOrderGuid);
-    DeleteVariable(u"DefaultLegacyDevOrder", kDefaultLegacyDevOrderGuid);
+    LogIfFailed(DeleteVariable(u"DefaultBootOrder", kDefaultBootOrderGuid), u"Deleting \"DefaultBootOrder\"");
+    LogIfFailed(DeleteVariable(u"DefaultLegacyDevOrder", kDefaultLegacyDevOrderGuid),
+                u"Deleting \"DefaultLegacyDevOrder\"");
   }
 }
 
 // Writes into the cache, so that the save that follows stores the result. Serves one save only.
 EFIAPI void AdjustCsmOnSave(EFI_EVENT event, void*) {
-  gBS->CloseEvent(event);
+  IgnoreStatus(gBS->CloseEvent(event), "released on the way out: nothing is left to undo");
   VendorSetupProtocol* door = FindVendorSetup();
   if (!door) return;
   const MutableBytes setup = LiveSetupVariable(*door, u"Setup", kSetupVariableGuid);
@@ -89,7 +91,7 @@ bool LosesSettingsOnReset(const AtaDeviceRecord& device) {
 }  // namespace
 
 void RegisterCsmSaveHandler() {
-  DeleteVariable(u"VgaNotFoundFlag", kSetupVariableGuid);
+  LogIfFailed(DeleteVariable(u"VgaNotFoundFlag", kSetupVariableGuid), u"Deleting \"VgaNotFoundFlag\"");
   const std::optional<SetupVariable> setup = ReadVariableAs<SetupVariable>(u"Setup", kSetupVariableGuid);
   gCsmAtEntry.csm = setup ? setup->csm : kCsmEnabled;
   gCsmAtEntry.forced = ReadVariableAs<uint8_t>(u"ForceCsmEnable", kSetupVariableGuid).has_value();
@@ -97,18 +99,22 @@ void RegisterCsmSaveHandler() {
   EFI_EVENT event = nullptr;
   if (EFI_ERROR(gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, AdjustCsmOnSave, nullptr, &event))) return;
   void* registration = nullptr;
-  if (EFI_ERROR(gBS->RegisterProtocolNotify(&kBeforeSaveSignal, event, &registration))) gBS->CloseEvent(event);
+  if (EFI_ERROR(gBS->RegisterProtocolNotify(&kBeforeSaveSignal, event, &registration)))
+    IgnoreStatus(gBS->CloseEvent(event), "released on the way out: nothing is left to undo");
 }
 
 void IncrementUpdateCounter() {
   const uint32_t count = ReadVariableAs<uint32_t>(u"SetUpdateCountVar", kUpdateCountGuid).value_or(0) + 1;
-  WriteVariable(u"SetUpdateCountVar", kUpdateCountGuid, kStoredRuntimeVariable, BytesOf(count));
+  LogIfFailed(WriteVariable(u"SetUpdateCountVar", kUpdateCountGuid, kStoredRuntimeVariable, BytesOf(count)),
+              u"Writing \"SetUpdateCountVar\"");
 }
 
 void UpdatePcrBankSetting() {
   const TpmConfigRecord* tpm = LocateProtocol<TpmConfigRecord>();
   if (!FindVendorSetup() || !tpm) return;
-  const auto set = [](uint32_t offset, uint8_t value) { SetVariableValue(VARIDX_SETUP, offset, 1, &value); };
+  const auto set = [](uint32_t offset, uint8_t value) {
+    LogIfFailed(SetVariableValue(VARIDX_SETUP, offset, 1, &value), u"SetVariableValue");
+  };
 
   // "Setup" byte, and the byte of the platform's record that it mirrors.
   constexpr std::pair<uint8_t, uint8_t> kMirrored[] = {{20, 19}, {17, 3},  {9, 4},   {16, 8},  {10, 9}, {11, 10},
@@ -116,7 +122,8 @@ void UpdatePcrBankSetting() {
   for (const auto& [setupByte, recordByte] : kMirrored) set(setupByte, tpm->settings[recordByte]);
 
   uint8_t firmwareTpm = 0;
-  GetVariableValue(VARIDX_SETUP, offsetof(SetupVariable, firmwareTpm), 1, &firmwareTpm);
+  IgnoreStatus(GetVariableValue(VARIDX_SETUP, offsetof(SetupVariable, firmwareTpm), 1, &firmwareTpm),
+               "a failed read leaves the zero the buffer was filled with");
   set(kFirmwareTpmStandsIn, firmwareTpm != 0 && ReadPhysical<uint8_t>(kTpmAccessRegister) == kNoTpmAnswer);
 
   // Without the bitmap, the defaults just loaded stay.
@@ -147,7 +154,8 @@ void DisableSataSettingsPreservation() {
       command.features = kDisableSataFeature;
       command.sectorCount = kSettingsPreservation;
       command.command = kSetFeatures;
-      ata->RunNonDataCommand(device, &command);  // not retried: the drive keeps its settings, as before
+      LogIfFailed(ata->RunNonDataCommand(device, &command),
+                  u"RunNonDataCommand");  // not retried: the drive keeps its settings, as before
     }
   }
 }

@@ -5,6 +5,7 @@
 #include "board/info/vendor_variables.h"
 #include "forms/config/browser_data.h"
 #include "forms/questions/driver_call.h"
+#include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "platform/build_settings.h"
 #include "platform/efi/system.h"
@@ -115,7 +116,7 @@ VariableData ReadFactoryKeys(const KeyStore& store, size_t keySize) {
 
 }  // namespace
 
-EFI_STATUS CountSignatureListEntries(const void* data, UINTN size, UINTN* count) {
+[[nodiscard]] EFI_STATUS CountSignatureListEntries(const void* data, UINTN size, UINTN* count) {
   if (!data || size == 0 || size > kMostKeyBytes) return EFI_SECURITY_VIOLATION;
   const ByteView bytes = ViewBytes(data, size);
   UINTN signatures = 0;
@@ -141,11 +142,11 @@ EFI_STATUS CountSignatureListEntries(const void* data, UINTN size, UINTN* count)
 void MirrorSecureBootState() {
   const DriverCallScope browserAnswers;
   if (const VariableData present = ReadVariableAlloc(kSecureVarPresentName, kSecureBootVariablesGuid))
-    SetBrowserData(present.Bytes(), &kSecureBootVariablesGuid, kSecureVarPresentName);
+    LogIfFailed(SetBrowserData(present.Bytes(), &kSecureBootVariablesGuid, kSecureVarPresentName), u"SetBrowserData");
   // One that cannot be read keeps what the pages show.
   for (const CHAR16* name : kModeVariables) {
     if (const std::optional<uint8_t> mode = ReadVariableAs<uint8_t>(name, kGlobalVariableGuid))
-      SetBrowserData(BytesOf(*mode), &kGlobalVariableGuid, name);
+      LogIfFailed(SetBrowserData(BytesOf(*mode), &kGlobalVariableGuid, name), u"SetBrowserData");
   }
 }
 
@@ -165,6 +166,7 @@ void UpdateSecureVarPresent() {
       states[index] = factory.size == key.size ? kFactoryKeys : kFactoryKeysAndMore;
     if (HoldsBoardCertificate(key.Bytes())) states[index] = kBoardKeys;
   }
-  WriteVariable(kSecureVarPresentName, kSecureBootVariablesGuid, kVolatileBootVariable, BytesOf(states));
+  LogIfFailed(WriteVariable(kSecureVarPresentName, kSecureBootVariablesGuid, kVolatileBootVariable, BytesOf(states)),
+              u"Writing \"SecureVarPresent\"");
   MirrorSecureBootState();
 }

@@ -8,7 +8,7 @@ inline constexpr size_t kKeyStoreCount = 6;
 
 // Whether the data is a chain of sound signature lists of the accepted kinds. It may end in bytes too few for the
 // list that they begin, once a list was accepted. `count` (optional) receives the number of signatures.
-EFI_STATUS CountSignatureListEntries(const void* data, UINTN size, UINTN* count);
+[[nodiscard]] EFI_STATUS CountSignatureListEntries(const void* data, UINTN size, UINTN* count);
 
 // Pushes "SecureVarPresent" and the five mode variables into the browser's copies.
 void MirrorSecureBootState();

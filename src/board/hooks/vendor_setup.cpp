@@ -12,6 +12,7 @@
 #include "gui/controls/editors/edit_box.h"
 #include "gui/files/file_systems.h"
 #include "lib/services.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "platform/protocol.h"
 #include "screens/core/screen_state.h"
@@ -32,13 +33,13 @@ constexpr CHAR16 kNoProfileDriveText[] =
 PostManagerProtocol* gPostManager = nullptr;
 Global<Ref<ITEM_NODE>> gProfilePage;
 
-EFIAPI EFI_STATUS GetVariableTables(VendorVariableTables* tables) {
+[[nodiscard]] EFIAPI EFI_STATUS GetVariableTables(VendorVariableTables* tables) {
   tables->cache = VariableCache->Entry(0);
   tables->variables = VariableList();
   return EFI_SUCCESS;
 }
 
-EFIAPI EFI_STATUS SetVariableByIndex(uint32_t index, const void* data, uint64_t size) {
+[[nodiscard]] EFIAPI EFI_STATUS SetVariableByIndex(uint32_t index, const void* data, uint64_t size) {
   if (!data) return EFI_INVALID_PARAMETER;
   return WriteVariableByIndex(index, ViewBytes(data, size));
 }
@@ -74,7 +75,8 @@ EFIAPI uint8_t ShowMessageBoxByIds(const MessageDescriptor* message, uint8_t typ
   return choice;
 }
 
-EFIAPI EFI_STATUS GetVariableByName(const CHAR16* name, const EFI_GUID* guid, void** buffer, uint64_t* size) {
+[[nodiscard]] EFIAPI EFI_STATUS GetVariableByName(const CHAR16* name, const EFI_GUID* guid, void** buffer,
+                                                  uint64_t* size) {
   if (!name || !guid || !buffer || !size) return EFI_INVALID_PARAMETER;
   const std::span<VariableRecord> variables = Variables();
   for (uint32_t index = 0; index < variables.size(); ++index) {
@@ -95,15 +97,18 @@ EFIAPI UINTN Reserved() { return 0; }
 
 EFIAPI UINTN ShowEditBox(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID prompt, CHAR16* text,
                          UINTN capacity) {
-  ShowEditBoxDialog(strings, title, prompt, text, capacity);
+  IgnoreStatus(ShowEditBoxDialog(strings, title, prompt, text, capacity),
+               "a dialog that fails leaves the text as it was, and that is what is read");
   return 0;
 }
 
-EFIAPI EFI_STATUS RunUserProfilePage(UserProfileCallback callback) {
+[[nodiscard]] EFIAPI EFI_STATUS RunUserProfilePage(UserProfileCallback callback) {
   if (EFI_ERROR(InitFileSystemList()) || gFileSystems->usbCount == 0) {
-    FreeFileSystemList();
+    IgnoreStatus(FreeFileSystemList(),
+                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
     uint8_t choice = 0;
-    ShowMessageTexts(kNoProfileDriveTitle, kNoProfileDriveText, kBoxOk, &choice);
+    IgnoreStatus(ShowMessageTexts(kNoProfileDriveTitle, kNoProfileDriveText, kBoxOk, &choice),
+                 "a message that cannot be shown leaves nothing to decide");
     return EFI_LOAD_ERROR;
   }
   if (Ref<ITEM_NODE>& old = *gProfilePage) {
@@ -136,6 +141,8 @@ constinit VendorSetupProtocol gVendorSetup{
 
 void InstallVendorSetupInterface() {
   EFI_HANDLE handle = gImageHandle;
-  InstallProtocol(handle, &gVendorSetup);  // fails, harmlessly, on a second entry of the boot
-  SignalProtocolEvent(VendorSetupProtocol::kInstalledGuid);
+  LogIfFailed(InstallProtocol(handle, &gVendorSetup),
+              u"Installing gVendorSetup");  // fails, harmlessly, on a second entry of the boot
+  IgnoreStatus(SignalProtocolEvent(VendorSetupProtocol::kInstalledGuid),
+               "a notice to whoever listens: nothing here waits for them");
 }

@@ -2,6 +2,7 @@
 #include "board/info/board_info.h"
 
 #include "board/fan/fan_curves.h"
+#include "lib/status_codes.h"
 #include "platform/partners/memory_profiles.h"
 #include "platform/partners/vendor_setup.h"
 #include "platform/protocol.h"
@@ -39,5 +40,5 @@ void InitBoardInfo() {
   if (!gVendorSetup) return;
   gMemoryProfiles = LocateProtocol<MemoryProfileProtocol>();
   InitFanCurveTables();
-  CollectStoragePortInfo();
+  LogIfFailed(CollectStoragePortInfo(), u"CollectStoragePortInfo");
 }

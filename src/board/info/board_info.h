@@ -68,11 +68,11 @@ enum InfoIndex : uint32_t {
 };
 
 // Readings of the hardware monitor, by the indices of HwMonitorValue. Always succeeds; a missing driver reads as 0.
-EFI_STATUS GetHwMonitorValue(uint32_t index, uint64_t* value);
+[[nodiscard]] EFI_STATUS GetHwMonitorValue(uint32_t index, uint64_t* value);
 // Does nothing when `text` is already set.
 void GetDimmInfoText(uint8_t slot, PoolPtr<CHAR16>& text);
 // Replaces `text`, or leaves it as it was without "Setup" or "ZFan". `raw` receives the reading shown.
-EFI_STATUS GetSimpleModeInfoText(uint32_t index, PoolPtr<CHAR16>& text, uint64_t* raw);
+[[nodiscard]] EFI_STATUS GetSimpleModeInfoText(uint32_t index, PoolPtr<CHAR16>& text, uint64_t* raw);
 // A Zen processor of the first generation's APU model.
 bool IsAmdFamily17Model08();
 // The millivolts of one of the board's voltage rails; 0 without its driver, or when it cannot tell.
@@ -87,30 +87,30 @@ bool IsDramTimingItem(EFI_STRING_ID prompt, uint8_t& count);
 PoolPtr<CHAR16> FormatDramTimingText(EFI_STRING_ID prompt, uint8_t which);
 
 // The drive on each connector, found once for each setup entry.
-EFI_STATUS CollectStoragePortInfo();
+[[nodiscard]] EFI_STATUS CollectStoragePortInfo();
 // Whether the disk at the end of `path` hangs on an AHCI or NVMe controller other than the chipset's own SATA.
 bool IsAhciOrNvmeController(const EFI_DEVICE_PATH_PROTOCOL* path);
 // The connector's text, which the caller does not free; null for a port that does not exist.
-EFI_STATUS GetStoragePortRecord(uint8_t port, const CHAR16** text);
+[[nodiscard]] EFI_STATUS GetStoragePortRecord(uint8_t port, const CHAR16** text);
 
-EFI_STATUS GetOcMode(uint8_t* mode, uint8_t* count);
-EFI_STATUS SetOcMode(uint8_t mode);
+[[nodiscard]] EFI_STATUS GetOcMode(uint8_t* mode, uint8_t* count);
+[[nodiscard]] EFI_STATUS SetOcMode(uint8_t mode);
 
 // Counts and functions in a fixed order. The fan code rewrites FanCurveCount when it builds its tables.
 struct BoardInfoProviders {
   uint64_t HwMonitorCpuCount;
   uint64_t HwMonitorMemoryCount;
   uint64_t HwMonitorVoltageCount;
-  EFI_STATUS (*GetHwMonitorValue)(uint32_t index, uint64_t* value);
+  EFI_NODISCARD EFI_STATUS (*GetHwMonitorValue)(uint32_t index, uint64_t* value);
   uint64_t FanCurveCount;
   uint64_t DimmSlotCount;
   void (*GetDimmInfoText)(uint8_t slot, PoolPtr<CHAR16>& text);
-  EFI_STATUS (*GetSimpleModeInfoText)(uint32_t index, PoolPtr<CHAR16>& text, uint64_t* raw);
+  EFI_NODISCARD EFI_STATUS (*GetSimpleModeInfoText)(uint32_t index, PoolPtr<CHAR16>& text, uint64_t* raw);
   uint64_t SimpleModeFanCount;
-  EFI_STATUS (*GetOcMode)(uint8_t* mode, uint8_t* count);
-  EFI_STATUS (*SetOcMode)(uint8_t mode);
+  EFI_NODISCARD EFI_STATUS (*GetOcMode)(uint8_t* mode, uint8_t* count);
+  EFI_NODISCARD EFI_STATUS (*SetOcMode)(uint8_t mode);
   uint64_t StoragePortCount;
-  EFI_STATUS (*GetStoragePortRecord)(uint8_t port, const CHAR16** text);
+  EFI_NODISCARD EFI_STATUS (*GetStoragePortRecord)(uint8_t port, const CHAR16** text);
   uint64_t reservedCount;
   uint8_t (*reservedQuery)();
   uint8_t (*reservedSetter)(uint8_t);

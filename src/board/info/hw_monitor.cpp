@@ -199,7 +199,7 @@ uint64_t ReadVoltageRail(const EFI_GUID& rail) {
   return EFI_ERROR(static_cast<VoltageProtocol*>(interface)->Read(&millivolts)) ? 0 : millivolts;
 }
 
-EFI_STATUS GetHwMonitorValue(uint32_t index, uint64_t* value) {
+[[nodiscard]] EFI_STATUS GetHwMonitorValue(uint32_t index, uint64_t* value) {
   *value = ReadValue(index);
   return EFI_SUCCESS;
 }
@@ -220,7 +220,7 @@ void GetDimmInfoText(uint8_t slot, PoolPtr<CHAR16>& text) {
   text = made.Take();
 }
 
-EFI_STATUS GetSimpleModeInfoText(uint32_t index, PoolPtr<CHAR16>& text, uint64_t* raw) {
+[[nodiscard]] EFI_STATUS GetSimpleModeInfoText(uint32_t index, PoolPtr<CHAR16>& text, uint64_t* raw) {
   // A fan's warning limit is read at its byte, so a "ZFan" too short for both counts as missing.
   const std::span<const uint8_t> fans = BoardVariable(u"ZFan", kSetupVariableGuid);
   if (SetupVariable().empty() || fans.size() <= kChassisFanWarningByte) return EFI_SUCCESS;

@@ -58,7 +58,7 @@ std::optional<TuningVariables> ReadTuningVariables() {
 }
 
 // GetOcMode and SetOcMode find the interface themselves, since simple mode may call them before InitBoardInfo.
-EFI_STATUS ReadOcMode(uint8_t*& mode) {
+[[nodiscard]] EFI_STATUS ReadOcMode(uint8_t*& mode) {
   auto* vendor = LocateProtocol<VendorSetupProtocol>();
   if (!vendor) return EFI_NOT_FOUND;
   void* buffer = nullptr;
@@ -72,7 +72,7 @@ EFI_STATUS ReadOcMode(uint8_t*& mode) {
 
 }  // namespace
 
-EFI_STATUS GetOcMode(uint8_t* mode, uint8_t* count) {
+[[nodiscard]] EFI_STATUS GetOcMode(uint8_t* mode, uint8_t* count) {
   uint8_t* stored = nullptr;
   if (const EFI_STATUS status = ReadOcMode(stored); EFI_ERROR(status)) return status;
   *mode = *stored;
@@ -80,7 +80,7 @@ EFI_STATUS GetOcMode(uint8_t* mode, uint8_t* count) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS SetOcMode(uint8_t mode) {
+[[nodiscard]] EFI_STATUS SetOcMode(uint8_t mode) {
   uint8_t* stored = nullptr;
   if (const EFI_STATUS status = ReadOcMode(stored); EFI_ERROR(status)) return status;
   if (*stored == mode) return EFI_SUCCESS;

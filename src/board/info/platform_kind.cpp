@@ -10,13 +10,14 @@ constexpr uint8_t kPlatformFlag = 0x80;
 
 }  // namespace
 
-EFI_STATUS ReadPlatformKind(uint8_t* kind, uint8_t* flag) {
+[[nodiscard]] EFI_STATUS ReadPlatformKind(uint8_t* kind, uint8_t* flag) {
   if (kind) *kind = 0;
   if (flag) *flag = 0;
   auto* registers = LocateProtocol<BoardRegisterProtocol>();
   if (!registers) return EFI_NOT_FOUND;
   uint8_t value = 0;
-  registers->ReadRegister(registers, BoardRegisterProtocol::kPlatformRegister, &value);
+  IgnoreStatus(registers->ReadRegister(registers, BoardRegisterProtocol::kPlatformRegister, &value),
+               "a failed read leaves the value that was set before it");
   if (kind) *kind = value & kPlatformKindMask;
   if (flag) *flag = (value & kPlatformFlag) != 0;
   return EFI_SUCCESS;

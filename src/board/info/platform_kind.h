@@ -5,4 +5,4 @@
 
 // The processor generation (the low four bits of the board's kind register) and its flag; both are 0 without the
 // board's register driver, whose absence the result tells. Either may be null.
-EFI_STATUS ReadPlatformKind(uint8_t* kind, uint8_t* flag);
+[[nodiscard]] EFI_STATUS ReadPlatformKind(uint8_t* kind, uint8_t* flag);

@@ -137,7 +137,7 @@ constinit bool gChannelPresent[kChannelCount] = {};
 
 ProcessorKind ReadProcessorKind() {
   uint8_t kind = 0;
-  ReadPlatformKind(&kind, nullptr);
+  IgnoreStatus(ReadPlatformKind(&kind, nullptr), "a failed read leaves the value that was set before it");
   return static_cast<ProcessorKind>(kind);
 }
 

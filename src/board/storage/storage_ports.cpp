@@ -242,10 +242,11 @@ bool IsAhciOrNvmeController(const DevicePath* path) {
   return classWord == kSataAhciClass || classWord == kNvmeClass;
 }
 
-EFI_STATUS CollectStoragePortInfo() {
+[[nodiscard]] EFI_STATUS CollectStoragePortInfo() {
   auto* ports = static_cast<StoragePortRecord*>(PoolAllocateZero(kPortCount * sizeof(StoragePortRecord)));
   if (!ports) return EFI_OUT_OF_RESOURCES;
-  PoolFree(std::exchange(gPorts, ports));
+  IgnoreStatus(PoolFree(std::exchange(gPorts, ports)),
+               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
   for (uint8_t port = 0; port < kPortCount; ++port) WriteText(port, false, u"N/A", nullptr);
 
   const FamilyWiring* wiring = FindWiring();
@@ -257,7 +258,7 @@ EFI_STATUS CollectStoragePortInfo() {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS GetStoragePortRecord(uint8_t port, const CHAR16** text) {
+[[nodiscard]] EFI_STATUS GetStoragePortRecord(uint8_t port, const CHAR16** text) {
   *text = gPorts && port < kPortCount ? gPorts[port].text : nullptr;
   return EFI_SUCCESS;
 }

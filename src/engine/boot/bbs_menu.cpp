@@ -4,6 +4,7 @@
 #include "engine/boot/boot_entries.h"
 #include "engine/boot/boot_menu.h"
 #include "engine/hooks.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "platform/efi/console.h"
 #include "textui/graphics_screen.h"
@@ -70,7 +71,7 @@ EFI_INPUT_KEY WaitForNewKey(EFI_SIMPLE_TEXT_INPUT_PROTOCOL& input) {
   EFI_INPUT_KEY key{};
   while (!EFI_ERROR(input.ReadKeyStroke(&input, &key))) continue;
   UINTN index = 0;
-  do gBS->WaitForEvent(1, &input.WaitForKey, &index);
+  do IgnoreStatus(gBS->WaitForEvent(1, &input.WaitForKey, &index), "at worst a key pressed before stays to be read");
   while (EFI_ERROR(input.ReadKeyStroke(&input, &key)));
   return key;
 }
@@ -79,10 +80,10 @@ EFI_INPUT_KEY WaitForNewKey(EFI_SIMPLE_TEXT_INPUT_PROTOCOL& input) {
 
 void ShowBbsMenu() {
   if (!gST->ConOut || !gST->ConIn) return;
-  SetTextModeForScreen();
+  IgnoreStatus(SetTextModeForScreen(), "the console shows what it can");
   ClearGopScreen();
   ClearTextScreen();
-  AllocateTextScreens();
+  LogIfFailed(AllocateTextScreens(), u"AllocateTextScreens");
   Highlight(gHighlighted);
   for (Move last = Move::None;;) {
     DrawMenu(last);

@@ -97,7 +97,7 @@ bool HasRemovableMediaLoader(EFI_HANDLE volume) {
   if (!HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(volume)) return false;
   EFI_HANDLE image;
   if (EFI_ERROR(LoadBootImage(BuildFileDevicePath(volume, kRemovableMediaLoader).get(), image))) return false;
-  gBS->UnloadImage(image);
+  IgnoreStatus(gBS->UnloadImage(image), "released on the way out: nothing is left to undo");
   return true;
 }
 
@@ -114,12 +114,13 @@ EFI_HANDLE FindLoaderVolume(EFI_HANDLE disk) {
 
 }  // namespace
 
-EFI_STATUS LoadBootImage(const DevicePath* path, EFI_HANDLE& image) {
+[[nodiscard]] EFI_STATUS LoadBootImage(const DevicePath* path, EFI_HANDLE& image) {
   image = nullptr;
   if (!path) return EFI_OUT_OF_RESOURCES;
   const EFI_STATUS status = gBS->LoadImage(true, gImageHandle, path, nullptr, 0, &image);
   // An image that may not be started is loaded all the same.
-  if (status == EFI_SECURITY_VIOLATION && image) gBS->UnloadImage(image);
+  if (status == EFI_SECURITY_VIOLATION && image)
+    IgnoreStatus(gBS->UnloadImage(image), "released on the way out: nothing is left to undo");
   return status;
 }
 

@@ -7,7 +7,7 @@ inline constexpr EFI_GUID kShellFile = "C57AD6B7-0515-40A8-9D21-551652854E37"_gu
 inline constexpr CHAR16 kRemovableMediaLoader[] = u"\\EFI\\BOOT\\BOOTX64.EFI";
 
 // Loads an image as a boot loader. A failure leaves nothing loaded. A null path is one that could not be allocated.
-EFI_STATUS LoadBootImage(const DevicePath* path, EFI_HANDLE& image);
+[[nodiscard]] EFI_STATUS LoadBootImage(const DevicePath* path, EFI_HANDLE& image);
 
 // The full path for one that starts at a partition, on whichever disk carries that partition now; null for none.
 PoolPtr<DevicePath> ExpandHardDriveDevicePath(const DevicePath* path);

@@ -7,6 +7,7 @@
 #include "engine/startup.h"
 #include "forms/strings/hii_strings.h"
 #include "forms/variables/variable_cache.h"
+#include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "platform/protocol.h"
 #include "string_ids.h"
@@ -25,7 +26,7 @@ EFI_STRING_ID MenuString(uint16_t entry) {
   return name && !IsDisabled(entry) ? AddStringAllLanguages(kEngineStrings, name) : PostMenuItem::kHiddenString;
 }
 
-EFI_STATUS RunMenu(PostMenuFunction menu, uint16_t& selection) {
+[[nodiscard]] EFI_STATUS RunMenu(PostMenuFunction menu, uint16_t& selection) {
   Vector<PostMenuItem> items;
   if (!items.Resize(BootMenuCount() + 1)) return EFI_OUT_OF_RESOURCES;
   for (uint16_t entry = 0; entry < BootMenuCount(); ++entry) items[entry].string = MenuString(entry);
@@ -35,10 +36,11 @@ EFI_STATUS RunMenu(PostMenuFunction menu, uint16_t& selection) {
 
 }  // namespace
 
-EFI_STATUS PrepareBootMenu() {
+[[nodiscard]] EFI_STATUS PrepareBootMenu() {
   NotifySetupEnter();
   const uint16_t entries = GetBootEntryCount();
-  WriteVariable(kBootNowCountName, kBootNowCountGuid, kVolatileBootVariable, BytesOf(entries));
+  LogIfFailed(WriteVariable(kBootNowCountName, kBootNowCountGuid, kVolatileBootVariable, BytesOf(entries)),
+              u"Writing \"BootNowCount\"");
   if (const EFI_STATUS status = LoadVariableCache(); EFI_ERROR(status)) return status;
   SetTextSize({kMaxTextColumns, kMaxTextRows});
 
@@ -50,7 +52,7 @@ EFI_STATUS PrepareBootMenu() {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ChooseBootMenuEntry(PostMenuFunction menu) {
+[[nodiscard]] EFI_STATUS ChooseBootMenuEntry(PostMenuFunction menu) {
   uint16_t selection = 0;
   const EFI_STATUS status = RunMenu(menu, selection);
   BootMenuSelection = FindDefaultBootEntry();
@@ -64,12 +66,13 @@ EFI_STATUS ChooseBootMenuEntry(PostMenuFunction menu) {
   return status;
 }
 
-EFI_STATUS ShowBootMenuWithSetupEntry() {
+[[nodiscard]] EFI_STATUS ShowBootMenuWithSetupEntry() {
   const auto* postManager = LocateProtocol<PostManagerProtocol>();
   if (!postManager) return EFI_NOT_FOUND;
   ClearTextScreen();
   InitTextModeLayout();
-  ChooseBootMenuEntry(postManager->DisplayPostMenu);
+  IgnoreStatus(ChooseBootMenuEntry(postManager->DisplayPostMenu),
+               "a boot that fails returns here, and the next choice is offered");
   BootFlowValue = BootFlow::Normal;
   return WriteBootFlowVariable(BootFlow::Normal);
 }
@@ -77,8 +80,9 @@ EFI_STATUS ShowBootMenuWithSetupEntry() {
 void BootSelectedMenuEntry() {
   if (EnterSetupRequested || !BootMenuSelection) return;
   const uint16_t chosen = *BootMenuSelection;
-  BootEntryByIndex(chosen);
+  IgnoreStatus(BootEntryByIndex(chosen), "a boot that fails returns here, and the next choice is offered");
   for (uint16_t entry = 0; entry < BootMenuCount(); ++entry) {
-    if (entry != chosen && !IsDisabled(entry)) BootEntryByIndex(entry);
+    if (entry != chosen && !IsDisabled(entry))
+      IgnoreStatus(BootEntryByIndex(entry), "a boot that fails returns here, and the next choice is offered");
   }
 }

@@ -14,16 +14,16 @@ inline size_t BootMenuCount() { return BootMenuList->size(); }
 inline constinit std::optional<uint16_t> BootMenuSelection;
 
 // Lists the boot entries. Runs once before each menu.
-EFI_STATUS PrepareBootMenu();
+[[nodiscard]] EFI_STATUS PrepareBootMenu();
 
 // Offers the entries and "Enter Setup" through `menu`, and notes the answer for BootSelectedMenuEntry. Esc, which the
 // text menu reports as EFI_ABORTED and the graphical one as EFI_UNSUPPORTED, chooses the default entry and runs
 // HookProceedToBoot. Returns the menu's status.
-EFI_STATUS ChooseBootMenuEntry(PostMenuFunction menu);
+[[nodiscard]] EFI_STATUS ChooseBootMenuEntry(PostMenuFunction menu);
 
 // The two text-mode menus.
 void ShowBbsMenu();
-EFI_STATUS ShowBootMenuWithSetupEntry();
+[[nodiscard]] EFI_STATUS ShowBootMenuWithSetupEntry();
 
 // Boots the chosen entry, and then every other enabled one.
 void BootSelectedMenuEntry();

@@ -13,7 +13,7 @@ namespace {
 // By number, because the records move.
 constinit std::optional<uint16_t> gCurrentLegacyGroup;
 
-EFI_STATUS RemoveOption(const OptionKind& kind, uint16_t number) {
+[[nodiscard]] EFI_STATUS RemoveOption(const OptionKind& kind, uint16_t number) {
   BootOptionRecord* option = kind.Find(number);
   VarCacheEntry* order = VariableCache->Entry(kind.orderIndex);
   if (!option || !order || order->empty()) return EFI_NOT_FOUND;
@@ -37,9 +37,11 @@ EFI_STATUS RemoveOption(const OptionKind& kind, uint16_t number) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS SetCount(VariableIndex index, uint16_t count) { return SetVariableValue(index, 0, sizeof(count), &count); }
+[[nodiscard]] EFI_STATUS SetCount(VariableIndex index, uint16_t count) {
+  return SetVariableValue(index, 0, sizeof(count), &count);
+}
 
-EFI_STATUS ReportSuccess(const PostManagerProtocol& postManager, const CHAR16* message) {
+[[nodiscard]] EFI_STATUS ReportSuccess(const PostManagerProtocol& postManager, const CHAR16* message) {
   uint8_t button;
   return postManager.DisplayMsgBox(u"SUCCESS", message, kBoxOk, &button);
 }
@@ -83,7 +85,7 @@ const BootOptionRecord* CurrentLegacyGroup() {
   return gCurrentLegacyGroup ? FindBootOption(*gCurrentLegacyGroup) : nullptr;
 }
 
-EFI_STATUS DeleteBootOption(uint16_t number) {
+[[nodiscard]] EFI_STATUS DeleteBootOption(uint16_t number) {
   const auto* postManager = LocateProtocol<PostManagerProtocol>();
   if (!postManager) return EFI_NOT_FOUND;
   if (const BootOptionRecord* option = FindBootOption(number); option && option->IsLegacy()) return EFI_UNSUPPORTED;
@@ -98,5 +100,6 @@ void DeleteDriverOption(uint16_t number) {
   const auto* postManager = LocateProtocol<PostManagerProtocol>();
   if (!postManager || EFI_ERROR(RemoveOption(kDriverOptions, number))) return;
   if (EFI_ERROR(SetCount(VARIDX_DRIVER_OPTION_COUNT, DriverOptionCount()))) return;
-  ReportSuccess(*postManager, u"Driver Deleted Successfully");
+  IgnoreStatus(ReportSuccess(*postManager, u"Driver Deleted Successfully"),
+               "a message that cannot be shown leaves nothing to decide");
 }

@@ -52,7 +52,7 @@ inline constinit uint16_t DriverDisabledNumber = kHighestOptionNumber;
 
 // Rebuilds both lists and the hot-key table, and puts BootOrder, DriverOrder and LegacyDevOrder in order.
 // Load the variable cache afterwards.
-EFI_STATUS EnumerateBootOptions();
+[[nodiscard]] EFI_STATUS EnumerateBootOptions();
 // Whether the lists lack options since the last rebuild failed, as when memory ran short during it.
 inline constinit bool BootOptionsIncomplete = false;
 
@@ -72,5 +72,5 @@ const BootOptionRecord* CurrentLegacyGroup();
 
 // The option leaves its list and the cached order, and a message says so. Its variable goes with the next save; a
 // discard brings it back. EFI_UNSUPPORTED for a legacy option, EFI_NOT_FOUND for an unknown one.
-EFI_STATUS DeleteBootOption(uint16_t number);
+[[nodiscard]] EFI_STATUS DeleteBootOption(uint16_t number);
 void DeleteDriverOption(uint16_t number);

@@ -6,6 +6,7 @@
 #include "forms/variables/order_handlers.h"
 #include "forms/variables/variable_cache.h"
 #include "lib/services.h"
+#include "lib/status_codes.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ void MarkDisabledOptions(const OptionKind& kind) {
 }
 
 // An option whose variable is gone has nothing to store.
-EFI_STATUS StoreAttributes(const BootOptionRecord& option) {
+[[nodiscard]] EFI_STATUS StoreAttributes(const BootOptionRecord& option) {
   const VariableData variable = ReadVariableAlloc(option.variableName.data(), kGlobalVariableGuid);
   const auto stored = ReadAt<uint32_t>(variable.Bytes(), 0);
   if (!stored || *stored == option.attributes) return EFI_SUCCESS;
@@ -25,7 +26,7 @@ EFI_STATUS StoreAttributes(const BootOptionRecord& option) {
   return WriteVariable(option.variableName.data(), kGlobalVariableGuid, kStoredRuntimeVariable, variable.Bytes());
 }
 
-EFI_STATUS ActivateNamedOptions(const OptionKind& kind, std::span<const uint16_t> order) {
+[[nodiscard]] EFI_STATUS ActivateNamedOptions(const OptionKind& kind, std::span<const uint16_t> order) {
   EFI_STATUS status = EFI_SUCCESS;
   for (BootOptionRecord& option : *kind.list) {
     if (option.IsHidden()) continue;
@@ -38,15 +39,17 @@ EFI_STATUS ActivateNamedOptions(const OptionKind& kind, std::span<const uint16_t
   return status;
 }
 
-EFI_STATUS StoreOrder(const OptionKind& kind, std::span<uint16_t> order) {
+[[nodiscard]] EFI_STATUS StoreOrder(const OptionKind& kind, std::span<uint16_t> order) {
   NameDisabledRows(kind, order);
   if (SameBytes(ViewBytes(order.data(), order.size_bytes()), kind.ReadStoredOrder().Bytes())) return EFI_SUCCESS;
-  if (&kind == &kBootOptions) SignalProtocolEvent(kBootOrderChangedSignal);
+  if (&kind == &kBootOptions)
+    IgnoreStatus(SignalProtocolEvent(kBootOrderChangedSignal),
+                 "a notice to whoever listens: nothing here waits for them");
   return kind.WriteStoredOrder(order);
 }
 
 // An option whose variable will not go stays due for the next save.
-EFI_STATUS DeleteRemovedOptions(const OptionKind& kind) {
+[[nodiscard]] EFI_STATUS DeleteRemovedOptions(const OptionKind& kind) {
   if (kind.removed->empty()) return EFI_SUCCESS;
   EFI_STATUS status = EFI_SUCCESS;
   kind.removed->RemoveIf([&status](const RemovedOption& option) {
@@ -97,7 +100,7 @@ void LoadDefaultOrder(const OptionKind& kind, ByteView defaults) {
   VariableCache->Replace(kind.orderIndex, std::move(order));
 }
 
-EFI_STATUS SaveOptionOrder(const OptionKind& kind) {
+[[nodiscard]] EFI_STATUS SaveOptionOrder(const OptionKind& kind) {
   Vector<uint16_t> order;
   if (!order.Assign(OptionNumbers(VariableCache->Bytes(kind.orderIndex)))) return EFI_OUT_OF_RESOURCES;
   // An order that could not be loaded does not mean that the user switched everything off.
@@ -130,7 +133,7 @@ void LoadDefaultOrderAt(uint32_t index, ByteView defaults) {
   }
 }
 
-EFI_STATUS SaveOrderAt(uint32_t index) {
+[[nodiscard]] EFI_STATUS SaveOrderAt(uint32_t index) {
   switch (index) {
     case VARIDX_BOOT_ORDER: return SaveOptionOrder(kBootOptions);
     case VARIDX_DRIVER_ORDER: return SaveOptionOrder(kDriverOptions);
@@ -155,7 +158,8 @@ std::optional<uint16_t> TakeBootNowSelection() {
 
 void RestoreBootNowSelection(std::optional<uint16_t> number) {
   BootNowSelection = number ? FindBootOption(*number) : nullptr;
-  if (BootNowSelection) SetVariableValue(VARIDX_BOOT_NOW, 0, sizeof(*number), &*number);
+  if (BootNowSelection)
+    LogIfFailed(SetVariableValue(VARIDX_BOOT_NOW, 0, sizeof(*number), &*number), u"SetVariableValue");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ void LoadDefaultOrder(const OptionKind& kind, ByteView defaults);
 
 // Stores the cached order and which options are active, and deletes the variables of removed options.
 // Goes on after an error, and returns the first one that lost a change.
-EFI_STATUS SaveOptionOrder(const OptionKind& kind);
+[[nodiscard]] EFI_STATUS SaveOptionOrder(const OptionKind& kind);
 
 // Takes back every deletion since the last save. Reload the cache afterwards.
 void RestoreRemovedOptions(const OptionKind& kind);

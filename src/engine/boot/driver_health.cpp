@@ -8,6 +8,7 @@
 #include "forms/strings/hii_strings.h"
 #include "forms/variables/variable_cache.h"
 #include "lib/format.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "platform/efi/driver_health.h"
 #include "platform/efi/driver_model.h"
@@ -74,7 +75,8 @@ PoolPtr<CHAR16> WithStatus(const CHAR16* name, const CHAR16* status) {
 void FreeNodes() {
   while (DriverHealthControllerList) {
     DriverHealthControllerNode* next = DriverHealthControllerList->next;
-    gBS->FreePool(DriverHealthControllerList);
+    IgnoreStatus(gBS->FreePool(DriverHealthControllerList),
+                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
     DriverHealthControllerList = next;
   }
 }
@@ -127,7 +129,8 @@ void ShowDriverHealthMessages(const EFI_DRIVER_HEALTH_HII_MESSAGE* messages) {
   if (!text || *text == 0) return;
   const PoolPtr<CHAR16> title = GetHiiString(kEngineStrings, STR_DRIVER_HEALTH);
   uint8_t result = 0;
-  PostManager->DisplayMsgBox(title.get(), text.get(), kBoxOk, &result);
+  IgnoreStatus(PostManager->DisplayMsgBox(title.get(), text.get(), kBoxOk, &result),
+               "a message that cannot be shown leaves nothing to decide");
 }
 
 // True when `controller` is the agent or controller of what `handle`'s protocols are opened by, or of what those
@@ -224,7 +227,7 @@ PoolPtr<CHAR16> GetDriverHealthControllerName(uint32_t index) {
   return WithStatus(fallback.data(), StatusText(status));
 }
 
-EFI_STATUS SetDriverHealthControllerCount(uint32_t driver) {
+[[nodiscard]] EFI_STATUS SetDriverHealthControllerCount(uint32_t driver) {
   FreeNodes();
   const uint64_t count = BuildDriverHealthControllerList(driver);
   const EFI_STATUS status = gRT->SetVariable(kControllerCountName, &kControllerCountGuid,
@@ -270,13 +273,14 @@ void ProcessDriverHealthController(const ControlRecord& control, uint32_t index)
       return;
     case EfiDriverHealthStatusReconnectRequired:
       if (!AskToProceed(STR_PROCEED_RECONNECT)) return;
-      gBS->DisconnectController(node->controller, nullptr, nullptr);
-      gBS->ConnectController(node->controller, nullptr, nullptr, true);
+      LogIfFailed(gBS->DisconnectController(node->controller, nullptr, nullptr), u"DisconnectController");
+      LogIfFailed(gBS->ConnectController(node->controller, nullptr, nullptr, true), u"ConnectController");
       return;
     case EfiDriverHealthStatusRebootRequired:
       if (!AskToProceed(STR_PROCEED_REBOOT)) return;
       for (DriverHealthControllerNode* n = DriverHealthControllerList; n; n = n->next)
-        if (n->status == EfiDriverHealthStatusRepairRequired) health.Repair(&health, n->controller, n->child, nullptr);
+        if (n->status == EfiDriverHealthStatusRepairRequired)
+          LogIfFailed(health.Repair(&health, n->controller, n->child, nullptr), u"Repair");
       FreeNodes();
       gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);
       return;
@@ -289,7 +293,7 @@ void ProcessDriverHealthController(const ControlRecord& control, uint32_t index)
   }
 }
 
-EFI_STATUS RepairBootDeviceHealth(const EFI_DEVICE_PATH_PROTOCOL* path) {
+[[nodiscard]] EFI_STATUS RepairBootDeviceHealth(const EFI_DEVICE_PATH_PROTOCOL* path) {
   EFI_HANDLE device = nullptr;
   const EFI_DEVICE_PATH_PROTOCOL* remaining = path;
   EFI_STATUS status = gBS->LocateDevicePath(&EFI_DEVICE_PATH_PROTOCOL::kGuid, &remaining, &device);

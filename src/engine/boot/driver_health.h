@@ -11,10 +11,10 @@ PoolPtr<CHAR16> GetDriverHealthDriverName(uint32_t driver);
 PoolPtr<CHAR16> GetDriverHealthControllerName(uint32_t index);
 
 // Lists the controllers of the n-th driver that reports health, and publishes their number.
-EFI_STATUS SetDriverHealthControllerCount(uint32_t driver);
+[[nodiscard]] EFI_STATUS SetDriverHealthControllerCount(uint32_t driver);
 
 // Does what the listed controller asks for: a repair, a form, a reconnect or a reset.
 void ProcessDriverHealthController(const ControlRecord& control, uint32_t index);
 
 // Succeeds when a driver reports on the device and it is healthy afterwards.
-EFI_STATUS RepairBootDeviceHealth(const EFI_DEVICE_PATH_PROTOCOL* path);
+[[nodiscard]] EFI_STATUS RepairBootDeviceHealth(const EFI_DEVICE_PATH_PROTOCOL* path);

@@ -8,6 +8,7 @@
 #include "forms/strings/hii_protocols.h"
 #include "forms/variables/variable_cache.h"
 #include "lib/format.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "lib/variable_names.h"
 
@@ -22,7 +23,7 @@ void AppendSizeSuffix(BootOptionRecord& option) {
 }
 
 // Skips an option that is unreadable or unsound, and a second spelling of a number.
-EFI_STATUS AddOption(const OptionKind& kind, const CHAR16* name) {
+[[nodiscard]] EFI_STATUS AddOption(const OptionKind& kind, const CHAR16* name) {
   const auto number = ParseNumberedName(name, kind.prefix);
   if (!number || kind.Find(*number)) return EFI_SUCCESS;
   const VariableData variable = ReadVariableAlloc(name, kGlobalVariableGuid);
@@ -42,7 +43,7 @@ EFI_STATUS AddOption(const OptionKind& kind, const CHAR16* name) {
   return kind.list->Append(std::move(record)) ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
 
-EFI_STATUS AddVariable(EFI_UNICODE_COLLATION2_PROTOCOL& collation, const CHAR16* name) {
+[[nodiscard]] EFI_STATUS AddVariable(EFI_UNICODE_COLLATION2_PROTOCOL& collation, const CHAR16* name) {
   const auto matches = [&](const CHAR16* pattern) { return collation.MetaiMatch(&collation, name, pattern); };
   if (matches(u"boot[0-9a-f][0-9a-f][0-9a-f][0-9a-f]")) return AddOption(kBootOptions, name);
   if (matches(u"Driver[0-9a-f][0-9a-f][0-9a-f][0-9a-f]")) return AddOption(kDriverOptions, name);
@@ -50,7 +51,7 @@ EFI_STATUS AddVariable(EFI_UNICODE_COLLATION2_PROTOCOL& collation, const CHAR16*
   return EFI_SUCCESS;
 }
 
-EFI_STATUS AddAllVariables(EFI_UNICODE_COLLATION2_PROTOCOL& collation) {
+[[nodiscard]] EFI_STATUS AddAllVariables(EFI_UNICODE_COLLATION2_PROTOCOL& collation) {
   VariableNameScan scan;
   while (scan.Next()) {
     if (const EFI_STATUS status = AddVariable(collation, scan.Name()); EFI_ERROR(status)) return status;
@@ -59,7 +60,7 @@ EFI_STATUS AddAllVariables(EFI_UNICODE_COLLATION2_PROTOCOL& collation) {
 }
 
 // A fast boot has no time for the others.
-EFI_STATUS AddFirstBootOption() {
+[[nodiscard]] EFI_STATUS AddFirstBootOption() {
   const auto number = ReadAt<uint16_t>(GetVariableCopy(VARIDX_BOOT_ORDER), 0);
   if (!number) return EFI_SUCCESS;
   OptionVariableName name;
@@ -92,13 +93,13 @@ bool NormaliseOrder(const OptionKind& kind) {
   }
   for (const BootOptionRecord& option : *kind.list) add(option.number);
   kind.MoveHiddenOptionsBack(order);
-  kind.WriteStoredOrder(order);
+  LogIfFailed(kind.WriteStoredOrder(order), u"WriteStoredOrder");
   return true;
 }
 
 void NormaliseOrders() {
   if (NormaliseOrder(kBootOptions)) {
-    BuildLegacyBootGroups();
+    LogIfFailed(BuildLegacyBootGroups(), u"BuildLegacyBootGroups");
     RefreshCachedVariable(VARIDX_BOOT_ORDER);
     RefreshCachedVariable(VARIDX_LEGACY_DEV_ORDER);
     kBootOptions.PublishCounts();
@@ -111,7 +112,7 @@ void NormaliseOrders() {
 
 }  // namespace
 
-EFI_STATUS EnumerateBootOptions() {
+[[nodiscard]] EFI_STATUS EnumerateBootOptions() {
   Forget(kBootOptions);
   Forget(kDriverOptions);
   EFI_UNICODE_COLLATION2_PROTOCOL* collation;

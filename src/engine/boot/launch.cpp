@@ -33,7 +33,9 @@ constexpr EFI_STATUS_CODE_VALUE kLoadErrorCode = 0x03051002;
 constexpr EFI_STATUS_CODE_VALUE kStartErrorCode = 0x03051003;
 
 void Report(LaunchErrors errors, EFI_STATUS_CODE_VALUE code) {
-  if (errors == LaunchErrors::Report) ReportStatusCodeValue(EFI_ERROR_CODE | EFI_ERROR_MAJOR, code);
+  if (errors == LaunchErrors::Report)
+    IgnoreStatus(ReportStatusCodeValue(EFI_ERROR_CODE | EFI_ERROR_MAJOR, code),
+                 "a progress or error code is a notice: nothing waits for it");
 }
 
 // Legacy devices
@@ -48,11 +50,11 @@ void LeaveGraphicsMode() {
   ConsoleScreenMode mode;
   if (!control || EFI_ERROR(control->GetMode(control, &mode, nullptr, nullptr))) return;
   if (mode != ConsoleScreenMode::Graphics) return;
-  control->SetMode(control, ConsoleScreenMode::Text);
+  LogIfFailed(control->SetMode(control, ConsoleScreenMode::Text), u"SetMode");
   InvalidateBootLogo();
 }
 
-EFI_STATUS BootLegacyDevice(const DevicePath* path) {
+[[nodiscard]] EFI_STATUS BootLegacyDevice(const DevicePath* path) {
   LeaveGraphicsMode();
   PrepareLegacyBoot();
   EFI_STATUS status = LocateLegacyBios();
@@ -64,7 +66,7 @@ EFI_STATUS BootLegacyDevice(const DevicePath* path) {
 
 // Loading an image
 
-EFI_STATUS LoadOrComplain(const DevicePath* path, EFI_HANDLE& image) {
+[[nodiscard]] EFI_STATUS LoadOrComplain(const DevicePath* path, EFI_HANDLE& image) {
   const EFI_STATUS status = LoadBootImage(path, image);
   if (EFI_ERROR(status)) ShowSecurityViolation(status);
   return status;
@@ -81,10 +83,12 @@ EFI_HANDLE FindVolumeAt(const DevicePath* path) {
 void TouchMedium(EFI_HANDLE volume) {
   auto* blocks = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(volume);
   const auto block = blocks ? PoolArray<uint8_t>(blocks->Media->BlockSize) : nullptr;
-  if (block) blocks->ReadBlocks(blocks, blocks->Media->MediaId, 0, blocks->Media->BlockSize, block.get());
+  if (block)
+    IgnoreStatus(blocks->ReadBlocks(blocks, blocks->Media->MediaId, 0, blocks->Media->BlockSize, block.get()),
+                 "a failed read leaves the value that was set before it");
 }
 
-EFI_STATUS LoadRemovableMediaLoader(const DevicePath* path, EFI_HANDLE& image) {
+[[nodiscard]] EFI_STATUS LoadRemovableMediaLoader(const DevicePath* path, EFI_HANDLE& image) {
   EFI_HANDLE volume = BootRemovableMedia(path);
   if (!volume) volume = FindVolumeAt(path);
   if (!volume) return EFI_NOT_FOUND;
@@ -93,7 +97,7 @@ EFI_STATUS LoadRemovableMediaLoader(const DevicePath* path, EFI_HANDLE& image) {
   return LoadOrComplain(loader.get(), image);
 }
 
-EFI_STATUS LoadFromPath(const DevicePath* path, EFI_HANDLE& image) {
+[[nodiscard]] EFI_STATUS LoadFromPath(const DevicePath* path, EFI_HANDLE& image) {
   PoolPtr<DevicePath> expanded;
   if (path->Is(MEDIA_DEVICE_PATH, MEDIA_HARDDRIVE_DP)) {
     expanded = ExpandHardDriveDevicePath(path);
@@ -110,14 +114,14 @@ EFI_STATUS LoadFromPath(const DevicePath* path, EFI_HANDLE& image) {
 // The boot logo table describes the screen on which the logo was drawn.
 void RestoreLogoResolution() {
   if (LastLogoScreenSize != PixelSize{} && GetGopResolution() != LastLogoScreenSize)
-    SetNearestGopMode(LastLogoScreenSize);
+    IgnoreStatus(SetNearestGopMode(LastLogoScreenSize), "the screen shows what it can");
 }
 
 void PrepareUefiBoot() {
   HookBeforeUefiBoot();
   StopShellWatch();
   RestoreLogoResolution();
-  SignalProtocolEvent(kBeforeBootSignal);
+  IgnoreStatus(SignalProtocolEvent(kBeforeBootSignal), "a notice to whoever listens: nothing here waits for them");
   StartShellWatch();
 }
 
@@ -127,8 +131,8 @@ void ReclaimConsole() {
   MarkAllRowsDirty();
 }
 
-EFI_STATUS StartLoadedImage(EFI_HANDLE image, MutableBytes optionalData) {
-  if (gST->ConOut) gST->ConOut->EnableCursor(gST->ConOut, false);
+[[nodiscard]] EFI_STATUS StartLoadedImage(EFI_HANDLE image, MutableBytes optionalData) {
+  if (gST->ConOut) IgnoreStatus(gST->ConOut->EnableCursor(gST->ConOut, false), "the console shows what it can");
   if (auto* loaded = HandleProtocol<EFI_LOADED_IMAGE_PROTOCOL>(image)) {
     loaded->LoadOptions = optionalData.data();
     loaded->LoadOptionsSize = optionalData.size();
@@ -138,12 +142,12 @@ EFI_STATUS StartLoadedImage(EFI_HANDLE image, MutableBytes optionalData) {
   const EFI_STATUS status = gBS->StartImage(image, nullptr, nullptr);
   StopShellWatch();
   HookAfterUefiBoot();
-  SignalProtocolEvent(kAfterBootSignal);
+  IgnoreStatus(SignalProtocolEvent(kAfterBootSignal), "a notice to whoever listens: nothing here waits for them");
   ClearGopScreen();
   return status;
 }
 
-EFI_STATUS BootUefiImage(const DevicePath* path, MutableBytes optionalData, LaunchErrors errors) {
+[[nodiscard]] EFI_STATUS BootUefiImage(const DevicePath* path, MutableBytes optionalData, LaunchErrors errors) {
   ScopedTpl level(TPL_APPLICATION);
   EFI_HANDLE image;
   if (const EFI_STATUS status = LoadFromPath(path, image); EFI_ERROR(status)) {
@@ -160,11 +164,11 @@ EFI_STATUS BootUefiImage(const DevicePath* path, MutableBytes optionalData, Laun
   return status;
 }
 
-EFI_STATUS LetPlatformBoot(const DevicePath& path) {
+[[nodiscard]] EFI_STATUS LetPlatformBoot(const DevicePath& path) {
   IsLegacyDevicePath(path) ? PrepareLegacyBoot() : PrepareUefiBoot();
   const auto* platform = LocateProtocol<FastBootProtocol>();
   const EFI_STATUS status = platform ? platform->Launch() : EFI_UNSUPPORTED;
-  SignalProtocolEvent(kAfterBootSignal);
+  IgnoreStatus(SignalProtocolEvent(kAfterBootSignal), "a notice to whoever listens: nothing here waits for them");
   return status;
 }
 
@@ -174,21 +178,22 @@ EFI_STATUS LetPlatformBoot(const DevicePath& path) {
 class ScopedBootCurrent {
  public:
   explicit ScopedBootCurrent(uint16_t number) {
-    WriteVariable(kName, kGlobalVariableGuid, kVolatileRuntimeVariable, BytesOf(number));
+    LogIfFailed(WriteVariable(kName, kGlobalVariableGuid, kVolatileRuntimeVariable, BytesOf(number)),
+                u"Writing \"BootCurrent\"");
   }
-  ~ScopedBootCurrent() { DeleteVariable(kName, kGlobalVariableGuid); }
+  ~ScopedBootCurrent() { LogIfFailed(DeleteVariable(kName, kGlobalVariableGuid), u"Deleting \"BootCurrent\""); }
 
  private:
   static constexpr const CHAR16* kName = u"BootCurrent";
 };
 
-EFI_STATUS LaunchOption(BootOptionRecord& option) {
+[[nodiscard]] EFI_STATUS LaunchOption(BootOptionRecord& option) {
   return LaunchDevicePath(option.Path(), option.optionalData, LaunchErrors::Report);
 }
 
 // `pathOn` gives null for a handle that is of no use.
 template <class PathBuilder>
-EFI_STATUS LaunchFromFirstOf(const HandleList& handles, PathBuilder pathOn) {
+[[nodiscard]] EFI_STATUS LaunchFromFirstOf(const HandleList& handles, PathBuilder pathOn) {
   EFI_STATUS status = EFI_UNSUPPORTED;
   for (const EFI_HANDLE handle : handles) {
     if (const PoolPtr<DevicePath> path = pathOn(handle)) status = LaunchDevicePath(path.get(), {}, LaunchErrors::Quiet);
@@ -203,19 +208,20 @@ void ClearConsoleForLaunch() {
   constexpr UINTN kWhiteOnBlack = 0x0F;
   EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* console = gST->ConOut;
   if (!console) return;
-  console->EnableCursor(console, false);
-  console->SetAttribute(console, kWhiteOnBlack);
-  console->ClearScreen(console);
+  IgnoreStatus(console->EnableCursor(console, false), "the console shows what it can");
+  IgnoreStatus(console->SetAttribute(console, kWhiteOnBlack), "the console shows what it can");
+  IgnoreStatus(console->ClearScreen(console), "the console shows what it can");
 }
 
-EFI_STATUS LaunchDevicePath(const DevicePath* path, MutableBytes optionalData, LaunchErrors errors) {
+[[nodiscard]] EFI_STATUS LaunchDevicePath(const DevicePath* path, MutableBytes optionalData, LaunchErrors errors) {
   if (!path) return EFI_INVALID_PARAMETER;
   const PostPhase earlier = std::exchange(PostState, PostPhase::Booting);
   if (const EFI_STATUS status = SignalEventGroup(kReadyToBootEventGroup); EFI_ERROR(status)) {
     PostState = earlier;
     return status;
   }
-  ReportStatusCodeValue(EFI_PROGRESS_CODE, kReadyToBootCode);
+  IgnoreStatus(ReportStatusCodeValue(EFI_PROGRESS_CODE, kReadyToBootCode),
+               "a progress or error code is a notice: nothing waits for it");
   FreezeHddSecurity();
   if (BootFlowValue == BootFlow::FastBoot) return LetPlatformBoot(*path);
 
@@ -223,19 +229,21 @@ EFI_STATUS LaunchDevicePath(const DevicePath* path, MutableBytes optionalData, L
   const bool legacy = IsLegacyDevicePath(*path);
   const EFI_STATUS status = legacy ? BootLegacyDevice(path) : BootUefiImage(path, optionalData, errors);
   PostState = earlier;
-  if (legacy) SignalProtocolEvent(kAfterBootSignal);
+  if (legacy)
+    IgnoreStatus(SignalProtocolEvent(kAfterBootSignal), "a notice to whoever listens: nothing here waits for them");
   return status;
 }
 
-EFI_STATUS BootOptionByNumber(uint16_t number, std::span<const uint16_t> remainingOrder) {
+[[nodiscard]] EFI_STATUS BootOptionByNumber(uint16_t number, std::span<const uint16_t> remainingOrder) {
   BootOptionRecord* option = FindBootOption(number);
   if (!option) return EFI_NOT_FOUND;
   ScopedBootCurrent current(number);
-  if (BootFlowValue != BootFlow::FastBoot) UpdateLegacyOrderForBoot(*option, remainingOrder);
+  if (BootFlowValue != BootFlow::FastBoot)
+    LogIfFailed(UpdateLegacyOrderForBoot(*option, remainingOrder), u"UpdateLegacyOrderForBoot");
   return LaunchOption(*option);
 }
 
-EFI_STATUS BootEntryByIndex(uint16_t entry) {
+[[nodiscard]] EFI_STATUS BootEntryByIndex(uint16_t entry) {
   HookBeforeBootOption();
   if (BootOptionList->empty()) return EFI_NOT_FOUND;
   const auto found = FindBootEntry(entry, EntryOrder::Unordered);
@@ -245,13 +253,16 @@ EFI_STATUS BootEntryByIndex(uint16_t entry) {
 
   ScopedBootCurrent current(option.number);
   EFI_HANDLE marker = nullptr;
-  gBS->InstallProtocolInterface(&marker, &kManualBootGuid, EFI_NATIVE_INTERFACE, nullptr);
+  LogIfFailed(gBS->InstallProtocolInterface(&marker, &kManualBootGuid, EFI_NATIVE_INTERFACE, nullptr),
+              u"Installing kManualBootGuid");
   const EFI_STATUS status = LaunchOption(option);
-  if (marker) gBS->UninstallProtocolInterface(marker, &kManualBootGuid, nullptr);
+  if (marker)
+    IgnoreStatus(gBS->UninstallProtocolInterface(marker, &kManualBootGuid, nullptr),
+                 "released on the way out: nothing is left to undo");
   return status;
 }
 
-EFI_STATUS BootFvFileByGuid(const EFI_GUID& file) {
+[[nodiscard]] EFI_STATUS BootFvFileByGuid(const EFI_GUID& file) {
   const MEDIA_FW_VOL_FILEPATH_DEVICE_PATH node{.FvFileName = file};
   return LaunchFromFirstOf(HandlesWith<EFI_FIRMWARE_VOLUME2_PROTOCOL>(), [&node](EFI_HANDLE volume) {
     const DevicePath* path = HandleProtocol<DevicePath>(volume);
@@ -259,7 +270,7 @@ EFI_STATUS BootFvFileByGuid(const EFI_GUID& file) {
   });
 }
 
-EFI_STATUS BootFilePathOnVolumes(const CHAR16* filePath) {
+[[nodiscard]] EFI_STATUS BootFilePathOnVolumes(const CHAR16* filePath) {
   return LaunchFromFirstOf(HandlesWith<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(),
                            [filePath](EFI_HANDLE volume) { return BuildFileDevicePath(volume, filePath); });
 }

@@ -4,6 +4,7 @@
 #include "engine/boot/legacy_names.h"
 #include "engine/boot/legacy_order.h"
 #include "engine/boot/option_kinds.h"
+#include "lib/status_codes.h"
 #include "platform/protocol.h"
 
 namespace {
@@ -13,7 +14,7 @@ class Binder {
  public:
   Binder(const BbsInfo& info, ByteView oldGroups) : info_(info), oldGroups_(oldGroups) {}
 
-  EFI_STATUS Add(BootOptionRecord& option) {
+  [[nodiscard]] EFI_STATUS Add(BootOptionRecord& option) {
     if (option.IsLegacy()) {
       const auto group = FindUnclaimedGroup(option);
       if (!group) return IsWellFormedLegacyOrder(oldGroups_) ? EFI_SUCCESS : EFI_VOLUME_CORRUPTED;
@@ -27,8 +28,8 @@ class Binder {
       binding.option->groupOffset = binding.newOffset;
       binding.option->devices = std::move(binding.devices);
     }
-    WriteStoredLegacyOrder(groups_, oldOrder);
-    kBootOptions.WriteStoredOrder(bootOrder_);
+    LogIfFailed(WriteStoredLegacyOrder(groups_, oldOrder), u"WriteStoredLegacyOrder");
+    LogIfFailed(kBootOptions.WriteStoredOrder(bootOrder_), u"WriteStoredOrder");
   }
 
   uint16_t GroupCount() const { return bindings_.size(); }
@@ -87,8 +88,10 @@ class Binder {
 };
 
 void PublishGroupCount(uint16_t count) {
-  WriteVariable(u"LegacyDev", kLegacyDevOrderGuid, kVolatileBootVariable, BytesOf(count));
-  WriteVariable(u"LegacyGroup", kLegacyDevOrderGuid, kVolatileBootVariable, BytesOf(uint16_t{0}));
+  LogIfFailed(WriteVariable(u"LegacyDev", kLegacyDevOrderGuid, kVolatileBootVariable, BytesOf(count)),
+              u"Writing \"LegacyDev\"");
+  LogIfFailed(WriteVariable(u"LegacyGroup", kLegacyDevOrderGuid, kVolatileBootVariable, BytesOf(uint16_t{0})),
+              u"Writing \"LegacyGroup\"");
 }
 
 // The first of the device paths packed in `bytes`; empty when it is malformed.
@@ -99,7 +102,7 @@ ByteView FirstPackedPath(ByteView bytes) {
 
 }  // namespace
 
-EFI_STATUS BuildLegacyBootGroups() {
+[[nodiscard]] EFI_STATUS BuildLegacyBootGroups() {
   BbsInfo info;
   if (const EFI_STATUS status = GetBbsInfo(info); EFI_ERROR(status)) return status;
 

@@ -6,7 +6,7 @@
 
 // Gives the options their groups and named devices, and rewrites BootOrder and LegacyDevOrder: an option without a
 // group, and a group without an option, are dropped. A malformed group leaves everything as it was.
-EFI_STATUS BuildLegacyBootGroups();
+[[nodiscard]] EFI_STATUS BuildLegacyBootGroups();
 
 // An option may carry a second device path, which tells two groups of one type apart by their first device.
 bool IsLegacyGroupForOption(const BootOptionRecord& option, EFI_HANDLE firstDevice);

@@ -60,12 +60,12 @@ class PriorityCounter {
 
 }  // namespace
 
-EFI_STATUS LocateLegacyBios() {
+[[nodiscard]] EFI_STATUS LocateLegacyBios() {
   if (!LegacyBios) LegacyBios = LocateProtocol<EFI_LEGACY_BIOS_PROTOCOL>();
   return LegacyBios ? EFI_SUCCESS : EFI_NOT_FOUND;
 }
 
-EFI_STATUS GetBbsInfo(BbsInfo& info) {
+[[nodiscard]] EFI_STATUS GetBbsInfo(BbsInfo& info) {
   if (const EFI_STATUS status = LocateLegacyBios(); EFI_ERROR(status)) return status;
   uint16_t controllerCount = 0, deviceCount = 0;
   HDD_INFO* controllers = nullptr;
@@ -76,7 +76,7 @@ EFI_STATUS GetBbsInfo(BbsInfo& info) {
   return status;
 }
 
-EFI_STATUS PrioritizeLegacyDevice(const BootOptionRecord& option, uint16_t device) {
+[[nodiscard]] EFI_STATUS PrioritizeLegacyDevice(const BootOptionRecord& option, uint16_t device) {
   BbsInfo info;
   if (const EFI_STATUS status = GetBbsInfo(info); EFI_ERROR(status)) return status;
   BBS_TABLE* first = device < option.devices.size() ? info.Device(option.devices[device].bbsIndex) : nullptr;
@@ -88,7 +88,8 @@ EFI_STATUS PrioritizeLegacyDevice(const BootOptionRecord& option, uint16_t devic
   return EFI_SUCCESS;
 }
 
-EFI_STATUS UpdateLegacyOrderForBoot(const BootOptionRecord& option, std::span<const uint16_t> remainingOrder) {
+[[nodiscard]] EFI_STATUS UpdateLegacyOrderForBoot(const BootOptionRecord& option,
+                                                  std::span<const uint16_t> remainingOrder) {
   BbsInfo info;
   if (const EFI_STATUS status = GetBbsInfo(info); EFI_ERROR(status)) return status;
   PriorityCounter(info).NumberAll(remainingOrder.empty() ? std::span(&option.number, 1) : remainingOrder);

@@ -8,7 +8,7 @@
 
 // Null until LocateLegacyBios has succeeded.
 inline constinit EFI_LEGACY_BIOS_PROTOCOL* LegacyBios = nullptr;
-EFI_STATUS LocateLegacyBios();
+[[nodiscard]] EFI_STATUS LocateLegacyBios();
 
 struct BbsInfo {
   std::span<BBS_TABLE> devices;
@@ -18,10 +18,11 @@ struct BbsInfo {
   BBS_TABLE* Device(uint16_t index) const { return index < devices.size() ? &devices[index] : nullptr; }
   EFI_HANDLE DeviceHandle(uint16_t index) const { return Device(index) ? Device(index)->DeviceHandle : nullptr; }
 };
-EFI_STATUS GetBbsInfo(BbsInfo& info);
+[[nodiscard]] EFI_STATUS GetBbsInfo(BbsInfo& info);
 
 // Makes one of the option's devices the first to boot from; the others follow in the stored orders.
-EFI_STATUS PrioritizeLegacyDevice(const BootOptionRecord& option, uint16_t device);
+[[nodiscard]] EFI_STATUS PrioritizeLegacyDevice(const BootOptionRecord& option, uint16_t device);
 
 // Numbers the devices of the legacy options in `remainingOrder`, or only those of `option` when that is empty.
-EFI_STATUS UpdateLegacyOrderForBoot(const BootOptionRecord& option, std::span<const uint16_t> remainingOrder);
+[[nodiscard]] EFI_STATUS UpdateLegacyOrderForBoot(const BootOptionRecord& option,
+                                                  std::span<const uint16_t> remainingOrder);

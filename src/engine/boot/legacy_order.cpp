@@ -111,7 +111,7 @@ std::optional<StoredLegacyOrder> ToStoredForm(Regrouping& regrouping) {
   return stored;
 }
 
-EFI_STATUS StoreDisabledPaths(ByteView paths) {
+[[nodiscard]] EFI_STATUS StoreDisabledPaths(ByteView paths) {
   if (SameBytes(paths, ReadVariableAlloc(u"DisabledDevs", kBootManagerGuid).Bytes())) return EFI_SUCCESS;
   return WriteVariable(u"DisabledDevs", kBootManagerGuid, kStoredBootVariable, paths);
 }
@@ -126,7 +126,7 @@ bool CacheDiffersFromStorage() {
 
 VariableData ReadStoredLegacyOrder() { return ReadVariableAlloc(u"LegacyDevOrder", kLegacyDevOrderGuid); }
 
-EFI_STATUS WriteStoredLegacyOrder(ByteView order, const VariableData& old) {
+[[nodiscard]] EFI_STATUS WriteStoredLegacyOrder(ByteView order, const VariableData& old) {
   return WriteVariable(u"LegacyDevOrder", kLegacyDevOrderGuid, old ? old.attributes : kStoredRuntimeVariable, order);
 }
 
@@ -161,10 +161,12 @@ void SortLegacyDefaultsByBootOrder(ByteView defaults) {
 
   MarkDisabledLegacyDevices(regrouping.Order());
   regrouping.Commit();
-  if (CacheDiffersFromStorage()) SignalProtocolEvent(kBootOrderChangedSignal);
+  if (CacheDiffersFromStorage())
+    IgnoreStatus(SignalProtocolEvent(kBootOrderChangedSignal),
+                 "a notice to whoever listens: nothing here waits for them");
 }
 
-EFI_STATUS SaveLegacyDevOrder() {
+[[nodiscard]] EFI_STATUS SaveLegacyDevOrder() {
   const size_t cachedSize = VariableCache->Bytes(VARIDX_LEGACY_DEV_ORDER).size();
   if (cachedSize == 0 || !kBootOptions.ReadStoredOrder()) return EFI_SUCCESS;
 
@@ -175,7 +177,9 @@ EFI_STATUS SaveLegacyDevOrder() {
 
   const VariableData old = ReadStoredLegacyOrder();
   if (!SameBytes(stored->order, old.Bytes())) {
-    if (old) SignalProtocolEvent(kBootOrderChangedSignal);
+    if (old)
+      IgnoreStatus(SignalProtocolEvent(kBootOrderChangedSignal),
+                   "a notice to whoever listens: nothing here waits for them");
     if (const EFI_STATUS status = WriteStoredLegacyOrder(stored->order, old); EFI_ERROR(status)) return status;
   }
   regrouping.Commit();

@@ -8,7 +8,7 @@
 
 VariableData ReadStoredLegacyOrder();
 // Keeps the attributes of `old`, the variable as it was read.
-EFI_STATUS WriteStoredLegacyOrder(ByteView order, const VariableData& old);
+[[nodiscard]] EFI_STATUS WriteStoredLegacyOrder(ByteView order, const VariableData& old);
 
 // Turns an order into its cached form.
 void MarkDisabledLegacyDevices(MutableBytes order);
@@ -21,4 +21,4 @@ void SortLegacyDefaultsByBootOrder(ByteView defaults);
 
 // Stores the cached order and "DisabledDevs". Call it after BootOrder was saved. An order that does not fit the options
 // changes neither cache nor storage; the result is an error only when a change is lost.
-EFI_STATUS SaveLegacyDevOrder();
+[[nodiscard]] EFI_STATUS SaveLegacyDevOrder();

@@ -2,11 +2,12 @@
 
 #include "engine/boot/boot_entries.h"
 #include "forms/variables/variable_cache.h"
+#include "lib/status_codes.h"
 
 namespace {
 
 void PublishCount(VariableIndex index, const CHAR16* name, const EFI_GUID& guid, uint16_t count) {
-  WriteVariable(name, guid, kVolatileBootVariable, BytesOf(count));
+  LogIfFailed(WriteVariable(name, guid, kVolatileBootVariable, BytesOf(count)), u"Writing name");
   RefreshCacheEntry(*VariableCache, index);
 }
 
@@ -24,7 +25,7 @@ bool OptionKind::IsHidden(uint16_t number) const {
   return option && option->IsHidden();
 }
 
-EFI_STATUS OptionKind::WriteStoredOrder(std::span<const uint16_t> order) const {
+[[nodiscard]] EFI_STATUS OptionKind::WriteStoredOrder(std::span<const uint16_t> order) const {
   const ByteView bytes = ViewBytes(order.data(), order.size_bytes());
   const EFI_STATUS status = WriteVariable(orderName, kGlobalVariableGuid, kStoredRuntimeVariable, bytes);
   return order.empty() && status == EFI_NOT_FOUND ? EFI_SUCCESS : status;

@@ -34,7 +34,7 @@ struct OptionKind {
 
   VariableData ReadStoredOrder() const { return ReadVariableAlloc(orderName, kGlobalVariableGuid); }
   // An empty order deletes the variable.
-  EFI_STATUS WriteStoredOrder(std::span<const uint16_t> order) const;
+  [[nodiscard]] EFI_STATUS WriteStoredOrder(std::span<const uint16_t> order) const;
   void MoveHiddenOptionsBack(std::span<uint16_t> order) const;
 
   // Tells the forms how many rows their lists have.

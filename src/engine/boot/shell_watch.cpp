@@ -1,6 +1,7 @@
 #include "engine/boot/shell_watch.h"
 
 #include "engine/logo/logo.h"
+#include "lib/status_codes.h"
 #include "platform/efi/console.h"
 #include "platform/events.h"
 #include "platform/global.h"
@@ -20,17 +21,17 @@ void EFIAPI OnShellStarted(EFI_EVENT, void*) {
   ClearGopScreen();
   StopShellWatch();
   if (EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* console = gST->ConOut) {
-    console->ClearScreen(console);
-    console->EnableCursor(console, true);
-    console->SetMode(console, kShellTextMode);
+    IgnoreStatus(console->ClearScreen(console), "the console shows what it can");
+    IgnoreStatus(console->EnableCursor(console, true), "the console shows what it can");
+    LogIfFailed(console->SetMode(console, kShellTextMode), u"SetMode");
   }
 }
 
 }  // namespace
 
 void StartShellWatch() {
-  gOldShellWatch->WatchProtocol(kOldShellGuid, OnShellStarted);
-  gShellWatch->WatchProtocol(kShellGuid, OnShellStarted);
+  LogIfFailed(gOldShellWatch->WatchProtocol(kOldShellGuid, OnShellStarted), u"WatchProtocol");
+  LogIfFailed(gShellWatch->WatchProtocol(kShellGuid, OnShellStarted), u"WatchProtocol");
 }
 
 void StopShellWatch() {

@@ -9,6 +9,7 @@
 #include "forms/questions/callbacks.h"
 #include "forms/questions/special_conditions.h"
 #include "forms/variables/exit_actions.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "platform/partners/post_manager.h"
 #include "textui/application.h"
@@ -21,18 +22,19 @@ void SelectLegacyGroup(uint16_t n) {
   SelectLegacyBootGroup(n);
   if (!CurrentLegacyGroup()) return;
   const uint16_t count = CurrentLegacyGroup()->devices.size();
-  SetVariableValue(VARIDX_BOOT_NOW, 0, sizeof(count), &count);
+  LogIfFailed(SetVariableValue(VARIDX_BOOT_NOW, 0, sizeof(count), &count), u"SetVariableValue");
 }
 
 void SelectDrive(uint16_t n) {
   HddSecurityConfig config;
-  GetVariableValue(VARIDX_HDD_SECURITY, 0, sizeof(config), &config);
+  IgnoreStatus(GetVariableValue(VARIDX_HDD_SECURITY, 0, sizeof(config), &config),
+               "a failed read leaves the zero the buffer was filled with");
   FillHddSecurityConfig(config, n);
-  SetVariableValue(VARIDX_HDD_SECURITY, 0, sizeof(config), &config);
+  LogIfFailed(SetVariableValue(VARIDX_HDD_SECURITY, 0, sizeof(config), &config), u"SetVariableValue");
   WipeBytes(&config, sizeof(config));
 }
 
-EFI_STATUS LaunchFirstPath(std::u16string_view paths) {
+[[nodiscard]] EFI_STATUS LaunchFirstPath(std::u16string_view paths) {
   EFI_STATUS status = EFI_NOT_FOUND;
   while (!paths.empty() && EFI_ERROR(status)) {
     const size_t length = std::min(paths.find(u'|'), paths.size());
@@ -58,7 +60,7 @@ bool PrepareToLaunch() {
 
 void BootNow(uint16_t entry) {
   if (!PrepareToLaunch()) return;
-  BootEntryByIndex(entry);
+  IgnoreStatus(BootEntryByIndex(entry), "a boot that fails returns here, and the next choice is offered");
   InitTextModeLayout();
 }
 
@@ -94,17 +96,22 @@ bool ActivateSpecialControl(const ControlRecord& control) {
 
 bool SelectSpecialListEntry(const ControlRecord& control, SpecialListKind kind, uint16_t n) {
   switch (kind) {
-    case SpecialListKind::LinkTable: SendChangedCallback(control.handle, control.questionId, n); break;
+    case SpecialListKind::LinkTable:
+      IgnoreStatus(SendChangedCallback(control.handle, control.questionId, n),
+                   "the driver reports its own failures; the browser goes on as the standard has it");
+      break;
     case SpecialListKind::LegacyGroups: SelectLegacyGroup(n); break;
     case SpecialListKind::HddSecurity: SelectDrive(n); break;
-    case SpecialListKind::DriverHealthDrivers: SetDriverHealthControllerCount(n); break;
+    case SpecialListKind::DriverHealthDrivers:
+      LogIfFailed(SetDriverHealthControllerCount(n), u"SetDriverHealthControllerCount");
+      break;
     case SpecialListKind::DriverHealthControllers: ProcessDriverHealthController(control, n); break;
     default: return false;
   }
   return true;
 }
 
-EFI_STATUS LaunchSpecialFile(const SpecialVariableRecord& variable) {
+[[nodiscard]] EFI_STATUS LaunchSpecialFile(const SpecialVariableRecord& variable) {
   const EFI_STATUS status = variable.flags & kSpecialLaunchFile ? BootFvFileByGuid(variable.guid) : EFI_NOT_FOUND;
   return EFI_ERROR(status) && (variable.flags & kSpecialLaunchPaths) ? LaunchFirstPath(variable.name) : status;
 }

@@ -10,4 +10,4 @@ bool ActivateSpecialControl(const ControlRecord& control);
 bool SelectSpecialListEntry(const ControlRecord& control, SpecialListKind kind, uint16_t n);
 
 // Launches the firmware file or the paths that the variable names, by its flags, until one starts.
-EFI_STATUS LaunchSpecialFile(const SpecialVariableRecord& variable);
+[[nodiscard]] EFI_STATUS LaunchSpecialFile(const SpecialVariableRecord& variable);

@@ -47,7 +47,7 @@ bool ApplyBlock(MutableBytes store, const CHAR16* text) {
   return *width == 0 || !EFI_ERROR(ConfigHexToBuffer(store.subspan(*offset, *width), text + valueKey.size()));
 }
 
-EFI_STATUS RetrieveResults(const VariableRecord& record, ByteView bytes, UINTN& size, CHAR16* results) {
+[[nodiscard]] EFI_STATUS RetrieveResults(const VariableRecord& record, ByteView bytes, UINTN& size, CHAR16* results) {
   ConfigText header;
   PoolPtr<CHAR16> configuration;
   EFI_STATUS status = GetConfigHeader(record, header);
@@ -62,7 +62,7 @@ EFI_STATUS RetrieveResults(const VariableRecord& record, ByteView bytes, UINTN& 
   return EFI_SUCCESS;
 }
 
-EFI_STATUS StoreResults(uint32_t index, MutableBytes bytes, const CHAR16* results) {
+[[nodiscard]] EFI_STATUS StoreResults(uint32_t index, MutableBytes bytes, const CHAR16* results) {
   if (!results) return EFI_INVALID_PARAMETER;
   if (const EFI_STATUS status = ConfigToVarstore(bytes, results); EFI_ERROR(status)) return status;
   if (index == VARIDX_LEGACY_DEV_ORDER && !CurrentLegacyGroup()) return EFI_SUCCESS;
@@ -71,8 +71,9 @@ EFI_STATUS StoreResults(uint32_t index, MutableBytes bytes, const CHAR16* result
 
 }  // namespace
 
-EFI_STATUS EFIAPI BrowserCallback(const EFI_FORM_BROWSER2_PROTOCOL*, UINTN* resultsSize, EFI_STRING results,
-                                  BOOLEAN retrieve, const EFI_GUID* variableGuid, const CHAR16* variableName) {
+[[nodiscard]] EFI_STATUS EFIAPI BrowserCallback(const EFI_FORM_BROWSER2_PROTOCOL*, UINTN* resultsSize,
+                                                EFI_STRING results, BOOLEAN retrieve, const EFI_GUID* variableGuid,
+                                                const CHAR16* variableName) {
   if (!LoadingDefaults && !InDriverCall) return EFI_UNSUPPORTED;
   if (!resultsSize || (*resultsSize != 0 && !results)) return EFI_INVALID_PARAMETER;
   const std::optional<uint32_t> index =
@@ -89,8 +90,8 @@ EFI_STATUS EFIAPI BrowserCallback(const EFI_FORM_BROWSER2_PROTOCOL*, UINTN* resu
   return retrieve ? RetrieveResults(*record, bytes, *resultsSize, results) : StoreResults(*index, bytes, results);
 }
 
-EFI_STATUS VarstoreToConfig(const VariableRecord& record, ByteView bytes, const ConfigText& header,
-                            PoolPtr<CHAR16>& configuration) {
+[[nodiscard]] EFI_STATUS VarstoreToConfig(const VariableRecord& record, ByteView bytes, const ConfigText& header,
+                                          PoolPtr<CHAR16>& configuration) {
   if (record.flags & kVariableNameValue) return EFI_UNSUPPORTED;
   ConfigText request;
   request.Append(header.Text());
@@ -101,7 +102,7 @@ EFI_STATUS VarstoreToConfig(const VariableRecord& record, ByteView bytes, const 
                                           Out(configuration), &progress);
 }
 
-EFI_STATUS ConfigToVarstore(MutableBytes store, const CHAR16* configuration) {
+[[nodiscard]] EFI_STATUS ConfigToVarstore(MutableBytes store, const CHAR16* configuration) {
   constexpr std::u16string_view offsetKey = u"OFFSET=";
   for (const CHAR16* key = configuration; key; key = FindConfigField(key, u"&")) {
     if (StrCompareN(key, offsetKey.data(), offsetKey.size()) != 0) continue;

@@ -6,13 +6,14 @@
 #include "platform/pool.h"
 
 // The results are configuration text without a header: "OFFSET=0&WIDTH=2&VALUE=01ff". Only the cache changes.
-EFI_STATUS EFIAPI BrowserCallback(const EFI_FORM_BROWSER2_PROTOCOL* self, UINTN* resultsSize, EFI_STRING results,
-                                  BOOLEAN retrieve, const EFI_GUID* variableGuid, const CHAR16* variableName);
+[[nodiscard]] EFI_STATUS EFIAPI BrowserCallback(const EFI_FORM_BROWSER2_PROTOCOL* self, UINTN* resultsSize,
+                                                EFI_STRING results, BOOLEAN retrieve, const EFI_GUID* variableGuid,
+                                                const CHAR16* variableName);
 
 // The header, followed by the whole store as one block.
-EFI_STATUS VarstoreToConfig(const VariableRecord& record, ByteView bytes, const ConfigText& header,
-                            PoolPtr<CHAR16>& configuration);
+[[nodiscard]] EFI_STATUS VarstoreToConfig(const VariableRecord& record, ByteView bytes, const ConfigText& header,
+                                          PoolPtr<CHAR16>& configuration);
 
 // Applies each block of the configuration at its offset, and passes over all other keys. EFI_INVALID_PARAMETER, with
 // the earlier blocks applied, for one that is malformed or reaches beyond the store.
-EFI_STATUS ConfigToVarstore(MutableBytes store, const CHAR16* configuration);
+[[nodiscard]] EFI_STATUS ConfigToVarstore(MutableBytes store, const CHAR16* configuration);

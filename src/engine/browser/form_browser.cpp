@@ -9,6 +9,7 @@
 #include "forms/packages/all_forms.h"
 #include "forms/packages/package_notify.h"
 #include "forms/variables/variable_cache.h"
+#include "lib/status_codes.h"
 #include "platform/efi/console.h"
 #include "platform/partners/post_manager.h"
 #include "platform/protocol.h"
@@ -16,16 +17,18 @@
 
 namespace {
 
-EFI_STATUS RefuseNestedForm() {
+[[nodiscard]] EFI_STATUS RefuseNestedForm() {
   if (const auto* postManager = LocateProtocol<PostManagerProtocol>()) {
     uint8_t answer = 0;
-    postManager->DisplayMsgBox(u"SendForm Unsupported", u"SendForm Not suppored Nestedly or from Valid Setup Context!",
-                               kBoxOk, &answer);
+    IgnoreStatus(
+        postManager->DisplayMsgBox(u"SendForm Unsupported",
+                                   u"SendForm Not suppored Nestedly or from Valid Setup Context!", kBoxOk, &answer),
+        "a message that cannot be shown leaves nothing to decide");
   }
   return EFI_UNSUPPORTED;
 }
 
-EFI_STATUS KeepHandlesWithForms(std::span<const EFI_HII_HANDLE> handles, Vector<EFI_HII_HANDLE>& kept) {
+[[nodiscard]] EFI_STATUS KeepHandlesWithForms(std::span<const EFI_HII_HANDLE> handles, Vector<EFI_HII_HANDLE>& kept) {
   for (const EFI_HII_HANDLE handle : handles) {
     const FormsPackage package = ExportFormsPackage(handle);
     if (package.LackedMemory() || (package && !kept.Append(handle))) return EFI_OUT_OF_RESOURCES;
@@ -36,16 +39,16 @@ EFI_STATUS KeepHandlesWithForms(std::span<const EFI_HII_HANDLE> handles, Vector<
 void PrepareForSetup() {
   if (!*VariableCache) {
     FreeVariableSnapshot();
-    LoadVariableCache();
+    LogIfFailed(LoadVariableCache(), u"LoadVariableCache");
   }
   // Whatever the caller's level, setup runs at the lowest, and stays there.
   gBS->RaiseTPL(TPL_HIGH_LEVEL);
   gBS->RestoreTPL(TPL_APPLICATION);
   UpdateVersionString();
-  if (gST->ConIn) gST->ConIn->Reset(gST->ConIn, false);
+  if (gST->ConIn) IgnoreStatus(gST->ConIn->Reset(gST->ConIn, false), "at worst a key pressed before stays to be read");
 }
 
-EFI_STATUS RunSetupOver(std::span<const EFI_HII_HANDLE> handles, const EFI_GUID* formSet) {
+[[nodiscard]] EFI_STATUS RunSetupOver(std::span<const EFI_HII_HANDLE> handles, const EFI_GUID* formSet) {
   const ScopedValue shown(SendFormHandleList, handles);
   const ScopedValue requested(SendFormFormSetGuid, formSet);
   PrepareForSetup();
@@ -54,9 +57,9 @@ EFI_STATUS RunSetupOver(std::span<const EFI_HII_HANDLE> handles, const EFI_GUID*
   return RunSetup();
 }
 
-EFI_STATUS EFIAPI SendForm(const EFI_FORM_BROWSER2_PROTOCOL*, EFI_HII_HANDLE* handles, UINTN count,
-                           const EFI_GUID* formSet, EFI_FORM_ID, const EFI_SCREEN_DESCRIPTOR*,
-                           EFI_BROWSER_ACTION_REQUEST*) {
+[[nodiscard]] EFI_STATUS EFIAPI SendForm(const EFI_FORM_BROWSER2_PROTOCOL*, EFI_HII_HANDLE* handles, UINTN count,
+                                         const EFI_GUID* formSet, EFI_FORM_ID, const EFI_SCREEN_DESCRIPTOR*,
+                                         EFI_BROWSER_ACTION_REQUEST*) {
   if (InSetup) return RefuseNestedForm();
   if (!handles || count == 0) return EFI_INVALID_PARAMETER;
   InitPostScreen();
@@ -76,7 +79,8 @@ constinit EFI_FORM_BROWSER2_PROTOCOL FormBrowser{SendForm, BrowserCallback};
 
 void RemoveOtherFormBrowser() {
   for (EFI_HANDLE handle : HandlesWith<EFI_FORM_BROWSER2_PROTOCOL>()) {
-    UninstallProtocol(handle, HandleProtocol<EFI_FORM_BROWSER2_PROTOCOL>(handle));
+    IgnoreStatus(UninstallProtocol(handle, HandleProtocol<EFI_FORM_BROWSER2_PROTOCOL>(handle)),
+                 "released on the way out: nothing is left to undo");
     return;
   }
 }

@@ -106,7 +106,8 @@ void InvalidateBootLogo() {
 
 void RemoveBgrt() {
   if (!gLogo || !Uninstall(*gLogo)) return;
-  PoolFree(gLogo->bmp);
+  IgnoreStatus(PoolFree(gLogo->bmp),
+               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
   gLogo.reset();
 }
 

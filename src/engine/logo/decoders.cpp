@@ -5,7 +5,7 @@
 
 namespace {
 
-EFI_STATUS MakeRoom(PixelImage& image, PixelSize size) {
+[[nodiscard]] EFI_STATUS MakeRoom(PixelImage& image, PixelSize size) {
   if (!image) image = PixelImage::Allocate(size);
   if (!image) return EFI_OUT_OF_RESOURCES;
   image.size = size;
@@ -31,7 +31,7 @@ gfx::Pixel* LibraryPixels(const PixelImage& image) {
 
 }  // namespace
 
-EFI_STATUS DecodeBmp(ByteView file, PixelImage& image) {
+[[nodiscard]] EFI_STATUS DecodeBmp(ByteView file, PixelImage& image) {
   const BmpHeader header = ByteReader(file).Read<BmpHeader>();
   if (!IsSupported(header, file.size())) return EFI_UNSUPPORTED;
   if (const EFI_STATUS status = MakeRoom(image, {header.width, header.height}); EFI_ERROR(status)) return status;
@@ -39,7 +39,7 @@ EFI_STATUS DecodeBmp(ByteView file, PixelImage& image) {
   return gfx::DecodeBmpInto(file, grid) ? EFI_SUCCESS : EFI_UNSUPPORTED;
 }
 
-EFI_STATUS DecodeJpeg(ByteView file, PixelImage& image) {
+[[nodiscard]] EFI_STATUS DecodeJpeg(ByteView file, PixelImage& image) {
   const std::optional<gfx::JpegImage> jpeg = gfx::JpegReadSegments(file);
   if (!jpeg) return EFI_UNSUPPORTED;
   const PixelSize size{static_cast<UINTN>(jpeg->width), static_cast<UINTN>(jpeg->height)};

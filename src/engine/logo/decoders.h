@@ -32,7 +32,7 @@ struct BmpHeader {
 static_assert(sizeof(BmpHeader) == BmpHeader::kFileHeaderSize + BmpHeader::kInfoHeaderSize);
 
 // Uncompressed and bottom-up, with 1, 4, 8, 24 or 32 bits per pixel. A colour beyond the palette is black.
-EFI_STATUS DecodeBmp(ByteView file, PixelImage& image);
+[[nodiscard]] EFI_STATUS DecodeBmp(ByteView file, PixelImage& image);
 
 // Baseline, with three components sampled 4:4:4 or 4:2:0.
-EFI_STATUS DecodeJpeg(ByteView file, PixelImage& image);
+[[nodiscard]] EFI_STATUS DecodeJpeg(ByteView file, PixelImage& image);

@@ -90,7 +90,8 @@ void StopLogoCollection() { gCollecting = false; }
 
 PixelRect GetCollectedLogoRect() { return gCollected; }
 
-EFI_STATUS DrawLogoImage(ByteView file, Placement placement, INTN x, INTN y, bool allowModeChange, PixelSize* size) {
+[[nodiscard]] EFI_STATUS DrawLogoImage(ByteView file, Placement placement, INTN x, INTN y, bool allowModeChange,
+                                       PixelSize* size) {
   if (size) *size = {};
   LocateGraphicsOutput();
   if (!EngineGraphicsOutput) return EFI_UNSUPPORTED;
@@ -101,7 +102,8 @@ EFI_STATUS DrawLogoImage(ByteView file, Placement placement, INTN x, INTN y, boo
   if (EFI_ERROR(status)) return status;
   if (size) *size = image.size;
 
-  if (allowModeChange && !LogoFit && IsLarger(image.size, GetGopResolution())) SetNearestGopMode(image.size);
+  if (allowModeChange && !LogoFit && IsLarger(image.size, GetGopResolution()))
+    IgnoreStatus(SetNearestGopMode(image.size), "the screen shows what it can");
   LastLogoScreenSize = GetGopResolution();
 
   if (gCollecting && LogoFit) {
@@ -119,9 +121,10 @@ void PlaceImage(const PixelImage& image, Placement placement, INTN x, INTN y) {
   const VisibleRun down = Clip(position.y, image.size.height, screen.height);
   if (!across.length || !down.length) return;
 
-  EngineGraphicsOutput->Blt(EngineGraphicsOutput, image.pixels.data(), EfiBltBufferToVideo, across.source, down.source,
-                            across.destination, down.destination, across.length, down.length,
-                            image.size.width * sizeof(BltPixel));
+  IgnoreStatus(EngineGraphicsOutput->Blt(EngineGraphicsOutput, image.pixels.data(), EfiBltBufferToVideo, across.source,
+                                         down.source, across.destination, down.destination, across.length, down.length,
+                                         image.size.width * sizeof(BltPixel)),
+               "the screen shows what it can");
   if (gCollecting) UnionDrawnLogoRect({across.destination, down.destination, across.length, down.length});
 }
 

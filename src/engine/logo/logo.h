@@ -21,16 +21,16 @@ PixelRect GetCollectedLogoRect();
 
 // Decodes a BMP or JPEG and places it. `size` receives the image's own size.
 // An image that is too large for the screen is left out, and that is no error.
-EFI_STATUS DrawLogoImage(ByteView image, Placement placement, INTN x, INTN y, bool allowModeChange,
-                         PixelSize* size = nullptr);
+[[nodiscard]] EFI_STATUS DrawLogoImage(ByteView image, Placement placement, INTN x, INTN y, bool allowModeChange,
+                                       PixelSize* size = nullptr);
 // Fills `destination`, whatever its size.
 void BilinearScale(const PixelImage& source, PixelImage& destination);
 // The first row of the text, in the firmware's own font.
-EFI_STATUS TextToBitmap(const CHAR16* text, BltPixel foreground, BltPixel background, PixelImage& bitmap);
+[[nodiscard]] EFI_STATUS TextToBitmap(const CHAR16* text, BltPixel foreground, BltPixel background, PixelImage& bitmap);
 
 // The video mode
 
-EFI_STATUS SetNearestGopMode(PixelSize size);
+[[nodiscard]] EFI_STATUS SetNearestGopMode(PixelSize size);
 // The panel's own resolution when the logo is to fit the screen; 1024 x 768 when the panel names none.
 void SetGopModeFromEdid();
 

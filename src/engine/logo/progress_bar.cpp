@@ -7,8 +7,9 @@ constexpr UINTN kFrameWidth = 2;
 
 void BltFill(PixelRect area, BltPixel colour) {
   if (!QuietBoot || !EngineGraphicsOutput) return;
-  EngineGraphicsOutput->Blt(EngineGraphicsOutput, &colour, EfiBltVideoFill, 0, 0, area.x, area.y, area.width,
-                            area.height, 0);
+  IgnoreStatus(EngineGraphicsOutput->Blt(EngineGraphicsOutput, &colour, EfiBltVideoFill, 0, 0, area.x, area.y,
+                                         area.width, area.height, 0),
+               "the screen shows what it can");
 }
 
 }  // namespace

@@ -5,15 +5,17 @@
 namespace {
 
 // The font protocol tells a text's size only by drawing it, into an image of its own.
-EFI_STATUS MeasureFirstRow(EFI_HII_FONT_PROTOCOL& font, const CHAR16* text, const EFI_FONT_DISPLAY_INFO& look,
-                           PixelSize& size) {
+[[nodiscard]] EFI_STATUS MeasureFirstRow(EFI_HII_FONT_PROTOCOL& font, const CHAR16* text,
+                                         const EFI_FONT_DISPLAY_INFO& look, PixelSize& size) {
   PoolPtr<EFI_IMAGE_OUTPUT> image;
   PoolPtr<EFI_HII_ROW_INFO> rows;
   UINTN rowCount = 0;
   const EFI_STATUS status =
       font.StringToImage(&font, EFI_HII_OUT_FLAG_WRAP, text, &look, Out(image), 0, 0, Out(rows), &rowCount, nullptr);
   if (EFI_ERROR(status)) return status;
-  if (image) PoolFree(image->Image.Bitmap);
+  if (image)
+    IgnoreStatus(PoolFree(image->Image.Bitmap),
+                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
   if (!rows || rowCount == 0) return EFI_NOT_FOUND;
   size = {rows->LineWidth, rows->LineHeight};
   return status;
@@ -21,7 +23,8 @@ EFI_STATUS MeasureFirstRow(EFI_HII_FONT_PROTOCOL& font, const CHAR16* text, cons
 
 }  // namespace
 
-EFI_STATUS TextToBitmap(const CHAR16* text, BltPixel foreground, BltPixel background, PixelImage& bitmap) {
+[[nodiscard]] EFI_STATUS TextToBitmap(const CHAR16* text, BltPixel foreground, BltPixel background,
+                                      PixelImage& bitmap) {
   auto* font = LocateProtocol<EFI_HII_FONT_PROTOCOL>();
   if (!font) return EFI_UNSUPPORTED;
   const EFI_FONT_DISPLAY_INFO look{foreground, background,

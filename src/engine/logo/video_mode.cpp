@@ -6,6 +6,7 @@
 #include "engine/passwords/passwords.h"
 #include "engine/post/post_screen.h"
 #include "lib/device_path.h"
+#include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "platform/protocol.h"
 #include "textui/graphics_screen.h"
@@ -55,7 +56,7 @@ bool SetBestMode(Display& display, Rank rank) {
     bestRank = modeRank;
     best = mode;
   }
-  if (bestRank) display.SetMode(&display, best);
+  if (bestRank) LogIfFailed(display.SetMode(&display, best), u"SetMode");
   return bestRank.has_value();
 }
 
@@ -84,7 +85,7 @@ PixelSize GetGopResolution() {
   return {info.HorizontalResolution, info.VerticalResolution};
 }
 
-EFI_STATUS SetNearestGopMode(PixelSize size) {
+[[nodiscard]] EFI_STATUS SetNearestGopMode(PixelSize size) {
   const auto distance = [size](PixelSize mode) {
     return Distance(mode.width, size.width) + Distance(mode.height, size.height);
   };
@@ -127,7 +128,7 @@ SavedGopScreen SaveGopScreen() {
 void RestoreGopScreen(SavedGopScreen saved) {
   if (saved) {
     SetConsoleScreenMode(ConsoleScreenMode::Graphics);
-    if (saved.size != GetGopResolution()) SetNearestGopMode(saved.size);
+    if (saved.size != GetGopResolution()) IgnoreStatus(SetNearestGopMode(saved.size), "the screen shows what it can");
     PlaceImage(saved, Placement::TopLeft, 0, 0);
   }
   if (!gST->ConOut || IsLogoScreenUp()) return;

@@ -40,7 +40,7 @@ uint32_t GetPasswordMask() {
          (IsSet(ViewBytes(settings->adminPassword, sizeof(settings->adminPassword))) ? kAdminPasswordSet : 0);
 }
 
-EFI_STATUS SetSystemAccess(Access level) {
+[[nodiscard]] EFI_STATUS SetSystemAccess(Access level) {
   AccessLevel = level;
   if (level == Access::None) return EFI_SUCCESS;
   const uint8_t isUser = level == Access::User;

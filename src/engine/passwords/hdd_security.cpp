@@ -68,7 +68,8 @@ constinit void* Registration = nullptr;
 void WipeAndFree(void* block, size_t size) {
   if (!block) return;
   WipeBytes(block, size);
-  gBS->FreePool(block);
+  IgnoreStatus(gBS->FreePool(block),
+               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
 }
 
 void FreeDeviceList() {
@@ -196,7 +197,9 @@ uint16_t BuildHddDeviceList() {
     }
   }
   FreeDeviceList();
-  if (ListedHandles) gBS->FreePool(ListedHandles);
+  if (ListedHandles)
+    IgnoreStatus(gBS->FreePool(ListedHandles),
+                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
   ListedHandles = static_cast<EFI_HANDLE*>(PoolAllocateZero(sizeof(EFI_HANDLE) * std::max<size_t>(handles.size(), 1)));
   ListedHandleCount = ListedHandles ? handles.size() : 0;
   if (ListedHandles) std::copy(handles.begin(), handles.end(), ListedHandles);
@@ -214,7 +217,7 @@ HddSecurityDevice* GetHddDevice(UINTN index) {
   return index < HddDeviceCount ? &HddDeviceList[index] : nullptr;
 }
 
-EFI_STATUS UnlockHddPassword(CHAR16* password, HddSecurityDevice& device, bool user) {
+[[nodiscard]] EFI_STATUS UnlockHddPassword(CHAR16* password, HddSecurityDevice& device, bool user) {
   WipedPassword ascii{ToDrivePassword(password)};
   const uint32_t control = user ? HddSecurityProtocol::kUser : HddSecurityProtocol::kMaster;
   if (EFI_ERROR(device.protocol->UnlockPassword(device.protocol, control, ascii.bytes.data())))
@@ -230,7 +233,8 @@ bool SetHddPassword(UINTN index, CHAR16* password, bool user) {
   HddSecurityDevice* device = GetHddDevice(index);
   if (!device) {
     const PoolPtr<CHAR16> text = GetHiiString(kEngineStrings, STR_HDD_PASSWORD_UNSUPPORTED);
-    ShowMessageBox(u"", text.get(), kBoxOk, nullptr);
+    IgnoreStatus(ShowMessageBox(u"", text.get(), kBoxOk, nullptr),
+                 "a message that cannot be shown leaves nothing to decide");
     return false;
   }
   uint16_t status = 0;
@@ -319,9 +323,10 @@ void PromptMasterPassword(EFI_STRING_ID title, HddSecurityDevice& device, Prompt
 
 void PromptHddPassword(EFI_STRING_ID title, HddSecurityDevice& device) {
   HookPollPostKeys();
-  if (gST->ConIn) gST->ConIn->Reset(gST->ConIn, false);
+  if (gST->ConIn) IgnoreStatus(gST->ConIn->Reset(gST->ConIn, false), "at worst a key pressed before stays to be read");
   const UINTN boxWidth = GetStringWidthInColumns(kEngineStrings, STR_ESC_FOR_MASTER_PASSWORD);
-  SignalProtocolEvent(kDrivePromptStartSignal);
+  IgnoreStatus(SignalProtocolEvent(kDrivePromptStartSignal),
+               "a notice to whoever listens: nothing here waits for them");
   PromptPosition at = DrawTitledBox(title, boxWidth);
   TypedDrivePassword typed{};
   PromptRun run;
@@ -332,20 +337,24 @@ void PromptHddPassword(EFI_STRING_ID title, HddSecurityDevice& device) {
     TellToPowerCycle();
   } else if (EFI_ERROR(run.result)) {
     ShowPromptLine(kPromptLineWidth, STR_HDD_LOCKED, at, true);
-    ReportStatusCodeValue(EFI_ERROR_CODE | EFI_ERROR_MAJOR, kDriveLeftLocked);
+    IgnoreStatus(ReportStatusCodeValue(EFI_ERROR_CODE | EFI_ERROR_MAJOR, kDriveLeftLocked),
+                 "a progress or error code is a notice: nothing waits for it");
   }
-  SignalProtocolEvent(kDrivePromptEndSignal);
+  IgnoreStatus(SignalProtocolEvent(kDrivePromptEndSignal), "a notice to whoever listens: nothing here waits for them");
   if (gST->ConOut) {
-    gST->ConOut->EnableCursor(gST->ConOut, false);
-    gST->ConOut->SetAttribute(gST->ConOut, EFI_WHITE | EFI_BACKGROUND_BLACK);
-    gST->ConOut->ClearScreen(gST->ConOut);
+    IgnoreStatus(gST->ConOut->EnableCursor(gST->ConOut, false), "the console shows what it can");
+    IgnoreStatus(gST->ConOut->SetAttribute(gST->ConOut, EFI_WHITE | EFI_BACKGROUND_BLACK),
+                 "the console shows what it can");
+    IgnoreStatus(gST->ConOut->ClearScreen(gST->ConOut), "the console shows what it can");
   }
 }
 
 void StoreDriveCount(uint16_t count) {
   HddSecurityConfig config{};
   config.driveCount = count;
-  gRT->SetVariable(kHddSecurityConfigName, &kHddSecurityConfigGuid, kStoreAttributes, sizeof(config), &config);
+  LogIfFailed(
+      gRT->SetVariable(kHddSecurityConfigName, &kHddSecurityConfigGuid, kStoreAttributes, sizeof(config), &config),
+      u"Writing the drive count to \"IDESecDev\"");
 }
 
 // The prompts draw over the logo screen and clear it; it comes back afterwards.
@@ -387,15 +396,19 @@ void EFIAPI HddSecurityNotify(EFI_EVENT, void* context) {
   } else {
     StoreDriveCount(drives);
   }
-  for (uint16_t i = 0; i < HddDeviceCount; ++i) gBS->ConnectController(HddDeviceList[i].handle, nullptr, nullptr, true);
+  for (uint16_t i = 0; i < HddDeviceCount; ++i)
+    LogIfFailed(gBS->ConnectController(HddDeviceList[i].handle, nullptr, nullptr, true), u"ConnectController");
   for (UINTN i = 0; i < count; ++i) {
     EFI_HANDLE handle = served[i];
-    gBS->InstallProtocolInterface(&handle, &kHandleServedGuid, EFI_NATIVE_INTERFACE, nullptr);
+    LogIfFailed(gBS->InstallProtocolInterface(&handle, &kHandleServedGuid, EFI_NATIVE_INTERFACE, nullptr),
+                u"Installing kHandleServedGuid");
   }
   if (!PassDoneHandle) {
-    gBS->InstallProtocolInterface(&PassDoneHandle, &kPassDoneGuid, EFI_NATIVE_INTERFACE, nullptr);
+    LogIfFailed(gBS->InstallProtocolInterface(&PassDoneHandle, &kPassDoneGuid, EFI_NATIVE_INTERFACE, nullptr),
+                u"Installing kPassDoneGuid");
   } else {
-    gBS->ReinstallProtocolInterface(PassDoneHandle, &kPassDoneGuid, nullptr, nullptr);
+    LogIfFailed(gBS->ReinstallProtocolInterface(PassDoneHandle, &kPassDoneGuid, nullptr, nullptr),
+                u"Reinstalling kPassDoneGuid");
   }
 }
 
@@ -432,7 +445,8 @@ uint16_t RefreshHddSecDevVariable(uint32_t driveIndex) {
   if (EFI_ERROR(gRT->GetVariable(kHddSecurityConfigName, &kHddSecurityConfigGuid, &attributes, &size, &config)))
     return 0;
   FillHddSecurityConfig(config, driveIndex);
-  gRT->SetVariable(kHddSecurityConfigName, &kHddSecurityConfigGuid, kStoreAttributes, size, &config);
+  LogIfFailed(gRT->SetVariable(kHddSecurityConfigName, &kHddSecurityConfigGuid, kStoreAttributes, size, &config),
+              u"Writing the drive's password state to \"IDESecDev\"");
   WipeBytes(&config, sizeof(config));
   const HddSecurityDevice* device = GetHddDevice(driveIndex);
   return device ? device->promptName : 0;
@@ -442,11 +456,12 @@ void RefreshHddSecurityConfig() {
   HddSecurityConfig config{};
   if (EFI_ERROR(GetVariableValue(VARIDX_HDD_SECURITY, 0, sizeof(config), &config))) return;
   FillHddSecurityConfig(config, CurrentHddIndex);
-  SetVariableValue(VARIDX_HDD_SECURITY, 0, sizeof(config), &config);
+  LogIfFailed(SetVariableValue(VARIDX_HDD_SECURITY, 0, sizeof(config), &config), u"SetVariableValue");
   WipeBytes(&config, sizeof(config));
 }
 
-EFI_STATUS HddPasswordControlCheck(const EFI_IFR_OP_HEADER* question, const CHAR16* password, bool verify) {
+[[nodiscard]] EFI_STATUS HddPasswordControlCheck(const EFI_IFR_OP_HEADER* question, const CHAR16* password,
+                                                 bool verify) {
   HddSecurityDevice* device = GetHddDevice(CurrentHddIndex);
   HddSecurityConfig config{};
   if (!device || EFI_ERROR(GetVariableValue(VARIDX_HDD_SECURITY, 0, sizeof(config), &config))) return EFI_NOT_FOUND;
@@ -461,7 +476,7 @@ EFI_STATUS HddPasswordControlCheck(const EFI_IFR_OP_HEADER* question, const CHAR
   return EFI_ERROR(UnlockHddPassword(copy.data(), *device, user)) ? EFI_UNSUPPORTED : EFI_SUCCESS;
 }
 
-EFI_STATUS HddPasswordControlSet(const ControlRecord& question, const CHAR16* password) {
+[[nodiscard]] EFI_STATUS HddPasswordControlSet(const ControlRecord& question, const CHAR16* password) {
   if (question.variableIndex != VARIDX_HDD_SECURITY) return EFI_UNSUPPORTED;
   TypedDrivePassword copy{};
   if (password) StrCopy(copy, password);
@@ -474,9 +489,9 @@ bool WatchHddSecurityProtocol() {
   EFI_EVENT event = nullptr;
   if (EFI_ERROR(gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, HddSecurityNotify, &Registration, &event)))
     return false;
-  gBS->RegisterProtocolNotify(&kHddUnlockReadyGuid, event, &Registration);
+  LogIfFailed(gBS->RegisterProtocolNotify(&kHddUnlockReadyGuid, event, &Registration), u"RegisterProtocolNotify");
   FirstNotification = true;
-  gBS->SignalEvent(event);
+  IgnoreStatus(gBS->SignalEvent(event), "a notice to whoever listens: nothing here waits for them");
   return false;
 }
 

@@ -18,13 +18,13 @@ struct HddSecurityProtocol {
   static constexpr size_t kPasswordSize = 33;
   enum BusKind : uint32_t { kBusIde = 0, kBusAhci = 1, kBusOther = 2 };
 
-  EFI_STATUS(EFIAPI* ReturnSecurityStatus)(Self* self, uint16_t* status);
-  EFI_STATUS(EFIAPI* SetPassword)(Self* self, uint32_t control, uint8_t* password, uint32_t reserved);
-  EFI_STATUS(EFIAPI* UnlockPassword)(Self* self, uint32_t control, uint8_t* password);
-  EFI_STATUS(EFIAPI* DisablePassword)(Self* self, uint32_t control, uint8_t* password);
-  EFI_STATUS(EFIAPI* FreezeLock)(Self* self);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ReturnSecurityStatus)(Self* self, uint16_t* status);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SetPassword)(Self* self, uint32_t control, uint8_t* password, uint32_t reserved);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* UnlockPassword)(Self* self, uint32_t control, uint8_t* password);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* DisablePassword)(Self* self, uint32_t control, uint8_t* password);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* FreezeLock)(Self* self);
   void* reserved;
-  EFI_STATUS(EFIAPI* ReturnPasswordFlags)(Self* self, uint32_t* flags);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ReturnPasswordFlags)(Self* self, uint32_t* flags);
   void* deviceData;
   uint32_t busKind;
   // The engine stores the addresses of its drive count and list here.
@@ -65,9 +65,10 @@ void RefreshHddSecurityConfig();
 
 // For a question of that variable. EFI_SUCCESS when the current drive has the password that the question stands for
 // and, with `verify`, it is this one.
-EFI_STATUS HddPasswordControlCheck(const EFI_IFR_OP_HEADER* question, const CHAR16* password, bool verify);
+[[nodiscard]] EFI_STATUS HddPasswordControlCheck(const EFI_IFR_OP_HEADER* question, const CHAR16* password,
+                                                 bool verify);
 // An empty password removes it. EFI_UNSUPPORTED for a question of any other variable.
-EFI_STATUS HddPasswordControlSet(const ControlRecord& question, const CHAR16* password);
+[[nodiscard]] EFI_STATUS HddPasswordControlSet(const ControlRecord& question, const CHAR16* password);
 
 // Asks for the passwords of locked drives, now and whenever more appear. Always false: it repairs the screen itself.
 bool WatchHddSecurityProtocol();

@@ -29,7 +29,9 @@ bool IsPasswordControlSet(const ControlRecord& control) {
   const UINTN length = GetQuestionMaximum(control.opcode);
   const auto stored = PoolString(length);
   if (!stored) return true;  // in doubt, it is asked for
-  GetVariableValue(control.variableIndex, GetQuestionOffset(control), length * sizeof(CHAR16), stored.get());
+  IgnoreStatus(
+      GetVariableValue(control.variableIndex, GetQuestionOffset(control), length * sizeof(CHAR16), stored.get()),
+      "a failed read leaves the zero the buffer was filled with");
   const bool set = *stored != 0;
   WipeBytes(stored.get(), length * sizeof(CHAR16));
   return set;

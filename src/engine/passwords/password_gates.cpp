@@ -2,6 +2,7 @@
 
 #include "engine/passwords/passwords.h"
 #include "engine/post/post_manager.h"
+#include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "platform/efi/console.h"
 
@@ -17,15 +18,16 @@ constexpr EFI_GUID kCheckUserPasswordGuid = "EF08280A-BC68-491B-AB3B-592562DAE58
     auto* input = gST->ConIn;
     UINTN index = 0;
     // Waiting is refused inside a notification, which is where the power-on prompt runs.
-    if (!input || EFI_ERROR(gBS->WaitForEvent(1, &input->WaitForKey, &index))) gBS->Stall(kHaltPauseMicroseconds);
+    if (!input || EFI_ERROR(gBS->WaitForEvent(1, &input->WaitForKey, &index)))
+      IgnoreStatus(gBS->Stall(kHaltPauseMicroseconds), "a pause cut short does no harm");
     EFI_INPUT_KEY key;
-    if (input) input->ReadKeyStroke(input, &key);
+    if (input) IgnoreStatus(input->ReadKeyStroke(input, &key), "at worst a key pressed before stays to be read");
   }
 }
 
 Access AskForPassword(PasswordOccasion occasion) {
   UINTN attempts = kAttempts;
-  BindDisplayOverride();
+  LogIfFailed(BindDisplayOverride(), u"BindDisplayOverride");
   if (!DisplayOverride) return PromptPostPassword(attempts);
   return AccessLevel = Access{DisplayOverride->PromptPassword(occasion, &attempts, 0)};
 }
@@ -55,6 +57,6 @@ void SetupPasswordGate() {
   if (GetPasswordMask() & kAdminPasswordSet) {
     DemandPassword(PasswordOccasion::SetupEntry);
   } else {
-    SetSystemAccess(Access::Full);
+    LogIfFailed(SetSystemAccess(Access::Full), u"SetSystemAccess");
   }
 }

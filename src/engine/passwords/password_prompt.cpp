@@ -59,23 +59,28 @@ Access AskUntilRight(PromptPosition position, UINTN& attempts) {
 void Admit(Access level) {
   ClearTextScreen();
   FlushTextScreen();
-  SetSystemAccess(level);
-  SignalProtocolEvent(level == Access::Full ? kAdminPasswordGivenSignal : kUserPasswordGivenSignal);
+  LogIfFailed(SetSystemAccess(level), u"SetSystemAccess");
+  IgnoreStatus(SignalProtocolEvent(level == Access::Full ? kAdminPasswordGivenSignal : kUserPasswordGivenSignal),
+               "a notice to whoever listens: nothing here waits for them");
 }
 
 void Refuse(PromptPosition position) {
-  SignalProtocolEvent(kPasswordPromptFailedSignal);
-  ReportStatusCodeValue(EFI_ERROR_CODE | EFI_ERROR_MAJOR, kWrongPassword);
+  IgnoreStatus(SignalProtocolEvent(kPasswordPromptFailedSignal),
+               "a notice to whoever listens: nothing here waits for them");
+  IgnoreStatus(ReportStatusCodeValue(EFI_ERROR_CODE | EFI_ERROR_MAJOR, kWrongPassword),
+               "a progress or error code is a notice: nothing waits for it");
   ShowPromptLine(kMaxPasswordLength, STR_INVALID_PASSWORD, position, false);
 }
 
 }  // namespace
 
 Access PromptPostPassword(UINTN& attempts) {
-  SignalProtocolEvent(kPasswordPromptStartSignal);
-  ReportStatusCodeValue(EFI_PROGRESS_CODE, kWaitingForPassword);
+  IgnoreStatus(SignalProtocolEvent(kPasswordPromptStartSignal),
+               "a notice to whoever listens: nothing here waits for them");
+  IgnoreStatus(ReportStatusCodeValue(EFI_PROGRESS_CODE, kWaitingForPassword),
+               "a progress or error code is a notice: nothing waits for it");
   HookPollPostKeys();  // a hot key pressed before the prompt still counts
-  if (gST->ConIn) gST->ConIn->Reset(gST->ConIn, false);
+  if (gST->ConIn) IgnoreStatus(gST->ConIn->Reset(gST->ConIn, false), "at worst a key pressed before stays to be read");
   const SavedScreen messages = SaveTextScreen();
 
   const UINTN width = std::max(GetStringWidthInColumns(kEngineStrings, STR_INVALID_PASSWORD), kMaxPasswordLength);
@@ -87,8 +92,9 @@ Access PromptPostPassword(UINTN& attempts) {
     Admit(level);
   }
 
-  if (gST->ConOut) gST->ConOut->EnableCursor(gST->ConOut, false);
-  SignalProtocolEvent(kPasswordPromptEndSignal);
+  if (gST->ConOut) IgnoreStatus(gST->ConOut->EnableCursor(gST->ConOut, false), "the console shows what it can");
+  IgnoreStatus(SignalProtocolEvent(kPasswordPromptEndSignal),
+               "a notice to whoever listens: nothing here waits for them");
   if (messages) ActiveScreen->CopyCells(0, *messages, 0, ScreenBuffer::kCells);
   return level;
 }

@@ -26,4 +26,4 @@ bool IsPasswordControlSet(const ControlRecord& control);
 
 // Asks until a password is right, which sets AccessLevel, or until `attempts` wrong ones were given.
 Access PromptPostPassword(UINTN& attempts);
-EFI_STATUS SetSystemAccess(Access level);
+[[nodiscard]] EFI_STATUS SetSystemAccess(Access level);

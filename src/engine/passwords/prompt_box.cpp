@@ -7,6 +7,7 @@
 #include "engine/post/post_manager.h"
 #include "engine/post/post_screen.h"
 #include "forms/strings/hii_strings.h"
+#include "lib/status_codes.h"
 #include "platform/protocol.h"
 #include "textui/graphics_screen.h"
 #include "textui/text_drawing.h"
@@ -20,10 +21,12 @@ constexpr uint8_t kFieldAttribute = EFI_TEXT_ATTR(EFI_BLUE, EFI_LIGHTGRAY);
 constexpr UINTN kRowsBelowTitle = 4;
 
 void EnterTextMode() {
-  if (auto* control = LocateProtocol<ConsoleControlProtocol>()) control->SetMode(control, ConsoleScreenMode::Text);
+  if (auto* control = LocateProtocol<ConsoleControlProtocol>())
+    LogIfFailed(control->SetMode(control, ConsoleScreenMode::Text), u"SetMode");
   const auto console = QueryConsoleSize();
   if (!console) SetTextSize(kFallbackTextSize);
-  if (console && *console != TextSize{TextColumns, TextRows}) SetTextModeForScreen();
+  if (console && *console != TextSize{TextColumns, TextRows})
+    IgnoreStatus(SetTextModeForScreen(), "the console shows what it can");
   ClearGopScreen();
   ForgetShadowScreen();
 }
@@ -52,9 +55,11 @@ void DrawField(PromptPosition field, UINTN width, UINTN typed) {
   FlushRow(field.row);
   auto* console = gST->ConOut;
   if (!console) return;
-  console->SetAttribute(console, kFieldAttribute);  // the cursor has the current colours
-  console->SetCursorPosition(console, field.column + std::min(typed, width - 1), field.row);
-  console->EnableCursor(console, true);
+  IgnoreStatus(console->SetAttribute(console, kFieldAttribute),
+               "the console shows what it can");  // the cursor has the current colours
+  IgnoreStatus(console->SetCursorPosition(console, field.column + std::min(typed, width - 1), field.row),
+               "the console shows what it can");
+  IgnoreStatus(console->EnableCursor(console, true), "the console shows what it can");
 }
 
 }  // namespace
@@ -91,7 +96,7 @@ void ShowPromptLine(UINTN width, EFI_STRING_ID string, PromptPosition position, 
   FillTextArea(column, row, GetTextColumns(text.get()), 1, kBoxAttribute);
 }
 
-EFI_STATUS ReadMaskedLine(CHAR16* buffer, UINTN maxChars, PromptPosition position) {
+[[nodiscard]] EFI_STATUS ReadMaskedLine(CHAR16* buffer, UINTN maxChars, PromptPosition position) {
   if (DisplayOverride) return DisplayOverride->ReadMaskedLine(buffer, maxChars, position.column, position.row);
   std::fill_n(buffer, maxChars + 1, CHAR_NULL);
   for (UINTN length = 0;;) {
@@ -99,7 +104,7 @@ EFI_STATUS ReadMaskedLine(CHAR16* buffer, UINTN maxChars, PromptPosition positio
     const KeyCodeData key = WaitForKey();
     const CHAR16 character = key.unicodeChar;
     if (key.scanCode == SCAN_ESC || character == CHAR_CARRIAGE_RETURN) {
-      gST->ConIn->Reset(gST->ConIn, false);
+      IgnoreStatus(gST->ConIn->Reset(gST->ConIn, false), "at worst a key pressed before stays to be read");
       if (key.scanCode != SCAN_ESC) return EFI_SUCCESS;
       std::fill_n(buffer, length, CHAR_NULL);
       return EFI_ABORTED;

@@ -17,4 +17,4 @@ PromptPosition DrawTitledBox(EFI_STRING_ID title, UINTN width);
 void ShowPromptLine(UINTN width, EFI_STRING_ID string, PromptPosition position, bool waitForEnter);
 
 // `buffer` takes `maxChars` characters and the terminator, and is zero behind the text. EFI_ABORTED for Esc.
-EFI_STATUS ReadMaskedLine(CHAR16* buffer, UINTN maxChars, PromptPosition position);
+[[nodiscard]] EFI_STATUS ReadMaskedLine(CHAR16* buffer, UINTN maxChars, PromptPosition position);

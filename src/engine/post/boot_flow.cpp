@@ -10,6 +10,7 @@
 #include "engine/post/hot_keys.h"
 #include "forms/records/form_tables.h"
 #include "lib/services.h"
+#include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "platform/partners/logo_provider.h"
 #include "platform/protocol.h"
@@ -21,7 +22,7 @@ constexpr EFI_GUID kTpmBootFlowGuid = "B6460A49-0AC1-484F-AE58-F16EB239DB3D"_gui
 constexpr uint64_t EFI_OS_INDICATIONS_BOOT_TO_FW_UI = 0x1;
 
 // The menu would let a user boot what the administrator has not chosen.
-EFI_STATUS RequestBootMenu(const BootFlowRecord&) {
+[[nodiscard]] EFI_STATUS RequestBootMenu(const BootFlowRecord&) {
   const uint32_t passwords = GetPasswordMask();
   const bool refused =
       (passwords & kUserPasswordSet) && (!(passwords & kAdminPasswordSet) || AccessLevel == Access::User);
@@ -32,11 +33,11 @@ EFI_STATUS RequestBootMenu(const BootFlowRecord&) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS BootHotKeyOption(const BootFlowRecord&) {
+[[nodiscard]] EFI_STATUS BootHotKeyOption(const BootFlowRecord&) {
   return HotKeyBootOption ? BootOptionByNumber(*HotKeyBootOption) : EFI_NOT_FOUND;
 }
 
-EFI_STATUS SetBootFlowSeven(const BootFlowRecord&) {
+[[nodiscard]] EFI_STATUS SetBootFlowSeven(const BootFlowRecord&) {
   BootFlowValue = BootFlow::FastBoot;
   return EFI_SUCCESS;
 }
@@ -47,7 +48,7 @@ ByteView ViewBmpFile(const uint8_t* image) {
   return {image, *ReadAt<uint32_t>(ViewBytes(image + 2, sizeof(uint32_t)), 0)};
 }
 
-EFI_STATUS ShowProtocolLogo(const BootFlowRecord&) {
+[[nodiscard]] EFI_STATUS ShowProtocolLogo(const BootFlowRecord&) {
   auto* provider = LocateProtocol<LogoProviderProtocol>();
   if (!provider) return EFI_NOT_FOUND;
   INTN x = 0, y = 0;
@@ -98,7 +99,7 @@ BootFlow ReadBootFlowVariable() {
   return ReadVariableAs<BootFlow>(kBootFlowName, kBootFlowGuid).value_or(BootFlow::Normal);
 }
 
-EFI_STATUS WriteBootFlowVariable(BootFlow flow) {
+[[nodiscard]] EFI_STATUS WriteBootFlowVariable(BootFlow flow) {
   return WriteVariable(kBootFlowName, kBootFlowGuid, kVolatileBootVariable, BytesOf(flow));
 }
 
@@ -109,7 +110,7 @@ BootFlowRecord* FindBootFlowRecord(BootFlow flow) {
   return nullptr;
 }
 
-EFI_STATUS RunBootFlowEntry() {
+[[nodiscard]] EFI_STATUS RunBootFlowEntry() {
   const BootFlowRecord* record = CurrentRecord();
   if (!record) return EFI_SUCCESS;
   const EFI_STATUS status = record->callback ? record->callback(*record) : EFI_SUCCESS;
@@ -122,7 +123,7 @@ EFI_STATUS RunBootFlowEntry() {
   return record->returnCallbackStatus ? status : EFI_UNSUPPORTED;
 }
 
-EFI_STATUS RunBootFlowBootAction() {
+[[nodiscard]] EFI_STATUS RunBootFlowBootAction() {
   const BootFlowRecord* record = CurrentRecord();
   if (!record) return EFI_SUCCESS;
   if (record->page.formsetClass) {
@@ -130,9 +131,11 @@ EFI_STATUS RunBootFlowBootAction() {
     return EFI_NOT_STARTED;
   }
   if (record->removableLoader) {
-    BootFilePathOnVolumes(kRemovableMediaLoader);
-    SignalProtocolEvent(kBeforeShellBootSignal);
-    BootFvFileByGuid(kShellFile);
+    IgnoreStatus(BootFilePathOnVolumes(kRemovableMediaLoader),
+                 "a boot that fails returns here, and the next choice is offered");
+    IgnoreStatus(SignalProtocolEvent(kBeforeShellBootSignal),
+                 "a notice to whoever listens: nothing here waits for them");
+    IgnoreStatus(BootFvFileByGuid(kShellFile), "a boot that fails returns here, and the next choice is offered");
   }
   return record->noBoot ? EFI_NOT_STARTED : EFI_UNSUPPORTED;
 }
@@ -149,7 +152,7 @@ void SelectBootFlowPage(const BootFlowRecord& record) {
   }
 }
 
-EFI_STATUS CheckBootToSetupRequest() {
+[[nodiscard]] EFI_STATUS CheckBootToSetupRequest() {
   const EFI_STATUS status = WriteVariable(u"OsIndicationsSupported", kGlobalVariableGuid, kVolatileRuntimeVariable,
                                           BytesOf(EFI_OS_INDICATIONS_BOOT_TO_FW_UI));
   if (EFI_ERROR(status)) return status;
@@ -160,7 +163,7 @@ EFI_STATUS CheckBootToSetupRequest() {
   if (!indications) return WriteVariable(kName, kGlobalVariableGuid, kStoredRuntimeVariable, BytesOf(uint64_t{0}));
   uint8_t& lowByte = indications.buffer[0];
   if (!(lowByte & EFI_OS_INDICATIONS_BOOT_TO_FW_UI)) return EFI_SUCCESS;
-  WriteBootFlowVariable(BootFlow::FirmwareUi);
+  LogIfFailed(WriteBootFlowVariable(BootFlow::FirmwareUi), u"WriteBootFlowVariable");
   lowByte &= ~EFI_OS_INDICATIONS_BOOT_TO_FW_UI;
   return WriteVariable(kName, kGlobalVariableGuid, indications.attributes, indications.Bytes());
 }

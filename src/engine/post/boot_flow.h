@@ -36,15 +36,15 @@ inline constinit std::optional<uint16_t> FirstSetupPage;
 
 // The variable "BootFlow". A missing one reads as BootFlow::Normal.
 BootFlow ReadBootFlowVariable();
-EFI_STATUS WriteBootFlowVariable(BootFlow flow);
+[[nodiscard]] EFI_STATUS WriteBootFlowVariable(BootFlow flow);
 
 // The row of the table for `flow`; null when it has none.
 BootFlowRecord* FindBootFlowRecord(BootFlow flow);
 
 // Applies the current flow before the POST wait. EFI_UNSUPPORTED: stay in setup. EFI_NOT_STARTED: do not wait.
-EFI_STATUS RunBootFlowEntry();
+[[nodiscard]] EFI_STATUS RunBootFlowEntry();
 // What the current flow does when the boot options are used up. EFI_NOT_STARTED: wait for keys and try again.
-EFI_STATUS RunBootFlowBootAction();
+[[nodiscard]] EFI_STATUS RunBootFlowBootAction();
 // Asks for setup, opened at the record's page, if there is such a page.
 void SelectBootFlowPage(const BootFlowRecord& record);
 
@@ -52,4 +52,4 @@ void SelectBootFlowPage(const BootFlowRecord& record);
 void CloseBootTimerEvent();
 
 // Turns an operating system's wish to start in the firmware's interface into a boot flow.
-EFI_STATUS CheckBootToSetupRequest();
+[[nodiscard]] EFI_STATUS CheckBootToSetupRequest();

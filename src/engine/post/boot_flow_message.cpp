@@ -14,11 +14,12 @@ constinit Global<TimedBox> gBootFlowMessage;
 void ShowBootFlowMessage(EFI_STRING_ID message, uint16_t seconds) {
   SetConsoleScreenMode(ConsoleScreenMode::Text);
   if (auto* console = gST->ConOut) {
-    console->Reset(console, false);
+    IgnoreStatus(console->Reset(console, false), "at worst a key pressed before stays to be read");
     SetTextSize(QueryConsoleSize().value_or(kFallbackTextSize));
     ClearTextScreen();
   }
-  gBootFlowMessage->Open({.handle = kEngineStrings, .message = message}, seconds, TimedBox::Screen::Leave);
+  IgnoreStatus(gBootFlowMessage->Open({.handle = kEngineStrings, .message = message}, seconds, TimedBox::Screen::Leave),
+               "a message that cannot be shown leaves nothing to decide");
 }
 
 void CloseBootTimerEvent() { gBootFlowMessage->Close(); }

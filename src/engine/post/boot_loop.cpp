@@ -16,6 +16,7 @@
 #include "forms/variables/default_sets.h"
 #include "forms/variables/variable_cache.h"
 #include "lib/services.h"
+#include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "platform/efi/console.h"
 #include "platform/scope_exit.h"
@@ -32,7 +33,7 @@ std::optional<uint16_t> TakeBootNext() {
   constexpr CHAR16 kName[] = u"BootNext";
   const VariableData next = ReadVariableAlloc(kName, kGlobalVariableGuid);
   if (next.size != sizeof(uint16_t)) return std::nullopt;
-  WriteVariable(kName, kGlobalVariableGuid, kStoredRuntimeVariable, {});
+  LogIfFailed(WriteVariable(kName, kGlobalVariableGuid, kStoredRuntimeVariable, {}), u"Writing \"BootNext\"");
   return ReadAt<uint16_t>(next.Bytes(), 0);
 }
 
@@ -57,20 +58,21 @@ bool IsBootable(uint16_t number) {
 
 void ReportNoOptionAndWaitForKey() {
   const auto message = GetHiiString(kEngineStrings, STR_NO_BOOT_OPTION);
-  if (message && gST->ConOut) gST->ConOut->OutputString(gST->ConOut, message.get());
+  if (message && gST->ConOut)
+    IgnoreStatus(gST->ConOut->OutputString(gST->ConOut, message.get()), "the console shows what it can");
   UINTN index = 0;
   if (!gST->ConIn || EFI_ERROR(gBS->WaitForEvent(1, &gST->ConIn->WaitForKey, &index))) {
-    gBS->Stall(kRetryPauseMicroseconds);
+    IgnoreStatus(gBS->Stall(kRetryPauseMicroseconds), "a pause cut short does no harm");
   }
 }
 
 void ResetKeyboard() {
-  if (gST->ConIn) gST->ConIn->Reset(gST->ConIn, false);
+  if (gST->ConIn) IgnoreStatus(gST->ConIn->Reset(gST->ConIn, false), "at worst a key pressed before stays to be read");
 }
 
 class BootLoop {
  public:
-  EFI_STATUS Run() {
+  [[nodiscard]] EFI_STATUS Run() {
     for (;;) {
       EnterSetup();
       if (StayInSetup) {
@@ -107,10 +109,10 @@ class BootLoop {
 
   Outcome Boot() {
     // Memory ran short while they were listed at start-up; setup has given its own back by now.
-    if (BootOptionsIncomplete) EnumerateBootOptions();
+    if (BootOptionsIncomplete) LogIfFailed(EnumerateBootOptions(), u"EnumerateBootOptions");
     if (const auto next = TakeBootNext()) {
       if (IsFastBoot()) return Outcome::FastBootOver;
-      BootOptionByNumber(*next);
+      IgnoreStatus(BootOptionByNumber(*next), "a boot that fails returns here, and the next choice is offered");
     }
     const VariableData order = ReadVariableAlloc(u"BootOrder", kGlobalVariableGuid);
     const auto options = LeadingActiveOptions(OptionNumbers(order.Bytes()));
@@ -133,7 +135,8 @@ class BootLoop {
         if (!IsBootable(remaining.front())) continue;
         result_ = BootOptionByNumber(remaining.front(), remaining);
         if (std::exchange(attempted_, true)) continue;
-        SignalProtocolEvent(kFirstBootAttemptedSignal);
+        IgnoreStatus(SignalProtocolEvent(kFirstBootAttemptedSignal),
+                     "a notice to whoever listens: nothing here waits for them");
         if (IsFastBoot()) return Outcome::FastBootOver;
       }
       if (RunBootFlowBootAction() != EFI_NOT_STARTED) return Outcome::NothingBooted;
@@ -147,7 +150,8 @@ class BootLoop {
     if (AccessLevel != Access::User) {
       EnterSetupRequested = true;
     } else if (!EFI_ERROR(LocateLegacyBios())) {
-      LegacyBios->LegacyBoot(LegacyBios, nullptr, 0, nullptr);
+      IgnoreStatus(LegacyBios->LegacyBoot(LegacyBios, nullptr, 0, nullptr),
+                   "a boot that fails returns here, and the next choice is offered");
     }
   }
 
@@ -166,8 +170,8 @@ std::optional<EFI_STATUS> RunSetupIfRequested() {
   ScopedValue setup(InSetup, true);
   ResetKeyboard();
   const EFI_STATUS status = RunSetup();
-  SignalProtocolEvent(kSetupExitSignal);
+  IgnoreStatus(SignalProtocolEvent(kSetupExitSignal), "a notice to whoever listens: nothing here waits for them");
   return status;
 }
 
-EFI_STATUS RunSetupAndBootLoop() { return BootLoop().Run(); }
+[[nodiscard]] EFI_STATUS RunSetupAndBootLoop() { return BootLoop().Run(); }

@@ -10,4 +10,4 @@
 std::optional<EFI_STATUS> RunSetupIfRequested();
 
 // Ends only in a fast boot, with the status of the last setup run or boot attempt.
-EFI_STATUS RunSetupAndBootLoop();
+[[nodiscard]] EFI_STATUS RunSetupAndBootLoop();

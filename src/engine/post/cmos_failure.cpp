@@ -5,6 +5,7 @@
 #include "engine/post/post_screen.h"
 #include "forms/variables/variable_index.h"
 #include "lib/services.h"
+#include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "platform/partners/cmos_failure.h"
 #include "platform/protocol.h"
@@ -53,20 +54,21 @@ void AskUser(CmosFailureProtocol& failure) {
   if (failure.Query(&enterSetup) != CmosFailureProtocol::kEnterSetup && enterSetup != 1) return;
   EnterSetupRequested = true;
   BootFlowValue = BootFlow::Normal;
-  WriteBootFlowVariable(BootFlowValue);
+  LogIfFailed(WriteBootFlowVariable(BootFlowValue), u"WriteBootFlowVariable");
 }
 
 void ClearPendingFlag() {
   auto flag = ReadVariableAs<CmosFlag>(kCmosFlagName, kCmosFlagGuid);
   if (!flag || flag->failurePending != 1) return;
   flag->failurePending = 0;
-  WriteVariable(kCmosFlagName, kCmosFlagGuid, kStoredRuntimeVariable, BytesOf(*flag));
+  LogIfFailed(WriteVariable(kCmosFlagName, kCmosFlagGuid, kStoredRuntimeVariable, BytesOf(*flag)),
+              u"Writing \"CMOSfailflag\"");
 }
 
 }  // namespace
 
 void CheckCmosFailure() {
-  SignalProtocolEvent(kCmosCheckSignal);
+  IgnoreStatus(SignalProtocolEvent(kCmosCheckSignal), "a notice to whoever listens: nothing here waits for them");
   auto* failure = LocateProtocol<CmosFailureProtocol>();
   if (!failure) return;
   LookForFailures(*failure);

@@ -3,6 +3,7 @@
 #include "engine/logo/logo.h"
 #include "engine/post/post_manager.h"
 #include "forms/strings/languages.h"
+#include "lib/status_codes.h"
 #include "platform/protocol.h"
 
 constinit DisplayOverrideProtocol* DisplayOverride = nullptr;
@@ -14,28 +15,28 @@ constinit UINTN gLanguageCount = 0;
 constinit uint8_t gReservedByte = 0;
 constinit BootLogoTable gBootLogo;
 
-EFI_STATUS HandOver(EngineStateId id, void* value, void* variable) {
+[[nodiscard]] EFI_STATUS HandOver(EngineStateId id, void* value, void* variable) {
   return DisplayOverride->ExchangeState(id, true, value, variable);
 }
 
 }  // namespace
 
-EFI_STATUS BindDisplayOverride() {
+[[nodiscard]] EFI_STATUS BindDisplayOverride() {
   if (!DisplayOverride) DisplayOverride = LocateProtocol<DisplayOverrideProtocol>();
   if (!DisplayOverride) return EFI_NOT_FOUND;
 
   gLanguageCount = SetupLanguageList().size();
   gBootLogo = GetBootLogoTable();
-  HandOver(EngineStateId::Strings, EngineHiiHandle, nullptr);
-  HandOver(EngineStateId::Languages, SetupLanguageList().data(), &gLanguageCount);
-  HandOver(EngineStateId::GraphicsOutput, EngineGraphicsOutput, nullptr);
-  HandOver(EngineStateId::PostState, nullptr, &PostState);
-  HandOver(EngineStateId::QuietBoot, nullptr, &QuietBoot);
-  HandOver(EngineStateId::Reserved, nullptr, &gReservedByte);
-  HandOver(EngineStateId::BootDisabledNumber, nullptr, &BootDisabledNumber);
-  HandOver(EngineStateId::DriverDisabledNumber, nullptr, &DriverDisabledNumber);
-  HandOver(EngineStateId::BootLogoTable, nullptr, &gBootLogo.table);
+  LogIfFailed(HandOver(EngineStateId::Strings, EngineHiiHandle, nullptr), u"HandOver");
+  LogIfFailed(HandOver(EngineStateId::Languages, SetupLanguageList().data(), &gLanguageCount), u"HandOver");
+  LogIfFailed(HandOver(EngineStateId::GraphicsOutput, EngineGraphicsOutput, nullptr), u"HandOver");
+  LogIfFailed(HandOver(EngineStateId::PostState, nullptr, &PostState), u"HandOver");
+  LogIfFailed(HandOver(EngineStateId::QuietBoot, nullptr, &QuietBoot), u"HandOver");
+  LogIfFailed(HandOver(EngineStateId::Reserved, nullptr, &gReservedByte), u"HandOver");
+  LogIfFailed(HandOver(EngineStateId::BootDisabledNumber, nullptr, &BootDisabledNumber), u"HandOver");
+  LogIfFailed(HandOver(EngineStateId::DriverDisabledNumber, nullptr, &DriverDisabledNumber), u"HandOver");
+  LogIfFailed(HandOver(EngineStateId::BootLogoTable, nullptr, &gBootLogo.table), u"HandOver");
   const EFI_STATUS status = HandOver(EngineStateId::BootLogoTableKey, nullptr, &gBootLogo.key);
-  DisplayOverride->SetImage(gImageHandle, gST);
+  LogIfFailed(DisplayOverride->SetImage(gImageHandle, gST), u"SetImage");
   return status;
 }

@@ -15,6 +15,7 @@
 #include "forms/strings/languages.h"
 #include "forms/variables/variable_cache.h"
 #include "lib/services.h"
+#include "lib/status_codes.h"
 #include "lib/timeline.h"
 #include "lib/variables.h"
 #include "platform/events.h"
@@ -39,9 +40,9 @@ void CatchKeyInFastBoot() {
   const uint8_t keyboardStatus = ReadPort(kKeyboardStatusPort);
   if (!(keyboardStatus & kKeyByteWaiting)) return;
   Event poll;
-  poll.StartTimer(TimerPeriodic, kTick, HookPollPostKeys);
+  LogIfFailed(poll.StartTimer(TimerPeriodic, kTick, HookPollPostKeys), u"StartTimer");
   WritePort(kPostCodePort, keyboardStatus);
-  gBS->Stall(kFastBootKeyPauseMicroseconds);
+  IgnoreStatus(gBS->Stall(kFastBootKeyPauseMicroseconds), "a pause cut short does no harm");
   HookPollPostKeys();
 }
 
@@ -56,7 +57,7 @@ bool NeedsKeyboardOfFullBoot() {
 void PrepareForKeyWait() {
   InitPostScreen();
   StartPostScreen();
-  if (!*VariableCache) LoadVariableCache();
+  if (!*VariableCache) LogIfFailed(LoadVariableCache(), u"LoadVariableCache");
   StopPostKeyTimer();
   CatchKeyInFastBoot();
 
@@ -64,7 +65,7 @@ void PrepareForKeyWait() {
   gBS->RaiseTPL(TPL_HIGH_LEVEL);
   gBS->RestoreTPL(TPL_APPLICATION);
 
-  EnumerateBootOptions();
+  LogIfFailed(EnumerateBootOptions(), u"EnumerateBootOptions");
   MarkTimeline("boot options enumerated");
   BuildSetupLanguageList();
   UpdateVersionString();
@@ -73,7 +74,7 @@ void PrepareForKeyWait() {
 
 uint16_t ReadWaitTicks() {
   const auto stored = ReadAt<uint16_t>(ReadVariableByIndex(VARIDX_TIMEOUT), 0);
-  if (!stored) WriteVariableByIndex(VARIDX_TIMEOUT, BytesOf(kDefaultWaitSeconds));
+  if (!stored) LogIfFailed(WriteVariableByIndex(VARIDX_TIMEOUT, BytesOf(kDefaultWaitSeconds)), u"WriteVariableByIndex");
   const uint16_t seconds = stored.value_or(kDefaultWaitSeconds);
   if (seconds == kWaitForever) return kWaitForever;
   return seconds >= kLongestWait / kTicksPerSecond ? kLongestWait : seconds * kTicksPerSecond;
@@ -84,7 +85,7 @@ bool SettleEarlyRequests() {
   if (!HasPostRequest()) return true;
   const BootFlow chosen = ReadBootFlowVariable();
   if (chosen == BootFlow::Normal) {
-    WriteBootFlowVariable(BootFlowValue);
+    LogIfFailed(WriteBootFlowVariable(BootFlowValue), u"WriteBootFlowVariable");
     return true;
   }
   if (chosen == BootFlow::FastBoot && (BootFlowValue != BootFlow::FastBoot || EnterSetupRequested)) return false;
@@ -98,12 +99,12 @@ void WaitForPostKeys(uint16_t ticks) {
   if (!done && ticks != kWaitForever) {
     if (EFI_ERROR(timeout.StartTimer(TimerRelative, ticks * kTick, SetFlagNotify, &done))) done = true;
   }
-  SignalProtocolEvent(kBeforeKeyWaitSignal);
+  IgnoreStatus(SignalProtocolEvent(kBeforeKeyWaitSignal), "a notice to whoever listens: nothing here waits for them");
   while (!done && !HasPostRequest()) {
     HookPollPostKeys();
     HookPostNoSetupKey();
   }
-  SignalProtocolEvent(kAfterKeyWaitSignal);
+  IgnoreStatus(SignalProtocolEvent(kAfterKeyWaitSignal), "a notice to whoever listens: nothing here waits for them");
 }
 
 // False when a fast boot was called off, and the platform has to do a full one.
@@ -129,15 +130,15 @@ bool RunPost() {
 
   WaitForPostKeys(ticks);
   if (!StayInSetup && BootFlowValue != BootFlow::Normal) {
-    WriteBootFlowVariable(BootFlowValue);
-    RunBootFlowEntry();
+    LogIfFailed(WriteBootFlowVariable(BootFlowValue), u"WriteBootFlowVariable");
+    IgnoreStatus(RunBootFlowEntry(), "a boot that fails returns here, and the next choice is offered");
   }
   return true;
 }
 
 }  // namespace
 
-EFI_STATUS EFIAPI PostManagerHandshake() {
+[[nodiscard]] EFI_STATUS EFIAPI PostManagerHandshake() {
   if (++HandshakeNesting > 1) {
     EnterSetupRequested = true;
     const EFI_STATUS status = RunSetupIfRequested().value_or(EFI_UNSUPPORTED);
@@ -146,11 +147,11 @@ EFI_STATUS EFIAPI PostManagerHandshake() {
   }
   MarkTimeline("handshake");
   const EFI_STATUS status = RunPost() ? RunSetupAndBootLoop() : EFI_UNSUPPORTED;
-  ClearBootFlow();
+  LogIfFailed(ClearBootFlow(), u"ClearBootFlow");
   return status;
 }
 
-EFI_STATUS ClearBootFlow() {
+[[nodiscard]] EFI_STATUS ClearBootFlow() {
   BootFlowValue = BootFlow::Normal;
   --HandshakeNesting;
   return WriteBootFlowVariable(BootFlowValue);

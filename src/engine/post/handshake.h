@@ -9,7 +9,7 @@ inline constexpr EFI_GUID kEnterUpdateGuid = "96569704-FCF8-4D11-9972-95C0E1FF65
 
 // Returns only when a fast boot ends it, or when it was called from inside setup or a boot; such a nested call runs
 // setup at most once.
-EFI_STATUS EFIAPI PostManagerHandshake();
+[[nodiscard]] EFI_STATUS EFIAPI PostManagerHandshake();
 
 // Ends a handshake early: no boot flow any more, and one call fewer under way.
-EFI_STATUS ClearBootFlow();
+[[nodiscard]] EFI_STATUS ClearBootFlow();

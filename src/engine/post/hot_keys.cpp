@@ -7,6 +7,7 @@
 #include "engine/post/post_screen.h"
 #include "forms/strings/hii_strings.h"
 #include "lib/format.h"
+#include "lib/status_codes.h"
 #include "lib/timeline.h"
 #include "lib/variable_names.h"
 #include "lib/variables.h"
@@ -60,7 +61,9 @@ uint32_t BootOptionCrc(uint16_t number) {
   FormatUnicode(name, u"Boot%04X", number);
   const VariableData option = ReadVariableAlloc(name, kGlobalVariableGuid);
   uint32_t crc = 0;
-  if (option) gBS->CalculateCrc32(option.buffer.get(), option.size, &crc);
+  if (option)
+    IgnoreStatus(gBS->CalculateCrc32(option.buffer.get(), option.size, &crc),
+                 "a checksum that cannot be computed stays zero, and only costs a comparison");
   return crc;
 }
 
@@ -68,7 +71,9 @@ void AnnounceHotKeySupport() {
   constexpr CHAR16 kName[] = u"BootOptionSupport";
   const VariableData stored = ReadVariableAlloc(kName, kGlobalVariableGuid);
   const uint32_t support = ReadAt<uint32_t>(stored.Bytes(), 0).value_or(0) | EFI_BOOT_OPTION_SUPPORT_KEY;
-  WriteVariable(kName, kGlobalVariableGuid, stored ? stored.attributes : kVolatileRuntimeVariable, BytesOf(support));
+  LogIfFailed(WriteVariable(kName, kGlobalVariableGuid, stored ? stored.attributes : kVolatileRuntimeVariable,
+                            BytesOf(support)),
+              u"Writing \"BootOptionSupport\"");
 }
 
 bool IsSetupKey(const KeyCodeData& key) {
@@ -85,7 +90,8 @@ const BootOptionHotKey* FindBootOptionHotKey(const KeyCodeData& key) {
 
 void AnnounceBootMenu() {
   if (std::exchange(gBootMenuAnnounced, true)) return;
-  if (const auto message = GetHiiString(kEngineStrings, STR_ENTERING_BOOT_MENU)) DisplayPostMessage(message.get());
+  if (const auto message = GetHiiString(kEngineStrings, STR_ENTERING_BOOT_MENU))
+    IgnoreStatus(DisplayPostMessage(message.get()), "the screen shows what it can");
 }
 
 void LeaveLogoScreen() {
@@ -114,7 +120,7 @@ void HandlePostKey(const KeyCodeData& key) {
 
 }  // namespace
 
-EFI_STATUS PollPostHotKeys() {
+[[nodiscard]] EFI_STATUS PollPostHotKeys() {
   KeyCodeProtocol* keyboard = FindKeyCodeProtocol();
   if (!keyboard) return EFI_UNSUPPORTED;
   if (!gST->ConIn || HasPostRequest()) return EFI_SUCCESS;

@@ -8,7 +8,7 @@
 #include "platform/partners/key_code.h"
 
 // Reads what was typed and records the first request in EnterSetupRequested or BootFlowValue.
-EFI_STATUS PollPostHotKeys();
+[[nodiscard]] EFI_STATUS PollPostHotKeys();
 
 // Announces that boot options may have keys, and reads all Key#### variables anew.
 void LoadBootOptionHotKeys();

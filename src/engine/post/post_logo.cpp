@@ -73,7 +73,9 @@ void DrawDefaultPostLogo() {
   if (painter.Failed()) return;
 
   if (LogoFit) PublishBootLogo();
-  if (!IsUhdScreen()) DisplayTextImage(kPrompt, 0, kPostPromptMargin, Placement::BottomCentre, kPromptColour, {});
+  if (!IsUhdScreen())
+    IgnoreStatus(DisplayTextImage(kPrompt, 0, kPostPromptMargin, Placement::BottomCentre, kPromptColour, {}),
+                 "the screen shows what it can");
 }
 
 void DrawUhdPostLogo() {
@@ -82,6 +84,6 @@ void DrawUhdPostLogo() {
   if (!prompt) return;
   LogoFit = false;
   StartLogoCollection();
-  DrawLogoImage(prompt.Bytes(), Placement::BottomCentre, 0, 0, true);
+  IgnoreStatus(DrawLogoImage(prompt.Bytes(), Placement::BottomCentre, 0, 0, true), "the screen shows what it can");
   StopLogoCollection();
 }

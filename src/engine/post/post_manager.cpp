@@ -20,19 +20,20 @@ bool IsOverridden() { return !EFI_ERROR(BindDisplayOverride()); }
 
 // Has the board's override show a box, or else the engine itself.
 template <typename Member, typename OwnBox, typename... Arguments>
-EFI_STATUS ShowBox(Member DisplayOverrideProtocol::*member, OwnBox ownBox, Arguments... arguments) {
+[[nodiscard]] EFI_STATUS ShowBox(Member DisplayOverrideProtocol::*member, OwnBox ownBox, Arguments... arguments) {
   if (!gST->ConOut) return EFI_NOT_READY;
   return IsOverridden() ? (DisplayOverride->*member)(arguments...) : ownBox(arguments...);
 }
 
-EFI_STATUS EFIAPI DisplayPostMessageEx(const CHAR16* text, UINTN attribute) {
+[[nodiscard]] EFI_STATUS EFIAPI DisplayPostMessageEx(const CHAR16* text, UINTN attribute) {
   if (!InPost) return EFI_UNSUPPORTED;
   if (!gST->ConOut) return EFI_NOT_READY;
   return attribute == kContinueLine ? WritePostMessage(text, false) : EFI_UNSUPPORTED;
 }
 
 // The text screen has a logo of its own, which only a copy of the pixels can bring back.
-EFI_STATUS ShowMessageBoxKeepingPixels(const CHAR16* title, const CHAR16* message, uint8_t type, uint8_t* result) {
+[[nodiscard]] EFI_STATUS ShowMessageBoxKeepingPixels(const CHAR16* title, const CHAR16* message, uint8_t type,
+                                                     uint8_t* result) {
   const auto onTextScreen = [] { return PostState == PostPhase::TextScreen; };
   const PixelSize screen = GetGopResolution();
   const PixelImage pixels = onTextScreen() ? CaptureScreen({0, 0, screen.width, screen.height}) : PixelImage{};
@@ -45,11 +46,12 @@ EFI_STATUS ShowMessageBoxKeepingPixels(const CHAR16* title, const CHAR16* messag
   return status;
 }
 
-EFI_STATUS EFIAPI DisplayMsgBox(const CHAR16* title, const CHAR16* message, uint8_t type, uint8_t* result) {
+[[nodiscard]] EFI_STATUS EFIAPI DisplayMsgBox(const CHAR16* title, const CHAR16* message, uint8_t type,
+                                              uint8_t* result) {
   return ShowBox(&DisplayOverrideProtocol::DisplayMsgBox, ShowMessageBoxKeepingPixels, title, message, type, result);
 }
 
-EFI_STATUS EFIAPI SwitchToPostScreen() {
+[[nodiscard]] EFI_STATUS EFIAPI SwitchToPostScreen() {
   if (!InPost || !QuietBoot) return EFI_UNSUPPORTED;
   LocateGraphicsOutput();
   if (!EngineGraphicsOutput) return EFI_UNSUPPORTED;
@@ -61,21 +63,21 @@ EFI_STATUS EFIAPI SwitchToPostScreen() {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS EFIAPI SetCursorPosition(UINTN column, UINTN row) {
+[[nodiscard]] EFI_STATUS EFIAPI SetCursorPosition(UINTN column, UINTN row) {
   if (column >= TextColumns || row >= TextRows) return EFI_UNSUPPORTED;
   PostMessages.cursorColumn = column;
   PostMessages.cursorRow = row;
   return EFI_SUCCESS;
 }
 
-EFI_STATUS EFIAPI GetCursorPosition(UINTN* column, UINTN* row) {
+[[nodiscard]] EFI_STATUS EFIAPI GetCursorPosition(UINTN* column, UINTN* row) {
   if (!column || !row) return EFI_INVALID_PARAMETER;
   *column = std::min(PostMessages.cursorColumn, TextColumns - 1);
   *row = std::min(PostMessages.cursorRow, TextRows - 1);
   return EFI_SUCCESS;
 }
 
-EFI_STATUS EFIAPI InitProgressBar(UINTN x, UINTN y, UINTN width, UINTN height, UINTN steps) {
+[[nodiscard]] EFI_STATUS EFIAPI InitProgressBar(UINTN x, UINTN y, UINTN width, UINTN height, UINTN steps) {
   if (IsOverridden()) return DisplayOverride->InitProgressBar(x, y, width, height, steps);
   if (steps == 0) return EFI_INVALID_PARAMETER;
   const UINTN step = width / steps;
@@ -86,53 +88,55 @@ EFI_STATUS EFIAPI InitProgressBar(UINTN x, UINTN y, UINTN width, UINTN height, U
 
 uint32_t EFIAPI GetPostStatus() { return static_cast<uint32_t>(PostState); }
 
-EFI_STATUS EFIAPI DisplayInfoBox(const CHAR16* title, const CHAR16* message, uint32_t seconds, EFI_EVENT* timer) {
+[[nodiscard]] EFI_STATUS EFIAPI DisplayInfoBox(const CHAR16* title, const CHAR16* message, uint32_t seconds,
+                                               EFI_EVENT* timer) {
   return ShowBox(&DisplayOverrideProtocol::DisplayInfoBox, ShowTimedInfoBox, title, message, seconds, timer);
 }
 
-EFI_STATUS EFIAPI SetPostMessageAttribute(uint8_t attribute) {
+[[nodiscard]] EFI_STATUS EFIAPI SetPostMessageAttribute(uint8_t attribute) {
   PostMessages.attribute = attribute;
   return EFI_SUCCESS;
 }
 
-EFI_STATUS EFIAPI GetPostMessageAttribute(uint8_t* attribute) {
+[[nodiscard]] EFI_STATUS EFIAPI GetPostMessageAttribute(uint8_t* attribute) {
   if (!attribute) return EFI_INVALID_PARAMETER;
   *attribute = PostMessages.attribute;
   return EFI_SUCCESS;
 }
 
-EFI_STATUS EFIAPI DisplayPostMenu(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID legend,
-                                  PostMenuItem* items, uint16_t count, uint16_t* selection) {
+[[nodiscard]] EFI_STATUS EFIAPI DisplayPostMenu(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID legend,
+                                                PostMenuItem* items, uint16_t count, uint16_t* selection) {
   if (PostState < PostPhase::WaitingForKeys) return EFI_NOT_READY;
   return ShowBox(&DisplayOverrideProtocol::DisplayPostMenu, ShowSelectionMenu, strings, title, legend, items, count,
                  selection);
 }
 
-EFI_STATUS EFIAPI DisplayProgressBox(ProgressBoxAction action, const CHAR16* title, const CHAR16* message,
-                                     const CHAR16* legend, UINTN percent, void** box, BoxHotKey* pressedKey) {
+[[nodiscard]] EFI_STATUS EFIAPI DisplayProgressBox(ProgressBoxAction action, const CHAR16* title, const CHAR16* message,
+                                                   const CHAR16* legend, UINTN percent, void** box,
+                                                   BoxHotKey* pressedKey) {
   return ShowBox(&DisplayOverrideProtocol::DisplayProgressBox, ShowProgressBox, action, title, message, legend, percent,
                  box, pressedKey);
 }
 
-EFI_STATUS EFIAPI DisplayTextBox(EFI_HII_HANDLE strings, EFI_STRING_ID title, TextBoxItem* items, uint16_t count,
-                                 TextBoxFilterFunction filter) {
+[[nodiscard]] EFI_STATUS EFIAPI DisplayTextBox(EFI_HII_HANDLE strings, EFI_STRING_ID title, TextBoxItem* items,
+                                               uint16_t count, TextBoxFilterFunction filter) {
   return ShowBox(&DisplayOverrideProtocol::DisplayTextBox, ShowTextEntryBox, strings, title, items, count, filter);
 }
 
-EFI_STATUS EFIAPI NotifyScreenChanged() {
+[[nodiscard]] EFI_STATUS EFIAPI NotifyScreenChanged() {
   InvalidateBootLogo();
   return EFI_SUCCESS;
 }
 
 }  // namespace
 
-EFI_STATUS EFIAPI DisplayPostMessage(const CHAR16* text) {
+[[nodiscard]] EFI_STATUS EFIAPI DisplayPostMessage(const CHAR16* text) {
   if (!InPost) return EFI_UNSUPPORTED;
   return gST->ConOut ? WritePostMessage(text, true) : EFI_NOT_READY;
 }
 
-EFI_STATUS EFIAPI DisplayTextImage(const CHAR16* text, INTN x, INTN y, Placement placement, BltPixel foreground,
-                                   BltPixel background) {
+[[nodiscard]] EFI_STATUS EFIAPI DisplayTextImage(const CHAR16* text, INTN x, INTN y, Placement placement,
+                                                 BltPixel foreground, BltPixel background) {
   if (!gST->ConOut) return EFI_NOT_READY;
   LocateGraphicsOutput();
   if (EFI_ERROR(LocateHiiProtocols()) || GetGopResolution().width == 0 || !QuietBoot) return EFI_UNSUPPORTED;
@@ -143,16 +147,17 @@ EFI_STATUS EFIAPI DisplayTextImage(const CHAR16* text, INTN x, INTN y, Placement
   return status;
 }
 
-EFI_STATUS EFIAPI SetProgressBarPosition() {
+[[nodiscard]] EFI_STATUS EFIAPI SetProgressBarPosition() {
   if (IsOverridden()) return DisplayOverride->SetProgressBarPosition();
   if (!PostProgressBar.started) return EFI_UNSUPPORTED;
   DrawProgressBar();
   return EFI_SUCCESS;
 }
 
-EFI_STATUS EFIAPI DisplayMsgBoxEx(const CHAR16* title, const CHAR16* message, const CHAR16* legend, uint32_t colour,
-                                  uint8_t type, const EFI_STRING_ID* buttons, uint16_t buttonCount,
-                                  const BoxHotKey* keys, uint16_t keyCount, uint8_t* result, BoxHotKey* pressedKey) {
+[[nodiscard]] EFI_STATUS EFIAPI DisplayMsgBoxEx(const CHAR16* title, const CHAR16* message, const CHAR16* legend,
+                                                uint32_t colour, uint8_t type, const EFI_STRING_ID* buttons,
+                                                uint16_t buttonCount, const BoxHotKey* keys, uint16_t keyCount,
+                                                uint8_t* result, BoxHotKey* pressedKey) {
   return ShowBox(&DisplayOverrideProtocol::DisplayMsgBoxEx, ShowMessageBoxEx, title, message, legend, colour, type,
                  buttons, buttonCount, keys, keyCount, result, pressedKey);
 }

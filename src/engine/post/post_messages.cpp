@@ -69,7 +69,7 @@ void MoveAreaDown(UINTN rows) {
 
 }  // namespace
 
-EFI_STATUS WritePostMessage(const CHAR16* text, bool newLine) {
+[[nodiscard]] EFI_STATUS WritePostMessage(const CHAR16* text, bool newLine) {
   if (newLine && PostMessages.cursorRow > BottomRow()) {
     ScrollCursorIntoArea();
     PostMessages.cursorColumn = PostMessages.left;

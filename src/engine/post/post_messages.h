@@ -16,7 +16,7 @@ struct PostMessageArea {
 inline constinit PostMessageArea PostMessages;
 
 // Writes at the cursor. With `newLine` the next message starts on a row of its own, else right behind this one.
-EFI_STATUS WritePostMessage(const CHAR16* text, bool newLine);
+[[nodiscard]] EFI_STATUS WritePostMessage(const CHAR16* text, bool newLine);
 void ScrollPostMessageArea();
 // The first call moves the area, with what it holds, down to row `top`. Every call shows the messages.
 void InitPostMessageArea(UINTN top);

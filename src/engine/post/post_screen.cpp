@@ -13,6 +13,7 @@
 #include "engine/post/sign_on.h"
 #include "forms/strings/languages.h"
 #include "lib/firmware_file.h"
+#include "lib/status_codes.h"
 #include "lib/timeline.h"
 #include "platform/events.h"
 #include "platform/global.h"
@@ -47,7 +48,7 @@ void ShrinkConsoleToTextScreen() {
   if (!console || console->columns <= TextColumns || console->rows <= TextRows) return;
   // A console without a mode of that size gets the smallest one, and the messages must follow before the rows do.
   if (!ConsoleHasMode({TextColumns, TextRows})) CompactTextScreen(kFallbackTextColumns);
-  SetTextModeForScreen();
+  IgnoreStatus(SetTextModeForScreen(), "the console shows what it can");
 }
 
 void DrawLogoScreen() {
@@ -56,7 +57,7 @@ void DrawLogoScreen() {
   BlankShadowScreen();
   HookDrawPostLogo();
   PostProgressBar.visible = true;
-  if (PostProgressBar.started) SetProgressBarPosition();
+  if (PostProgressBar.started) IgnoreStatus(SetProgressBarPosition(), "the screen shows what it can");
 }
 
 // In the top left corner of the text grid, which the console centres on the display. Gives the rows that it covers.
@@ -67,7 +68,8 @@ UINTN DrawTextScreenLogo() {
   const INTN x = static_cast<INTN>(screen.width - kTextCellWidth * TextColumns) / 2;
   const INTN y = static_cast<INTN>(screen.height - kTextCellHeight * TextRows) / 2;
   PixelSize size;
-  if (logo) DrawLogoImage(logo.Bytes(), Placement::TopLeft, x, y, false, &size);
+  if (logo)
+    IgnoreStatus(DrawLogoImage(logo.Bytes(), Placement::TopLeft, x, y, false, &size), "the screen shows what it can");
   InvalidateBootLogo();
   return (size.height + kTextCellHeight - 1) / kTextCellHeight;
 }
@@ -75,7 +77,7 @@ UINTN DrawTextScreenLogo() {
 }  // namespace
 
 void SetConsoleScreenMode(ConsoleScreenMode mode) {
-  if (PostConsoleControl) PostConsoleControl->SetMode(PostConsoleControl, mode);
+  if (PostConsoleControl) LogIfFailed(PostConsoleControl->SetMode(PostConsoleControl, mode), u"SetMode");
 }
 
 void InitPostScreen() {

@@ -7,12 +7,13 @@
 #include "engine/passwords/hdd_security.h"
 #include "engine/passwords/password_gates.h"
 #include "engine/post/post_screen.h"
+#include "lib/status_codes.h"
 #include "platform/partners/post_manager.h"
 #include "platform/protocol.h"
 
 namespace {
 
-EFI_STATUS EFIAPI CheckPostHotKeys(BOOLEAN* setupRequested, uint32_t* bootFlow) {
+[[nodiscard]] EFI_STATUS EFIAPI CheckPostHotKeys(BOOLEAN* setupRequested, uint32_t* bootFlow) {
   HookPollPostKeys();
   if (setupRequested) *setupRequested = EnterSetupRequested;
   if (bootFlow) *bootFlow = static_cast<uint32_t>(BootFlowValue);
@@ -24,12 +25,14 @@ constinit EFI_HANDLE gPostServicesHandle = nullptr;
 
 }  // namespace
 
-EFI_STATUS InstallPostServices() {
-  InstallProtocol(gPostServicesHandle, &gPostServices);
+[[nodiscard]] EFI_STATUS InstallPostServices() {
+  LogIfFailed(InstallProtocol(gPostServicesHandle, &gPostServices), u"Installing gPostServices");
   PlatformPasswordState = LocateProtocol<PasswordStateProtocol>();
   return PlatformPasswordState ? EFI_SUCCESS : EFI_NOT_FOUND;
 }
 
 void UninstallPostServices() {
-  if (gPostServicesHandle) UninstallProtocol(std::exchange(gPostServicesHandle, nullptr), &gPostServices);
+  if (gPostServicesHandle)
+    IgnoreStatus(UninstallProtocol(std::exchange(gPostServicesHandle, nullptr), &gPostServices),
+                 "released on the way out: nothing is left to undo");
 }

@@ -4,5 +4,5 @@
 #include "platform/efi/base.h"
 
 // Also looks for the board's password-state protocol; EFI_NOT_FOUND only says that there is none.
-EFI_STATUS InstallPostServices();
+[[nodiscard]] EFI_STATUS InstallPostServices();
 void UninstallPostServices();

@@ -11,13 +11,14 @@
 namespace {
 
 void ShowRefusalBox() {
-  SetTextModeForScreen();
+  IgnoreStatus(SetTextModeForScreen(), "the console shows what it can");
   ClearTextScreen();
   const auto title = GetHiiString(kEngineStrings, STR_SECURE_BOOT_VIOLATION);
   const auto message = GetHiiString(kEngineStrings, STR_SECURE_BOOT_VIOLATION_TEXT);
   const EFI_STRING_ID button = STR_OK;
-  DisplayMsgBoxEx(title.get(), message.get(), nullptr, kBoxColourRed, kBoxCustomButtons, &button, 1, nullptr, 0,
-                  nullptr, nullptr);
+  IgnoreStatus(DisplayMsgBoxEx(title.get(), message.get(), nullptr, kBoxColourRed, kBoxCustomButtons, &button, 1,
+                               nullptr, 0, nullptr, nullptr),
+               "a message that cannot be shown leaves nothing to decide");
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ PoolPtr<CHAR16> FormatSignOnLine(const CHAR16* format) {
 }
 
 void WriteLine(const PoolPtr<CHAR16>& line) {
-  if (line && *line) WritePostMessage(line.get(), true);
+  if (line && *line) IgnoreStatus(WritePostMessage(line.get(), true), "the screen shows what it can");
 }
 
 bool WriteSignOnRecord(ByteView record) {

@@ -11,8 +11,8 @@ namespace {
 constexpr std::u16string_view kPlaceholderHeader = u"GUID=00000000000000000000000000000000&NAME=0000&PATH=00&";
 
 // A request for the blocks that the browser holds of a store. Stays null when it holds none.
-EFI_STATUS GetBrowserRequest(EFI_FORM_BROWSER2_PROTOCOL& browser, const EFI_GUID* guid, const CHAR16* name,
-                             PoolPtr<CHAR16>& request) {
+[[nodiscard]] EFI_STATUS GetBrowserRequest(EFI_FORM_BROWSER2_PROTOCOL& browser, const EFI_GUID* guid,
+                                           const CHAR16* name, PoolPtr<CHAR16>& request) {
   UINTN size = 0;
   EFI_STATUS status = browser.BrowserCallback(&browser, &size, nullptr, true, guid, name);
   if (status != EFI_BUFFER_TOO_SMALL) return status;
@@ -29,7 +29,7 @@ EFI_STATUS GetBrowserRequest(EFI_FORM_BROWSER2_PROTOCOL& browser, const EFI_GUID
 
 }  // namespace
 
-EFI_STATUS SetBrowserData(ByteView data, const EFI_GUID* guid, const CHAR16* name) {
+[[nodiscard]] EFI_STATUS SetBrowserData(ByteView data, const EFI_GUID* guid, const CHAR16* name) {
   auto* browser = LocateProtocol<EFI_FORM_BROWSER2_PROTOCOL>();
   auto* routing = LocateProtocol<EFI_HII_CONFIG_ROUTING_PROTOCOL>();
   if (!browser || !routing) return EFI_NOT_FOUND;

@@ -6,4 +6,4 @@
 
 // Replaces the browser's copy of a variable store. The browser only answers while InDriverCall is set, so a caller
 // outside a driver callback holds a DriverCallScope.
-EFI_STATUS SetBrowserData(ByteView data, const EFI_GUID* guid, const CHAR16* name);
+[[nodiscard]] EFI_STATUS SetBrowserData(ByteView data, const EFI_GUID* guid, const CHAR16* name);

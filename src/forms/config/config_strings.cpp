@@ -17,7 +17,7 @@ constexpr CHAR16 kOffsetKey[] = u"&OFFSET=";
 
 using HexDecoder = EFI_STATUS (*)(uint8_t* destination, UINTN* size, const CHAR16* text, UINTN* digits);
 
-EFI_STATUS DecodeInto(MutableBytes buffer, const CHAR16* hex, HexDecoder decode) {
+[[nodiscard]] EFI_STATUS DecodeInto(MutableBytes buffer, const CHAR16* hex, HexDecoder decode) {
   std::fill(buffer.begin(), buffer.end(), 0);
   UINTN size = buffer.size();
   EFI_STATUS status = decode(buffer.data(), &size, hex, nullptr);
@@ -53,19 +53,23 @@ void ConfigText::Append(std::u16string_view text) {
 }
 
 void ConfigText::AppendBytes(ByteView bytes) {
-  if (CHAR16* room = Extend(kDigitsPerByte * bytes.size())) BytesToConfigHex(room, bytes.data(), bytes.size());
+  if (CHAR16* room = Extend(kDigitsPerByte * bytes.size()))
+    IgnoreStatus(BytesToConfigHex(room, bytes.data(), bytes.size()), "the room for the digits was made just before");
 }
 
 void ConfigText::AppendName(const CHAR16* name) {
   const size_t digits = kDigitsPerCharacter * StrLength(name);
   UINTN size = (digits + 1) * sizeof(CHAR16);
-  if (CHAR16* room = Extend(digits)) NameToConfigHex(room, &size, name);
+  if (CHAR16* room = Extend(digits))
+    IgnoreStatus(NameToConfigHex(room, &size, name), "the room for the digits was made just before");
 }
 
 void ConfigText::AppendBlock(ByteView bytes) {
   const size_t digits = kDigitsPerByte * bytes.size();
   UINTN length = 0;
-  if (CHAR16* room = Extend(digits)) BytesToHexReversed(room, &length, bytes.data(), bytes.size(), digits);
+  if (CHAR16* room = Extend(digits))
+    IgnoreStatus(BytesToHexReversed(room, &length, bytes.data(), bytes.size(), digits),
+                 "the room for the digits was made just before");
 }
 
 void ConfigText::AppendNamedValue(ByteView value) {
@@ -75,7 +79,8 @@ void ConfigText::AppendNamedValue(ByteView value) {
   if (hex) Append(hex.get());
 }
 
-EFI_STATUS BuildConfigHeader(ConfigText& header, const EFI_GUID& guid, const CHAR16* name, EFI_HANDLE driver) {
+[[nodiscard]] EFI_STATUS BuildConfigHeader(ConfigText& header, const EFI_GUID& guid, const CHAR16* name,
+                                           EFI_HANDLE driver) {
   void* path = nullptr;
   const EFI_STATUS status = gBS->HandleProtocol(driver, &DevicePath::kGuid, &path);
   if (EFI_ERROR(status)) return status;
@@ -90,7 +95,7 @@ EFI_STATUS BuildConfigHeader(ConfigText& header, const EFI_GUID& guid, const CHA
   return header.Status();
 }
 
-EFI_STATUS GetConfigHeader(const VariableRecord& record, ConfigText& header) {
+[[nodiscard]] EFI_STATUS GetConfigHeader(const VariableRecord& record, ConfigText& header) {
   EFI_HANDLE driver = nullptr;
   const EFI_STATUS status = GetPackageListDriver(record.handle, driver);
   return EFI_ERROR(status) ? status : BuildConfigHeader(header, record.guid, record.name, driver);
@@ -107,7 +112,7 @@ const CHAR16* FindConfigField(const CHAR16* text, const CHAR16* key) {
   return found ? found + StrLength(key) : nullptr;
 }
 
-EFI_STATUS ValidateConfigResponse(const CHAR16* response, bool nameValue) {
+[[nodiscard]] EFI_STATUS ValidateConfigResponse(const CHAR16* response, bool nameValue) {
   if (!response || StrCompareN(response, kGuidKey.data(), kGuidKey.size()) != 0) return EFI_NOT_FOUND;
   const CHAR16* rest = FindConfigField(FindConfigField(response, kNameKey), kPathKey);
   if (!nameValue) {
@@ -116,15 +121,15 @@ EFI_STATUS ValidateConfigResponse(const CHAR16* response, bool nameValue) {
   return rest ? EFI_SUCCESS : EFI_NOT_FOUND;
 }
 
-EFI_STATUS ConfigHexToBuffer(MutableBytes buffer, const CHAR16* hex) {
+[[nodiscard]] EFI_STATUS ConfigHexToBuffer(MutableBytes buffer, const CHAR16* hex) {
   return DecodeInto(buffer, hex, HexToBytesReversed);
 }
 
-EFI_STATUS ConfigNameValueToBuffer(MutableBytes buffer, const CHAR16* hex) {
+[[nodiscard]] EFI_STATUS ConfigNameValueToBuffer(MutableBytes buffer, const CHAR16* hex) {
   return DecodeInto(buffer, hex, buffer.size() <= sizeof(uint64_t) ? HexToBytesReversed : HexToNameBytes);
 }
 
-EFI_STATUS ParseConfigResponse(const CHAR16* response, const CHAR16* valueName, MutableBytes buffer) {
+[[nodiscard]] EFI_STATUS ParseConfigResponse(const CHAR16* response, const CHAR16* valueName, MutableBytes buffer) {
   const EFI_STATUS status = ValidateConfigResponse(response, valueName != nullptr);
   if (EFI_ERROR(status)) return status;
   if (!valueName) return ConfigHexToBuffer(buffer, FindConfigField(response, kConfigValueKey));

@@ -15,7 +15,7 @@ inline constexpr CHAR16 kConfigValueKey[] = u"&VALUE=";
 // A text that grows. Once memory has run out, nothing more is appended: build it all, then ask Status() once.
 class ConfigText {
  public:
-  EFI_STATUS Status() const { return failed_ ? EFI_OUT_OF_RESOURCES : EFI_SUCCESS; }
+  [[nodiscard]] EFI_STATUS Status() const { return failed_ ? EFI_OUT_OF_RESOURCES : EFI_SUCCESS; }
   const CHAR16* Text() const { return characters_.empty() ? u"" : characters_.data(); }
   size_t Length() const { return characters_.empty() ? 0 : characters_.size() - 1; }
 
@@ -38,21 +38,22 @@ class ConfigText {
 };
 
 // Replaces `header` by "GUID=...&NAME=...&PATH=...". A null name gives no digits.
-EFI_STATUS BuildConfigHeader(ConfigText& header, const EFI_GUID& guid, const CHAR16* name, EFI_HANDLE driver);
-EFI_STATUS GetConfigHeader(const VariableRecord& record, ConfigText& header);
+[[nodiscard]] EFI_STATUS BuildConfigHeader(ConfigText& header, const EFI_GUID& guid, const CHAR16* name,
+                                           EFI_HANDLE driver);
+[[nodiscard]] EFI_STATUS GetConfigHeader(const VariableRecord& record, ConfigText& header);
 void AppendOffsetWidth(ConfigText& request, UINTN offset, UINTN width);
 
 // What follows the first `key` in `text`, or null. Null for a null text too, so that calls can be chained.
 const CHAR16* FindConfigField(const CHAR16* text, const CHAR16* key);
 
 // EFI_NOT_FOUND unless the keys of the header, and for a buffer store those of a block, come in their order.
-EFI_STATUS ValidateConfigResponse(const CHAR16* response, bool nameValue);
+[[nodiscard]] EFI_STATUS ValidateConfigResponse(const CHAR16* response, bool nameValue);
 
 // These three fill the whole buffer: a short value is followed by zeros, and a long one is cut.
-EFI_STATUS ConfigHexToBuffer(MutableBytes buffer, const CHAR16* hex);
-EFI_STATUS ConfigNameValueToBuffer(MutableBytes buffer, const CHAR16* hex);
+[[nodiscard]] EFI_STATUS ConfigHexToBuffer(MutableBytes buffer, const CHAR16* hex);
+[[nodiscard]] EFI_STATUS ConfigNameValueToBuffer(MutableBytes buffer, const CHAR16* hex);
 // Takes the value called `valueName` out of a driver's response; with null, the first block.
-EFI_STATUS ParseConfigResponse(const CHAR16* response, const CHAR16* valueName, MutableBytes buffer);
+[[nodiscard]] EFI_STATUS ParseConfigResponse(const CHAR16* response, const CHAR16* valueName, MutableBytes buffer);
 
 // Turns a response into a request, in place.
 void StripConfigValues(CHAR16* text);

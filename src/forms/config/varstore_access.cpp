@@ -25,7 +25,7 @@ bool IsUndiStore(const VariableRecord& record) {
 }
 
 // The header, and what selects the value within the store.
-EFI_STATUS BuildRequest(const VariableRecord& record, UINTN offset, UINTN width, ConfigText& request) {
+[[nodiscard]] EFI_STATUS BuildRequest(const VariableRecord& record, UINTN offset, UINTN width, ConfigText& request) {
   const EFI_STATUS status = GetConfigHeader(record, request);
   if (EFI_ERROR(status)) return status;
   if (IsNameValue(record)) {
@@ -38,7 +38,7 @@ EFI_STATUS BuildRequest(const VariableRecord& record, UINTN offset, UINTN width,
 }
 
 // The routing protocol only understands requests for blocks, so a named value is asked of its driver.
-EFI_STATUS SendRequest(const VariableRecord& record, const CHAR16* request, PoolPtr<CHAR16>& response) {
+[[nodiscard]] EFI_STATUS SendRequest(const VariableRecord& record, const CHAR16* request, PoolPtr<CHAR16>& response) {
   const CallbackContextScope context(record.handle, 0);
   const DriverCallScope calling;
   EFI_STRING progress = nullptr;
@@ -63,7 +63,8 @@ bool UsesVariableServices(uint32_t index, const VariableRecord& record) {
                      [index](IndexRange range) { return index >= range.first && index <= range.last; });
 }
 
-EFI_STATUS ExtractVarstoreData(const VariableRecord& record, PoolPtr<uint8_t>& data, UINTN offset, UINTN width) {
+[[nodiscard]] EFI_STATUS ExtractVarstoreData(const VariableRecord& record, PoolPtr<uint8_t>& data, UINTN offset,
+                                             UINTN width) {
   ConfigText request;
   PoolPtr<CHAR16> response;
   EFI_STATUS status = BuildRequest(record, offset, width, request);
@@ -77,7 +78,7 @@ EFI_STATUS ExtractVarstoreData(const VariableRecord& record, PoolPtr<uint8_t>& d
   return status;
 }
 
-EFI_STATUS RouteVarstoreData(const VariableRecord& record, ByteView data) {
+[[nodiscard]] EFI_STATUS RouteVarstoreData(const VariableRecord& record, ByteView data) {
   if (IsUndiStore(record)) return EFI_SUCCESS;
 
   ConfigText configuration;
@@ -94,7 +95,7 @@ EFI_STATUS RouteVarstoreData(const VariableRecord& record, ByteView data) {
   return EFI_ERROR(configuration.Status()) ? configuration.Status() : RouteConfiguration(configuration.Text());
 }
 
-EFI_STATUS RouteConfiguration(const CHAR16* configuration) {
+[[nodiscard]] EFI_STATUS RouteConfiguration(const CHAR16* configuration) {
   const EFI_STATUS status = LocateHiiProtocols();
   if (EFI_ERROR(status)) return status;
   const DriverCallScope calling;

@@ -11,10 +11,11 @@ struct VariableRecord;
 bool UsesVariableServices(uint32_t index, const VariableRecord& record);
 
 // On success `data` holds `width` bytes, zero-filled where the driver's answer was shorter.
-EFI_STATUS ExtractVarstoreData(const VariableRecord& record, PoolPtr<uint8_t>& data, UINTN offset, UINTN width);
+[[nodiscard]] EFI_STATUS ExtractVarstoreData(const VariableRecord& record, PoolPtr<uint8_t>& data, UINTN offset,
+                                             UINTN width);
 
 // Writes `data` at the start of the store.
-EFI_STATUS RouteVarstoreData(const VariableRecord& record, ByteView data);
+[[nodiscard]] EFI_STATUS RouteVarstoreData(const VariableRecord& record, ByteView data);
 
 // Hands a finished configuration string to the driver that its header names.
-EFI_STATUS RouteConfiguration(const CHAR16* configuration);
+[[nodiscard]] EFI_STATUS RouteConfiguration(const CHAR16* configuration);

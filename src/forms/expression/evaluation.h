@@ -27,7 +27,7 @@ class Evaluation {
 
   const ControlRecord& Control() const { return control_; }
   const IfrOpcode* Check() const { return check_; }
-  EFI_STATUS Status() const { return status_; }
+  [[nodiscard]] EFI_STATUS Status() const { return status_; }
   bool Failed() const { return EFI_ERROR(status_); }
   // Gives the undefined value, for the operator to return.
   IfrValue Fail(EFI_STATUS status);

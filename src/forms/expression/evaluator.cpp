@@ -9,7 +9,7 @@ bool IsConditionOrCheck(const IfrOpcode* opcode) { return IsVisibilityCondition(
 
 }  // namespace
 
-EFI_STATUS EvaluateExpression(const ControlRecord& control, IfrValue& result, UINTN& consumed) {
+[[nodiscard]] EFI_STATUS EvaluateExpression(const ControlRecord& control, IfrValue& result, UINTN& consumed) {
   result = {};
   consumed = 0;
   const IfrOpcode* start = control.condition;
@@ -21,7 +21,8 @@ EFI_STATUS EvaluateExpression(const ControlRecord& control, IfrValue& result, UI
   return evaluation.Status();
 }
 
-EFI_STATUS EvaluateReadWriteExpression(const IfrOpcode* expression, const ControlRecord& control, IfrValue& result) {
+[[nodiscard]] EFI_STATUS EvaluateReadWriteExpression(const IfrOpcode* expression, const ControlRecord& control,
+                                                     IfrValue& result) {
   Evaluation evaluation(control, Evaluation::Kind::ReadWrite, nullptr);
   evaluation.Run(expression);
   result = evaluation.TopValue();

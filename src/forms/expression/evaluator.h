@@ -7,10 +7,11 @@
 // Evaluates the expression behind `control.condition`, up to the first opcode that is no operator. `consumed` is the
 // distance to that opcode, or past it when it is an END; after a failure, the distance to the operator that failed.
 // Only a condition, a check or VALUE has an expression: anything else gives success and an undefined result.
-EFI_STATUS EvaluateExpression(const ControlRecord& control, IfrValue& result, UINTN& consumed);
+[[nodiscard]] EFI_STATUS EvaluateExpression(const ControlRecord& control, IfrValue& result, UINTN& consumed);
 
 // Evaluates a READ, WRITE or default expression, which may also GET, SET and MAP. `expression` is its first operand.
-EFI_STATUS EvaluateReadWriteExpression(const IfrOpcode* expression, const ControlRecord& control, IfrValue& result);
+[[nodiscard]] EFI_STATUS EvaluateReadWriteExpression(const IfrOpcode* expression, const ControlRecord& control,
+                                                     IfrValue& result);
 
 // The length of a condition or check together with its first operand and that operand's scope; 0 for other opcodes.
 UINTN GetConditionSkipLength(const IfrOpcode* opcode);

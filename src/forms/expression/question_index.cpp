@@ -36,7 +36,7 @@ bool AppendPage(Vector<Entry>& entries, const PageRecord& page, uint32_t pageInd
   return true;
 }
 
-EFI_STATUS BuildIndex() {
+[[nodiscard]] EFI_STATUS BuildIndex() {
   Vector<Entry> entries;
   uint32_t pageIndex = 0;
   for (const PageRecord* page : Pages()) {

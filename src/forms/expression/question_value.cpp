@@ -16,15 +16,18 @@ UINTN NumberWidth(const ControlRecord& control) {
 uint64_t CachedNumber(const ControlRecord& control) {
   uint64_t number = 0;
   const UINTN width = NumberWidth(control);
-  if (width > 0) GetVariableValue(control.variableIndex, GetQuestionOffset(control), width, &number);
+  if (width > 0)
+    IgnoreStatus(GetVariableValue(control.variableIndex, GetQuestionOffset(control), width, &number),
+                 "a failed read leaves the zero the buffer was filled with");
   return number;
 }
 
-EFI_STATUS GetCachedText(const ControlRecord& control, IfrValue& value) {
+[[nodiscard]] EFI_STATUS GetCachedText(const ControlRecord& control, IfrValue& value) {
   const UINTN width = GetQuestionWidth(control.opcode);
   const auto text = PoolString(width / sizeof(CHAR16));
   if (!text) return EFI_OUT_OF_RESOURCES;
-  GetVariableValue(control.variableIndex, GetQuestionOffset(control), width, text.get());
+  IgnoreStatus(GetVariableValue(control.variableIndex, GetQuestionOffset(control), width, text.get()),
+               "a failed read leaves the zero the buffer was filled with");
   if (*text == 0) return EFI_NOT_STARTED;
   value = IfrValue::String(AddStringAllLanguages(control.handle, text.get()));
   return EFI_SUCCESS;
@@ -41,7 +44,8 @@ const ControlRecord* OwnerOfCheck(const FoundControl& check) {
 
 }  // namespace
 
-EFI_STATUS GetQuestionValue(EFI_QUESTION_ID id, uint16_t pageIndex, IfrValue& value, const IfrOpcode* check) {
+[[nodiscard]] EFI_STATUS GetQuestionValue(EFI_QUESTION_ID id, uint16_t pageIndex, IfrValue& value,
+                                          const IfrOpcode* check) {
   const FoundControl found = FindQuestion(pageIndex, id, check);
   const ControlRecord* question = found.control;
   if (!question) return found.status;
@@ -54,7 +58,7 @@ EFI_STATUS GetQuestionValue(EFI_QUESTION_ID id, uint16_t pageIndex, IfrValue& va
   return EFI_SUCCESS;
 }
 
-EFI_STATUS SetQuestionValue(EFI_QUESTION_ID id, uint16_t pageIndex, const IfrValue& value) {
+[[nodiscard]] EFI_STATUS SetQuestionValue(EFI_QUESTION_ID id, uint16_t pageIndex, const IfrValue& value) {
   const FoundControl found = FindQuestion(pageIndex, id);
   if (!found.control) return found.status;
   const ControlRecord& question = *found.control;
@@ -63,7 +67,7 @@ EFI_STATUS SetQuestionValue(EFI_QUESTION_ID id, uint16_t pageIndex, const IfrVal
   return SetVariableValue(question.variableIndex, GetQuestionOffset(question), width, &value.payload);
 }
 
-EFI_STATUS FindPageByFormsetGuid(const EFI_GUID& guid, uint16_t& pageId) {
+[[nodiscard]] EFI_STATUS FindPageByFormsetGuid(const EFI_GUID& guid, uint16_t& pageId) {
   for (const PageRecord* page : Pages()) {
     if (!page->IsPresent() || FormsetOf(*page).guid != guid) continue;
     pageId = page->pageId;

@@ -29,7 +29,9 @@ Field ResolveField(Evaluation& evaluation, const IfrOpcode* opcode) {
 IfrValue Get(Evaluation& evaluation, const IfrOpcode* opcode) {
   const Field field = ResolveField(evaluation, opcode);
   IfrValue value{field.type, 0};
-  if (!evaluation.Failed()) GetVariableValue(field.variable, field.offset, field.width, &value.payload);
+  if (!evaluation.Failed())
+    IgnoreStatus(GetVariableValue(field.variable, field.offset, field.width, &value.payload),
+                 "a failed read leaves the zero the buffer was filled with");
   return value;
 }
 

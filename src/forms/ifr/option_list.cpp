@@ -32,7 +32,7 @@ QuestionOption ReadOption(const IfrOpcode* option) {
 
 }  // namespace
 
-EFI_STATUS GetOptionList(const ControlRecord& control, QuestionOptions& list) {
+[[nodiscard]] EFI_STATUS GetOptionList(const ControlRecord& control, QuestionOptions& list) {
   const EFI_IFR_QUESTION_HEADER question = GetQuestionHeader(control.opcode);
   list.options.Truncate(0);
   list.interactive = question.Flags & EFI_IFR_FLAG_CALLBACK;

@@ -19,7 +19,7 @@ struct QuestionOptions {
 };
 
 // Replaces `list`. A check box always gives "Disabled" (0) and "Enabled" (1), from the program's own strings.
-EFI_STATUS GetOptionList(const ControlRecord& control, QuestionOptions& list);
+[[nodiscard]] EFI_STATUS GetOptionList(const ControlRecord& control, QuestionOptions& list);
 
 struct OptionValueWidth {
   uint8_t type;  // EFI_IFR_TYPE_NUM_SIZE_8 to _64

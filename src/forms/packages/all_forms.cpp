@@ -16,12 +16,12 @@ namespace {
 
 constinit bool gFormsParsed = false;
 
-EFI_STATUS GetHiiHandleList(Vector<EFI_HII_HANDLE>& handles) {
+[[nodiscard]] EFI_STATUS GetHiiHandleList(Vector<EFI_HII_HANDLE>& handles) {
   if (SendFormHandleList.empty()) return ListHiiHandles(handles);
   return handles.Assign(SendFormHandleList) ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
 
-EFI_STATUS ExportPackageLists() {
+[[nodiscard]] EFI_STATUS ExportPackageLists() {
   Vector<EFI_HII_HANDLE> handles;
   if (const EFI_STATUS status = GetHiiHandleList(handles); EFI_ERROR(status)) return status;
   for (const EFI_HII_HANDLE handle : handles) {
@@ -33,7 +33,7 @@ EFI_STATUS ExportPackageLists() {
 }
 
 // A formset that cannot be used is left out, and the others still work.
-EFI_STATUS ParseRemainingFormsets() {
+[[nodiscard]] EFI_STATUS ParseRemainingFormsets() {
   for (PackageListEntry& entry : PackageLists()) {
     if (!entry.parsed && ParseFormset(entry) == EFI_OUT_OF_RESOURCES) return EFI_OUT_OF_RESOURCES;
   }
@@ -42,7 +42,7 @@ EFI_STATUS ParseRemainingFormsets() {
 
 }  // namespace
 
-EFI_STATUS ParseAllForms() {
+[[nodiscard]] EFI_STATUS ParseAllForms() {
   if (PrecompiledTables().Pages().empty()) return EFI_NOT_READY;
   FreeFormsData();
   for (const auto step : {LocateHiiProtocols, RegisterPackageNotifications, ExportPackageLists, StartRuntimeTables,
@@ -71,7 +71,7 @@ void FreeFormsData() {
   ForgetFormIndexes();
 }
 
-EFI_STATUS GetHandleFormsetStrings(EFI_HII_HANDLE handle, EFI_STRING_ID& title, EFI_STRING_ID& help) {
+[[nodiscard]] EFI_STATUS GetHandleFormsetStrings(EFI_HII_HANDLE handle, EFI_STRING_ID& title, EFI_STRING_ID& help) {
   const PackageListEntry* entry = FindPackageList(handle);
   if (!entry || !entry->package) return EFI_INVALID_PARAMETER;
   const auto formset = ReadOpcode<EFI_IFR_FORM_SET>(entry->package.FirstOpcode());

@@ -13,11 +13,11 @@ inline constinit std::span<const EFI_HII_HANDLE> SendFormHandleList;
 inline constinit const EFI_GUID* SendFormFormSetGuid = nullptr;
 
 // Frees earlier tables first. From here on, changes of package lists are queued (package_notify.h).
-EFI_STATUS ParseAllForms();
+[[nodiscard]] EFI_STATUS ParseAllForms();
 bool FormsAreParsed();
 
 // Also closes the refresh events. The variables and formsets are the precompiled ones again; there are no pages.
 void FreeFormsData();
 
 // The title and help of the package list's formset; EFI_INVALID_PARAMETER for a handle that has none in the tables.
-EFI_STATUS GetHandleFormsetStrings(EFI_HII_HANDLE handle, EFI_STRING_ID& title, EFI_STRING_ID& help);
+[[nodiscard]] EFI_STATUS GetHandleFormsetStrings(EFI_HII_HANDLE handle, EFI_STRING_ID& title, EFI_STRING_ID& help);

@@ -13,6 +13,7 @@
 #include "forms/screen_calls.h"
 #include "forms/variables/default_sets.h"
 #include "forms/variables/variable_cache.h"
+#include "lib/status_codes.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ void MakeRemovedPagesAbsent() {
   ResolveRefTargets();
 }
 
-EFI_STATUS ReparsePackageList(PackageListEntry& entry) {
+[[nodiscard]] EFI_STATUS ReparsePackageList(PackageListEntry& entry) {
   const EFI_HII_HANDLE handle = entry.handle;
   const uint32_t earlierVariableCount = Variables().size();
   const EFI_STATUS status = ParseFormset(entry, gRemoval.handle == handle);
@@ -91,11 +92,11 @@ EFI_STATUS ReparsePackageList(PackageListEntry& entry) {
 
 }  // namespace
 
-EFI_STATUS AddDynamicPackageList(EFI_HII_HANDLE handle) {
+[[nodiscard]] EFI_STATUS AddDynamicPackageList(EFI_HII_HANDLE handle) {
   if (!FormsAreParsed()) return EFI_SUCCESS;
-  RemoveDynamicPackageList(handle);
+  LogIfFailed(RemoveDynamicPackageList(handle), u"RemoveDynamicPackageList");
   FormsPackage package = ExportFormsPackage(handle);
-  if (!package || gRemoval.handle != handle) FinishDynamicReparse();
+  if (!package || gRemoval.handle != handle) LogIfFailed(FinishDynamicReparse(), u"FinishDynamicReparse");
   if (!package) return package.LackedMemory() ? EFI_OUT_OF_RESOURCES : EFI_SUCCESS;
 
   PackageListEntry* entry = FindPackageList(handle);
@@ -104,10 +105,10 @@ EFI_STATUS AddDynamicPackageList(EFI_HII_HANDLE handle) {
   return ReparsePackageList(*entry);
 }
 
-EFI_STATUS RemoveDynamicPackageList(EFI_HII_HANDLE handle) {
+[[nodiscard]] EFI_STATUS RemoveDynamicPackageList(EFI_HII_HANDLE handle) {
   const PackageListEntry* entry = FindPackageList(handle);
   if (!FormsAreParsed() || !entry || !entry->package) return EFI_SUCCESS;
-  FinishDynamicReparse();
+  LogIfFailed(FinishDynamicReparse(), u"FinishDynamicReparse");
 
   Removal removal{handle, std::nullopt};
   CloseRefreshEventsOf(handle);
@@ -124,7 +125,7 @@ EFI_STATUS RemoveDynamicPackageList(EFI_HII_HANDLE handle) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS FinishDynamicReparse() {
+[[nodiscard]] EFI_STATUS FinishDynamicReparse() {
   if (!FormsAreParsed()) return EFI_UNSUPPORTED;
   const Removal removal = std::exchange(gRemoval, {});
   if (!removal.handle) return EFI_SUCCESS;

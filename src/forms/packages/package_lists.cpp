@@ -4,6 +4,7 @@
 #include "forms/records/table_store.h"
 #include "forms/strings/hii_protocols.h"
 #include "forms/variables/variable_cache.h"
+#include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "platform/global.h"
 
@@ -81,7 +82,7 @@ PackageListEntry* FindPackageListForForm(const FormsetGuidRecord& formset, EFI_F
   return nullptr;
 }
 
-EFI_STATUS ListHiiHandles(Vector<EFI_HII_HANDLE>& handles) {
+[[nodiscard]] EFI_STATUS ListHiiHandles(Vector<EFI_HII_HANDLE>& handles) {
   UINTN size = 0;
   EFI_HII_HANDLE probe = nullptr;
   EFI_STATUS status = gHiiDatabase->ListPackageLists(gHiiDatabase, EFI_HII_PACKAGE_TYPE_ALL, nullptr, &size, &probe);
@@ -102,6 +103,8 @@ bool ReadClassOpcode(const IfrOpcode* opcode, FormsetGuidRecord& formset) {
 void WriteDynamicPageCount() {
   const uint64_t count =
       std::count_if(gEntries->begin(), gEntries->end(), [](const PackageListEntry& entry) { return entry.listed; });
-  WriteVariable(u"DynamicPageCount", kDynamicPageCountGuid, EFI_VARIABLE_BOOTSERVICE_ACCESS, BytesOf(count));
+  LogIfFailed(
+      WriteVariable(u"DynamicPageCount", kDynamicPageCountGuid, EFI_VARIABLE_BOOTSERVICE_ACCESS, BytesOf(count)),
+      u"Writing \"DynamicPageCount\"");
   RefreshCachedVariable(VARIDX_DYNAMIC_PAGES);
 }

@@ -29,7 +29,7 @@ PackageListEntry* AddPackageList(EFI_HII_HANDLE handle, FormsPackage package);
 PackageListEntry* FindPackageListForForm(const FormsetGuidRecord& formset, EFI_FORM_ID formId);
 
 // Every package list of the HII database.
-EFI_STATUS ListHiiHandles(Vector<EFI_HII_HANDLE>& handles);
+[[nodiscard]] EFI_STATUS ListHiiHandles(Vector<EFI_HII_HANDLE>& handles);
 
 // Takes the class or subclass from a GUID opcode that gives one. True for a subclass.
 bool ReadClassOpcode(const IfrOpcode* opcode, FormsetGuidRecord& formset);

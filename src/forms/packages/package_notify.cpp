@@ -6,6 +6,7 @@
 #include "forms/packages/package_lists.h"
 #include "forms/questions/driver_call.h"
 #include "forms/strings/hii_protocols.h"
+#include "lib/status_codes.h"
 #include "platform/events.h"
 #include "platform/global.h"
 
@@ -27,8 +28,8 @@ using NotifyQueue = Vector<PackageNotifyNode>;
 constinit Global<NotifyQueue> gQueue;
 constinit std::array<EFI_HANDLE, kNotifyTypes.size()> gRegistrations{};
 
-EFI_STATUS EFIAPI PackageNotifyCallback(uint8_t, const EFI_GUID*, const EFI_HII_PACKAGE_HEADER*, EFI_HII_HANDLE handle,
-                                        EFI_HII_DATABASE_NOTIFY_TYPE type) {
+[[nodiscard]] EFI_STATUS EFIAPI PackageNotifyCallback(uint8_t, const EFI_GUID*, const EFI_HII_PACKAGE_HEADER*,
+                                                      EFI_HII_HANDLE handle, EFI_HII_DATABASE_NOTIFY_TYPE type) {
   auto* node = std::find_if(gQueue->begin(), gQueue->end(),
                             [&](const PackageNotifyNode& queued) { return queued.handle == handle; });
   if (node == gQueue->end()) {
@@ -49,15 +50,15 @@ NotifyQueue TakeQueue() {
 // An update of a package list that setup never had, such as one that SendForm was not given, is none of its business.
 void Apply(const PackageNotifyNode& node) {
   if (!node.present) {
-    RemoveDynamicPackageList(node.handle);
+    LogIfFailed(RemoveDynamicPackageList(node.handle), u"RemoveDynamicPackageList");
   } else if (node.installed || FindPackageList(node.handle)) {
-    AddDynamicPackageList(node.handle);
+    LogIfFailed(AddDynamicPackageList(node.handle), u"AddDynamicPackageList");
   }
 }
 
 }  // namespace
 
-EFI_STATUS RegisterPackageNotifications() {
+[[nodiscard]] EFI_STATUS RegisterPackageNotifications() {
   for (size_t i = 0; i < kNotifyTypes.size(); ++i) {
     const EFI_STATUS status = gHiiDatabase->RegisterPackageNotify(
         gHiiDatabase, EFI_HII_PACKAGE_FORMS, nullptr, PackageNotifyCallback, kNotifyTypes[i], &gRegistrations[i]);
@@ -68,7 +69,9 @@ EFI_STATUS RegisterPackageNotifications() {
 
 void UnregisterPackageNotifications() {
   for (EFI_HANDLE& registration : gRegistrations) {
-    if (registration) gHiiDatabase->UnregisterPackageNotify(gHiiDatabase, std::exchange(registration, nullptr));
+    if (registration)
+      IgnoreStatus(gHiiDatabase->UnregisterPackageNotify(gHiiDatabase, std::exchange(registration, nullptr)),
+                   "released on the way out: nothing is left to undo");
   }
   DiscardPackageNotifyQueue();
 }

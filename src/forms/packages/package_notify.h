@@ -4,7 +4,7 @@
 
 #include "platform/efi/hii.h"
 
-EFI_STATUS RegisterPackageNotifications();
+[[nodiscard]] EFI_STATUS RegisterPackageNotifications();
 // Also empties the queue.
 void UnregisterPackageNotifications();
 

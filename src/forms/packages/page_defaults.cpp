@@ -7,28 +7,29 @@
 #include "forms/records/form_tables.h"
 #include "forms/variables/default_sets.h"
 #include "forms/variables/variable_cache.h"
+#include "lib/status_codes.h"
 
 namespace {
 
 bool HasDefaults(const ControlRecord& control) { return control.opcode && control.valueWidth != 0; }
 
-EFI_STATUS Write(VarCacheArray& values, const ControlRecord& control, ByteView value) {
+[[nodiscard]] EFI_STATUS Write(VarCacheArray& values, const ControlRecord& control, ByteView value) {
   return CopyVariableBytes(kWriteBytes, values, control.variableIndex, GetQuestionOffset(control), value);
 }
 
-EFI_STATUS Set(const ControlRecord& control, ByteView value) {
+[[nodiscard]] EFI_STATUS Set(const ControlRecord& control, ByteView value) {
   return SetVariableValue(control.variableIndex, GetQuestionOffset(control), value.size(), value.data());
 }
 
-EFI_STATUS LoadExpressionDefault(const ControlRecord& control, uint16_t defaultId) {
+[[nodiscard]] EFI_STATUS LoadExpressionDefault(const ControlRecord& control, uint16_t defaultId) {
   Vector<uint8_t> value;
   if (!value.Resize(GetControlValueWidth(control))) return EFI_OUT_OF_RESOURCES;
   if (value.empty() || GetExpressionDefault(control, value) == 0) return EFI_SUCCESS;
-  if (defaultId == EFI_HII_DEFAULT_CLASS_MANUFACTURING) Write(*StdDefaultsCache, control, value);
+  if (defaultId == EFI_HII_DEFAULT_CLASS_MANUFACTURING) LogIfFailed(Write(*StdDefaultsCache, control, value), u"Write");
   return Set(control, value);
 }
 
-EFI_STATUS LoadControlDefault(const ControlRecord& control, uint16_t defaultId) {
+[[nodiscard]] EFI_STATUS LoadControlDefault(const ControlRecord& control, uint16_t defaultId) {
   if (control.flags & kControlExpressionDefault) return LoadExpressionDefault(control, defaultId);
   if (!HasDefaults(control)) return EFI_SUCCESS;
   for (size_t i = control.furtherDefaultCount; i-- > 0;) {
@@ -45,7 +46,7 @@ bool IsListVariable(uint32_t index) {
 
 }  // namespace
 
-EFI_STATUS ApplyControlDefaults(VarCacheArray& image, DefaultKind kind) {
+[[nodiscard]] EFI_STATUS ApplyControlDefaults(VarCacheArray& image, DefaultKind kind) {
   if (const EFI_STATUS status = ReadAllVariables(image); EFI_ERROR(status)) return status;
   for (const PageRecord* page : Pages()) {
     for (const ControlRecord* control : PageControls(*page)) {
@@ -59,7 +60,7 @@ EFI_STATUS ApplyControlDefaults(VarCacheArray& image, DefaultKind kind) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS LoadPageDefaults(const ControlRecord& button, uint16_t defaultId) {
+[[nodiscard]] EFI_STATUS LoadPageDefaults(const ControlRecord& button, uint16_t defaultId) {
   const PageRecord* page = FindPage(button.pageId);
   if (!page || !page->IsPresent()) return EFI_UNSUPPORTED;
   EFI_STATUS result = EFI_SUCCESS;
@@ -72,10 +73,10 @@ EFI_STATUS LoadPageDefaults(const ControlRecord& button, uint16_t defaultId) {
 void SeedPageDefaults(const PageRecord& page, std::span<const uint32_t> freshVariables) {
   for (const ControlRecord* control : PageControls(page)) {
     if (!HasDefaults(*control) || IsListVariable(control->variableIndex)) continue;
-    Write(*MfgDefaultsCache, *control, control->ManufacturingDefault());
-    Write(*StdDefaultsCache, *control, control->StandardDefault());
+    LogIfFailed(Write(*MfgDefaultsCache, *control, control->ManufacturingDefault()), u"Write");
+    LogIfFailed(Write(*StdDefaultsCache, *control, control->StandardDefault()), u"Write");
     if (std::binary_search(freshVariables.begin(), freshVariables.end(), control->variableIndex)) {
-      Write(*VariableCache, *control, control->StandardDefault());
+      LogIfFailed(Write(*VariableCache, *control, control->StandardDefault()), u"Write");
     }
   }
 }

@@ -74,7 +74,7 @@ ControlRecord* LinkControl(const StoredControl& stored, const PackageListEntry& 
   return control;
 }
 
-EFI_STATUS LinkPage(const PageRecord& stored, const PageNumbers& numbers) {
+[[nodiscard]] EFI_STATUS LinkPage(const PageRecord& stored, const PageNumbers& numbers) {
   PageRecord* page = RuntimeTables().AddPageRecord(stored);
   if (!page) return EFI_OUT_OF_RESOURCES;
   page->parentPageId = numbers.NewId(stored.parentPageId, kRootPage);
@@ -97,7 +97,7 @@ EFI_STATUS LinkPage(const PageRecord& stored, const PageNumbers& numbers) {
 
 }  // namespace
 
-EFI_STATUS StartRuntimeTables() {
+[[nodiscard]] EFI_STATUS StartRuntimeTables() {
   TableStore& tables = RuntimeTables();
   for (const VariableRecord& variable : PrecompiledTables().Variables().Records()) {
     if (!tables.Variables().Append(variable)) return EFI_OUT_OF_RESOURCES;
@@ -109,7 +109,7 @@ EFI_STATUS StartRuntimeTables() {
   return BuildRootPage();
 }
 
-EFI_STATUS LinkPrecompiledPages() {
+[[nodiscard]] EFI_STATUS LinkPrecompiledPages() {
   PageNumbers numbers;
   if (!numbers.Build()) return EFI_OUT_OF_RESOURCES;
   for (ControlRecord* control : PageControls(*FindPage(kRootPage))) numbers.Retarget(*control, kRootPage);

@@ -5,11 +5,11 @@
 #include "forms/records/stored_controls.h"
 
 // Makes the empty run-time tables current, with the precompiled variables and formsets and the root page.
-EFI_STATUS StartRuntimeTables();
+[[nodiscard]] EFI_STATUS StartRuntimeTables();
 
 // Binds the other precompiled pages to the package lists that provide them. A formset whose package is no longer the
 // one that was precompiled loses its pages, and is parsed once the remaining ones are in.
-EFI_STATUS LinkPrecompiledPages();
+[[nodiscard]] EFI_STATUS LinkPrecompiledPages();
 
 // The package list that has a precompiled page's form, or null.
 PackageListEntry* FindProvider(const PageRecord& precompiledPage);

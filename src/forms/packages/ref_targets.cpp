@@ -94,7 +94,7 @@ void ResolveRefTargets() {
   }
 }
 
-EFI_STATUS FindPageByFormsetAndForm(const EFI_GUID& formset, EFI_FORM_ID formId, uint16_t& pageId) {
+[[nodiscard]] EFI_STATUS FindPageByFormsetAndForm(const EFI_GUID& formset, EFI_FORM_ID formId, uint16_t& pageId) {
   for (const PageRecord* page : Pages()) {
     if (!page->IsPresent() || page->formId != formId || FormsetOf(*page).guid != formset) continue;
     pageId = page->pageId;

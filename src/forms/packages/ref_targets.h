@@ -9,7 +9,7 @@
 void ResolveRefTargets();
 
 // The first present page of that form; EFI_INVALID_PARAMETER when there is none.
-EFI_STATUS FindPageByFormsetAndForm(const EFI_GUID& formset, EFI_FORM_ID formId, uint16_t& pageId);
+[[nodiscard]] EFI_STATUS FindPageByFormsetAndForm(const EFI_GUID& formset, EFI_FORM_ID formId, uint16_t& pageId);
 
 // The path of the driver that installed the package list, or null.
 const EFI_DEVICE_PATH_PROTOCOL* GetPackageListDevicePath(EFI_HII_HANDLE handle);

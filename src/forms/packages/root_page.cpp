@@ -66,7 +66,7 @@ ControlRecord* AddStoredControl(const StoredControl& stored, std::span<const Pac
   return control->opcode ? control : nullptr;
 }
 
-EFI_STATUS AddLink(const PageRecord& target, const IfrOpcode* opcode) {
+[[nodiscard]] EFI_STATUS AddLink(const PageRecord& target, const IfrOpcode* opcode) {
   TableStore& tables = RuntimeTables();
   const int spacers = gRoot->linkCount++ == kLinkAfterGap ? 2 : 1;
   for (int i = 0; i < spacers; ++i) {
@@ -83,7 +83,7 @@ EFI_STATUS AddLink(const PageRecord& target, const IfrOpcode* opcode) {
 
 }  // namespace
 
-EFI_STATUS BuildRootPage() {
+[[nodiscard]] EFI_STATUS BuildRootPage() {
   TableStore& tables = RuntimeTables();
   const PageRecord& stored = *PrecompiledTables().Pages()[kRootPage];
   PageRecord* root = tables.AddPageRecord(stored);
@@ -100,14 +100,14 @@ EFI_STATUS BuildRootPage() {
   return gRoot->spacer ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
 
-EFI_STATUS AddTabLink(const PageRecord& page) {
+[[nodiscard]] EFI_STATUS AddTabLink(const PageRecord& page) {
   const bool isTab = std::find(std::begin(kTabForms), std::end(kTabForms), page.formId) != std::end(kTabForms);
   if (!isTab || FormsetOf(page).guid != kBoardFormsetGuid) return EFI_SUCCESS;
   const IfrOpcode* ref = MakeRef(page.title, 0);
   return ref ? AddLink(page, ref) : EFI_OUT_OF_RESOURCES;
 }
 
-EFI_STATUS AddFormsetLink(const PageRecord& firstPage) {
+[[nodiscard]] EFI_STATUS AddFormsetLink(const PageRecord& firstPage) {
   for (ControlRecord* link : PageControls(Root())) {
     if (link->type != ControlType::Reference || link->opcode || link->handle != firstPage.handle) continue;
     link->targetPageId = firstPage.pageId;

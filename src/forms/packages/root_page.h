@@ -4,11 +4,11 @@
 #include "forms/records/records.h"
 
 // Adds it to empty run-time tables, with the controls that the setup data gives it.
-EFI_STATUS BuildRootPage();
+[[nodiscard]] EFI_STATUS BuildRootPage();
 
 // Does nothing for a page that is not one of the board's tabs.
-EFI_STATUS AddTabLink(const PageRecord& page);
+[[nodiscard]] EFI_STATUS AddTabLink(const PageRecord& page);
 // A package list that is parsed again keeps its link.
-EFI_STATUS AddFormsetLink(const PageRecord& firstPage);
+[[nodiscard]] EFI_STATUS AddFormsetLink(const PageRecord& firstPage);
 
 void FreeRootPage();

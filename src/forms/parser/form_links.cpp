@@ -71,7 +71,7 @@ void TargetOwnPage(const PageRecord& page) {
 
 }  // namespace
 
-EFI_STATUS LinkFormPages(std::span<PageRecord* const> pages) {
+[[nodiscard]] EFI_STATUS LinkFormPages(std::span<PageRecord* const> pages) {
   for (const PageRecord* page : pages) TargetOwnPage(*page);
   FormLinkTable table(pages);
   if (!table.Build()) return EFI_OUT_OF_RESOURCES;

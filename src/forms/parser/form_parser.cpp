@@ -33,7 +33,7 @@ struct FormWalk {
   uint16_t scopeOpcodes = 0;
 };
 
-EFI_STATUS Added(bool added) { return added ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES; }
+[[nodiscard]] EFI_STATUS Added(bool added) { return added ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES; }
 
 ControlRecord NewHead(const FormWalk& walk, const IfrOpcode* opcode) {
   ControlRecord head{};
@@ -53,7 +53,7 @@ ControlRecord* AddControl(FormWalk& walk, const ControlRecord& head) {
   return record && walk.form.controls.Append(record) ? record : nullptr;
 }
 
-EFI_STATUS AddChecks(FormWalk& walk, const IfrOpcode* question) {
+[[nodiscard]] EFI_STATUS AddChecks(FormWalk& walk, const IfrOpcode* question) {
   for (const IfrOpcode* opcode : OpcodesInScope(question)) {
     const bool inconsistent = opcode->OpCode == EFI_IFR_INCONSISTENT_IF_OP;
     if (!inconsistent && opcode->OpCode != EFI_IFR_NO_SUBMIT_IF_OP) continue;
@@ -86,7 +86,7 @@ void Describe(ControlRecord& head, const QuestionScope& scope) {
 }
 
 // A question, text or reset button, and the checks in its scope.
-EFI_STATUS OnControl(FormWalk& walk, const IfrOpcode* opcode) {
+[[nodiscard]] EFI_STATUS OnControl(FormWalk& walk, const IfrOpcode* opcode) {
   ControlRecord head = NewHead(walk, opcode);
   QuestionScope scope;
   if (!ParseQuestionDefaults(head.handle, opcode, head.condition, scope)) return EFI_OUT_OF_RESOURCES;
@@ -100,30 +100,30 @@ EFI_STATUS OnControl(FormWalk& walk, const IfrOpcode* opcode) {
   return scope.hasChecks ? AddChecks(walk, opcode) : EFI_SUCCESS;
 }
 
-EFI_STATUS OnSubtitle(FormWalk& walk, const IfrOpcode* opcode) {
+[[nodiscard]] EFI_STATUS OnSubtitle(FormWalk& walk, const IfrOpcode* opcode) {
   ControlRecord head = NewHead(walk, opcode);
   head.prompt = GetTitleStringId(opcode);
   return Added(AddControl(walk, head));
 }
 
-EFI_STATUS OnRule(FormWalk& walk, const IfrOpcode* opcode) {
+[[nodiscard]] EFI_STATUS OnRule(FormWalk& walk, const IfrOpcode* opcode) {
   ControlRecord head = NewHead(walk, opcode);
   head.questionId = ReadOpcode<EFI_IFR_RULE>(opcode).RuleId;
   head.condition = NextOpcode(opcode);
   return Added(AddControl(walk, head));
 }
 
-EFI_STATUS OnLocked(FormWalk& walk, const IfrOpcode* opcode) {
+[[nodiscard]] EFI_STATUS OnLocked(FormWalk& walk, const IfrOpcode* opcode) {
   walk.locked = true;
   return Added(AddControl(walk, NewHead(walk, opcode)));
 }
 
-EFI_STATUS OnModalTag(FormWalk& walk, const IfrOpcode* opcode) {
+[[nodiscard]] EFI_STATUS OnModalTag(FormWalk& walk, const IfrOpcode* opcode) {
   walk.form.page.flags |= kPageModal;
   return Added(AddControl(walk, NewHead(walk, opcode)));
 }
 
-EFI_STATUS OnVarstore(FormWalk& walk, const IfrOpcode* opcode) {
+[[nodiscard]] EFI_STATUS OnVarstore(FormWalk& walk, const IfrOpcode* opcode) {
   return walk.formset.varstores.ParseVarstoreOpcode(opcode);
 }
 
@@ -150,7 +150,7 @@ bool OwnsItsScope(const IfrOpcode* opcode) {
 
 ControlType ControlTypeOf(const IfrOpcode* opcode) { return kControlTypes[opcode]; }
 
-EFI_STATUS ParseFormOpcodes(FormsetContext& formset, const IfrOpcode* formOpcode, ParsedForm& form) {
+[[nodiscard]] EFI_STATUS ParseFormOpcodes(FormsetContext& formset, const IfrOpcode* formOpcode, ParsedForm& form) {
   FormWalk walk{formset, form, formOpcode->OpCode == EFI_IFR_FORM_MAP_OP};
   const IfrOpcode* end = ScopeEnd(formOpcode);
   const IfrOpcode* opcode = formOpcode->Scope ? NextOpcode(formOpcode) : end;

@@ -19,7 +19,7 @@ struct ParsedForm {
 };
 
 // Adds the controls in the scope of a FORM or FORM_MAP to `form`, and the flags that they give to its page.
-EFI_STATUS ParseFormOpcodes(FormsetContext& formset, const IfrOpcode* formOpcode, ParsedForm& form);
+[[nodiscard]] EFI_STATUS ParseFormOpcodes(FormsetContext& formset, const IfrOpcode* formOpcode, ParsedForm& form);
 
 // The type of the control that an opcode makes; None when it is no statement, question or rule.
 ControlType ControlTypeOf(const IfrOpcode* opcode);

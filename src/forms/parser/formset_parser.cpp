@@ -39,17 +39,19 @@ PageRecord* ReuseRemovedPage(const ParsedForm& form) {
   return nullptr;
 }
 
-EFI_STATUS StorePage(FormsetWalk& walk, ParsedForm& form) {
+[[nodiscard]] EFI_STATUS StorePage(FormsetWalk& walk, ParsedForm& form) {
   if (!walk.pages.Reserve(walk.pages.size() + 1)) return EFI_OUT_OF_RESOURCES;
   PageRecord* page = walk.context.reuseRemoved ? ReuseRemovedPage(form) : nullptr;
   if (!page) page = RuntimeTables().AddPageRecord(form.page);
   if (!page || !walk.pages.Append(page)) return EFI_OUT_OF_RESOURCES;
   RuntimeTables().SetControls(*page, std::move(form.controls));
-  if (page->controlCount > kMaxControls) ShowUnrecoverableError(u"Reached ZUL Maximum supported Controls");
+  if (page->controlCount > kMaxControls)
+    IgnoreStatus(ShowUnrecoverableError(u"Reached ZUL Maximum supported Controls"),
+                 "a message that cannot be shown leaves nothing to decide");
   return CreateRefreshEvents(*page);
 }
 
-EFI_STATUS AddForm(FormsetWalk& walk, const IfrOpcode* opcode, EFI_STRING_ID title, uint32_t flags) {
+[[nodiscard]] EFI_STATUS AddForm(FormsetWalk& walk, const IfrOpcode* opcode, EFI_STRING_ID title, uint32_t flags) {
   if (!walk.formset) return EFI_SUCCESS;
   const auto formsetIndex = RuntimeTables().AddFormsetGuid(walk.record);
   if (!formsetIndex) return EFI_OUT_OF_RESOURCES;
@@ -63,12 +65,12 @@ EFI_STATUS AddForm(FormsetWalk& walk, const IfrOpcode* opcode, EFI_STRING_ID tit
   return EFI_ERROR(status) ? status : StorePage(walk, form);
 }
 
-EFI_STATUS OnForm(FormsetWalk& walk, const IfrOpcode* opcode) {
+[[nodiscard]] EFI_STATUS OnForm(FormsetWalk& walk, const IfrOpcode* opcode) {
   return AddForm(walk, opcode, GetTitleStringId(opcode), 0);
 }
 
 // Takes the standard method, or else the first.
-EFI_STATUS OnFormMap(FormsetWalk& walk, const IfrOpcode* opcode) {
+[[nodiscard]] EFI_STATUS OnFormMap(FormsetWalk& walk, const IfrOpcode* opcode) {
   using Method = EFI_IFR_FORM_MAP_METHOD;
   constexpr size_t kFirstMethod = sizeof(EFI_IFR_FORM_MAP);
   if (opcode->Length < kFirstMethod + sizeof(Method)) return EFI_INVALID_PARAMETER;
@@ -80,7 +82,7 @@ EFI_STATUS OnFormMap(FormsetWalk& walk, const IfrOpcode* opcode) {
   return AddForm(walk, opcode, ReadField<EFI_STRING_ID>(opcode, kFirstMethod), 0);
 }
 
-EFI_STATUS OnFormset(FormsetWalk& walk, const IfrOpcode* opcode) {
+[[nodiscard]] EFI_STATUS OnFormset(FormsetWalk& walk, const IfrOpcode* opcode) {
   if (walk.formset) return EFI_SUCCESS;
   const EFI_GUID classGuid = ClassGuidOf(opcode);
   if (classGuid != EFI_HII_PLATFORM_SETUP_FORMSET_GUID && classGuid != EFI_HII_DRIVER_HEALTH_FORMSET_GUID) {
@@ -91,11 +93,11 @@ EFI_STATUS OnFormset(FormsetWalk& walk, const IfrOpcode* opcode) {
   return walk.context.varstores.DeclareSetupVariable(walk.record.guid);
 }
 
-EFI_STATUS OnVarstore(FormsetWalk& walk, const IfrOpcode* opcode) {
+[[nodiscard]] EFI_STATUS OnVarstore(FormsetWalk& walk, const IfrOpcode* opcode) {
   return walk.context.varstores.ParseVarstoreOpcode(opcode);
 }
 
-EFI_STATUS OnGuid(FormsetWalk& walk, const IfrOpcode* opcode) {
+[[nodiscard]] EFI_STATUS OnGuid(FormsetWalk& walk, const IfrOpcode* opcode) {
   ReadClassOpcode(opcode, walk.record);
   return EFI_SUCCESS;
 }
@@ -110,7 +112,7 @@ constexpr OpcodeTable<EFI_STATUS (*)(FormsetWalk&, const IfrOpcode*)> kFormsetHa
     {EFI_IFR_GUID_OP, OnGuid},
 };
 
-EFI_STATUS WalkFormset(FormsetWalk& walk, const IfrOpcode* opcode) {
+[[nodiscard]] EFI_STATUS WalkFormset(FormsetWalk& walk, const IfrOpcode* opcode) {
   OuterCondition condition;
   while (opcode) {
     walk.context.condition = condition.Get();
@@ -150,7 +152,7 @@ void PlaceTopPage(const FormsetWalk& walk) {
   }
 }
 
-EFI_STATUS LinkPages(const FormsetWalk& walk, bool hasPrecompiledPages) {
+[[nodiscard]] EFI_STATUS LinkPages(const FormsetWalk& walk, bool hasPrecompiledPages) {
   if (walk.pages.empty()) return EFI_SUCCESS;
   if (const EFI_STATUS status = LinkFormPages(walk.pages); EFI_ERROR(status)) return status;
   if (!hasPrecompiledPages) PlaceTopPage(walk);
@@ -159,7 +161,7 @@ EFI_STATUS LinkPages(const FormsetWalk& walk, bool hasPrecompiledPages) {
 
 }  // namespace
 
-EFI_STATUS ParseFormset(PackageListEntry& entry, bool reuseRemoved) {
+[[nodiscard]] EFI_STATUS ParseFormset(PackageListEntry& entry, bool reuseRemoved) {
   if (entry.package.Type() != EFI_HII_PACKAGE_FORMS) return EFI_UNSUPPORTED;
   entry.parsed = true;
   if (entry.package.IsMalformed()) return EFI_INVALID_PARAMETER;

@@ -8,4 +8,4 @@
 // EFI_UNSUPPORTED: not a forms package. EFI_INVALID_PARAMETER: a malformed package, which gives no pages, or a form map
 // without a method, which ends the parse. EFI_ABORTED: a formset that is not meant for setup; that of driver health
 // gets its pages all the same.
-EFI_STATUS ParseFormset(PackageListEntry& entry, bool reuseRemoved = false);
+[[nodiscard]] EFI_STATUS ParseFormset(PackageListEntry& entry, bool reuseRemoved = false);

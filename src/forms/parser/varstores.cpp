@@ -36,7 +36,9 @@ std::optional<uint32_t> AddVariableRecord(const VariableRecord& record) {
   const auto variables = Variables();
   const size_t declared = std::count_if(variables.begin(), variables.end(),
                                         [](const VariableRecord& other) { return !(other.flags & kVariablePrivate); });
-  if (index && declared >= kMaxVariables) ShowUnrecoverableError(u"Reached ZUL Maximum supported variables");
+  if (index && declared >= kMaxVariables)
+    IgnoreStatus(ShowUnrecoverableError(u"Reached ZUL Maximum supported variables"),
+                 "a message that cannot be shown leaves nothing to decide");
   return index;
 }
 
@@ -104,7 +106,7 @@ void NameAfterQuestion(VariableRecord& record, EFI_STRING_ID nameId) {
 
 VarstoreMap::VarstoreMap(EFI_HII_HANDLE handle) : handle_(handle), earlierVariables_(Variables().size()) {}
 
-EFI_STATUS VarstoreMap::DeclareSetupVariable(const EFI_GUID& formset) {
+[[nodiscard]] EFI_STATUS VarstoreMap::DeclareSetupVariable(const EFI_GUID& formset) {
   const auto isSetup = [&](uint32_t, const VariableRecord& record) {
     return record.guid == formset && (StrEqual(record.name, u"Setup") || StrEqual(record.name, u"setup"));
   };
@@ -116,7 +118,7 @@ EFI_STATUS VarstoreMap::DeclareSetupVariable(const EFI_GUID& formset) {
   return AddVariableRecord(setup) ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
 
-EFI_STATUS VarstoreMap::ParseVarstoreOpcode(const IfrOpcode* opcode) {
+[[nodiscard]] EFI_STATUS VarstoreMap::ParseVarstoreOpcode(const IfrOpcode* opcode) {
   VariableRecord declared = ReadDeclaration(opcode);
   declared.handle = handle_;
   auto index = FindVariableIndex(

@@ -11,9 +11,9 @@ class VarstoreMap {
   explicit VarstoreMap(EFI_HII_HANDLE handle);
 
   // Makes sure that a variable "Setup" exists under the formset's GUID.
-  EFI_STATUS DeclareSetupVariable(const EFI_GUID& formset);
+  [[nodiscard]] EFI_STATUS DeclareSetupVariable(const EFI_GUID& formset);
   // VARSTORE, VARSTORE_NAME_VALUE or VARSTORE_EFI.
-  EFI_STATUS ParseVarstoreOpcode(const IfrOpcode* opcode);
+  [[nodiscard]] EFI_STATUS ParseVarstoreOpcode(const IfrOpcode* opcode);
 
   // The variable that holds the question's `width` bytes; nothing without memory. A question that has a value but no
   // store gets a private variable, so that it cannot damage another. One with neither gets index 0.

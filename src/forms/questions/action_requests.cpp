@@ -4,6 +4,7 @@
 #include "forms/questions/form_error.h"
 #include "forms/questions/submit.h"
 #include "forms/screen_calls.h"
+#include "lib/status_codes.h"
 #include "string_ids.h"
 
 namespace {
@@ -17,17 +18,17 @@ bool TrySubmitForm() {
 void SubmitForm() { TrySubmitForm(); }
 
 void SubmitAndLeaveForm() {
-  if (TrySubmitForm()) NavigateBack();
+  if (TrySubmitForm()) LogIfFailed(NavigateBack(), u"NavigateBack");
 }
 
 void DiscardForm() {
   DiscardRequested = true;
-  DiscardPage(CurrentPageIndex);
+  LogIfFailed(DiscardPage(CurrentPageIndex), u"DiscardPage");
 }
 
 void DiscardAndLeaveForm() {
   DiscardForm();
-  NavigateBack();
+  LogIfFailed(NavigateBack(), u"NavigateBack");
 }
 
 struct RequestHandler {
@@ -47,7 +48,7 @@ constexpr RequestHandler kHandlers[] = {
 
 }  // namespace
 
-EFI_STATUS ProcessActionRequest(EFI_BROWSER_ACTION_REQUEST request) {
+[[nodiscard]] EFI_STATUS ProcessActionRequest(EFI_BROWSER_ACTION_REQUEST request) {
   for (const RequestHandler& handler : kHandlers) {
     if (handler.request == request) handler.run();
   }

@@ -5,4 +5,4 @@
 
 // Reset, submit and exit only open their confirmation. A form that cannot be written is reported to the user and
 // stays on screen. Always gives success.
-EFI_STATUS ProcessActionRequest(EFI_BROWSER_ACTION_REQUEST request);
+[[nodiscard]] EFI_STATUS ProcessActionRequest(EFI_BROWSER_ACTION_REQUEST request);

@@ -4,6 +4,7 @@
 #include "forms/questions/question_helpers.h"
 #include "forms/strings/hii_strings.h"
 #include "forms/variables/variable_cache.h"
+#include "lib/status_codes.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ FieldBytes::FieldBytes(const StoredField& field) : field_(field) {
 
 void FieldBytes::Wiper::operator()(uint8_t* bytes) const {
   WipeBytes(bytes, size);
-  PoolFree(bytes);
+  IgnoreStatus(PoolFree(bytes), "the pool takes back only its own blocks; there is nothing to do about one it refuses");
 }
 
 FieldBytes FieldBytes::Copy() const {
@@ -44,11 +45,11 @@ void FieldBytes::SetText(const CHAR16* text) {
   StrCopy({Text(), field_.width / sizeof(CHAR16) + 1}, text);
 }
 
-EFI_STATUS FieldBytes::ReadFromCache() {
+[[nodiscard]] EFI_STATUS FieldBytes::ReadFromCache() {
   return GetVariableValue(field_.variable, field_.offset, field_.width, bytes_.get());
 }
 
-EFI_STATUS FieldBytes::WriteToCache() const {
+[[nodiscard]] EFI_STATUS FieldBytes::WriteToCache() const {
   return SetVariableValue(field_.variable, field_.offset, field_.width, bytes_.get());
 }
 
@@ -67,7 +68,7 @@ std::optional<uint8_t> CallbackValue::Type() const {
   return std::nullopt;
 }
 
-EFI_STATUS CallbackValue::Load(const StoredField& field, FieldBytes typed) {
+[[nodiscard]] EFI_STATUS CallbackValue::Load(const StoredField& field, FieldBytes typed) {
   if (IsOpcode(control_.opcode, EFI_IFR_REF_OP)) return EFI_SUCCESS;
   if (IsOpcode(control_.opcode, EFI_IFR_ACTION_OP)) {
     reference_.string = ReadOpcode<EFI_IFR_ACTION>(control_.opcode).QuestionConfig;
@@ -114,5 +115,5 @@ void CallbackValue::Store() {
   if (plainText_ && IsPassword() && *bytes_.Text() != 0 && IsEncodedPasswordQuestion(control_)) {
     HookEncodePassword(bytes_.Text(), bytes_.Field().width);
   }
-  bytes_.WriteToCache();
+  LogIfFailed(bytes_.WriteToCache(), u"WriteToCache");
 }

@@ -21,8 +21,8 @@ class FieldBytes {
   FieldBytes Copy() const;
   // Cuts the text to the field, and fills the rest with zeros.
   void SetText(const CHAR16* text);
-  EFI_STATUS ReadFromCache();
-  EFI_STATUS WriteToCache() const;
+  [[nodiscard]] EFI_STATUS ReadFromCache();
+  [[nodiscard]] EFI_STATUS WriteToCache() const;
 
  private:
   struct Wiper {
@@ -42,7 +42,7 @@ class CallbackValue {
   ~CallbackValue();
 
   // Takes the value from the cache, or a password from `typed` when that is for the same field.
-  EFI_STATUS Load(const StoredField& field, FieldBytes typed);
+  [[nodiscard]] EFI_STATUS Load(const StoredField& field, FieldBytes typed);
   // Caches the value as the driver left it.
   void Store();
   // Remembers the value as it is now, for a driver that will answer that it takes no part. False when memory ran out.

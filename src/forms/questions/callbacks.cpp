@@ -94,14 +94,14 @@ class QuestionCall {
         typedText_(std::move(*SavedOldString)) {}
   ~QuestionCall() { DiscardRequested = false; }
 
-  EFI_STATUS Run(EFI_BROWSER_ACTION action) {
+  [[nodiscard]] EFI_STATUS Run(EFI_BROWSER_ACTION action) {
     if (action != EFI_BROWSER_ACTION_FORM_OPEN) return ExchangeValue(action);
     EFI_IFR_TYPE_VALUE nothing{};
     return CallDriver(action, EFI_IFR_TYPE_UNDEFINED, nothing);
   }
 
  private:
-  EFI_STATUS CallDriver(EFI_BROWSER_ACTION action, uint8_t type, EFI_IFR_TYPE_VALUE& value) {
+  [[nodiscard]] EFI_STATUS CallDriver(EFI_BROWSER_ACTION action, uint8_t type, EFI_IFR_TYPE_VALUE& value) {
     const CallbackContextScope context(control_.handle, ContextStore(control_));
     DiscardRequested = false;
     return CallConfigAccess(control_.handle, questionId_, type, value, action).status;
@@ -109,7 +109,7 @@ class QuestionCall {
 
   // A driver that does not care about a change lets it happen, as if it had agreed. The browser keeps the value that
   // it handed over, whatever the driver did to it. Any other refusal stands.
-  EFI_STATUS CallChanging(uint8_t type, CallbackValue& value) {
+  [[nodiscard]] EFI_STATUS CallChanging(uint8_t type, CallbackValue& value) {
     const CallbackContextScope context(control_.handle, ContextStore(control_));
     DiscardRequested = false;
     const DriverAnswer answer =
@@ -120,14 +120,14 @@ class QuestionCall {
   }
 
   // The driver is handed the new value while its store still holds the old one.
-  EFI_STATUS PrepareValue(CallbackValue& value) {
+  [[nodiscard]] EFI_STATUS PrepareValue(CallbackValue& value) {
     const StoredField field = CallbackField(control_);
     const EFI_STATUS status = value.Load(field, std::move(typedText_));
     const bool restore = !EFI_ERROR(status) && oldValue_ && oldValue_.Field() == field;
     return restore ? oldValue_.WriteToCache() : status;
   }
 
-  EFI_STATUS ExchangeValue(EFI_BROWSER_ACTION action) {
+  [[nodiscard]] EFI_STATUS ExchangeValue(EFI_BROWSER_ACTION action) {
     CallbackValue value(control_);
     const auto type = value.Type();
     if (!type) return EFI_SUCCESS;
@@ -139,7 +139,8 @@ class QuestionCall {
     status = changing ? CallChanging(*type, value) : CallDriver(action, *type, value.Value());
     if ((status == EFI_SUCCESS || status == EFI_NOT_FOUND) && !DiscardRequested) value.Store();
     if (changing && status == EFI_SUCCESS && type != EFI_IFR_TYPE_REF) {
-      CallDriver(EFI_BROWSER_ACTION_CHANGED, *type, value.Value());
+      IgnoreStatus(CallDriver(EFI_BROWSER_ACTION_CHANGED, *type, value.Value()),
+                   "the driver reports its own failures; the browser goes on as the standard has it");
     }
     return status;
   }
@@ -155,25 +156,27 @@ void CallInteractiveControls(uint32_t page, CallbackKind kind) {
   for (uint32_t index = 0; !EFI_ERROR(GetPageControl(page, index, control)); ++index) {
     if (!control->IsInteractive()) continue;
     SaveControlOldValue(nullptr);
-    CallControlCallback(*control, control->questionId, kind);
+    IgnoreStatus(CallControlCallback(*control, control->questionId, kind),
+                 "the driver reports its own failures; the browser goes on as the standard has it");
   }
 }
 
 }  // namespace
 
-EFI_STATUS InvokeConfigAccessCallback(EFI_HII_HANDLE handle, EFI_QUESTION_ID questionId, uint8_t type,
-                                      EFI_IFR_TYPE_VALUE& value, EFI_BROWSER_ACTION action) {
+[[nodiscard]] EFI_STATUS InvokeConfigAccessCallback(EFI_HII_HANDLE handle, EFI_QUESTION_ID questionId, uint8_t type,
+                                                    EFI_IFR_TYPE_VALUE& value, EFI_BROWSER_ACTION action) {
   return CallConfigAccess(handle, questionId, type, value, action).status;
 }
 
-EFI_STATUS CallControlCallback(const ControlRecord& control, EFI_QUESTION_ID questionId, CallbackKind kind) {
+[[nodiscard]] EFI_STATUS CallControlCallback(const ControlRecord& control, EFI_QUESTION_ID questionId,
+                                             CallbackKind kind) {
   QuestionCall call(control, questionId);
   const auto action = ActionOf(kind);
   if (!action) return EFI_UNSUPPORTED;
   return control.handle == kEngineStrings ? EFI_SUCCESS : call.Run(*action);
 }
 
-EFI_STATUS CallActionControlCallback(const ControlRecord& control, EFI_QUESTION_ID questionId) {
+[[nodiscard]] EFI_STATUS CallActionControlCallback(const ControlRecord& control, EFI_QUESTION_ID questionId) {
   EFI_IFR_TYPE_VALUE value{};
   value.string = GetQuestionHeader(control.opcode).Header.Prompt;
   const CallbackContextScope context(control.handle, ContextStore(control));
@@ -184,7 +187,7 @@ EFI_STATUS CallActionControlCallback(const ControlRecord& control, EFI_QUESTION_
 
 void SaveControlOldValue(const ControlRecord* control) {
   FieldBytes value = RoomToSave(control);
-  if (value) value.ReadFromCache();
+  if (value) IgnoreStatus(value.ReadFromCache(), "a failed read leaves the value that was set before it");
   *SavedOldValue = value.Field().width > 0 ? std::move(value) : FieldBytes();
 }
 
@@ -198,7 +201,7 @@ void CallAllInteractiveControls(CallbackKind kind) {
   for (uint32_t page = 0; page < Pages().size(); ++page) CallInteractiveControls(page, kind);
 }
 
-EFI_STATUS SendChangedCallback(EFI_HII_HANDLE handle, EFI_QUESTION_ID questionId, uint64_t value) {
+[[nodiscard]] EFI_STATUS SendChangedCallback(EFI_HII_HANDLE handle, EFI_QUESTION_ID questionId, uint64_t value) {
   EFI_HII_CONFIG_ACCESS_PROTOCOL* access = nullptr;
   const EFI_STATUS status = GetConfigAccess(handle, access);
   if (EFI_ERROR(status)) return status;
@@ -207,7 +210,9 @@ EFI_STATUS SendChangedCallback(EFI_HII_HANDLE handle, EFI_QUESTION_ID questionId
     number.u64 = value;
     EFI_BROWSER_ACTION_REQUEST ignored = EFI_BROWSER_ACTION_REQUEST_NONE;
     const DriverCallScope calling;
-    access->Callback(access, EFI_BROWSER_ACTION_CHANGED, questionId, EFI_IFR_TYPE_NUM_SIZE_64, &number, &ignored);
+    IgnoreStatus(
+        access->Callback(access, EFI_BROWSER_ACTION_CHANGED, questionId, EFI_IFR_TYPE_NUM_SIZE_64, &number, &ignored),
+        "the driver reports its own failures; the browser goes on as the standard has it");
   }
   return FinishDynamicReparse();
 }

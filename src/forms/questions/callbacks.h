@@ -24,16 +24,17 @@ inline constinit bool DiscardRequested = false;
 inline constinit uint16_t OrderedListEntryCount = 0;
 
 // One call of the driver's Callback, followed by the action that it requests.
-EFI_STATUS InvokeConfigAccessCallback(EFI_HII_HANDLE handle, EFI_QUESTION_ID questionId, uint8_t type,
-                                      EFI_IFR_TYPE_VALUE& value, EFI_BROWSER_ACTION action);
+[[nodiscard]] EFI_STATUS InvokeConfigAccessCallback(EFI_HII_HANDLE handle, EFI_QUESTION_ID questionId, uint8_t type,
+                                                    EFI_IFR_TYPE_VALUE& value, EFI_BROWSER_ACTION action);
 
 // Hands the question's cached value to its driver and caches what comes back. When a driver refuses a change, the
 // cache holds the saved old value again; one that answers CHANGING with EFI_UNSUPPORTED takes no part in it, and the
 // change stands. Forgets the saved value and text.
-EFI_STATUS CallControlCallback(const ControlRecord& control, EFI_QUESTION_ID questionId, CallbackKind kind);
+[[nodiscard]] EFI_STATUS CallControlCallback(const ControlRecord& control, EFI_QUESTION_ID questionId,
+                                             CallbackKind kind);
 
 // The periodic call of an ACTION question.
-EFI_STATUS CallActionControlCallback(const ControlRecord& control, EFI_QUESTION_ID questionId);
+[[nodiscard]] EFI_STATUS CallActionControlCallback(const ControlRecord& control, EFI_QUESTION_ID questionId);
 
 // Keeps the cached value, which the driver finds in its store during CHANGING. Null only forgets the last one.
 void SaveControlOldValue(const ControlRecord* control);
@@ -44,4 +45,4 @@ void SaveControlOldString(const ControlRecord* control, const CHAR16* text);
 void CallAllInteractiveControls(CallbackKind kind);
 
 // A lone CHANGED with a 64-bit value. The driver's answer is ignored.
-EFI_STATUS SendChangedCallback(EFI_HII_HANDLE handle, EFI_QUESTION_ID questionId, uint64_t value);
+[[nodiscard]] EFI_STATUS SendChangedCallback(EFI_HII_HANDLE handle, EFI_QUESTION_ID questionId, uint64_t value);

@@ -9,6 +9,7 @@
 #include "forms/questions/question_helpers.h"
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "platform/bytes.h"
 #include "string_ids.h"
@@ -19,7 +20,8 @@ IfrValue ValueBehind(const IfrOpcode* start, ControlRecord control) {
   control.condition = start;
   IfrValue value;
   UINTN consumed = 0;
-  EvaluateExpression(control, value, consumed);
+  IgnoreStatus(EvaluateExpression(control, value, consumed),
+               "a failed evaluation leaves the value undefined, and that is what the caller checks");
   return value;
 }
 
@@ -35,8 +37,10 @@ void RunReadWriteExpressions(const ControlRecord& control) {
     const IfrOpcode* start = isRead || opcode->OpCode == EFI_IFR_WRITE_OP ? opcode : DefaultExpression(opcode);
     if (!start) continue;
     IfrValue value;
-    EvaluateReadWriteExpression(NextOpcode(start), control, value);
-    if (isRead && !value.IsUndefined()) SetQuestionValue(control.questionId, control.pageId, value);
+    IgnoreStatus(EvaluateReadWriteExpression(NextOpcode(start), control, value),
+                 "a failed evaluation leaves the value undefined, and that is what the caller checks");
+    if (isRead && !value.IsUndefined())
+      LogIfFailed(SetQuestionValue(control.questionId, control.pageId, value), u"SetQuestionValue");
   }
 }
 

@@ -12,16 +12,16 @@ uint8_t StorageKind(const ControlRecord& control) {
 }
 
 template <class Stored>
-EFI_STATUS ReadStored(const ControlRecord& control, Stored& stored) {
+[[nodiscard]] EFI_STATUS ReadStored(const ControlRecord& control, Stored& stored) {
   return GetVariableValue(control.variableIndex, GetQuestionOffset(control), sizeof(stored), &stored);
 }
 
 template <class Stored>
-EFI_STATUS WriteStored(const ControlRecord& control, const Stored& stored) {
+[[nodiscard]] EFI_STATUS WriteStored(const ControlRecord& control, const Stored& stored) {
   return SetVariableValue(control.variableIndex, GetQuestionOffset(control), sizeof(stored), &stored);
 }
 
-EFI_STATUS ReadDate(const ControlRecord& control, EFI_TIME& time) {
+[[nodiscard]] EFI_STATUS ReadDate(const ControlRecord& control, EFI_TIME& time) {
   EFI_HII_DATE stored{};
   const EFI_STATUS status = ReadStored(control, stored);
   time.Year = stored.Year;
@@ -30,7 +30,7 @@ EFI_STATUS ReadDate(const ControlRecord& control, EFI_TIME& time) {
   return status;
 }
 
-EFI_STATUS ReadTime(const ControlRecord& control, EFI_TIME& time) {
+[[nodiscard]] EFI_STATUS ReadTime(const ControlRecord& control, EFI_TIME& time) {
   EFI_HII_TIME stored{};
   const EFI_STATUS status = ReadStored(control, stored);
   time.Hour = stored.Hour;
@@ -54,9 +54,9 @@ constexpr FieldRange kDays{31, 1};
 constexpr FieldRange kHours{23, 0};
 constexpr FieldRange kSixtieths{59, 0};
 
-EFI_STATUS WriteInVariable(const ControlRecord& control, const EFI_TIME& time) {
+[[nodiscard]] EFI_STATUS WriteInVariable(const ControlRecord& control, const EFI_TIME& time) {
   EFI_TIME old{};
-  ReadDateTimeValue(control, old);
+  IgnoreStatus(ReadDateTimeValue(control, old), "a failed read leaves the value that was set before it");
   if (control.type == ControlType::Date) {
     return WriteStored(control,
                        EFI_HII_DATE{time.Year, kMonths.Choose(time.Month, old.Month), kDays.Choose(time.Day, old.Day)});
@@ -70,7 +70,7 @@ EFI_STATUS WriteInVariable(const ControlRecord& control, const EFI_TIME& time) {
 
 bool IsDateTimeInVariable(const ControlRecord& control) { return StorageKind(control) == QF_DATE_STORAGE_NORMAL; }
 
-EFI_STATUS ReadDateTimeValue(const ControlRecord& control, EFI_TIME& time) {
+[[nodiscard]] EFI_STATUS ReadDateTimeValue(const ControlRecord& control, EFI_TIME& time) {
   BOOLEAN enabled = false;
   BOOLEAN pending = false;
   switch (StorageKind(control)) {
@@ -82,7 +82,7 @@ EFI_STATUS ReadDateTimeValue(const ControlRecord& control, EFI_TIME& time) {
   }
 }
 
-EFI_STATUS WriteDateTimeValue(const ControlRecord& control, const EFI_TIME& time) {
+[[nodiscard]] EFI_STATUS WriteDateTimeValue(const ControlRecord& control, const EFI_TIME& time) {
   switch (StorageKind(control)) {
     case QF_DATE_STORAGE_NORMAL: return WriteInVariable(control, time);
     case QF_DATE_STORAGE_TIME: return gRT->SetTime(&time);

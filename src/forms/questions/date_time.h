@@ -9,7 +9,7 @@ struct ControlRecord;
 bool IsDateTimeInVariable(const ControlRecord& control);
 
 // A question in a variable fills in only its own three fields.
-EFI_STATUS ReadDateTimeValue(const ControlRecord& control, EFI_TIME& time);
+[[nodiscard]] EFI_STATUS ReadDateTimeValue(const ControlRecord& control, EFI_TIME& time);
 
 // In a variable, a field that is out of range keeps its stored value.
-EFI_STATUS WriteDateTimeValue(const ControlRecord& control, const EFI_TIME& time);
+[[nodiscard]] EFI_STATUS WriteDateTimeValue(const ControlRecord& control, const EFI_TIME& time);

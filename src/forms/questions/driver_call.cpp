@@ -36,12 +36,12 @@ CallbackContextScope::~CallbackContextScope() {
   if (pushed_) PushCallbackContext(nullptr, 0);
 }
 
-EFI_STATUS GetPackageListDriver(EFI_HII_HANDLE handle, EFI_HANDLE& driver) {
+[[nodiscard]] EFI_STATUS GetPackageListDriver(EFI_HII_HANDLE handle, EFI_HANDLE& driver) {
   const EFI_STATUS status = LocateHiiProtocols();
   return EFI_ERROR(status) ? status : gHiiDatabase->GetPackageListHandle(gHiiDatabase, handle, &driver);
 }
 
-EFI_STATUS GetConfigAccess(EFI_HII_HANDLE handle, EFI_HII_CONFIG_ACCESS_PROTOCOL*& access) {
+[[nodiscard]] EFI_STATUS GetConfigAccess(EFI_HII_HANDLE handle, EFI_HII_CONFIG_ACCESS_PROTOCOL*& access) {
   EFI_HANDLE driver = nullptr;
   void* interface = nullptr;
   EFI_STATUS status = GetPackageListDriver(handle, driver);

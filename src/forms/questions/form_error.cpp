@@ -8,6 +8,7 @@ bool ShowFormError(EFI_STRING_ID title, EFI_HII_HANDLE handle, EFI_STRING_ID mes
   auto* postManager = LocateProtocol<PostManagerProtocol>();
   if (!postManager) return false;
   const auto text = message != kNoString ? GetHiiString(handle, message) : nullptr;
-  postManager->DisplayMsgBox(GetHiiString(kEngineStrings, title).get(), text.get(), kBoxOk, nullptr);
+  IgnoreStatus(postManager->DisplayMsgBox(GetHiiString(kEngineStrings, title).get(), text.get(), kBoxOk, nullptr),
+               "a message that cannot be shown leaves nothing to decide");
   return true;
 }

@@ -33,7 +33,7 @@ bool IsClockQuestion(const ControlRecord& control) {
 }
 
 // Leaves `value` empty when the variable does not reach that far.
-EFI_STATUS ReadStoredField(const StoredField& field, Vector<uint8_t>& value) {
+[[nodiscard]] EFI_STATUS ReadStoredField(const StoredField& field, Vector<uint8_t>& value) {
   const VariableRecord* record = FindVariable(field.variable);
   if (!record || field.width == 0) return EFI_SUCCESS;
 
@@ -74,7 +74,7 @@ bool IsEncodedPasswordQuestion(const ControlRecord& control) {
   return control.variableIndex == VARIDX_ENGINE_SETTINGS || control.variableIndex == VARIDX_HDD_SECURITY;
 }
 
-EFI_STATUS FindControlIndexByQuestionId(uint32_t pageIndex, uint32_t questionId, uint32_t& controlIndex) {
+[[nodiscard]] EFI_STATUS FindControlIndexByQuestionId(uint32_t pageIndex, uint32_t questionId, uint32_t& controlIndex) {
   const PageRecord* page = FindPage(pageIndex);
   if (!page) return EFI_NOT_FOUND;
   const auto controls = PageControls(*page);
@@ -86,7 +86,7 @@ EFI_STATUS FindControlIndexByQuestionId(uint32_t pageIndex, uint32_t questionId,
   return EFI_SUCCESS;
 }
 
-EFI_STATUS RefreshControlValue(const ControlRecord& control) {
+[[nodiscard]] EFI_STATUS RefreshControlValue(const ControlRecord& control) {
   if (!HasStoredValue(control)) return EFI_UNSUPPORTED;
   if (IsClockQuestion(control)) return EFI_SUCCESS;
 
@@ -103,7 +103,7 @@ EFI_STATUS RefreshControlValue(const ControlRecord& control) {
   return CallControlCallback(control, control.questionId, CallbackKind::Retrieve);
 }
 
-EFI_STATUS RouteActionConfig(const ControlRecord* control) {
+[[nodiscard]] EFI_STATUS RouteActionConfig(const ControlRecord* control) {
   if (!control || !control->opcode) return EFI_UNSUPPORTED;
   const auto action = ReadOpcode<EFI_IFR_ACTION>(control->opcode);
   if (action.Header.OpCode != EFI_IFR_ACTION_OP || action.Header.Length != sizeof(action)) return EFI_SUCCESS;

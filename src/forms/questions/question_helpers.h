@@ -12,14 +12,14 @@ uint16_t GetControlValueWidth(const ControlRecord& control);
 // Whether the password is stored in the form that EncodePassword gives.
 bool IsEncodedPasswordQuestion(const ControlRecord& control);
 
-EFI_STATUS FindControlIndexByQuestionId(uint32_t pageIndex, uint32_t questionId, uint32_t& controlIndex);
+[[nodiscard]] EFI_STATUS FindControlIndexByQuestionId(uint32_t pageIndex, uint32_t questionId, uint32_t& controlIndex);
 
 // Takes a changed value over from storage into the cache. When nothing changed there, an interactive question's
 // driver gets RETRIEVE.
-EFI_STATUS RefreshControlValue(const ControlRecord& control);
+[[nodiscard]] EFI_STATUS RefreshControlValue(const ControlRecord& control);
 
 // Sends an ACTION question's configuration string, when it has one, to the configuration routing.
-EFI_STATUS RouteActionConfig(const ControlRecord* control);
+[[nodiscard]] EFI_STATUS RouteActionConfig(const ControlRecord* control);
 
 // Has no effect: a string is never set to "no text".
 void SetStringAllLanguagesNoText(EFI_HII_HANDLE handle, EFI_STRING_ID id);

@@ -13,7 +13,7 @@ constinit Global<Vector<uint32_t>> gVisitedPages;
 // Gets the field, and the whole variable as it is stored.
 using FieldAction = EFI_STATUS (*)(const StoredField& field, MutableBytes stored);
 
-EFI_STATUS SubmitField(const StoredField& field, MutableBytes stored) {
+[[nodiscard]] EFI_STATUS SubmitField(const StoredField& field, MutableBytes stored) {
   const EFI_STATUS status = GetVariableValue(field.variable, field.offset, field.width, &stored[field.offset]);
   VariableRecord& record = *FindVariable(field.variable);
   if (EFI_ERROR(status) || (record.flags & kVariableNoWrite)) return status;
@@ -21,7 +21,7 @@ EFI_STATUS SubmitField(const StoredField& field, MutableBytes stored) {
   return WriteVariable(record.name, record.guid, record.attributes, stored);  // reading it has set the attributes
 }
 
-EFI_STATUS DiscardField(const StoredField& field, MutableBytes stored) {
+[[nodiscard]] EFI_STATUS DiscardField(const StoredField& field, MutableBytes stored) {
   const ByteView value = stored.subspan(field.offset, field.width);
   return CopyVariableBytes(kWriteBytes, *VariableCache, field.variable, field.offset, value);
 }
@@ -39,7 +39,7 @@ bool IsWrittenThroughDriver(uint32_t index) {
   return record && !(record->flags & (kVariableNoWrite | kVariableCacheOnly)) && !UsesVariableServices(index, *record);
 }
 
-EFI_STATUS ApplyToControl(const ControlRecord& control, FieldAction action) {
+[[nodiscard]] EFI_STATUS ApplyToControl(const ControlRecord& control, FieldAction action) {
   const StoredField field = GetStoredField(control);
   if (field.width == 0 || IsTranslatedVariable(field.variable)) return EFI_SUCCESS;
   VarCacheEntry stored = ReadVariableByIndex(field.variable);
@@ -57,7 +57,7 @@ class PageWalk {
  public:
   explicit PageWalk(FieldAction action) : action_(action) {}
 
-  EFI_STATUS Run(uint32_t pageIndex) {
+  [[nodiscard]] EFI_STATUS Run(uint32_t pageIndex) {
     Enter(pageIndex);
     while (!path_.empty()) Step();
     return result_;
@@ -103,9 +103,9 @@ class PageWalk {
 
 }  // namespace
 
-EFI_STATUS SubmitPage(uint32_t pageIndex) { return PageWalk(SubmitField).Run(pageIndex); }
+[[nodiscard]] EFI_STATUS SubmitPage(uint32_t pageIndex) { return PageWalk(SubmitField).Run(pageIndex); }
 
-EFI_STATUS DiscardPage(uint32_t pageIndex) { return PageWalk(DiscardField).Run(pageIndex); }
+[[nodiscard]] EFI_STATUS DiscardPage(uint32_t pageIndex) { return PageWalk(DiscardField).Run(pageIndex); }
 
 bool IsPageVisited(uint32_t pageIndex) { return gVisitedPages->Contains(pageIndex); }
 

@@ -34,21 +34,21 @@ PageRecord* FindPage(uint32_t pageIndex) {
   return pageIndex < pages.size() ? pages[pageIndex] : nullptr;
 }
 
-EFI_STATUS GetPageRecord(uint32_t pageIndex, PageRecord*& page) {
+[[nodiscard]] EFI_STATUS GetPageRecord(uint32_t pageIndex, PageRecord*& page) {
   if (Pages().empty()) return EFI_NOT_READY;
   if (pageIndex >= Pages().size()) return EFI_INVALID_PARAMETER;
   page = Pages()[pageIndex];
   return EFI_SUCCESS;
 }
 
-EFI_STATUS GetPageControlCount(uint32_t pageIndex, uint32_t& count) {
+[[nodiscard]] EFI_STATUS GetPageControlCount(uint32_t pageIndex, uint32_t& count) {
   PageRecord* page = nullptr;
   const EFI_STATUS status = GetPageRecord(pageIndex, page);
   if (page) count = page->controlCount;
   return status;
 }
 
-EFI_STATUS GetPageControl(uint32_t pageIndex, uint32_t controlIndex, ControlRecord*& control) {
+[[nodiscard]] EFI_STATUS GetPageControl(uint32_t pageIndex, uint32_t controlIndex, ControlRecord*& control) {
   PageRecord* page = nullptr;
   if (const EFI_STATUS status = GetPageRecord(pageIndex, page); EFI_ERROR(status)) return status;
   if (!page->IsPresent()) return EFI_NOT_FOUND;
@@ -76,7 +76,8 @@ VariableRecord* FindVariable(uint32_t variableIndex) {
 
 const OffsetList* VariableList() { return Current().Variables().List(); }
 
-EFI_STATUS FindVariableByVarstoreId(EFI_VARSTORE_ID varstoreId, const ControlRecord& control, uint32_t& variableIndex) {
+[[nodiscard]] EFI_STATUS FindVariableByVarstoreId(EFI_VARSTORE_ID varstoreId, const ControlRecord& control,
+                                                  uint32_t& variableIndex) {
   const auto variables = Variables();
   const auto found = std::find_if(variables.begin(), variables.end(), [&](const VariableRecord& variable) {
     return variable.handle == control.handle && variable.varstoreId == varstoreId &&

@@ -16,10 +16,10 @@ std::span<ControlRecord* const> PageControls(const PageRecord& page);
 PageRecord* FindPage(uint32_t pageIndex);
 
 // EFI_NOT_READY without a page list; EFI_INVALID_PARAMETER for an index beyond it.
-EFI_STATUS GetPageRecord(uint32_t pageIndex, PageRecord*& page);
-EFI_STATUS GetPageControlCount(uint32_t pageIndex, uint32_t& count);
+[[nodiscard]] EFI_STATUS GetPageRecord(uint32_t pageIndex, PageRecord*& page);
+[[nodiscard]] EFI_STATUS GetPageControlCount(uint32_t pageIndex, uint32_t& count);
 // Also EFI_NOT_FOUND for a page without a package list.
-EFI_STATUS GetPageControl(uint32_t pageIndex, uint32_t controlIndex, ControlRecord*& control);
+[[nodiscard]] EFI_STATUS GetPageControl(uint32_t pageIndex, uint32_t controlIndex, ControlRecord*& control);
 
 // Hangs the page under another, unless that would make it its own ancestor.
 bool SetPageParent(PageRecord& page, uint16_t parentPageId);
@@ -31,7 +31,8 @@ VariableRecord* FindVariable(uint32_t variableIndex);
 // The same records as other drivers see them; the offsets count from the start of the list.
 const OffsetList* VariableList();
 // The variable that the control's package list declared under the id; EFI_NOT_FOUND when there is none.
-EFI_STATUS FindVariableByVarstoreId(EFI_VARSTORE_ID varstoreId, const ControlRecord& control, uint32_t& variableIndex);
+[[nodiscard]] EFI_STATUS FindVariableByVarstoreId(EFI_VARSTORE_ID varstoreId, const ControlRecord& control,
+                                                  uint32_t& variableIndex);
 
 // By formset index.
 std::span<const FormsetGuidRecord> Formsets();

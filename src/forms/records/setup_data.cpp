@@ -27,7 +27,7 @@ uint32_t OffsetAt(ByteView offsets, size_t index) { return *ReadAt<uint32_t>(off
 
 // Calls `add` with each record of the list, and the bytes that follow the record. The list's offsets count from `base`.
 template <class Record, class Add>
-EFI_STATUS ForEachRecord(uint32_t list, uint32_t base, Add add) {
+[[nodiscard]] EFI_STATUS ForEachRecord(uint32_t list, uint32_t base, Add add) {
   ByteReader in(DataFrom(list));
   const auto count = in.Read<uint32_t>();
   const ByteView offsets = in.Take(size_t{count} * sizeof(uint32_t));
@@ -41,9 +41,9 @@ EFI_STATUS ForEachRecord(uint32_t list, uint32_t base, Add add) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS Added(bool added) { return added ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES; }
+[[nodiscard]] EFI_STATUS Added(bool added) { return added ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES; }
 
-EFI_STATUS Sound(bool sound) { return sound ? EFI_SUCCESS : EFI_VOLUME_CORRUPTED; }
+[[nodiscard]] EFI_STATUS Sound(bool sound) { return sound ? EFI_SUCCESS : EFI_VOLUME_CORRUPTED; }
 
 bool IsTerminated(const CHAR16 (&name)[kVariableNameCapacity]) {
   return std::find(std::begin(name), std::end(name), u'\0') != std::end(name);
@@ -64,7 +64,7 @@ std::optional<StoredControl> ReadControl(uint32_t offset) {
   return control;
 }
 
-EFI_STATUS IndexHeader() {
+[[nodiscard]] EFI_STATUS IndexHeader() {
   const auto header = ReadAt<SetupDataHeader>(gData->bytes, 0);
   const auto title = header ? ReadAt<TitleRecord>(gData->bytes, header->titleRecord) : std::nullopt;
   if (!title) return EFI_VOLUME_CORRUPTED;
@@ -73,7 +73,7 @@ EFI_STATUS IndexHeader() {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS IndexVariables() {
+[[nodiscard]] EFI_STATUS IndexVariables() {
   const uint32_t list = gData->header.variableList;
   return ForEachRecord<VariableRecord>(list, list, [](VariableRecord record, ByteView) {
     if (!IsTerminated(record.name)) return EFI_VOLUME_CORRUPTED;
@@ -82,21 +82,21 @@ EFI_STATUS IndexVariables() {
   });
 }
 
-EFI_STATUS IndexSpecialVariables() {
+[[nodiscard]] EFI_STATUS IndexSpecialVariables() {
   const uint32_t list = gData->header.specialVariableList;
   return ForEachRecord<SpecialVariableRecord>(list, list, [](const SpecialVariableRecord& record, ByteView) {
     return IsTerminated(record.name) ? Added(gData->specialVariables.Append(record)) : EFI_VOLUME_CORRUPTED;
   });
 }
 
-EFI_STATUS IndexFormsets() {
+[[nodiscard]] EFI_STATUS IndexFormsets() {
   const uint32_t list = gData->header.formsetList;
   return ForEachRecord<FormsetGuidRecord>(list, list, [](const FormsetGuidRecord& record, ByteView) {
     return Added(PrecompiledTables().AddFormsetGuidRecord(record));
   });
 }
 
-EFI_STATUS IndexPages() {
+[[nodiscard]] EFI_STATUS IndexPages() {
   return ForEachRecord<PageRecord>(gData->header.pageList, 0, [](PageRecord page, ByteView rest) {
     TableStore& tables = PrecompiledTables();
     const size_t offsetsSize = size_t{page.controlCount} * sizeof(uint32_t);
@@ -130,7 +130,7 @@ bool IsSoundPage(const PageRecord* page) {
   return true;
 }
 
-EFI_STATUS CheckReferences() {
+[[nodiscard]] EFI_STATUS CheckReferences() {
   const auto pages = PrecompiledTables().Pages();
   if (pages.empty() || pages[kRootPage]->parentPageId != kRootPage || !IsSoundControl(0) ||
       !std::all_of(pages.begin(), pages.end(), IsSoundPage)) {
@@ -147,13 +147,13 @@ void ForgetIndex() {
 }
 
 template <class Protocol>
-EFI_STATUS OpenProtocolOn(EFI_HANDLE handle, Protocol*& protocol) {
+[[nodiscard]] EFI_STATUS OpenProtocolOn(EFI_HANDLE handle, Protocol*& protocol) {
   return gBS->HandleProtocol(handle, &Protocol::kGuid, reinterpret_cast<void**>(&protocol));
 }
 
 }  // namespace
 
-EFI_STATUS ReadSetupData(const EFI_FIRMWARE_VOLUME2_PROTOCOL& volume, const EFI_GUID& file) {
+[[nodiscard]] EFI_STATUS ReadSetupData(const EFI_FIRMWARE_VOLUME2_PROTOCOL& volume, const EFI_GUID& file) {
   for (UINTN instance = 0;; ++instance) {
     PoolPtr<uint8_t> section;
     UINTN size = 0;
@@ -166,7 +166,7 @@ EFI_STATUS ReadSetupData(const EFI_FIRMWARE_VOLUME2_PROTOCOL& volume, const EFI_
   }
 }
 
-EFI_STATUS LocateSetupData(EFI_HANDLE image) {
+[[nodiscard]] EFI_STATUS LocateSetupData(EFI_HANDLE image) {
   EFI_LOADED_IMAGE_PROTOCOL* loaded = nullptr;
   if (const EFI_STATUS status = OpenProtocolOn(image, loaded); EFI_ERROR(status)) return status;
   EFI_FIRMWARE_VOLUME2_PROTOCOL* volume = nullptr;
@@ -178,12 +178,12 @@ EFI_STATUS LocateSetupData(EFI_HANDLE image) {
   return ReadSetupData(*volume, *ReadAt<EFI_GUID>(BytesOf(*node), offsetof(FileNode, FvFileName)));
 }
 
-EFI_STATUS SetSetupData(ByteView bytes) {
+[[nodiscard]] EFI_STATUS SetSetupData(ByteView bytes) {
   ForgetIndex();
   return Added(gData->bytes.Assign(bytes));
 }
 
-EFI_STATUS IndexSetupData() {
+[[nodiscard]] EFI_STATUS IndexSetupData() {
   ForgetIndex();
   SelectTables(CurrentTables::Precompiled);
   for (const auto step :

@@ -34,14 +34,14 @@ struct TitleRecord {
 static_assert(sizeof(TitleRecord) == 14);
 
 // Reads the setup data from the driver's file and keeps it.
-EFI_STATUS LocateSetupData(EFI_HANDLE image);
+[[nodiscard]] EFI_STATUS LocateSetupData(EFI_HANDLE image);
 // The same from any file, and from memory.
-EFI_STATUS ReadSetupData(const EFI_FIRMWARE_VOLUME2_PROTOCOL& volume, const EFI_GUID& file);
-EFI_STATUS SetSetupData(std::span<const uint8_t> bytes);
+[[nodiscard]] EFI_STATUS ReadSetupData(const EFI_FIRMWARE_VOLUME2_PROTOCOL& volume, const EFI_GUID& file);
+[[nodiscard]] EFI_STATUS SetSetupData(std::span<const uint8_t> bytes);
 
 // Checks the setup data and makes its records the current ones (form_tables.h). Unsound data gives
 // EFI_VOLUME_CORRUPTED and leaves no records.
-EFI_STATUS IndexSetupData();
+[[nodiscard]] EFI_STATUS IndexSetupData();
 
 TitleRecord& SetupTitleRecord();
 std::span<const SpecialVariableRecord> SpecialVariables();

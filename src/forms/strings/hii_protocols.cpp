@@ -7,7 +7,7 @@ namespace {
 constexpr EFI_GUID kUnicodeCollationGuid = "1D85CD7F-F43D-11D2-9A0C-0090273FC14D"_guid;
 
 template <class Protocol>
-EFI_STATUS Locate(Protocol*& protocol, const EFI_GUID& guid = Protocol::kGuid) {
+[[nodiscard]] EFI_STATUS Locate(Protocol*& protocol, const EFI_GUID& guid = Protocol::kGuid) {
   void* found = nullptr;
   const EFI_STATUS status = gBS->LocateProtocol(&guid, nullptr, &found);
   protocol = EFI_ERROR(status) ? nullptr : static_cast<Protocol*>(found);
@@ -16,8 +16,9 @@ EFI_STATUS Locate(Protocol*& protocol, const EFI_GUID& guid = Protocol::kGuid) {
 
 }  // namespace
 
-EFI_STATUS LocateHiiProtocols() {
-  if (!gHiiImage) Locate(gHiiImage);
+[[nodiscard]] EFI_STATUS LocateHiiProtocols() {
+  if (!gHiiImage)
+    IgnoreStatus(Locate(gHiiImage), "without the protocol the pointer stays null, and its users check it");
   EFI_STATUS status = Locate(gHiiFont);
   if (!EFI_ERROR(status)) status = Locate(gHiiDatabase);
   if (!EFI_ERROR(status)) status = Locate(gHiiString);
@@ -25,8 +26,8 @@ EFI_STATUS LocateHiiProtocols() {
   return status;
 }
 
-EFI_STATUS LocateHiiString() { return gHiiString ? EFI_SUCCESS : Locate(gHiiString); }
+[[nodiscard]] EFI_STATUS LocateHiiString() { return gHiiString ? EFI_SUCCESS : Locate(gHiiString); }
 
-EFI_STATUS LocateUnicodeCollation(EFI_UNICODE_COLLATION2_PROTOCOL*& collation) {
+[[nodiscard]] EFI_STATUS LocateUnicodeCollation(EFI_UNICODE_COLLATION2_PROTOCOL*& collation) {
   return EFI_ERROR(Locate(collation)) ? Locate(collation, kUnicodeCollationGuid) : EFI_SUCCESS;
 }

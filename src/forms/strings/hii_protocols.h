@@ -11,9 +11,9 @@ inline constinit EFI_HII_FONT_PROTOCOL* gHiiFont = nullptr;
 inline constinit EFI_HII_IMAGE_PROTOCOL* gHiiImage = nullptr;  // stays null on a platform without it
 
 // Fills in the pointers above; gives the status of the first of the four required protocols that is missing.
-EFI_STATUS LocateHiiProtocols();
+[[nodiscard]] EFI_STATUS LocateHiiProtocols();
 // Only gHiiString, and only while it is null.
-EFI_STATUS LocateHiiString();
+[[nodiscard]] EFI_STATUS LocateHiiString();
 
 // Unicode Collation 2, or its forerunner, which has the same functions.
-EFI_STATUS LocateUnicodeCollation(EFI_UNICODE_COLLATION2_PROTOCOL*& collation);
+[[nodiscard]] EFI_STATUS LocateUnicodeCollation(EFI_UNICODE_COLLATION2_PROTOCOL*& collation);

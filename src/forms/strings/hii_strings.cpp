@@ -21,7 +21,7 @@ bool LoadCurrentLanguage() {
 
 // Calls `read(size, buffer)`, and again with a larger buffer if it asks for one.
 template <class Read>
-EFI_STATUS ReadGrowing(UINTN& size, PoolPtr<CHAR16>& buffer, Read read) {
+[[nodiscard]] EFI_STATUS ReadGrowing(UINTN& size, PoolPtr<CHAR16>& buffer, Read read) {
   if (!buffer) size = 0;
   const EFI_STATUS status = read(size, buffer.get());
   if (status != EFI_BUFFER_TOO_SMALL) return status;
@@ -30,7 +30,7 @@ EFI_STATUS ReadGrowing(UINTN& size, PoolPtr<CHAR16>& buffer, Read read) {
 }
 
 template <class Read>
-EFI_STATUS ReadNewString(PoolPtr<CHAR16>& text, Read read) {
+[[nodiscard]] EFI_STATUS ReadNewString(PoolPtr<CHAR16>& text, Read read) {
   text = PoolString(kUsualStringLength);
   UINTN size = (kUsualStringLength + 1) * sizeof(CHAR16);
   const EFI_STATUS status = ReadGrowing(size, text, read);
@@ -111,16 +111,20 @@ PoolPtr<CHAR16> GetHiiString(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR
       text, [&](UINTN& size, CHAR16* buffer) { return GetStringForLanguage(handle, id, code, size, buffer); });
   for (const CHAR8* fallback : {"DEFAULT_LANGUAGE_CODE", kEnglish}) {
     if (text) break;
-    ReadNewString(text, [&](UINTN& size, CHAR16* buffer) {
-      return gHiiString->GetString(gHiiString, fallback, ResolveHiiHandle(handle), id, buffer, &size, nullptr);
-    });
+    IgnoreStatus(ReadNewString(text,
+                               [&](UINTN& size, CHAR16* buffer) {
+                                 return gHiiString->GetString(gHiiString, fallback, ResolveHiiHandle(handle), id,
+                                                              buffer, &size, nullptr);
+                               }),
+                 "a language that fails leaves the text null, and the next one is tried");
   }
   // That is the answer to id 0, which forms use for a text that is left blank.
   if (!text && status == EFI_INVALID_PARAMETER) return PoolString(0);
   return text;
 }
 
-EFI_STATUS GetHiiStringBuffer(EFI_HII_HANDLE handle, EFI_STRING_ID id, UINTN& size, PoolPtr<CHAR16>& buffer) {
+[[nodiscard]] EFI_STATUS GetHiiStringBuffer(EFI_HII_HANDLE handle, EFI_STRING_ID id, UINTN& size,
+                                            PoolPtr<CHAR16>& buffer) {
   return ReadGrowing(size, buffer,
                      [&](UINTN& room, CHAR16* text) { return GetStringInPlatformLanguage(handle, id, room, text); });
 }
@@ -151,8 +155,8 @@ EFI_STRING_ID UpdateStringAllLanguages(EFI_HII_HANDLE handle, EFI_STRING_ID id, 
   return id;
 }
 
-EFI_STATUS SetStringPrintAllLanguagesVa(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR16* format,
-                                        FormatArguments arguments) {
+[[nodiscard]] EFI_STATUS SetStringPrintAllLanguagesVa(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR16* format,
+                                                      FormatArguments arguments) {
   CHAR16 text[kPrintCapacity] = {};
   FormatUnicodeVa(text, kPrintCapacity, format, arguments);
   if (const EFI_STATUS status = LocateHiiString(); EFI_ERROR(status)) return status;

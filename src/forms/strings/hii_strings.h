@@ -13,7 +13,8 @@ inline constinit CHAR8 CurrentLanguage[40] = {};
 PoolPtr<CHAR16> GetHiiString(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR16* language = nullptr);
 
 // Reads the string in the platform language into a buffer of `size` bytes, which is replaced when it is too small.
-EFI_STATUS GetHiiStringBuffer(EFI_HII_HANDLE handle, EFI_STRING_ID id, UINTN& size, PoolPtr<CHAR16>& buffer);
+[[nodiscard]] EFI_STATUS GetHiiStringBuffer(EFI_HII_HANDLE handle, EFI_STRING_ID id, UINTN& size,
+                                            PoolPtr<CHAR16>& buffer);
 
 // Adds a string that reads the same in every setup language. Gives kNoString when it cannot.
 EFI_STRING_ID AddStringAllLanguages(EFI_HII_HANDLE handle, const CHAR16* text);
@@ -22,12 +23,12 @@ EFI_STRING_ID AddStringAllLanguages(EFI_HII_HANDLE handle, const CHAR16* text);
 EFI_STRING_ID UpdateStringAllLanguages(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR16* text);
 
 // Sets a formatted text, cut at 1023 characters, in every language of the package list.
-EFI_STATUS SetStringPrintAllLanguagesVa(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR16* format,
-                                        FormatArguments arguments);
+[[nodiscard]] EFI_STATUS SetStringPrintAllLanguagesVa(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR16* format,
+                                                      FormatArguments arguments);
 
 template <class... Arguments>
-EFI_STATUS SetStringPrintAllLanguages(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR16* format,
-                                      const Arguments&... arguments) {
+[[nodiscard]] EFI_STATUS SetStringPrintAllLanguages(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR16* format,
+                                                    const Arguments&... arguments) {
   return SetStringPrintAllLanguagesVa(handle, id, format, PackFormatArguments(arguments...));
 }
 

@@ -18,8 +18,8 @@ bool Accepts(std::string_view candidate, std::string_view language) {
   return difference == candidate.end() || std::find(candidate.begin(), difference + 1, '-') != difference + 1;
 }
 
-EFI_STATUS GetStringPreferring(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR8* language, UINTN& size,
-                               CHAR16* buffer) {
+[[nodiscard]] EFI_STATUS GetStringPreferring(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR8* language,
+                                             UINTN& size, CHAR16* buffer) {
   const auto supported = GetSupportedLanguages(handle);
   if (!supported) return EFI_NOT_FOUND;
   const auto best =
@@ -71,8 +71,8 @@ PoolPtr<CHAR8> MatchBestLanguage(std::string_view supported, std::initializer_li
   return nullptr;
 }
 
-EFI_STATUS GetStringAnyLanguage(EFI_HII_HANDLE handle, EFI_STRING_ID id, std::string_view supported, UINTN& size,
-                                CHAR16* buffer) {
+[[nodiscard]] EFI_STATUS GetStringAnyLanguage(EFI_HII_HANDLE handle, EFI_STRING_ID id, std::string_view supported,
+                                              UINTN& size, CHAR16* buffer) {
   if (EFI_ERROR(LocateHiiString())) return EFI_NOT_FOUND;
   EFI_STATUS status = EFI_INVALID_LANGUAGE;
   while (status == EFI_INVALID_LANGUAGE && !supported.empty()) {
@@ -83,12 +83,13 @@ EFI_STATUS GetStringAnyLanguage(EFI_HII_HANDLE handle, EFI_STRING_ID id, std::st
   return status;
 }
 
-EFI_STATUS GetStringInPlatformLanguage(EFI_HII_HANDLE handle, EFI_STRING_ID id, UINTN& size, CHAR16* buffer) {
+[[nodiscard]] EFI_STATUS GetStringInPlatformLanguage(EFI_HII_HANDLE handle, EFI_STRING_ID id, UINTN& size,
+                                                     CHAR16* buffer) {
   GetPlatformLanguage(true);
   return GetStringPreferring(handle, id, "", size, buffer);
 }
 
-EFI_STATUS GetStringForLanguage(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR8* language, UINTN& size,
-                                CHAR16* buffer) {
+[[nodiscard]] EFI_STATUS GetStringForLanguage(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR8* language,
+                                              UINTN& size, CHAR16* buffer) {
   return GetStringPreferring(handle, id, language ? language : "", size, buffer);
 }

@@ -36,10 +36,11 @@ PoolPtr<CHAR8> MatchBestLanguage(std::string_view supported, std::initializer_li
 // These three read like the protocol's GetString: `size` is in bytes, and EFI_BUFFER_TOO_SMALL tells the size needed.
 
 // In the first language of the list that has the string.
-EFI_STATUS GetStringAnyLanguage(EFI_HII_HANDLE handle, EFI_STRING_ID id, std::string_view supported, UINTN& size,
-                                CHAR16* buffer);
+[[nodiscard]] EFI_STATUS GetStringAnyLanguage(EFI_HII_HANDLE handle, EFI_STRING_ID id, std::string_view supported,
+                                              UINTN& size, CHAR16* buffer);
 // In the best match for the stored platform language, for English, or else any language.
-EFI_STATUS GetStringInPlatformLanguage(EFI_HII_HANDLE handle, EFI_STRING_ID id, UINTN& size, CHAR16* buffer);
+[[nodiscard]] EFI_STATUS GetStringInPlatformLanguage(EFI_HII_HANDLE handle, EFI_STRING_ID id, UINTN& size,
+                                                     CHAR16* buffer);
 // The same, but `language` is tried first.
-EFI_STATUS GetStringForLanguage(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR8* language, UINTN& size,
-                                CHAR16* buffer);
+[[nodiscard]] EFI_STATUS GetStringForLanguage(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR8* language,
+                                              UINTN& size, CHAR16* buffer);

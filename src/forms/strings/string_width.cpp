@@ -21,7 +21,8 @@ std::optional<uint8_t> GlyphWidth(CHAR16 character) {
   PoolPtr<EFI_IMAGE_OUTPUT> glyph;
   if (EFI_ERROR(gHiiFont->GetGlyph(gHiiFont, character, nullptr, Out(glyph), nullptr))) return std::nullopt;
   if (!glyph) return character == u' ' ? 0 : GlyphWidth(u' ');
-  PoolFree(glyph->Image.Bitmap);
+  IgnoreStatus(PoolFree(glyph->Image.Bitmap),
+               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
   const auto width = static_cast<uint8_t>(glyph->Width);
   if (gGlyphWidths) gGlyphWidths[character] = width;
   return width;
@@ -64,4 +65,7 @@ UINTN GetMultiLineStringWidth(EFI_HII_HANDLE handle, EFI_STRING_ID id) {
   return std::max(widest, Columns(line));
 }
 
-void FreeGlyphWidthCache() { PoolFreeAndNull(&gGlyphWidths); }
+void FreeGlyphWidthCache() {
+  IgnoreStatus(PoolFreeAndNull(&gGlyphWidths),
+               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
+}

@@ -41,7 +41,8 @@ VarCacheEntry CopyOfBytes(ByteView bytes) {
   return copy.AppendAll(bytes) ? std::move(copy) : VarCacheEntry();
 }
 
-EFI_STATUS CopyVariableBytes(ReadBytesMode, VarCacheArray& array, uint32_t index, uint32_t offset, MutableBytes out) {
+[[nodiscard]] EFI_STATUS CopyVariableBytes(ReadBytesMode, VarCacheArray& array, uint32_t index, uint32_t offset,
+                                           MutableBytes out) {
   if (!out.data() || out.empty()) return EFI_INVALID_PARAMETER;
   std::fill(out.begin(), out.end(), 0);
   const VarCacheEntry* entry = FilledEntry(array, index);
@@ -51,7 +52,8 @@ EFI_STATUS CopyVariableBytes(ReadBytesMode, VarCacheArray& array, uint32_t index
   return EFI_SUCCESS;
 }
 
-EFI_STATUS CopyVariableBytes(WriteBytesMode, VarCacheArray& array, uint32_t index, uint32_t offset, ByteView value) {
+[[nodiscard]] EFI_STATUS CopyVariableBytes(WriteBytesMode, VarCacheArray& array, uint32_t index, uint32_t offset,
+                                           ByteView value) {
   if (!value.data() || value.empty()) return EFI_INVALID_PARAMETER;
   VarCacheEntry* entry = FilledEntry(array, index);
   if (!entry || !entry->Resize(std::max(entry->size(), offset + value.size()))) return EFI_INVALID_PARAMETER;

@@ -44,8 +44,10 @@ inline constexpr struct WriteBytesMode {
 // EFI_INVALID_PARAMETER for a bad index, an empty buffer, a lack of memory, or a read of an absent variable.
 //
 // A read gives zeros for whatever the variable does not hold, also when it fails. A write makes the entry grow.
-EFI_STATUS CopyVariableBytes(ReadBytesMode, VarCacheArray& array, uint32_t index, uint32_t offset, MutableBytes out);
-EFI_STATUS CopyVariableBytes(WriteBytesMode, VarCacheArray& array, uint32_t index, uint32_t offset, ByteView value);
+[[nodiscard]] EFI_STATUS CopyVariableBytes(ReadBytesMode, VarCacheArray& array, uint32_t index, uint32_t offset,
+                                           MutableBytes out);
+[[nodiscard]] EFI_STATUS CopyVariableBytes(WriteBytesMode, VarCacheArray& array, uint32_t index, uint32_t offset,
+                                           ByteView value);
 
 // Replaces the entry with what storage holds now, if it can be read.
 void RefreshCacheEntry(VarCacheArray& array, uint32_t index);

@@ -9,6 +9,7 @@
 #include "forms/variables/nvar.h"
 #include "forms/variables/order_handlers.h"
 #include "forms/variables/variable_cache.h"
+#include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "platform/partners/factory_defaults.h"
 #include "platform/scope_exit.h"
@@ -32,8 +33,10 @@ void TakeControlDefaults(const ControlRecord& control) {
   if (control.valueWidth == 0 || !control.opcode) return;
 
   const uint16_t offset = GetQuestionOffset(control);
-  CopyVariableBytes(kWriteBytes, *MfgDefaultsCache, index, offset, control.ManufacturingDefault());
-  CopyVariableBytes(kWriteBytes, *StdDefaultsCache, index, offset, control.StandardDefault());
+  LogIfFailed(CopyVariableBytes(kWriteBytes, *MfgDefaultsCache, index, offset, control.ManufacturingDefault()),
+              u"CopyVariableBytes");
+  LogIfFailed(CopyVariableBytes(kWriteBytes, *StdDefaultsCache, index, offset, control.StandardDefault()),
+              u"CopyVariableBytes");
 }
 
 void ApplyNvarDefault(uint32_t index, const NvarStore& store, VarCacheEntry& entry) {
@@ -68,11 +71,12 @@ void LoadDefaultOrders() {
   SetDefaultOrder(VARIDX_LEGACY_DEV_ORDER, CachedOrders.matchDefaultLegacyOrder(legacy.Bytes()));
 }
 
-EFI_STATUS CreateEngineSettings() {
+[[nodiscard]] EFI_STATUS CreateEngineSettings() {
   if (ReadVariableByIndex(VARIDX_ENGINE_SETTINGS).size() >= sizeof(EngineSettings)) return EFI_SUCCESS;
 
   uint8_t settings[sizeof(EngineSettings)];
-  CopyVariableBytes(kReadBytes, *VariableCache, VARIDX_ENGINE_SETTINGS, 0, settings);
+  IgnoreStatus(CopyVariableBytes(kReadBytes, *VariableCache, VARIDX_ENGINE_SETTINGS, 0, settings),
+               "a failed read leaves the value that was set before it");
   const EFI_STATUS status = WriteVariableByIndex(VARIDX_ENGINE_SETTINGS, settings);
   RefreshCacheEntry(*MfgDefaultsCache, VARIDX_ENGINE_SETTINGS);
   RefreshCacheEntry(*StdDefaultsCache, VARIDX_ENGINE_SETTINGS);
@@ -81,7 +85,7 @@ EFI_STATUS CreateEngineSettings() {
 
 }  // namespace
 
-EFI_STATUS InitDefaultBuffers() {
+[[nodiscard]] EFI_STATUS InitDefaultBuffers() {
   if (!StartFromStoredValues()) return EFI_OUT_OF_RESOURCES;
   for (const PageRecord* page : Pages()) {
     if (!page->IsPresent()) continue;
@@ -92,7 +96,7 @@ EFI_STATUS InitDefaultBuffers() {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS LoadDefaultSets() {
+[[nodiscard]] EFI_STATUS LoadDefaultSets() {
   if (const EFI_STATUS status = InitDefaultBuffers(); EFI_ERROR(status)) return status;
   *StoredLanguage = ReadVariableByIndex(VARIDX_LANGUAGE);
   LoadDefaultOrders();
@@ -106,7 +110,7 @@ void FreeDefaultSets() {
   StoredLanguage->Clear();
 }
 
-EFI_STATUS FirstBootVariableInit() {
+[[nodiscard]] EFI_STATUS FirstBootVariableInit() {
   ScopeExit forgetSnapshot(FreeVariableSnapshot);
   if (const EFI_STATUS status = ParseAllForms(); EFI_ERROR(status)) return status;
   CallAllInteractiveControls(CallbackKind::FormOpen);

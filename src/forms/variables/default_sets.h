@@ -13,15 +13,15 @@ inline constinit Global<VarCacheArray> StdDefaultsCache;
 inline constinit Global<VarCacheEntry> StoredLanguage;
 
 // Builds both sets anew. The forms must have been parsed.
-EFI_STATUS LoadDefaultSets();
+[[nodiscard]] EFI_STATUS LoadDefaultSets();
 // LoadDefaultSets without the default orders, the language and the hook.
-EFI_STATUS InitDefaultBuffers();
+[[nodiscard]] EFI_STATUS InitDefaultBuffers();
 void FreeDefaultSets();
 
 // Stores the working values as the user's defaults.
-EFI_STATUS SaveUserDefaults();
+[[nodiscard]] EFI_STATUS SaveUserDefaults();
 // Makes the user's defaults the working values. Nothing is stored.
 void RestoreUserDefaults();
 
 // Creates the engine's settings variable from its defaults. The caller runs the engine's clean-up afterwards.
-EFI_STATUS FirstBootVariableInit();
+[[nodiscard]] EFI_STATUS FirstBootVariableInit();

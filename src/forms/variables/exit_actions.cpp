@@ -10,6 +10,7 @@
 #include "forms/variables/default_sets.h"
 #include "forms/variables/order_handlers.h"
 #include "lib/services.h"
+#include "lib/status_codes.h"
 #include "platform/partners/post_manager.h"
 #include "platform/scope_exit.h"
 #include "textui/message_calls.h"
@@ -51,7 +52,9 @@ void LoadControlDefault(const VarCacheArray& set, const ControlRecord& control) 
     case VARIDX_BOOT_ORDER:
     case VARIDX_DRIVER_ORDER:
     case VARIDX_LEGACY_DEV_ORDER: CachedOrders.loadDefaultOrder(index, defaults); break;
-    default: CopyVariableBytes(kWriteBytes, *VariableCache, index, offset, defaults.subspan(offset, width));
+    default:
+      LogIfFailed(CopyVariableBytes(kWriteBytes, *VariableCache, index, offset, defaults.subspan(offset, width)),
+                  u"CopyVariableBytes");
   }
 }
 
@@ -74,11 +77,12 @@ bool FormChecksRefuse() {
 void AnnouncePendingReset() {
   constexpr uint16_t kPending = 1;
   uint32_t index;
-  if (ResetOnExit && FindVariableByStoreId(&index)) SetVariableValue(index, 0, sizeof(kPending), &kPending);
+  if (ResetOnExit && FindVariableByStoreId(&index))
+    LogIfFailed(SetVariableValue(index, 0, sizeof(kPending), &kPending), u"SetVariableValue");
 }
 
 // Only the loss of a change is an error: a locked variable may well refuse its own value.
-EFI_STATUS SaveVariable(uint32_t index) {
+[[nodiscard]] EFI_STATUS SaveVariable(uint32_t index) {
   if (VariableCache->Bytes(index).empty()) return EFI_SUCCESS;
   // A copy, because a driver can reach the cache while it stores its values.
   const VarCacheEntry value = GetCachedVariableCopy(index);
@@ -93,7 +97,7 @@ EFI_STATUS SaveVariable(uint32_t index) {
   return changed ? status : EFI_SUCCESS;
 }
 
-EFI_STATUS SaveByIndex(uint32_t index) {
+[[nodiscard]] EFI_STATUS SaveByIndex(uint32_t index) {
   switch (index) {
     case VARIDX_BOOT_ORDER:
     case VARIDX_DRIVER_ORDER:
@@ -104,15 +108,17 @@ EFI_STATUS SaveByIndex(uint32_t index) {
 
 }  // namespace
 
-EFI_STATUS LoadPreviousValues(bool confirm) {
+[[nodiscard]] EFI_STATUS LoadPreviousValues(bool confirm) {
   const uint8_t answer = Ask(confirm ? &GetEngineMessage(EngineMessage::LoadPreviousValues) : nullptr);
   if (answer != kYes) return answer;
 
   const auto bootNow = CachedOrders.takeBootNowSelection();
   CachedOrders.restoreRemovedOptions();
   FreeVariableSnapshot();
-  LoadVariableCache();
-  if (!StoredLanguage->empty()) WriteVariableByIndex(VARIDX_LANGUAGE, *StoredLanguage);
+  // What cannot be reloaded shows as an empty entry; the answer is still that of the notice below.
+  LogIfFailed(LoadVariableCache(), u"Reloading the stored values");
+  if (!StoredLanguage->empty())
+    LogIfFailed(WriteVariableByIndex(VARIDX_LANGUAGE, *StoredLanguage), u"Writing back the language");
   HookAfterLoadPrevious();
   CachedOrders.restoreBootNowSelection(bootNow);
   ResetOnExit = ResetOnExit && SavedSinceEntry;
@@ -122,7 +128,8 @@ EFI_STATUS LoadPreviousValues(bool confirm) {
 
 bool DiscardChangesAndExit() {
   if (Ask(&GetEngineMessage(EngineMessage::ExitWithoutSaving)) != kYes) return false;
-  LoadPreviousValues(false);
+  IgnoreStatus(LoadPreviousValues(false),
+               "its status is only that of the notice to other drivers, and the reload itself is logged");
   SavedSinceEntry = false;
   return true;
 }
@@ -134,7 +141,8 @@ void LoadDefaultValues(const VarCacheArray& set, const MessageDescriptor* confir
   {
     ScopedValue loading(LoadingDefaults, true);
     LoadControlDefaults(set);
-    SignalProtocolEvent(kDefaultsLoadedSignal);
+    IgnoreStatus(SignalProtocolEvent(kDefaultsLoadedSignal),
+                 "a notice to whoever listens: nothing here waits for them");
   }
   CachedOrders.restoreBootNowSelection(bootNow);
   ResetOnExit = true;
@@ -143,7 +151,7 @@ void LoadDefaultValues(const VarCacheArray& set, const MessageDescriptor* confir
 
 SaveResult SaveChanges(const MessageDescriptor* confirmation) {
   if (Ask(confirmation) != kYes || FormChecksRefuse()) return {EFI_ABORTED};
-  SignalProtocolEvent(kBeforeSaveSignal);
+  IgnoreStatus(SignalProtocolEvent(kBeforeSaveSignal), "a notice to whoever listens: nothing here waits for them");
   AnnouncePendingReset();
 
   EFI_STATUS status = EFI_SUCCESS;
@@ -151,7 +159,7 @@ SaveResult SaveChanges(const MessageDescriptor* confirmation) {
   *StoredLanguage = ReadVariableByIndex(VARIDX_LANGUAGE);
 
   HookAfterSave();
-  SignalProtocolEvent(kAfterSaveSignal);
+  IgnoreStatus(SignalProtocolEvent(kAfterSaveSignal), "a notice to whoever listens: nothing here waits for them");
   // A driver's own EFI_ABORTED must not pass for a refusal, of which the user has been told.
   return {status == EFI_ABORTED ? EFI_DEVICE_ERROR : status};
 }

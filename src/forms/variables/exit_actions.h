@@ -25,7 +25,7 @@ SaveResult SaveAllVariables();
 SaveResult SaveChangesAndReset();
 
 // Takes every value back from storage. When the user declines, the result is the button chosen.
-EFI_STATUS LoadPreviousValues(bool confirm);
+[[nodiscard]] EFI_STATUS LoadPreviousValues(bool confirm);
 // Asks and discards; true when the user agreed. Leaving setup is the caller's step.
 bool DiscardChangesAndExit();
 

@@ -21,7 +21,7 @@ struct OrderHandlers {
   // Makes the default of the order at `index` the cached one.
   void (*loadDefaultOrder)(uint32_t index, ByteView defaults);
   // Stores the cached order at `index`. The result is an error only when a change is lost.
-  EFI_STATUS (*saveOrder)(uint32_t index);
+  EFI_NODISCARD EFI_STATUS (*saveOrder)(uint32_t index);
   // Takes back every deletion of a boot or driver option since the last save. Reload the cache afterwards.
   void (*restoreRemovedOptions)();
 

@@ -3,6 +3,7 @@
 #include "forms/records/form_tables.h"
 #include "forms/variables/default_sets.h"
 #include "forms/variables/variable_cache.h"
+#include "lib/status_codes.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ std::optional<uint32_t> FindRecordVariable(const UserDefaultsRecord& record) {
 
 }  // namespace
 
-EFI_STATUS SaveUserDefaults() {
+[[nodiscard]] EFI_STATUS SaveUserDefaults() {
   uint32_t count = 0;
   VarCacheEntry set;
   if (!set.Resize(sizeof(count))) return EFI_OUT_OF_RESOURCES;
@@ -71,7 +72,8 @@ void RestoreUserDefaults() {
     const auto record = in.Read<UserDefaultsRecord>();
     const ByteView value = in.Take(record.size);
     if (in.Failed()) break;
-    if (const auto index = FindRecordVariable(record)) CopyVariableBytes(kWriteBytes, *VariableCache, *index, 0, value);
+    if (const auto index = FindRecordVariable(record))
+      LogIfFailed(CopyVariableBytes(kWriteBytes, *VariableCache, *index, 0, value), u"CopyVariableBytes");
   }
   HookAfterLoadUserDefaults();
   ResetOnExit = true;

@@ -7,6 +7,7 @@
 #include "forms/strings/languages.h"
 #include "forms/variables/default_sets.h"
 #include "forms/variables/order_handlers.h"
+#include "lib/status_codes.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ bool IsSetting(uint32_t index) {
                       [index](IndexRange range) { return index >= range.first && index <= range.last; });
 }
 
-EFI_STATUS FillFromFallback(const VarCacheArray& fallback) {
+[[nodiscard]] EFI_STATUS FillFromFallback(const VarCacheArray& fallback) {
   EFI_STATUS status = EFI_SUCCESS;
   for (uint32_t index = 0; index < VariableCache->size(); ++index) {
     VarCacheEntry& entry = *VariableCache->Entry(index);
@@ -62,7 +63,7 @@ std::optional<VarCacheEntry> PrepareSpecialValue(uint32_t index, uint32_t offset
 
 }  // namespace
 
-EFI_STATUS LoadVariableCache(const VarCacheArray* fallback) {
+[[nodiscard]] EFI_STATUS LoadVariableCache(const VarCacheArray* fallback) {
   if (*VariableCache) FreeVariableCache();
   if (Variables().empty()) return EFI_NOT_READY;
   if (const EFI_STATUS status = ReadAllVariables(*VariableCache); EFI_ERROR(status)) return status;
@@ -78,12 +79,13 @@ void FreeVariableCache() {
 }
 
 void RefreshCachedVariable(uint32_t index) {
-  if (!*VariableCache) LoadVariableCache();
+  if (!*VariableCache) LogIfFailed(LoadVariableCache(), u"LoadVariableCache");
   RefreshCacheEntry(*VariableCache, index);
   CachedOrders.markDisabledInCachedOrder(index);
 }
 
-EFI_STATUS GetVariableValue(uint32_t index, uint32_t offset, UINTN width, void* out, bool fromStdDefaults) {
+[[nodiscard]] EFI_STATUS GetVariableValue(uint32_t index, uint32_t offset, UINTN width, void* out,
+                                          bool fromStdDefaults) {
   if (!out) return EFI_INVALID_PARAMETER;
   const MutableBytes bytes(static_cast<uint8_t*>(out), width);
   VarCacheArray& source = fromStdDefaults || !*VariableCache ? *StdDefaultsCache : *VariableCache;
@@ -92,7 +94,7 @@ EFI_STATUS GetVariableValue(uint32_t index, uint32_t offset, UINTN width, void* 
   return status;
 }
 
-EFI_STATUS SetVariableValueQuiet(uint32_t index, uint32_t offset, UINTN width, const void* value) {
+[[nodiscard]] EFI_STATUS SetVariableValueQuiet(uint32_t index, uint32_t offset, UINTN width, const void* value) {
   if (!value || width == 0) return EFI_INVALID_PARAMETER;
   std::optional<VarCacheEntry> converted = PrepareSpecialValue(index, offset, ViewBytes(value, width));
   if (!converted) return CopyVariableBytes(kWriteBytes, *VariableCache, index, offset, ViewBytes(value, width));
@@ -100,7 +102,7 @@ EFI_STATUS SetVariableValueQuiet(uint32_t index, uint32_t offset, UINTN width, c
                                                                                      : EFI_INVALID_PARAMETER;
 }
 
-EFI_STATUS SetVariableValue(uint32_t index, uint32_t offset, UINTN width, const void* value) {
+[[nodiscard]] EFI_STATUS SetVariableValue(uint32_t index, uint32_t offset, UINTN width, const void* value) {
   EFI_STATUS status = SetVariableValueQuiet(index, offset, width, value);
   if (EFI_ERROR(status)) return status;
 

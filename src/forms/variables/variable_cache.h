@@ -21,7 +21,7 @@ inline constinit bool SavedSinceEntry = false;
 inline constinit bool ResetOnExit = false;
 
 // Rebuilds the cache from storage. Variables that storage lacks come from `fallback`, when there is one.
-EFI_STATUS LoadVariableCache(const VarCacheArray* fallback = nullptr);
+[[nodiscard]] EFI_STATUS LoadVariableCache(const VarCacheArray* fallback = nullptr);
 // Frees the cache and the snapshot.
 void FreeVariableCache();
 
@@ -29,7 +29,8 @@ void FreeVariableCache();
 void RefreshCachedVariable(uint32_t index);
 
 // `out` is zero wherever the variable has no bytes, also on failure. The language reads as its list position.
-EFI_STATUS GetVariableValue(uint32_t index, uint32_t offset, UINTN width, void* out, bool fromStdDefaults = false);
+[[nodiscard]] EFI_STATUS GetVariableValue(uint32_t index, uint32_t offset, UINTN width, void* out,
+                                          bool fromStdDefaults = false);
 // The language code that the cache holds at VARIDX_LANGUAGE, without its terminator; and its position in the setup
 // language list, when it is there.
 std::string_view CachedLanguageCode();
@@ -37,9 +38,9 @@ std::optional<uint16_t> CachedLanguagePosition();
 
 // A change by the user. The language takes a list position and is stored at once; an order variable takes the new
 // value of one position and is rearranged around it. Settings run the value-changed hook and set SetupModified.
-EFI_STATUS SetVariableValue(uint32_t index, uint32_t offset, UINTN width, const void* value);
+[[nodiscard]] EFI_STATUS SetVariableValue(uint32_t index, uint32_t offset, UINTN width, const void* value);
 // The same conversions, but only the cache changes.
-EFI_STATUS SetVariableValueQuiet(uint32_t index, uint32_t offset, UINTN width, const void* value);
+[[nodiscard]] EFI_STATUS SetVariableValueQuiet(uint32_t index, uint32_t offset, UINTN width, const void* value);
 
 // The first `wanted` bytes of the cached value, or all of it for 0. Empty when there is none.
 VarCacheEntry GetCachedVariableCopy(uint32_t index, UINTN wanted = 0);

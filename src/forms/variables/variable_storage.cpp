@@ -31,7 +31,7 @@ VarCacheEntry ReadDriverStore(const VariableRecord& record) {
   return CopyOfBytes({data.get(), size});
 }
 
-EFI_STATUS Store(uint32_t index, const VariableRecord& record, ByteView data) {
+[[nodiscard]] EFI_STATUS Store(uint32_t index, const VariableRecord& record, ByteView data) {
   if (record.flags & kVariableNoWrite) return EFI_SUCCESS;
   if (!UsesVariableServices(index, record)) return RouteVarstoreData(record, data);
   return WriteVariable(record.name, record.guid, AttributesOf(record), data);
@@ -61,7 +61,7 @@ VarCacheEntry ReadVariableByIndex(uint32_t index) {
   return UsesVariableServices(index, *record) ? ReadUefiVariable(*record) : ReadDriverStore(*record);
 }
 
-EFI_STATUS WriteVariableByIndex(uint32_t index, ByteView data) {
+[[nodiscard]] EFI_STATUS WriteVariableByIndex(uint32_t index, ByteView data) {
   const VariableRecord* record = FindVariable(index);
   if (!record || !data.data()) return EFI_INVALID_PARAMETER;
   const EFI_STATUS status = Store(index, *record, data);
@@ -69,7 +69,7 @@ EFI_STATUS WriteVariableByIndex(uint32_t index, ByteView data) {
   return status;
 }
 
-EFI_STATUS ReadAllVariables(VarCacheArray& out) {
+[[nodiscard]] EFI_STATUS ReadAllVariables(VarCacheArray& out) {
   if (!UpdateSnapshot() || !out.Reset()) return EFI_OUT_OF_RESOURCES;
   UpdateSnapshotPageCount();
   for (uint32_t index = 0; index < out.size(); ++index) {

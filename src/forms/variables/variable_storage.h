@@ -10,10 +10,10 @@ struct VariableRecord;
 VarCacheEntry ReadVariableByIndex(uint32_t index);
 
 // Stores `data` at once, unless the variable is never written, and then refreshes its cache entry.
-EFI_STATUS WriteVariableByIndex(uint32_t index, ByteView data);
+[[nodiscard]] EFI_STATUS WriteVariableByIndex(uint32_t index, ByteView data);
 
 // Copies of all stored values. From setup entry on they come from a snapshot, which lasts until it is freed.
-EFI_STATUS ReadAllVariables(VarCacheArray& out);
+[[nodiscard]] EFI_STATUS ReadAllVariables(VarCacheArray& out);
 void FreeVariableSnapshot();
 
 // The variable that tells the board of a pending reset, or null. `index` is optional.

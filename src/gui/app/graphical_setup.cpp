@@ -15,6 +15,7 @@
 #include "gui/display/compositor.h"
 #include "gui/display/screen_buffer.h"
 #include "lib/services.h"
+#include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "platform/hardware.h"
 #include "platform/protocol.h"
@@ -33,8 +34,8 @@ class GraphicalBoxes {
   ~GraphicalBoxes() { Swap(); }
 
  private:
-  static EFI_STATUS EFIAPI NoProgressBar(UINTN, UINTN, UINTN, UINTN, UINTN) { return EFI_SUCCESS; }
-  static EFI_STATUS EFIAPI NoProgressStep() { return EFI_SUCCESS; }
+  [[nodiscard]] static EFI_STATUS EFIAPI NoProgressBar(UINTN, UINTN, UINTN, UINTN, UINTN) { return EFI_SUCCESS; }
+  [[nodiscard]] static EFI_STATUS EFIAPI NoProgressStep() { return EFI_SUCCESS; }
 
   void Swap() {
     if (!manager_) return;
@@ -53,7 +54,7 @@ class GraphicalBoxes {
                              .DisplayProgressBox = GuiProgressBox};
 };
 
-EFI_STATUS SelectBootOptionPopup() {
+[[nodiscard]] EFI_STATUS SelectBootOptionPopup() {
   ShowBlankPage();
   return ChooseBootMenuEntry(GuiSelectionMenu);
 }
@@ -62,15 +63,15 @@ EFI_STATUS SelectBootOptionPopup() {
 void RunBootPopup() {
   const PixelSize resolution = GetGopResolution();
   CScreenBuffer::GetInstance().Capture();
-  PrepareBootMenu();
-  SelectBootOptionPopup();
+  LogIfFailed(PrepareBootMenu(), u"PrepareBootMenu");
+  IgnoreStatus(SelectBootOptionPopup(), "a boot that fails returns here, and the next choice is offered");
 
   CPointerAdapter& pointer = *CApplication::GetInstance().GetPointerAdapter();
   pointer.Suspend();
   HookBootPopupSelected();
   pointer.Resume();
 
-  if (EngineGraphicsOutput) SetNearestGopMode(resolution);
+  if (EngineGraphicsOutput) IgnoreStatus(SetNearestGopMode(resolution), "the screen shows what it can");
   CScreenBuffer::GetInstance().Restore();
   CCompositor::GetInstance().InvalidateScreen();  // the saved screen is older than the popup
 }
@@ -99,7 +100,7 @@ void RunGuiMainWindow() {
   ReleaseScreens();
 }
 
-EFI_STATUS RunInterface() {
+[[nodiscard]] EFI_STATUS RunInterface() {
   CGuiSession session;
   const EFI_STATUS status = session.Open();
   if (!EFI_ERROR(status)) RunGuiMainWindow();
@@ -116,9 +117,10 @@ void ResetMachine() {
 
 }  // namespace
 
-EFI_STATUS RunGraphicalSetup(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+[[nodiscard]] EFI_STATUS RunGraphicalSetup(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   if (const EFI_STATUS status = RunInterface(); EFI_ERROR(status)) return status;
-  if (std::exchange(gFormsParsed, false)) SetupEngineCleanup(EFI_SUCCESS);
+  if (std::exchange(gFormsParsed, false))
+    IgnoreStatus(SetupEngineCleanup(EFI_SUCCESS), "released on the way out: nothing is left to undo");
   if (ResetOnExit) ResetMachine();
   return EFI_SUCCESS;
 }

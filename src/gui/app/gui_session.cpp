@@ -7,6 +7,7 @@
 #include "gui/display/screen_buffer.h"
 #include "gui/display/screen_metrics.h"
 #include "gui/input/on_screen_keyboard_link.h"
+#include "lib/status_codes.h"
 #include "lib/timeline.h"
 #include "platform/protocol.h"
 
@@ -16,12 +17,12 @@ void SelectGuiVideoMode(EFI_GRAPHICS_OUTPUT_PROTOCOL& display) {
     UINTN size = 0;
     if (EFI_ERROR(display.QueryMode(&display, mode, &size, Out(info)))) return;
     if (info->HorizontalResolution != kDesignWidth) continue;
-    display.SetMode(&display, mode);
+    LogIfFailed(display.SetMode(&display, mode), u"SetMode");
     return;
   }
 }
 
-EFI_STATUS CGuiSession::Open() {
+[[nodiscard]] EFI_STATUS CGuiSession::Open() {
   auto* display = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>();
   auto* pointer = LocateProtocol<PointerProtocol>();
   if (!display || !pointer) return EFI_NOT_FOUND;
@@ -35,7 +36,7 @@ EFI_STATUS CGuiSession::Open() {
   CApplication::GetInstance().Attach(pointer_.emplace(*pointer, gScreenWidth, gScreenHeight));
 
   images_ = LocateProtocol<ImageSetProtocol>();
-  if (images_) images_->OpenSet(&kGuiImageSetGuid);
+  if (images_) LogIfFailed(images_->OpenSet(&kGuiImageSetGuid), u"OpenSet");
   LoadGuiFonts();
   MarkTimeline("fonts loaded");
   return CMainWindow::Open(gScreenWidth, gScreenHeight) ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
@@ -43,7 +44,7 @@ EFI_STATUS CGuiSession::Open() {
 
 CGuiSession::~CGuiSession() {
   if (!pointer_) return;
-  if (images_) images_->CloseSet(&kGuiImageSetGuid);
+  if (images_) IgnoreStatus(images_->CloseSet(&kGuiImageSetGuid), "released on the way out: nothing is left to undo");
   CScreenBuffer::GetInstance().PaintBlack();
   ReleaseGuiResources();
 }

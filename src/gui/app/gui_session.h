@@ -14,7 +14,7 @@ class CGuiSession {
   ~CGuiSession();
 
   // EFI_NOT_FOUND, with the display untouched, when the machine has no display or no pointer.
-  EFI_STATUS Open();
+  [[nodiscard]] EFI_STATUS Open();
 
  private:
   void ReleaseGuiResources();

@@ -21,8 +21,9 @@ void RunVxFlash();
 void ServeDeferredPageSwitch();
 
 // While the interface runs, these stand in for the post manager's text boxes.
-EFI_STATUS EFIAPI ShowMessageTexts(const CHAR16* title, const CHAR16* message, uint8_t type, uint8_t* result);
-EFI_STATUS EFIAPI GuiSelectionMenu(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID legend,
-                                   PostMenuItem* items, uint16_t count, uint16_t* selection);
-EFI_STATUS EFIAPI GuiProgressBox(ProgressBoxAction action, const CHAR16* title, const CHAR16* message,
-                                 const CHAR16* legend, UINTN percent, void** box, BoxHotKey* pressedKey);
+[[nodiscard]] EFI_STATUS EFIAPI ShowMessageTexts(const CHAR16* title, const CHAR16* message, uint8_t type,
+                                                 uint8_t* result);
+[[nodiscard]] EFI_STATUS EFIAPI GuiSelectionMenu(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID legend,
+                                                 PostMenuItem* items, uint16_t count, uint16_t* selection);
+[[nodiscard]] EFI_STATUS EFIAPI GuiProgressBox(ProgressBoxAction action, const CHAR16* title, const CHAR16* message,
+                                               const CHAR16* legend, UINTN percent, void** box, BoxHotKey* pressedKey);

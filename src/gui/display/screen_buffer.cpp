@@ -33,13 +33,16 @@ void CScreenBuffer::PaintBlack() {
   if (!display_) return;
   const EFI_GRAPHICS_OUTPUT_MODE_INFORMATION& mode = *display_->Mode->Info;
   EFI_GRAPHICS_OUTPUT_BLT_PIXEL black{};
-  display_->Blt(display_, &black, EfiBltVideoFill, 0, 0, 0, 0, mode.HorizontalResolution, mode.VerticalResolution, 0);
+  IgnoreStatus(display_->Blt(display_, &black, EfiBltVideoFill, 0, 0, 0, 0, mode.HorizontalResolution,
+                             mode.VerticalResolution, 0),
+               "the screen shows what it can");
 }
 
 void CScreenBuffer::Transfer(EFI_GRAPHICS_OUTPUT_BLT_OPERATION operation, const gfx::IntRect& area,
                              const gfx::Bitmap& screen) {
   if (!display_) return;
   auto* pixels = reinterpret_cast<EFI_GRAPHICS_OUTPUT_BLT_PIXEL*>(const_cast<gfx::Pixel*>(screen.Row(0)));
-  display_->Blt(display_, pixels, operation, area.left, area.top, area.left, area.top, area.Width(), area.Height(),
-                screen.Width() * sizeof(gfx::Pixel));
+  IgnoreStatus(display_->Blt(display_, pixels, operation, area.left, area.top, area.left, area.top, area.Width(),
+                             area.Height(), screen.Width() * sizeof(gfx::Pixel)),
+               "the screen shows what it can");
 }

@@ -72,7 +72,7 @@ uint32_t FileRead(FileHandle& file, void* buffer, uint32_t count) {
   return count;
 }
 
-EFI_STATUS FileSeek(FileHandle& file, uint32_t offset, SeekOrigin origin) {
+[[nodiscard]] EFI_STATUS FileSeek(FileHandle& file, uint32_t offset, SeekOrigin origin) {
   if (!IsKnown(origin)) return EFI_INVALID_PARAMETER;
   if (file.object) return FileObjectSeek(file.object, offset, origin);
   const std::optional<uint64_t> target = SeekTarget(file.position, file.size, offset, origin);
@@ -82,6 +82,6 @@ EFI_STATUS FileSeek(FileHandle& file, uint32_t offset, SeekOrigin origin) {
 }
 
 void FileClose(FileHandle* file) {
-  if (file) FileObjectClose(file->object);
+  if (file) IgnoreStatus(FileObjectClose(file->object), "released on the way out: nothing is left to undo");
   delete file;
 }

@@ -22,6 +22,6 @@ inline FileHandle* FileOpenReadOnly(std::string_view name) { return FileOpen(nam
 
 // Answers `count`, or 0 when not all of it could be read.
 uint32_t FileRead(FileHandle& file, void* buffer, uint32_t count);
-EFI_STATUS FileSeek(FileHandle& file, uint32_t offset, SeekOrigin origin);
+[[nodiscard]] EFI_STATUS FileSeek(FileHandle& file, uint32_t offset, SeekOrigin origin);
 // Null is allowed.
 void FileClose(FileHandle* file);

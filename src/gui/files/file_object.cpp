@@ -51,7 +51,7 @@ FileObject* FileObjectOver(FileSourcePtr source) {
   return object;
 }
 
-EFI_STATUS FileObjectRead(FileObject* object, void* buffer, UINTN& count) {
+[[nodiscard]] EFI_STATUS FileObjectRead(FileObject* object, void* buffer, UINTN& count) {
   if (!IsIntact(object)) return EFI_INVALID_PARAMETER;
   if (!FitsIn(object->position, count, object->source->Size())) return EFI_END_OF_FILE;
   const EFI_STATUS status = object->source->Read(object->position, buffer, count);
@@ -59,7 +59,7 @@ EFI_STATUS FileObjectRead(FileObject* object, void* buffer, UINTN& count) {
   return status;
 }
 
-EFI_STATUS FileObjectSeek(FileObject* object, uint64_t offset, SeekOrigin origin) {
+[[nodiscard]] EFI_STATUS FileObjectSeek(FileObject* object, uint64_t offset, SeekOrigin origin) {
   if (!IsIntact(object)) return EFI_INVALID_PARAMETER;
   if (!object->source->HasPosition() || (origin == SeekOrigin::End && offset != 0)) return EFI_UNSUPPORTED;
   const std::optional<uint64_t> target = SeekTarget(object->position, object->source->Size(), offset, origin);
@@ -71,7 +71,7 @@ EFI_STATUS FileObjectSeek(FileObject* object, uint64_t offset, SeekOrigin origin
 
 uint64_t FileObjectGetSize(const FileObject* object) { return IsIntact(object) ? object->source->Size() : 0; }
 
-EFI_STATUS FileObjectClose(FileObject* object) {
+[[nodiscard]] EFI_STATUS FileObjectClose(FileObject* object) {
   if (!IsIntact(object)) return EFI_INVALID_PARAMETER;
   delete object;
   return EFI_SUCCESS;

@@ -34,8 +34,8 @@ FileObject* FileObjectOpen(std::string_view path, uint64_t mode, EFI_SECTION_TYP
 FileObject* FileObjectOver(FileSourcePtr source);
 
 // EFI_END_OF_FILE, with nothing read, unless all `count` bytes are there. `count` becomes the number read.
-EFI_STATUS FileObjectRead(FileObject* object, void* buffer, UINTN& count);
+[[nodiscard]] EFI_STATUS FileObjectRead(FileObject* object, void* buffer, UINTN& count);
 // EFI_NOT_FOUND beyond the end. From the end, the offset must be 0.
-EFI_STATUS FileObjectSeek(FileObject* object, uint64_t offset, SeekOrigin origin);
+[[nodiscard]] EFI_STATUS FileObjectSeek(FileObject* object, uint64_t offset, SeekOrigin origin);
 uint64_t FileObjectGetSize(const FileObject* object);
-EFI_STATUS FileObjectClose(FileObject* object);
+[[nodiscard]] EFI_STATUS FileObjectClose(FileObject* object);

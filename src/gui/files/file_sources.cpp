@@ -14,8 +14,10 @@ class VolumeFile final : public FileSource {
  public:
   VolumeFile(OpenFile&& file, uint64_t size) : FileSource(size), file_(std::move(file)) {}
 
-  EFI_STATUS Read(uint64_t, void* buffer, UINTN& count) override { return file_->Read(file_.get(), &count, buffer); }
-  EFI_STATUS Seek(uint64_t position) override { return file_->SetPosition(file_.get(), position); }
+  [[nodiscard]] EFI_STATUS Read(uint64_t, void* buffer, UINTN& count) override {
+    return file_->Read(file_.get(), &count, buffer);
+  }
+  [[nodiscard]] EFI_STATUS Seek(uint64_t position) override { return file_->SetPosition(file_.get(), position); }
 
  private:
   OpenFile file_;
@@ -25,7 +27,7 @@ class MemoryRange : public FileSource {
  public:
   MemoryRange(uintptr_t start, uint64_t size) : FileSource(size), start_(start) {}
 
-  EFI_STATUS Read(uint64_t position, void* buffer, UINTN& count) override {
+  [[nodiscard]] EFI_STATUS Read(uint64_t position, void* buffer, UINTN& count) override {
     if (count != 0) memcpy(buffer, reinterpret_cast<const void*>(start_ + position), count);
     return EFI_SUCCESS;
   }
@@ -48,7 +50,7 @@ class DiskRange final : public FileSource {
   DiskRange(EFI_DISK_IO_PROTOCOL& disk, uint32_t mediaId, uint64_t start, uint64_t size)
       : FileSource(size), disk_(disk), mediaId_(mediaId), start_(start) {}
 
-  EFI_STATUS Read(uint64_t position, void* buffer, UINTN& count) override {
+  [[nodiscard]] EFI_STATUS Read(uint64_t position, void* buffer, UINTN& count) override {
     return disk_.ReadDisk(&disk_, mediaId_, start_ + position, count, buffer);
   }
 
@@ -58,7 +60,7 @@ class DiskRange final : public FileSource {
   uint64_t start_;
 };
 
-EFI_STATUS LoadImageOf(EFI_LOAD_FILE_PROTOCOL& loader, void* buffer, UINTN& size) {
+[[nodiscard]] EFI_STATUS LoadImageOf(EFI_LOAD_FILE_PROTOCOL& loader, void* buffer, UINTN& size) {
   return loader.LoadFile(&loader, &kEndOfDevicePath, true, &size, buffer);
 }
 
@@ -66,7 +68,9 @@ class LoadFileImage final : public FileSource {
  public:
   LoadFileImage(EFI_LOAD_FILE_PROTOCOL& loader, uint64_t size) : FileSource(size), loader_(loader) {}
 
-  EFI_STATUS Read(uint64_t, void* buffer, UINTN& count) override { return LoadImageOf(loader_, buffer, count); }
+  [[nodiscard]] EFI_STATUS Read(uint64_t, void* buffer, UINTN& count) override {
+    return LoadImageOf(loader_, buffer, count);
+  }
   bool HasPosition() const override { return false; }
 
  private:

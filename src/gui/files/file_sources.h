@@ -14,9 +14,9 @@ class FileSource : public PoolObject {
 
   uint64_t Size() const { return size_; }
   // The bytes asked for lie within Size(). `count` becomes the number read.
-  virtual EFI_STATUS Read(uint64_t position, void* buffer, UINTN& count) = 0;
+  [[nodiscard]] virtual EFI_STATUS Read(uint64_t position, void* buffer, UINTN& count) = 0;
   // Comes before every change of position that is not the result of reading.
-  virtual EFI_STATUS Seek(uint64_t) { return EFI_SUCCESS; }
+  [[nodiscard]] virtual EFI_STATUS Seek(uint64_t) { return EFI_SUCCESS; }
   // False for a source that delivers its whole content every time.
   virtual bool HasPosition() const { return true; }
 

@@ -105,14 +105,18 @@ bool AppendEntry(DirectoryListing& listing, const EFI_FILE_INFO& info) {
 
 }  // namespace
 
-EFI_STATUS InitFileSystemList() {
-  FreeFileSystemList();
+[[nodiscard]] EFI_STATUS InitFileSystemList() {
+  IgnoreStatus(FreeFileSystemList(),
+               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
   if (BuildFileSystemList(*gFileSystems)) return EFI_SUCCESS;
-  FreeFileSystemList();  // of a list that memory cut short
+  IgnoreStatus(
+      FreeFileSystemList(),
+      "the pool takes back only its own blocks; there is nothing to do about one it refuses");  // of a list that memory
+                                                                                                // cut short
   return EFI_UNSUPPORTED;
 }
 
-EFI_STATUS FreeFileSystemList() {
+[[nodiscard]] EFI_STATUS FreeFileSystemList() {
   *gFileSystems = FileSystemList();
   return EFI_SUCCESS;
 }

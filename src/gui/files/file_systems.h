@@ -34,9 +34,9 @@ struct FileSystemList {
 inline constinit Global<FileSystemList> gFileSystems;
 
 // Makes the list afresh. EFI_UNSUPPORTED when there is no volume, or no memory for the list.
-EFI_STATUS InitFileSystemList();
+[[nodiscard]] EFI_STATUS InitFileSystemList();
 // Empties it.
-EFI_STATUS FreeFileSystemList();
+[[nodiscard]] EFI_STATUS FreeFileSystemList();
 // Fills `list`, which must be empty. False when there is no volume, or no memory.
 bool BuildFileSystemList(FileSystemList& list);
 

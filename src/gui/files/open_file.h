@@ -7,7 +7,9 @@
 #include "platform/pool.h"
 
 struct FileCloser {
-  void operator()(EFI_FILE_PROTOCOL* file) const { file->Close(file); }
+  void operator()(EFI_FILE_PROTOCOL* file) const {
+    IgnoreStatus(file->Close(file), "released on the way out: nothing is left to undo");
+  }
 };
 using OpenFile = std::unique_ptr<EFI_FILE_PROTOCOL, FileCloser>;
 

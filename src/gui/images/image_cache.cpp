@@ -26,7 +26,8 @@ OwnedBitmap Decode(ByteView file) {
   return bitmap;
 }
 
-EFI_STATUS FetchImage(ImageSetProtocol& store, const EFI_GUID& set, uint32_t id, const void*& data, UINTN& size) {
+[[nodiscard]] EFI_STATUS FetchImage(ImageSetProtocol& store, const EFI_GUID& set, uint32_t id, const void*& data,
+                                    UINTN& size) {
   for (const Series& series : kSeries) {
     if (id >= series.firstId && id <= series.lastId)
       return store.GetSeriesImage(&set, id, kSeriesKind, id - series.idOfSubIndexZero, &data, &size);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "gui/input/pointer_listener.h"
+#include "lib/status_codes.h"
 #include "platform/partners/pointer.h"
 
 struct POINTER_RECORD {
@@ -20,15 +21,17 @@ class CPointerAdapter {
 
   // EFI_NOT_READY when nothing has changed. Over the on-screen keyboard the buttons are the keyboard's, and not
   // reported.
-  EFI_STATUS GetState(POINTER_RECORD& record);
+  [[nodiscard]] EFI_STATUS GetState(POINTER_RECORD& record);
 
   // Around starting a boot option.
   void Suspend();
   void Resume();
 
-  void SetMode(PointerMode mode) { protocol_.SetMode(&protocol_, mode); }
-  void Service() { protocol_.Service(&protocol_); }
-  void Stop() { protocol_.Stop(&protocol_); }
+  void SetMode(PointerMode mode) { LogIfFailed(protocol_.SetMode(&protocol_, mode), u"SetMode"); }
+  void Service() {
+    IgnoreStatus(protocol_.Service(&protocol_), "the pointer is a help: without it, the keys still work");
+  }
+  void Stop() { IgnoreStatus(protocol_.Stop(&protocol_), "released on the way out: nothing is left to undo"); }
   PointerProtocol& GetProtocol() const { return protocol_; }
 
  private:

@@ -13,8 +13,8 @@ constexpr int32_t kHeightPerTitle = 5;  // the keyboard is that many times as hi
 
 gfx::IntRect GetKeyboardArea(OnScreenKeyboardProtocol& keyboard) {
   uint32_t x = 0, y = 0, width = 0, height = 0;
-  keyboard.GetPosition(&keyboard, 0, &y, &x);
-  keyboard.GetSize(&keyboard, &width, &height);
+  IgnoreStatus(keyboard.GetPosition(&keyboard, 0, &y, &x), "a failed read leaves the value that was set before it");
+  IgnoreStatus(keyboard.GetSize(&keyboard, &width, &height), "a failed read leaves the value that was set before it");
   const auto bounded = [](uint32_t length) { return std::min<uint32_t>(length, gfx::Bitmap::kMaxSide); };
   return gfx::IntRect::At(bounded(x), bounded(y), bounded(width), bounded(height));
 }
@@ -97,7 +97,9 @@ void CKeyboardWindow::OnPointerUp(const PointerEvent& event) {
   pressed_ = false;
   SetPointerUse(PointerUse::None);
   KeepOnScreen();
-  if (keyboard_) keyboard_->SetPosition(keyboard_, 0, picture_->GetAbsoluteY(), picture_->GetAbsoluteX());
+  if (keyboard_)
+    IgnoreStatus(keyboard_->SetPosition(keyboard_, 0, picture_->GetAbsoluteY(), picture_->GetAbsoluteX()),
+                 "a text object that cannot lay itself out or draw leaves the screen as it was");
 }
 
 void CKeyboardWindow::KeepOnScreen() {

@@ -22,11 +22,14 @@ constinit PointerProtocol gPointerProxy{};
 
 // The display
 
-EFIAPI EFI_STATUS KeyboardQueryMode(Display*, uint32_t mode, UINTN* size, EFI_GRAPHICS_OUTPUT_MODE_INFORMATION** info) {
+[[nodiscard]] EFIAPI EFI_STATUS KeyboardQueryMode(Display*, uint32_t mode, UINTN* size,
+                                                  EFI_GRAPHICS_OUTPUT_MODE_INFORMATION** info) {
   return gRealDisplay->QueryMode(gRealDisplay, mode, size, info);
 }
 
-EFIAPI EFI_STATUS KeyboardSetMode(Display*, uint32_t mode) { return gRealDisplay->SetMode(gRealDisplay, mode); }
+[[nodiscard]] EFIAPI EFI_STATUS KeyboardSetMode(Display*, uint32_t mode) {
+  return gRealDisplay->SetMode(gRealDisplay, mode);
+}
 
 // Empty for one that no screen could hold.
 gfx::IntRect TransferAt(UINTN x, UINTN y, UINTN width, UINTN height) {
@@ -34,9 +37,9 @@ gfx::IntRect TransferAt(UINTN x, UINTN y, UINTN width, UINTN height) {
                                                                  : gfx::IntRect::At(x, y, width, height);
 }
 
-EFIAPI EFI_STATUS KeyboardBlt(Display*, EFI_GRAPHICS_OUTPUT_BLT_PIXEL* buffer,
-                              EFI_GRAPHICS_OUTPUT_BLT_OPERATION operation, UINTN sourceX, UINTN sourceY,
-                              UINTN destinationX, UINTN destinationY, UINTN width, UINTN height, UINTN) {
+[[nodiscard]] EFIAPI EFI_STATUS KeyboardBlt(Display*, EFI_GRAPHICS_OUTPUT_BLT_PIXEL* buffer,
+                                            EFI_GRAPHICS_OUTPUT_BLT_OPERATION operation, UINTN sourceX, UINTN sourceY,
+                                            UINTN destinationX, UINTN destinationY, UINTN width, UINTN height, UINTN) {
   CKeyboardWindow* window = GetKeyboardWindow();
   if (!window || !gKeyboard) return EFI_NOT_FOUND;
   auto* pixels = reinterpret_cast<gfx::Pixel*>(buffer);
@@ -58,7 +61,7 @@ bool TakesPointerAt(int32_t x, int32_t y) {
   return area.left < x && x < area.right && area.top < y && y < area.bottom;
 }
 
-EFIAPI EFI_STATUS ProxyReadPosition(PointerProtocol*, int32_t* x, int32_t* y, int32_t* z) {
+[[nodiscard]] EFIAPI EFI_STATUS ProxyReadPosition(PointerProtocol*, int32_t* x, int32_t* y, int32_t* z) {
   if (!gKeyboard) return EFI_SUCCESS;
   if (!gKeyboard->Shown) return EFI_UNSUPPORTED;
   if (!x || !y || !z) return EFI_INVALID_PARAMETER;
@@ -67,13 +70,14 @@ EFIAPI EFI_STATUS ProxyReadPosition(PointerProtocol*, int32_t* x, int32_t* y, in
   return EFI_NOT_READY;
 }
 
-EFIAPI EFI_STATUS ProxyReadState(PointerProtocol* proxy, PointerState* state) {
+[[nodiscard]] EFIAPI EFI_STATUS ProxyReadState(PointerProtocol* proxy, PointerState* state) {
   if (!gKeyboard) return EFI_SUCCESS;
   if (!state) return EFI_INVALID_PARAMETER;
   int32_t x = 0, y = 0, z = 0;
   const EFI_STATUS status = ProxyReadPosition(proxy, &x, &y, &z);
   *state = PointerState::None;
-  if (!EFI_ERROR(status)) gRealPointer->GetState(gRealPointer, state);
+  if (!EFI_ERROR(status))
+    IgnoreStatus(gRealPointer->GetState(gRealPointer, state), "a failed read leaves the value that was set before it");
   return status;
 }
 
@@ -90,9 +94,11 @@ bool StartKeyboard() {
   gPointerProxy = *gRealPointer;
   gPointerProxy.GetPosition = ProxyReadPosition;
   gPointerProxy.GetState = ProxyReadState;
-  gKeyboard->SetPointer(gKeyboard, &gPointerProxy);
-  gKeyboard->SetDisplay(gKeyboard, &gDisplay, true);
-  gKeyboard->Start(gKeyboard);
+  IgnoreStatus(gKeyboard->SetPointer(gKeyboard, &gPointerProxy),
+               "the on-screen keyboard is a help: without it, the real keys still work");
+  IgnoreStatus(gKeyboard->SetDisplay(gKeyboard, &gDisplay, true),
+               "the on-screen keyboard is a help: without it, the real keys still work");
+  IgnoreStatus(gKeyboard->Start(gKeyboard), "the on-screen keyboard is a help: without it, the real keys still work");
   return true;
 }
 
@@ -107,7 +113,7 @@ bool CreateKeyboardWindow() {
 }
 
 void ShowKeyboardWindow() {
-  gKeyboard->Show(gKeyboard);
+  IgnoreStatus(gKeyboard->Show(gKeyboard), "the on-screen keyboard is a help: without it, the real keys still work");
   CKeyboardWindow& window = *GetKeyboardWindow();
   window.GetElement().SetVisible(true);
   window.Refresh(true);
@@ -115,7 +121,7 @@ void ShowKeyboardWindow() {
 }
 
 void HideKeyboardWindow() {
-  gKeyboard->Hide(gKeyboard);
+  IgnoreStatus(gKeyboard->Hide(gKeyboard), "the on-screen keyboard is a help: without it, the real keys still work");
   if (CKeyboardWindow* window = GetKeyboardWindow()) window->GetElement().SendToBack();
 }
 
@@ -131,7 +137,7 @@ void RaiseOnScreenKeyboard() {
   if (IsOnScreenKeyboardShown() && GetKeyboardWindow()) GetKeyboardWindow()->GetElement().BringToFront();
 }
 
-EFI_STATUS EnsureOnScreenKeyboard() {
+[[nodiscard]] EFI_STATUS EnsureOnScreenKeyboard() {
   if (!gKeyboard && !StartKeyboard()) return EFI_NOT_FOUND;
   if (!GetKeyboardWindow() && !CreateKeyboardWindow()) {
     ReleaseOnScreenKeyboard();
@@ -144,14 +150,15 @@ EFI_STATUS EnsureOnScreenKeyboard() {
 void ReleaseOnScreenKeyboard() {
   gShownByToggle = gShownOnRequest = false;
   if (!gKeyboard) return;
-  gKeyboard->Hide(gKeyboard);
-  gKeyboard->Stop(gKeyboard);
-  gKeyboard->SetDisplay(gKeyboard, nullptr, false);
+  IgnoreStatus(gKeyboard->Hide(gKeyboard), "the on-screen keyboard is a help: without it, the real keys still work");
+  IgnoreStatus(gKeyboard->Stop(gKeyboard), "released on the way out: nothing is left to undo");
+  IgnoreStatus(gKeyboard->SetDisplay(gKeyboard, nullptr, false),
+               "the on-screen keyboard is a help: without it, the real keys still work");
   gKeyboard = nullptr;
   if (CKeyboardWindow* window = GetKeyboardWindow()) window->SetKeyboard(nullptr);
 }
 
-EFI_STATUS ToggleOnScreenKeyboard() {
+[[nodiscard]] EFI_STATUS ToggleOnScreenKeyboard() {
   if (const EFI_STATUS status = EnsureOnScreenKeyboard(); EFI_ERROR(status)) return status;
   gShownByToggle = !gKeyboard->Shown;
   gShownOnRequest = false;
@@ -159,11 +166,12 @@ EFI_STATUS ToggleOnScreenKeyboard() {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ShowOnScreenKeyboard(KeyboardRequest request) {
+[[nodiscard]] EFI_STATUS ShowOnScreenKeyboard(KeyboardRequest request) {
   if (const EFI_STATUS status = EnsureOnScreenKeyboard(); EFI_ERROR(status)) return status;
   if (request != KeyboardRequest::AsItIs)
-    gKeyboard->SetLayout(gKeyboard,
-                         request == KeyboardRequest::Digits ? KeyboardLayout::Numeric : KeyboardLayout::Full);
+    IgnoreStatus(gKeyboard->SetLayout(
+                     gKeyboard, request == KeyboardRequest::Digits ? KeyboardLayout::Numeric : KeyboardLayout::Full),
+                 "the on-screen keyboard is a help: without it, the real keys still work");
   gShownOnRequest = !gShownByToggle;
   gKeyboard->Shown ? RaiseOnScreenKeyboard() : ShowKeyboardWindow();
   return EFI_SUCCESS;
@@ -172,12 +180,14 @@ EFI_STATUS ShowOnScreenKeyboard(KeyboardRequest request) {
 void HideOnScreenKeyboard() {
   if (!gKeyboard) return;
   if (std::exchange(gShownOnRequest, false)) HideKeyboardWindow();
-  gKeyboard->SetLayout(gKeyboard, KeyboardLayout::None);
+  IgnoreStatus(gKeyboard->SetLayout(gKeyboard, KeyboardLayout::None),
+               "the on-screen keyboard is a help: without it, the real keys still work");
 }
 
 bool IsPointerOnKeyboard(int32_t x, int32_t y) {
   if (!gKeyboard) return false;
   const bool taken = TakesPointerAt(x, y);
-  gKeyboard->SetPointer(gKeyboard, taken ? &gPointerProxy : nullptr);
+  IgnoreStatus(gKeyboard->SetPointer(gKeyboard, taken ? &gPointerProxy : nullptr),
+               "the on-screen keyboard is a help: without it, the real keys still work");
   return taken;
 }

@@ -10,9 +10,9 @@ class CKeyboardWindow;
 enum class KeyboardRequest { AsItIs = 0, Digits = 1, HexDigits = 2, Text = 3 };
 
 // These three give EFI_NOT_FOUND on a board without such a keyboard, and when there is no memory for its window.
-EFI_STATUS EnsureOnScreenKeyboard();
-EFI_STATUS ToggleOnScreenKeyboard();
-EFI_STATUS ShowOnScreenKeyboard(KeyboardRequest request);
+[[nodiscard]] EFI_STATUS EnsureOnScreenKeyboard();
+[[nodiscard]] EFI_STATUS ToggleOnScreenKeyboard();
+[[nodiscard]] EFI_STATUS ShowOnScreenKeyboard(KeyboardRequest request);
 // Withdraws the request. A keyboard that the user switched on stays.
 void HideOnScreenKeyboard();
 

@@ -19,7 +19,7 @@ constinit uint64_t gTscFrequency = 0;
 uint64_t GetTscFrequency() {
   if (gTscFrequency == 0) {
     const uint64_t before = ReadTsc();
-    gBS->Stall(kMicrosecondsPerMillisecond);
+    IgnoreStatus(gBS->Stall(kMicrosecondsPerMillisecond), "a pause cut short does no harm");
     gTscFrequency = std::max<uint64_t>(ReadTsc() - before, 1) * kMillisecondsPerSecond;
   }
   return gTscFrequency;

@@ -49,8 +49,8 @@ struct EFI_SIMPLE_TEXT_INPUT_PROTOCOL {
   static constexpr EFI_GUID kGuid = "387477C1-69C7-11D2-8E39-00A0C969723B"_guid;
   using Self = EFI_SIMPLE_TEXT_INPUT_PROTOCOL;
 
-  EFI_STATUS(EFIAPI* Reset)(Self* self, BOOLEAN extendedVerification);
-  EFI_STATUS(EFIAPI* ReadKeyStroke)(Self* self, EFI_INPUT_KEY* key);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Reset)(Self* self, BOOLEAN extendedVerification);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ReadKeyStroke)(Self* self, EFI_INPUT_KEY* key);
   EFI_EVENT WaitForKey;
 };
 
@@ -90,12 +90,13 @@ struct EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL {
   static constexpr EFI_GUID kGuid = "DD9E7534-7762-4698-8C14-F58517A625AA"_guid;
   using Self = EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL;
 
-  EFI_STATUS(EFIAPI* Reset)(Self* self, BOOLEAN extendedVerification);
-  EFI_STATUS(EFIAPI* ReadKeyStrokeEx)(Self* self, EFI_KEY_DATA* key);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Reset)(Self* self, BOOLEAN extendedVerification);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ReadKeyStrokeEx)(Self* self, EFI_KEY_DATA* key);
   EFI_EVENT WaitForKeyEx;
-  EFI_STATUS(EFIAPI* SetState)(Self* self, EFI_KEY_TOGGLE_STATE* state);
-  EFI_STATUS(EFIAPI* RegisterKeyNotify)(Self* self, EFI_KEY_DATA* key, EFI_KEY_NOTIFY_FUNCTION notify, void** handle);
-  EFI_STATUS(EFIAPI* UnregisterKeyNotify)(Self* self, void* handle);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SetState)(Self* self, EFI_KEY_TOGGLE_STATE* state);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* RegisterKeyNotify)(Self* self, EFI_KEY_DATA* key, EFI_KEY_NOTIFY_FUNCTION notify,
+                                                      void** handle);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* UnregisterKeyNotify)(Self* self, void* handle);
 };
 
 // A text attribute is a foreground colour and one of the first eight as background: see EFI_TEXT_ATTR.
@@ -172,15 +173,15 @@ struct EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL {
   static constexpr EFI_GUID kGuid = "387477C2-69C7-11D2-8E39-00A0C969723B"_guid;
   using Self = EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL;
 
-  EFI_STATUS(EFIAPI* Reset)(Self* self, BOOLEAN extendedVerification);
-  EFI_STATUS(EFIAPI* OutputString)(Self* self, const CHAR16* text);
-  EFI_STATUS(EFIAPI* TestString)(Self* self, const CHAR16* text);
-  EFI_STATUS(EFIAPI* QueryMode)(Self* self, UINTN mode, UINTN* columns, UINTN* rows);
-  EFI_STATUS(EFIAPI* SetMode)(Self* self, UINTN mode);
-  EFI_STATUS(EFIAPI* SetAttribute)(Self* self, UINTN attribute);
-  EFI_STATUS(EFIAPI* ClearScreen)(Self* self);
-  EFI_STATUS(EFIAPI* SetCursorPosition)(Self* self, UINTN column, UINTN row);
-  EFI_STATUS(EFIAPI* EnableCursor)(Self* self, BOOLEAN visible);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Reset)(Self* self, BOOLEAN extendedVerification);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* OutputString)(Self* self, const CHAR16* text);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* TestString)(Self* self, const CHAR16* text);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* QueryMode)(Self* self, UINTN mode, UINTN* columns, UINTN* rows);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SetMode)(Self* self, UINTN mode);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SetAttribute)(Self* self, UINTN attribute);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ClearScreen)(Self* self);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SetCursorPosition)(Self* self, UINTN column, UINTN row);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* EnableCursor)(Self* self, BOOLEAN visible);
   EFI_SIMPLE_TEXT_OUTPUT_MODE* Mode;
 };
 static_assert(offsetof(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL, Mode) == 72);
@@ -205,8 +206,8 @@ struct EFI_SIMPLE_POINTER_PROTOCOL {
   static constexpr EFI_GUID kGuid = "31878C87-0B75-11D5-9A4F-0090273FC14D"_guid;
   using Self = EFI_SIMPLE_POINTER_PROTOCOL;
 
-  EFI_STATUS(EFIAPI* Reset)(Self* self, BOOLEAN extendedVerification);
-  EFI_STATUS(EFIAPI* GetState)(Self* self, EFI_SIMPLE_POINTER_STATE* state);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Reset)(Self* self, BOOLEAN extendedVerification);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetState)(Self* self, EFI_SIMPLE_POINTER_STATE* state);
   EFI_EVENT WaitForInput;
   EFI_SIMPLE_POINTER_MODE* Mode;
 };

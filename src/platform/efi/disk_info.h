@@ -11,10 +11,10 @@ struct EFI_DISK_INFO_PROTOCOL {
 
   EFI_GUID Interface;
   // SCSI and USB drives answer the first, ATA drives the second.
-  EFI_STATUS(EFIAPI* Inquiry)(Self* self, void* data, uint32_t* size);
-  EFI_STATUS(EFIAPI* Identify)(Self* self, void* data, uint32_t* size);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Inquiry)(Self* self, void* data, uint32_t* size);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Identify)(Self* self, void* data, uint32_t* size);
   void* SenseData;
-  EFI_STATUS(EFIAPI* WhichIde)(Self* self, uint32_t* channel, uint32_t* device);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* WhichIde)(Self* self, uint32_t* channel, uint32_t* device);
 };
 
 // What an ATA drive answers to Identify.

@@ -24,8 +24,8 @@ struct EFI_DRIVER_HEALTH_PROTOCOL {
   using Self = EFI_DRIVER_HEALTH_PROTOCOL;
   using ProgressNotify = EFI_STATUS(EFIAPI*)(UINTN value, UINTN limit);
 
-  EFI_STATUS(EFIAPI* GetHealthStatus)
-  (Self* self, EFI_HANDLE controller, EFI_HANDLE child, EFI_DRIVER_HEALTH_STATUS* status,
-   EFI_DRIVER_HEALTH_HII_MESSAGE** messages, EFI_HII_HANDLE* form);
-  EFI_STATUS(EFIAPI* Repair)(Self* self, EFI_HANDLE controller, EFI_HANDLE child, ProgressNotify notify);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetHealthStatus)(Self* self, EFI_HANDLE controller, EFI_HANDLE child,
+                                                    EFI_DRIVER_HEALTH_STATUS* status,
+                                                    EFI_DRIVER_HEALTH_HII_MESSAGE** messages, EFI_HII_HANDLE* form);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Repair)(Self* self, EFI_HANDLE controller, EFI_HANDLE child, ProgressNotify notify);
 };

@@ -7,9 +7,10 @@
 struct EFI_COMPONENT_NAME2_PROTOCOL {
   static constexpr EFI_GUID kGuid = "6A7A5CFF-E8D9-4F70-BADA-75AB3025CE14"_guid;
 
-  EFI_STATUS(EFIAPI* GetDriverName)(EFI_COMPONENT_NAME2_PROTOCOL*, const CHAR8* language, const CHAR16** name);
-  EFI_STATUS(EFIAPI* GetControllerName)
-  (EFI_COMPONENT_NAME2_PROTOCOL*, EFI_HANDLE controller, EFI_HANDLE child, const CHAR8* language, const CHAR16** name);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetDriverName)(EFI_COMPONENT_NAME2_PROTOCOL*, const CHAR8* language,
+                                                  const CHAR16** name);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetControllerName)(EFI_COMPONENT_NAME2_PROTOCOL*, EFI_HANDLE controller,
+                                                      EFI_HANDLE child, const CHAR8* language, const CHAR16** name);
   const CHAR8* SupportedLanguages;
 };
 

@@ -9,10 +9,10 @@ struct EFI_DXE_SERVICES {
 
   EFI_TABLE_HEADER Hdr;
   void* AddressSpaceServices[13];
-  EFI_STATUS(EFIAPI* Dispatch)();
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Dispatch)();
   void* Schedule;
   void* Trust;
-  EFI_STATUS(EFIAPI* ProcessFirmwareVolume)(const void* volume, UINTN size, EFI_HANDLE* handle);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ProcessFirmwareVolume)(const void* volume, UINTN size, EFI_HANDLE* handle);
 };
 static_assert(offsetof(EFI_DXE_SERVICES, ProcessFirmwareVolume) == 152);
 
@@ -32,5 +32,5 @@ inline constexpr UINTN EFI_BOOT_SCRIPT_INFORMATION_OPCODE = 0x0A;
 struct EFI_S3_SAVE_STATE_PROTOCOL {
   static constexpr EFI_GUID kGuid = "E857CAF6-C046-45DC-BE3F-EE0765FBA887"_guid;
 
-  EFI_STATUS(EFIAPI* Write)(EFI_S3_SAVE_STATE_PROTOCOL* self, UINTN opcode, ...);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Write)(EFI_S3_SAVE_STATE_PROTOCOL* self, UINTN opcode, ...);
 };

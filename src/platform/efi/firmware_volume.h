@@ -75,17 +75,16 @@ struct EFI_FIRMWARE_VOLUME2_PROTOCOL {
 
   void* GetVolumeAttributes;
   void* SetVolumeAttributes;
-  EFI_STATUS(EFIAPI* ReadFile)
-  (Self* self, const EFI_GUID* name, void** buffer, UINTN* size, EFI_FV_FILETYPE* type,
-   EFI_FV_FILE_ATTRIBUTES* attributes, uint32_t* authenticationStatus);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ReadFile)(Self* self, const EFI_GUID* name, void** buffer, UINTN* size,
+                                             EFI_FV_FILETYPE* type, EFI_FV_FILE_ATTRIBUTES* attributes,
+                                             uint32_t* authenticationStatus);
   // Gives what follows the common header, so a sub-type-GUID section starts with its GUID.
-  EFI_STATUS(EFIAPI* ReadSection)
-  (Self* self, const EFI_GUID* name, EFI_SECTION_TYPE type, UINTN instance, void** buffer, UINTN* size,
-   uint32_t* authenticationStatus);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ReadSection)(Self* self, const EFI_GUID* name, EFI_SECTION_TYPE type, UINTN instance,
+                                                void** buffer, UINTN* size, uint32_t* authenticationStatus);
   void* WriteFile;
   // `key` is KeySize bytes, zero at first.
-  EFI_STATUS(EFIAPI* GetNextFile)
-  (Self* self, void* key, EFI_FV_FILETYPE* type, EFI_GUID* name, EFI_FV_FILE_ATTRIBUTES* attributes, UINTN* size);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetNextFile)(Self* self, void* key, EFI_FV_FILETYPE* type, EFI_GUID* name,
+                                                EFI_FV_FILE_ATTRIBUTES* attributes, UINTN* size);
   uint32_t KeySize;
   EFI_HANDLE ParentHandle;
   void* GetInfo;
@@ -99,14 +98,14 @@ struct EFI_FIRMWARE_VOLUME_BLOCK2_PROTOCOL {
   static constexpr EFI_GUID kGuid = "8F644FA9-E850-4DB1-9CE2-0B44698E8DA4"_guid;
   using Self = const EFI_FIRMWARE_VOLUME_BLOCK2_PROTOCOL;
 
-  EFI_STATUS(EFIAPI* GetAttributes)(Self* self, uint32_t* attributes);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetAttributes)(Self* self, uint32_t* attributes);
   void* SetAttributes;
-  EFI_STATUS(EFIAPI* GetPhysicalAddress)(Self* self, EFI_PHYSICAL_ADDRESS* address);
-  EFI_STATUS(EFIAPI* GetBlockSize)(Self* self, EFI_LBA lba, UINTN* blockSize, UINTN* blockCount);
-  EFI_STATUS(EFIAPI* Read)(Self* self, EFI_LBA lba, UINTN offset, UINTN* size, uint8_t* buffer);
-  EFI_STATUS(EFIAPI* Write)(Self* self, EFI_LBA lba, UINTN offset, UINTN* size, const uint8_t* buffer);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetPhysicalAddress)(Self* self, EFI_PHYSICAL_ADDRESS* address);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetBlockSize)(Self* self, EFI_LBA lba, UINTN* blockSize, UINTN* blockCount);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Read)(Self* self, EFI_LBA lba, UINTN offset, UINTN* size, uint8_t* buffer);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Write)(Self* self, EFI_LBA lba, UINTN offset, UINTN* size, const uint8_t* buffer);
   // Takes pairs of first block and count, then EFI_LBA_LIST_TERMINATOR.
-  EFI_STATUS(EFIAPI* EraseBlocks)(Self* self, ...);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* EraseBlocks)(Self* self, ...);
   EFI_HANDLE ParentHandle;
 };
 
@@ -115,11 +114,10 @@ struct EFI_DECOMPRESS_PROTOCOL {
   static constexpr EFI_GUID kGuid = "D8117CFE-94A6-11D4-9A3A-0090273FC14D"_guid;
   using Self = EFI_DECOMPRESS_PROTOCOL;
 
-  EFI_STATUS(EFIAPI* GetInfo)
-  (Self* self, const void* source, uint32_t sourceSize, uint32_t* destinationSize, uint32_t* scratchSize);
-  EFI_STATUS(EFIAPI* Decompress)
-  (Self* self, const void* source, uint32_t sourceSize, void* destination, uint32_t destinationSize, void* scratch,
-   uint32_t scratchSize);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetInfo)(Self* self, const void* source, uint32_t sourceSize,
+                                            uint32_t* destinationSize, uint32_t* scratchSize);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Decompress)(Self* self, const void* source, uint32_t sourceSize, void* destination,
+                                               uint32_t destinationSize, void* scratch, uint32_t scratchSize);
 };
 
 // Each kind of GUID-defined section has its own, installed under the section's definition GUID. The output is pool
@@ -127,8 +125,8 @@ struct EFI_DECOMPRESS_PROTOCOL {
 struct EFI_GUIDED_SECTION_EXTRACTION_PROTOCOL {
   using Self = const EFI_GUIDED_SECTION_EXTRACTION_PROTOCOL;
 
-  EFI_STATUS(EFIAPI* ExtractSection)
-  (Self* self, const void* section, void** output, UINTN* outputSize, uint32_t* authenticationStatus);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ExtractSection)(Self* self, const void* section, void** output, UINTN* outputSize,
+                                                   uint32_t* authenticationStatus);
   void* GetInfo;
 };
 

@@ -59,13 +59,13 @@ struct EFI_GRAPHICS_OUTPUT_PROTOCOL {
   using Self = EFI_GRAPHICS_OUTPUT_PROTOCOL;
 
   // The caller frees *info.
-  EFI_STATUS(EFIAPI* QueryMode)
-  (Self* self, uint32_t mode, UINTN* sizeOfInfo, EFI_GRAPHICS_OUTPUT_MODE_INFORMATION** info);
-  EFI_STATUS(EFIAPI* SetMode)(Self* self, uint32_t mode);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* QueryMode)(Self* self, uint32_t mode, UINTN* sizeOfInfo,
+                                              EFI_GRAPHICS_OUTPUT_MODE_INFORMATION** info);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SetMode)(Self* self, uint32_t mode);
   // `delta` is the length of a row of `buffer` in bytes; 0 stands for `width` pixels.
-  EFI_STATUS(EFIAPI* Blt)
-  (Self* self, EFI_GRAPHICS_OUTPUT_BLT_PIXEL* buffer, EFI_GRAPHICS_OUTPUT_BLT_OPERATION operation, UINTN sourceX,
-   UINTN sourceY, UINTN destinationX, UINTN destinationY, UINTN width, UINTN height, UINTN delta);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Blt)(Self* self, EFI_GRAPHICS_OUTPUT_BLT_PIXEL* buffer,
+                                        EFI_GRAPHICS_OUTPUT_BLT_OPERATION operation, UINTN sourceX, UINTN sourceY,
+                                        UINTN destinationX, UINTN destinationY, UINTN width, UINTN height, UINTN delta);
   EFI_GRAPHICS_OUTPUT_PROTOCOL_MODE* Mode;
 };
 

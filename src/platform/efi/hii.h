@@ -110,22 +110,24 @@ struct EFI_HII_DATABASE_PROTOCOL {
   static constexpr EFI_GUID kGuid = "EF9FC172-A1B2-4693-B327-6D32FC416042"_guid;
   using Self = const EFI_HII_DATABASE_PROTOCOL;
 
-  EFI_STATUS(EFIAPI* NewPackageList)
-  (Self* self, const EFI_HII_PACKAGE_LIST_HEADER* list, EFI_HANDLE driver, EFI_HII_HANDLE* handle);
-  EFI_STATUS(EFIAPI* RemovePackageList)(Self* self, EFI_HII_HANDLE handle);
-  EFI_STATUS(EFIAPI* UpdatePackageList)(Self* self, EFI_HII_HANDLE handle, const EFI_HII_PACKAGE_LIST_HEADER* list);
-  EFI_STATUS(EFIAPI* ListPackageLists)
-  (Self* self, uint8_t packageType, const EFI_GUID* packageGuid, UINTN* bufferSize, EFI_HII_HANDLE* handles);
-  EFI_STATUS(EFIAPI* ExportPackageLists)
-  (Self* self, EFI_HII_HANDLE handle, UINTN* bufferSize, EFI_HII_PACKAGE_LIST_HEADER* buffer);
-  EFI_STATUS(EFIAPI* RegisterPackageNotify)
-  (Self* self, uint8_t packageType, const EFI_GUID* packageGuid, EFI_HII_DATABASE_NOTIFY notify,
-   EFI_HII_DATABASE_NOTIFY_TYPE notifyType, EFI_HANDLE* registration);
-  EFI_STATUS(EFIAPI* UnregisterPackageNotify)(Self* self, EFI_HANDLE registration);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* NewPackageList)(Self* self, const EFI_HII_PACKAGE_LIST_HEADER* list,
+                                                   EFI_HANDLE driver, EFI_HII_HANDLE* handle);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* RemovePackageList)(Self* self, EFI_HII_HANDLE handle);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* UpdatePackageList)(Self* self, EFI_HII_HANDLE handle,
+                                                      const EFI_HII_PACKAGE_LIST_HEADER* list);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ListPackageLists)(Self* self, uint8_t packageType, const EFI_GUID* packageGuid,
+                                                     UINTN* bufferSize, EFI_HII_HANDLE* handles);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ExportPackageLists)(Self* self, EFI_HII_HANDLE handle, UINTN* bufferSize,
+                                                       EFI_HII_PACKAGE_LIST_HEADER* buffer);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* RegisterPackageNotify)(Self* self, uint8_t packageType, const EFI_GUID* packageGuid,
+                                                          EFI_HII_DATABASE_NOTIFY notify,
+                                                          EFI_HII_DATABASE_NOTIFY_TYPE notifyType,
+                                                          EFI_HANDLE* registration);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* UnregisterPackageNotify)(Self* self, EFI_HANDLE registration);
   void* FindKeyboardLayouts;
   void* GetKeyboardLayout;
   void* SetKeyboardLayout;
-  EFI_STATUS(EFIAPI* GetPackageListHandle)(Self* self, EFI_HII_HANDLE handle, EFI_HANDLE* driver);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetPackageListHandle)(Self* self, EFI_HII_HANDLE handle, EFI_HANDLE* driver);
 };
 static_assert(offsetof(EFI_HII_DATABASE_PROTOCOL, GetPackageListHandle) == 80);
 
@@ -139,16 +141,15 @@ struct EFI_HII_STRING_PROTOCOL {
   static constexpr EFI_GUID kGuid = "0FD96974-23AA-4CDC-B9CB-98D17750322A"_guid;
   using Self = const EFI_HII_STRING_PROTOCOL;
 
-  EFI_STATUS(EFIAPI* NewString)
-  (Self* self, EFI_HII_HANDLE handle, EFI_STRING_ID* id, const CHAR8* language, const CHAR16* languageName,
-   const CHAR16* text, const EFI_FONT_INFO* font);
-  EFI_STATUS(EFIAPI* GetString)
-  (Self* self, const CHAR8* language, EFI_HII_HANDLE handle, EFI_STRING_ID id, CHAR16* text, UINTN* textSize,
-   EFI_FONT_INFO** font);
-  EFI_STATUS(EFIAPI* SetString)
-  (Self* self, EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR8* language, const CHAR16* text,
-   const EFI_FONT_INFO* font);
-  EFI_STATUS(EFIAPI* GetLanguages)(Self* self, EFI_HII_HANDLE handle, CHAR8* languages, UINTN* languagesSize);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* NewString)(Self* self, EFI_HII_HANDLE handle, EFI_STRING_ID* id,
+                                              const CHAR8* language, const CHAR16* languageName, const CHAR16* text,
+                                              const EFI_FONT_INFO* font);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetString)(Self* self, const CHAR8* language, EFI_HII_HANDLE handle,
+                                              EFI_STRING_ID id, CHAR16* text, UINTN* textSize, EFI_FONT_INFO** font);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SetString)(Self* self, EFI_HII_HANDLE handle, EFI_STRING_ID id,
+                                              const CHAR8* language, const CHAR16* text, const EFI_FONT_INFO* font);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetLanguages)(Self* self, EFI_HII_HANDLE handle, CHAR8* languages,
+                                                 UINTN* languagesSize);
   void* GetSecondaryLanguages;
 };
 
@@ -197,13 +198,14 @@ struct EFI_HII_FONT_PROTOCOL {
   using Self = const EFI_HII_FONT_PROTOCOL;
 
   // Allocates the image and its bitmap when *image is null. The caller frees those, and *rows.
-  EFI_STATUS(EFIAPI* StringToImage)
-  (Self* self, EFI_HII_OUT_FLAGS flags, const CHAR16* text, const EFI_FONT_DISPLAY_INFO* display,
-   EFI_IMAGE_OUTPUT** image, UINTN x, UINTN y, EFI_HII_ROW_INFO** rows, UINTN* rowCount, UINTN* columns);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* StringToImage)(Self* self, EFI_HII_OUT_FLAGS flags, const CHAR16* text,
+                                                  const EFI_FONT_DISPLAY_INFO* display, EFI_IMAGE_OUTPUT** image,
+                                                  UINTN x, UINTN y, EFI_HII_ROW_INFO** rows, UINTN* rowCount,
+                                                  UINTN* columns);
   void* StringIdToImage;
   // *image must be null on entry. The caller frees the image and its bitmap.
-  EFI_STATUS(EFIAPI* GetGlyph)
-  (Self* self, CHAR16 character, const EFI_FONT_DISPLAY_INFO* display, EFI_IMAGE_OUTPUT** image, UINTN* baseline);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetGlyph)(Self* self, CHAR16 character, const EFI_FONT_DISPLAY_INFO* display,
+                                             EFI_IMAGE_OUTPUT** image, UINTN* baseline);
   void* GetFontInfo;
 };
 
@@ -219,9 +221,11 @@ struct EFI_HII_IMAGE_PROTOCOL {
   static constexpr EFI_GUID kGuid = "31A6406A-6BDF-4E46-B2A2-EBAA89C40920"_guid;
   using Self = const EFI_HII_IMAGE_PROTOCOL;
 
-  EFI_STATUS(EFIAPI* NewImage)(Self* self, EFI_HII_HANDLE handle, EFI_IMAGE_ID* id, const EFI_IMAGE_INPUT* image);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* NewImage)(Self* self, EFI_HII_HANDLE handle, EFI_IMAGE_ID* id,
+                                             const EFI_IMAGE_INPUT* image);
   // The caller frees the bitmap.
-  EFI_STATUS(EFIAPI* GetImage)(Self* self, EFI_HII_HANDLE handle, EFI_IMAGE_ID id, EFI_IMAGE_INPUT* image);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetImage)(Self* self, EFI_HII_HANDLE handle, EFI_IMAGE_ID id,
+                                             EFI_IMAGE_INPUT* image);
   void* SetImage;
   void* DrawImage;
   void* DrawImageId;
@@ -232,14 +236,14 @@ struct EFI_HII_CONFIG_ROUTING_PROTOCOL {
   static constexpr EFI_GUID kGuid = "587E72D7-CC50-4F79-8209-CA291FC1A10F"_guid;
   using Self = const EFI_HII_CONFIG_ROUTING_PROTOCOL;
 
-  EFI_STATUS(EFIAPI* ExtractConfig)(Self* self, const CHAR16* request, EFI_STRING* progress, EFI_STRING* results);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ExtractConfig)(Self* self, const CHAR16* request, EFI_STRING* progress,
+                                                  EFI_STRING* results);
   void* ExportConfig;
-  EFI_STATUS(EFIAPI* RouteConfig)(Self* self, const CHAR16* configuration, EFI_STRING* progress);
-  EFI_STATUS(EFIAPI* BlockToConfig)
-  (Self* self, const CHAR16* request, const uint8_t* block, UINTN blockSize, EFI_STRING* response,
-   EFI_STRING* progress);
-  EFI_STATUS(EFIAPI* ConfigToBlock)
-  (Self* self, const CHAR16* response, uint8_t* block, UINTN* blockSize, EFI_STRING* progress);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* RouteConfig)(Self* self, const CHAR16* configuration, EFI_STRING* progress);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* BlockToConfig)(Self* self, const CHAR16* request, const uint8_t* block,
+                                                  UINTN blockSize, EFI_STRING* response, EFI_STRING* progress);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ConfigToBlock)(Self* self, const CHAR16* response, uint8_t* block, UINTN* blockSize,
+                                                  EFI_STRING* progress);
   void* GetAltConfig;
 };
 
@@ -308,11 +312,12 @@ struct EFI_HII_CONFIG_ACCESS_PROTOCOL {
   static constexpr EFI_GUID kGuid = "330D4706-F2A0-4E4F-A369-B66FA8D54385"_guid;
   using Self = const EFI_HII_CONFIG_ACCESS_PROTOCOL;
 
-  EFI_STATUS(EFIAPI* ExtractConfig)(Self* self, const CHAR16* request, EFI_STRING* progress, EFI_STRING* results);
-  EFI_STATUS(EFIAPI* RouteConfig)(Self* self, const CHAR16* configuration, EFI_STRING* progress);
-  EFI_STATUS(EFIAPI* Callback)
-  (Self* self, EFI_BROWSER_ACTION action, EFI_QUESTION_ID question, uint8_t type, EFI_IFR_TYPE_VALUE* value,
-   EFI_BROWSER_ACTION_REQUEST* request);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ExtractConfig)(Self* self, const CHAR16* request, EFI_STRING* progress,
+                                                  EFI_STRING* results);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* RouteConfig)(Self* self, const CHAR16* configuration, EFI_STRING* progress);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Callback)(Self* self, EFI_BROWSER_ACTION action, EFI_QUESTION_ID question,
+                                             uint8_t type, EFI_IFR_TYPE_VALUE* value,
+                                             EFI_BROWSER_ACTION_REQUEST* request);
 };
 
 struct EFI_SCREEN_DESCRIPTOR {
@@ -326,10 +331,10 @@ struct EFI_FORM_BROWSER2_PROTOCOL {
   static constexpr EFI_GUID kGuid = "B9D4C360-BCFB-4F9B-9298-53C136982258"_guid;
   using Self = const EFI_FORM_BROWSER2_PROTOCOL;
 
-  EFI_STATUS(EFIAPI* SendForm)
-  (Self* self, EFI_HII_HANDLE* handles, UINTN handleCount, const EFI_GUID* formSet, EFI_FORM_ID form,
-   const EFI_SCREEN_DESCRIPTOR* screen, EFI_BROWSER_ACTION_REQUEST* request);
-  EFI_STATUS(EFIAPI* BrowserCallback)
-  (Self* self, UINTN* resultsSize, EFI_STRING results, BOOLEAN retrieve, const EFI_GUID* variableGuid,
-   const CHAR16* variableName);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SendForm)(Self* self, EFI_HII_HANDLE* handles, UINTN handleCount,
+                                             const EFI_GUID* formSet, EFI_FORM_ID form,
+                                             const EFI_SCREEN_DESCRIPTOR* screen, EFI_BROWSER_ACTION_REQUEST* request);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* BrowserCallback)(Self* self, UINTN* resultsSize, EFI_STRING results,
+                                                    BOOLEAN retrieve, const EFI_GUID* variableGuid,
+                                                    const CHAR16* variableName);
 };

@@ -20,6 +20,6 @@ struct EFI_LOADED_IMAGE_PROTOCOL {
   uint64_t ImageSize;
   EFI_MEMORY_TYPE ImageCodeType;
   EFI_MEMORY_TYPE ImageDataType;
-  EFI_STATUS(EFIAPI* Unload)(EFI_HANDLE image);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Unload)(EFI_HANDLE image);
 };
 static_assert(sizeof(EFI_LOADED_IMAGE_PROTOCOL) == 96);

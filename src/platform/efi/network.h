@@ -23,8 +23,8 @@ struct EFI_MAC_ADDRESS {
 struct EFI_SERVICE_BINDING_PROTOCOL {
   using Self = EFI_SERVICE_BINDING_PROTOCOL;
 
-  EFI_STATUS(EFIAPI* CreateChild)(Self* self, EFI_HANDLE* child);
-  EFI_STATUS(EFIAPI* DestroyChild)(Self* self, EFI_HANDLE child);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* CreateChild)(Self* self, EFI_HANDLE* child);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* DestroyChild)(Self* self, EFI_HANDLE child);
 };
 
 // IP4: only its service binding and the protocol's name are used, to hold an instance open.
@@ -86,13 +86,13 @@ struct EFI_DHCP4_PROTOCOL {
   static constexpr EFI_GUID kServiceBindingGuid = "9D9A39D8-BD42-4A73-A4D5-8EE94BE11380"_guid;
   using Self = EFI_DHCP4_PROTOCOL;
 
-  EFI_STATUS(EFIAPI* GetModeData)(Self* self, EFI_DHCP4_MODE_DATA* mode);
-  EFI_STATUS(EFIAPI* Configure)(Self* self, const EFI_DHCP4_CONFIG_DATA* config);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetModeData)(Self* self, EFI_DHCP4_MODE_DATA* mode);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Configure)(Self* self, const EFI_DHCP4_CONFIG_DATA* config);
   // Without an event it waits until the exchange ends.
-  EFI_STATUS(EFIAPI* Start)(Self* self, EFI_EVENT completion);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Start)(Self* self, EFI_EVENT completion);
   void* RenewRebind;
   void* Release;
-  EFI_STATUS(EFIAPI* Stop)(Self* self);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Stop)(Self* self);
   void* Build;
   void* TransmitReceive;
   void* Parse;
@@ -172,17 +172,16 @@ struct EFI_UDP4_PROTOCOL {
   static constexpr EFI_GUID kServiceBindingGuid = "83F01464-99BD-45E5-B383-AF6305D8E9E6"_guid;
   using Self = EFI_UDP4_PROTOCOL;
 
-  EFI_STATUS(EFIAPI* GetModeData)
-  (Self* self, EFI_UDP4_CONFIG_DATA* config, void* ip4Mode, void* managedNetworkConfig, void* simpleNetworkMode);
-  EFI_STATUS(EFIAPI* Configure)(Self* self, const EFI_UDP4_CONFIG_DATA* config);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetModeData)(Self* self, EFI_UDP4_CONFIG_DATA* config, void* ip4Mode,
+                                                void* managedNetworkConfig, void* simpleNetworkMode);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Configure)(Self* self, const EFI_UDP4_CONFIG_DATA* config);
   void* Groups;
-  EFI_STATUS(EFIAPI* Routes)
-  (Self* self, BOOLEAN deleteRoute, const EFI_IPv4_ADDRESS* subnet, const EFI_IPv4_ADDRESS* mask,
-   const EFI_IPv4_ADDRESS* gateway);
-  EFI_STATUS(EFIAPI* Transmit)(Self* self, EFI_UDP4_COMPLETION_TOKEN* token);
-  EFI_STATUS(EFIAPI* Receive)(Self* self, EFI_UDP4_COMPLETION_TOKEN* token);
-  EFI_STATUS(EFIAPI* Cancel)(Self* self, EFI_UDP4_COMPLETION_TOKEN* token);
-  EFI_STATUS(EFIAPI* Poll)(Self* self);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Routes)(Self* self, BOOLEAN deleteRoute, const EFI_IPv4_ADDRESS* subnet,
+                                           const EFI_IPv4_ADDRESS* mask, const EFI_IPv4_ADDRESS* gateway);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Transmit)(Self* self, EFI_UDP4_COMPLETION_TOKEN* token);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Receive)(Self* self, EFI_UDP4_COMPLETION_TOKEN* token);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Cancel)(Self* self, EFI_UDP4_COMPLETION_TOKEN* token);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Poll)(Self* self);
 };
 static_assert(sizeof(EFI_UDP4_PROTOCOL) == 64);
 
@@ -284,21 +283,20 @@ struct EFI_TCP4_PROTOCOL {
   using Self = EFI_TCP4_PROTOCOL;
 
   // Every output may be null; the last three are not used here.
-  EFI_STATUS(EFIAPI* GetModeData)
-  (Self* self, EFI_TCP4_CONNECTION_STATE* state, EFI_TCP4_CONFIG_DATA* config, void* ip4Mode, void* mnpConfig,
-   void* snpMode);
-  EFI_STATUS(EFIAPI* Configure)(Self* self, const EFI_TCP4_CONFIG_DATA* config);
-  EFI_STATUS(EFIAPI* Routes)
-  (Self* self, BOOLEAN deleteRoute, const EFI_IPv4_ADDRESS* subnet, const EFI_IPv4_ADDRESS* mask,
-   const EFI_IPv4_ADDRESS* gateway);
-  EFI_STATUS(EFIAPI* Connect)(Self* self, EFI_TCP4_COMPLETION_TOKEN* token);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetModeData)(Self* self, EFI_TCP4_CONNECTION_STATE* state,
+                                                EFI_TCP4_CONFIG_DATA* config, void* ip4Mode, void* mnpConfig,
+                                                void* snpMode);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Configure)(Self* self, const EFI_TCP4_CONFIG_DATA* config);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Routes)(Self* self, BOOLEAN deleteRoute, const EFI_IPv4_ADDRESS* subnet,
+                                           const EFI_IPv4_ADDRESS* mask, const EFI_IPv4_ADDRESS* gateway);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Connect)(Self* self, EFI_TCP4_COMPLETION_TOKEN* token);
   void* Accept;
-  EFI_STATUS(EFIAPI* Transmit)(Self* self, EFI_TCP4_IO_TOKEN* token);
-  EFI_STATUS(EFIAPI* Receive)(Self* self, EFI_TCP4_IO_TOKEN* token);
-  EFI_STATUS(EFIAPI* Close)(Self* self, EFI_TCP4_CLOSE_TOKEN* token);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Transmit)(Self* self, EFI_TCP4_IO_TOKEN* token);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Receive)(Self* self, EFI_TCP4_IO_TOKEN* token);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Close)(Self* self, EFI_TCP4_CLOSE_TOKEN* token);
   // Null cancels every token of the instance.
-  EFI_STATUS(EFIAPI* Cancel)(Self* self, EFI_TCP4_COMPLETION_TOKEN* token);
-  EFI_STATUS(EFIAPI* Poll)(Self* self);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Cancel)(Self* self, EFI_TCP4_COMPLETION_TOKEN* token);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Poll)(Self* self);
 };
 static_assert(sizeof(EFI_TCP4_PROTOCOL) == 80);
 
@@ -332,23 +330,21 @@ struct EFI_SIMPLE_NETWORK_PROTOCOL {
   using Self = EFI_SIMPLE_NETWORK_PROTOCOL;
 
   uint64_t Revision;
-  EFI_STATUS(EFIAPI* Start)(Self* self);
-  EFI_STATUS(EFIAPI* Stop)(Self* self);
-  EFI_STATUS(EFIAPI* Initialize)(Self* self, UINTN extraReceive, UINTN extraTransmit);
-  EFI_STATUS(EFIAPI* Reset)(Self* self, BOOLEAN extendedVerification);
-  EFI_STATUS(EFIAPI* Shutdown)(Self* self);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Start)(Self* self);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Stop)(Self* self);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Initialize)(Self* self, UINTN extraReceive, UINTN extraTransmit);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Reset)(Self* self, BOOLEAN extendedVerification);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Shutdown)(Self* self);
   void* ReceiveFilters;
   void* StationAddress;
   void* Statistics;
   void* MCastIpToMac;
   void* NvData;
-  EFI_STATUS(EFIAPI* GetStatus)(Self* self, uint32_t* interruptStatus, void** transmitted);
-  EFI_STATUS(EFIAPI* Transmit)
-  (Self* self, UINTN headerSize, UINTN size, void* buffer, EFI_MAC_ADDRESS* source, EFI_MAC_ADDRESS* destination,
-   uint16_t* protocol);
-  EFI_STATUS(EFIAPI* Receive)
-  (Self* self, UINTN* headerSize, UINTN* size, void* buffer, EFI_MAC_ADDRESS* source, EFI_MAC_ADDRESS* destination,
-   uint16_t* protocol);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetStatus)(Self* self, uint32_t* interruptStatus, void** transmitted);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Transmit)(Self* self, UINTN headerSize, UINTN size, void* buffer,
+                                             EFI_MAC_ADDRESS* source, EFI_MAC_ADDRESS* destination, uint16_t* protocol);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Receive)(Self* self, UINTN* headerSize, UINTN* size, void* buffer,
+                                            EFI_MAC_ADDRESS* source, EFI_MAC_ADDRESS* destination, uint16_t* protocol);
   EFI_EVENT WaitForPacket;
   EFI_SIMPLE_NETWORK_MODE* Mode;
 };
@@ -415,14 +411,14 @@ struct EFI_MANAGED_NETWORK_PROTOCOL {
   static constexpr EFI_GUID kServiceBindingGuid = "F36FF770-A7E1-42CF-9ED2-56F0F271F44C"_guid;
   using Self = EFI_MANAGED_NETWORK_PROTOCOL;
 
-  EFI_STATUS(EFIAPI* GetModeData)
-  (Self* self, EFI_MANAGED_NETWORK_CONFIG_DATA* config, EFI_SIMPLE_NETWORK_MODE* mode);
-  EFI_STATUS(EFIAPI* Configure)(Self* self, const EFI_MANAGED_NETWORK_CONFIG_DATA* config);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetModeData)(Self* self, EFI_MANAGED_NETWORK_CONFIG_DATA* config,
+                                                EFI_SIMPLE_NETWORK_MODE* mode);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Configure)(Self* self, const EFI_MANAGED_NETWORK_CONFIG_DATA* config);
   void* McastIpToMac;
   void* Groups;
-  EFI_STATUS(EFIAPI* Transmit)(Self* self, EFI_MANAGED_NETWORK_COMPLETION_TOKEN* token);
-  EFI_STATUS(EFIAPI* Receive)(Self* self, EFI_MANAGED_NETWORK_COMPLETION_TOKEN* token);
-  EFI_STATUS(EFIAPI* Cancel)(Self* self, EFI_MANAGED_NETWORK_COMPLETION_TOKEN* token);
-  EFI_STATUS(EFIAPI* Poll)(Self* self);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Transmit)(Self* self, EFI_MANAGED_NETWORK_COMPLETION_TOKEN* token);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Receive)(Self* self, EFI_MANAGED_NETWORK_COMPLETION_TOKEN* token);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Cancel)(Self* self, EFI_MANAGED_NETWORK_COMPLETION_TOKEN* token);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Poll)(Self* self);
 };
 static_assert(sizeof(EFI_MANAGED_NETWORK_PROTOCOL) == 64);

@@ -31,8 +31,10 @@ struct EFI_PCI_IO_PROTOCOL {
   void* Mem[2];
   void* Io[2];
   struct {
-    EFI_STATUS(EFIAPI* Read)(Self* self, EFI_PCI_IO_PROTOCOL_WIDTH, uint32_t offset, UINTN count, void* buffer);
-    EFI_STATUS(EFIAPI* Write)(Self* self, EFI_PCI_IO_PROTOCOL_WIDTH, uint32_t offset, UINTN count, const void* buffer);
+    EFI_NODISCARD EFI_STATUS(EFIAPI* Read)(Self* self, EFI_PCI_IO_PROTOCOL_WIDTH, uint32_t offset, UINTN count,
+                                           void* buffer);
+    EFI_NODISCARD EFI_STATUS(EFIAPI* Write)(Self* self, EFI_PCI_IO_PROTOCOL_WIDTH, uint32_t offset, UINTN count,
+                                            const void* buffer);
   } Pci;
   void* CopyMem;
   void* Map;
@@ -40,9 +42,9 @@ struct EFI_PCI_IO_PROTOCOL {
   void* AllocateBuffer;
   void* FreeBuffer;
   void* Flush;
-  EFI_STATUS(EFIAPI* GetLocation)(Self* self, UINTN* segment, UINTN* bus, UINTN* device, UINTN* function);
-  EFI_STATUS(EFIAPI* Attributes)
-  (Self* self, EFI_PCI_IO_PROTOCOL_ATTRIBUTE_OPERATION, uint64_t attributes, uint64_t* result);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetLocation)(Self* self, UINTN* segment, UINTN* bus, UINTN* device, UINTN* function);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Attributes)(Self* self, EFI_PCI_IO_PROTOCOL_ATTRIBUTE_OPERATION, uint64_t attributes,
+                                               uint64_t* result);
 };
 static_assert(offsetof(EFI_PCI_IO_PROTOCOL, GetLocation) == 112);
 
@@ -61,8 +63,10 @@ struct EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL {
   void* Mem[2];
   void* Io[2];
   struct {
-    EFI_STATUS(EFIAPI* Read)(Self* self, EFI_PCI_IO_PROTOCOL_WIDTH, uint64_t address, UINTN count, void* buffer);
-    EFI_STATUS(EFIAPI* Write)(Self* self, EFI_PCI_IO_PROTOCOL_WIDTH, uint64_t address, UINTN count, const void* buffer);
+    EFI_NODISCARD EFI_STATUS(EFIAPI* Read)(Self* self, EFI_PCI_IO_PROTOCOL_WIDTH, uint64_t address, UINTN count,
+                                           void* buffer);
+    EFI_NODISCARD EFI_STATUS(EFIAPI* Write)(Self* self, EFI_PCI_IO_PROTOCOL_WIDTH, uint64_t address, UINTN count,
+                                            const void* buffer);
   } Pci;
 };
 static_assert(offsetof(EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL, Pci) == 56);

@@ -35,8 +35,8 @@ static_assert(sizeof(EFI_STATUS_CODE_STRING_DATA) == 40);
 struct EFI_STATUS_CODE_PROTOCOL {
   static constexpr EFI_GUID kGuid = "D2B2B828-0826-48A7-B3DF-983C006024F0"_guid;
 
-  EFI_STATUS(EFIAPI* ReportStatusCode)
-  (EFI_STATUS_CODE_TYPE, EFI_STATUS_CODE_VALUE, uint32_t instance, const EFI_GUID* caller, const EFI_STATUS_CODE_DATA*);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ReportStatusCode)(EFI_STATUS_CODE_TYPE, EFI_STATUS_CODE_VALUE, uint32_t instance,
+                                                     const EFI_GUID* caller, const EFI_STATUS_CODE_DATA*);
 };
 
 // The listeners' side. One that is registered at TPL_HIGH_LEVEL is called before the report returns.
@@ -44,6 +44,6 @@ struct EFI_RSC_HANDLER_PROTOCOL {
   static constexpr EFI_GUID kGuid = "86212936-0E76-41C8-A03A-2AF2FC1C39E2"_guid;
   using Listener = decltype(EFI_STATUS_CODE_PROTOCOL::ReportStatusCode);
 
-  EFI_STATUS(EFIAPI* Register)(Listener listener, EFI_TPL level);
-  EFI_STATUS(EFIAPI* Unregister)(Listener listener);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Register)(Listener listener, EFI_TPL level);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Unregister)(Listener listener);
 };

@@ -54,17 +54,18 @@ struct EFI_FILE_PROTOCOL {
   using Self = EFI_FILE_PROTOCOL;
 
   uint64_t Revision;
-  EFI_STATUS(EFIAPI* Open)(Self* self, Self** file, const CHAR16* name, uint64_t mode, uint64_t attributes);
-  EFI_STATUS(EFIAPI* Close)(Self* self);
-  EFI_STATUS(EFIAPI* Delete)(Self* self);  // closes too
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Open)(Self* self, Self** file, const CHAR16* name, uint64_t mode,
+                                         uint64_t attributes);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Close)(Self* self);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Delete)(Self* self);  // closes too
   // Reading a directory gives one EFI_FILE_INFO at a time, and size 0 at its end.
-  EFI_STATUS(EFIAPI* Read)(Self* self, UINTN* size, void* buffer);
-  EFI_STATUS(EFIAPI* Write)(Self* self, UINTN* size, const void* buffer);
-  EFI_STATUS(EFIAPI* GetPosition)(Self* self, uint64_t* position);
-  EFI_STATUS(EFIAPI* SetPosition)(Self* self, uint64_t position);
-  EFI_STATUS(EFIAPI* GetInfo)(Self* self, const EFI_GUID* type, UINTN* size, void* buffer);
-  EFI_STATUS(EFIAPI* SetInfo)(Self* self, const EFI_GUID* type, UINTN size, const void* buffer);
-  EFI_STATUS(EFIAPI* Flush)(Self* self);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Read)(Self* self, UINTN* size, void* buffer);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Write)(Self* self, UINTN* size, const void* buffer);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetPosition)(Self* self, uint64_t* position);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SetPosition)(Self* self, uint64_t position);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetInfo)(Self* self, const EFI_GUID* type, UINTN* size, void* buffer);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SetInfo)(Self* self, const EFI_GUID* type, UINTN size, const void* buffer);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Flush)(Self* self);
 };
 static_assert(offsetof(EFI_FILE_PROTOCOL, Flush) == 80);
 
@@ -72,7 +73,7 @@ struct EFI_SIMPLE_FILE_SYSTEM_PROTOCOL {
   static constexpr EFI_GUID kGuid = "964E5B22-6459-11D2-8E39-00A0C969723B"_guid;
 
   uint64_t Revision;
-  EFI_STATUS(EFIAPI* OpenVolume)(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL* self, EFI_FILE_PROTOCOL** root);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* OpenVolume)(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL* self, EFI_FILE_PROTOCOL** root);
 };
 
 struct EFI_BLOCK_IO_MEDIA {
@@ -94,10 +95,11 @@ struct EFI_BLOCK_IO_PROTOCOL {
 
   uint64_t Revision;
   EFI_BLOCK_IO_MEDIA* Media;
-  EFI_STATUS(EFIAPI* Reset)(Self* self, BOOLEAN extendedVerification);
-  EFI_STATUS(EFIAPI* ReadBlocks)(Self* self, uint32_t mediaId, EFI_LBA lba, UINTN size, void* buffer);
-  EFI_STATUS(EFIAPI* WriteBlocks)(Self* self, uint32_t mediaId, EFI_LBA lba, UINTN size, const void* buffer);
-  EFI_STATUS(EFIAPI* FlushBlocks)(Self* self);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Reset)(Self* self, BOOLEAN extendedVerification);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ReadBlocks)(Self* self, uint32_t mediaId, EFI_LBA lba, UINTN size, void* buffer);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* WriteBlocks)(Self* self, uint32_t mediaId, EFI_LBA lba, UINTN size,
+                                                const void* buffer);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* FlushBlocks)(Self* self);
 };
 
 struct EFI_DISK_IO_PROTOCOL {
@@ -105,13 +107,14 @@ struct EFI_DISK_IO_PROTOCOL {
   using Self = EFI_DISK_IO_PROTOCOL;
 
   uint64_t Revision;
-  EFI_STATUS(EFIAPI* ReadDisk)(Self* self, uint32_t mediaId, uint64_t offset, UINTN size, void* buffer);
-  EFI_STATUS(EFIAPI* WriteDisk)(Self* self, uint32_t mediaId, uint64_t offset, UINTN size, const void* buffer);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ReadDisk)(Self* self, uint32_t mediaId, uint64_t offset, UINTN size, void* buffer);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* WriteDisk)(Self* self, uint32_t mediaId, uint64_t offset, UINTN size,
+                                              const void* buffer);
 };
 
 struct EFI_LOAD_FILE_PROTOCOL {
   static constexpr EFI_GUID kGuid = "56EC3091-954C-11D2-8E3F-00A0C969723B"_guid;
 
-  EFI_STATUS(EFIAPI* LoadFile)
-  (EFI_LOAD_FILE_PROTOCOL* self, const EFI_DEVICE_PATH_PROTOCOL* path, BOOLEAN bootPolicy, UINTN* size, void* buffer);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* LoadFile)(EFI_LOAD_FILE_PROTOCOL* self, const EFI_DEVICE_PATH_PROTOCOL* path,
+                                             BOOLEAN bootPolicy, UINTN* size, void* buffer);
 };

@@ -88,64 +88,70 @@ struct EFI_BOOT_SERVICES {
   EFI_TPL(EFIAPI* RaiseTPL)(EFI_TPL level);
   void(EFIAPI* RestoreTPL)(EFI_TPL level);
 
-  EFI_STATUS(EFIAPI* AllocatePages)(EFI_ALLOCATE_TYPE, EFI_MEMORY_TYPE, UINTN pages, EFI_PHYSICAL_ADDRESS* memory);
-  EFI_STATUS(EFIAPI* FreePages)(EFI_PHYSICAL_ADDRESS memory, UINTN pages);
-  EFI_STATUS(EFIAPI* GetMemoryMap)
-  (UINTN* size, EFI_MEMORY_DESCRIPTOR* map, UINTN* key, UINTN* descriptorSize, uint32_t* descriptorVersion);
-  EFI_STATUS(EFIAPI* AllocatePool)(EFI_MEMORY_TYPE, UINTN size, void** buffer);
-  EFI_STATUS(EFIAPI* FreePool)(void* buffer);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* AllocatePages)(EFI_ALLOCATE_TYPE, EFI_MEMORY_TYPE, UINTN pages,
+                                                  EFI_PHYSICAL_ADDRESS* memory);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* FreePages)(EFI_PHYSICAL_ADDRESS memory, UINTN pages);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetMemoryMap)(UINTN* size, EFI_MEMORY_DESCRIPTOR* map, UINTN* key,
+                                                 UINTN* descriptorSize, uint32_t* descriptorVersion);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* AllocatePool)(EFI_MEMORY_TYPE, UINTN size, void** buffer);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* FreePool)(void* buffer);
 
-  EFI_STATUS(EFIAPI* CreateEvent)(uint32_t type, EFI_TPL level, EFI_EVENT_NOTIFY, void* context, EFI_EVENT* event);
-  EFI_STATUS(EFIAPI* SetTimer)(EFI_EVENT, EFI_TIMER_DELAY, uint64_t hundredsOfNanoseconds);
-  EFI_STATUS(EFIAPI* WaitForEvent)(UINTN count, EFI_EVENT* events, UINTN* index);
-  EFI_STATUS(EFIAPI* SignalEvent)(EFI_EVENT);
-  EFI_STATUS(EFIAPI* CloseEvent)(EFI_EVENT);
-  EFI_STATUS(EFIAPI* CheckEvent)(EFI_EVENT);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* CreateEvent)(uint32_t type, EFI_TPL level, EFI_EVENT_NOTIFY, void* context,
+                                                EFI_EVENT* event);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SetTimer)(EFI_EVENT, EFI_TIMER_DELAY, uint64_t hundredsOfNanoseconds);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* WaitForEvent)(UINTN count, EFI_EVENT* events, UINTN* index);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SignalEvent)(EFI_EVENT);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* CloseEvent)(EFI_EVENT);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* CheckEvent)(EFI_EVENT);
 
-  EFI_STATUS(EFIAPI* InstallProtocolInterface)(EFI_HANDLE*, const EFI_GUID*, EFI_INTERFACE_TYPE, void* interface);
-  EFI_STATUS(EFIAPI* ReinstallProtocolInterface)(EFI_HANDLE, const EFI_GUID*, void* old, void* replacement);
-  EFI_STATUS(EFIAPI* UninstallProtocolInterface)(EFI_HANDLE, const EFI_GUID*, void* interface);
-  EFI_STATUS(EFIAPI* HandleProtocol)(EFI_HANDLE, const EFI_GUID*, void** interface);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* InstallProtocolInterface)(EFI_HANDLE*, const EFI_GUID*, EFI_INTERFACE_TYPE,
+                                                             void* interface);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ReinstallProtocolInterface)(EFI_HANDLE, const EFI_GUID*, void* old,
+                                                               void* replacement);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* UninstallProtocolInterface)(EFI_HANDLE, const EFI_GUID*, void* interface);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* HandleProtocol)(EFI_HANDLE, const EFI_GUID*, void** interface);
   void* Reserved;
-  EFI_STATUS(EFIAPI* RegisterProtocolNotify)(const EFI_GUID*, EFI_EVENT, void** registration);
-  EFI_STATUS(EFIAPI* LocateHandle)(EFI_LOCATE_SEARCH_TYPE, const EFI_GUID*, void* key, UINTN* size, EFI_HANDLE* buffer);
-  EFI_STATUS(EFIAPI* LocateDevicePath)(const EFI_GUID*, const EFI_DEVICE_PATH_PROTOCOL** path, EFI_HANDLE* device);
-  EFI_STATUS(EFIAPI* InstallConfigurationTable)(const EFI_GUID*, void* table);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* RegisterProtocolNotify)(const EFI_GUID*, EFI_EVENT, void** registration);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* LocateHandle)(EFI_LOCATE_SEARCH_TYPE, const EFI_GUID*, void* key, UINTN* size,
+                                                 EFI_HANDLE* buffer);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* LocateDevicePath)(const EFI_GUID*, const EFI_DEVICE_PATH_PROTOCOL** path,
+                                                     EFI_HANDLE* device);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* InstallConfigurationTable)(const EFI_GUID*, void* table);
 
-  EFI_STATUS(EFIAPI* LoadImage)
-  (BOOLEAN bootPolicy, EFI_HANDLE parent, const EFI_DEVICE_PATH_PROTOCOL*, const void* source, UINTN size,
-   EFI_HANDLE* image);
-  EFI_STATUS(EFIAPI* StartImage)(EFI_HANDLE image, UINTN* exitDataSize, CHAR16** exitData);
-  EFI_STATUS(EFIAPI* Exit)(EFI_HANDLE image, EFI_STATUS status, UINTN exitDataSize, CHAR16* exitData);
-  EFI_STATUS(EFIAPI* UnloadImage)(EFI_HANDLE image);
-  EFI_STATUS(EFIAPI* ExitBootServices)(EFI_HANDLE image, UINTN mapKey);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* LoadImage)(BOOLEAN bootPolicy, EFI_HANDLE parent, const EFI_DEVICE_PATH_PROTOCOL*,
+                                              const void* source, UINTN size, EFI_HANDLE* image);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* StartImage)(EFI_HANDLE image, UINTN* exitDataSize, CHAR16** exitData);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Exit)(EFI_HANDLE image, EFI_STATUS status, UINTN exitDataSize, CHAR16* exitData);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* UnloadImage)(EFI_HANDLE image);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ExitBootServices)(EFI_HANDLE image, UINTN mapKey);
 
-  EFI_STATUS(EFIAPI* GetNextMonotonicCount)(uint64_t* count);
-  EFI_STATUS(EFIAPI* Stall)(UINTN microseconds);
-  EFI_STATUS(EFIAPI* SetWatchdogTimer)(UINTN seconds, uint64_t code, UINTN dataSize, const CHAR16* data);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetNextMonotonicCount)(uint64_t* count);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Stall)(UINTN microseconds);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SetWatchdogTimer)(UINTN seconds, uint64_t code, UINTN dataSize, const CHAR16* data);
 
-  EFI_STATUS(EFIAPI* ConnectController)
-  (EFI_HANDLE controller, EFI_HANDLE* drivers, const EFI_DEVICE_PATH_PROTOCOL* remaining, BOOLEAN recursive);
-  EFI_STATUS(EFIAPI* DisconnectController)(EFI_HANDLE controller, EFI_HANDLE driver, EFI_HANDLE child);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ConnectController)(EFI_HANDLE controller, EFI_HANDLE* drivers,
+                                                      const EFI_DEVICE_PATH_PROTOCOL* remaining, BOOLEAN recursive);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* DisconnectController)(EFI_HANDLE controller, EFI_HANDLE driver, EFI_HANDLE child);
 
-  EFI_STATUS(EFIAPI* OpenProtocol)
-  (EFI_HANDLE, const EFI_GUID*, void** interface, EFI_HANDLE agent, EFI_HANDLE controller, uint32_t attributes);
-  EFI_STATUS(EFIAPI* CloseProtocol)(EFI_HANDLE, const EFI_GUID*, EFI_HANDLE agent, EFI_HANDLE controller);
-  EFI_STATUS(EFIAPI* OpenProtocolInformation)
-  (EFI_HANDLE, const EFI_GUID*, EFI_OPEN_PROTOCOL_INFORMATION_ENTRY** entries, UINTN* count);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* OpenProtocol)(EFI_HANDLE, const EFI_GUID*, void** interface, EFI_HANDLE agent,
+                                                 EFI_HANDLE controller, uint32_t attributes);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* CloseProtocol)(EFI_HANDLE, const EFI_GUID*, EFI_HANDLE agent, EFI_HANDLE controller);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* OpenProtocolInformation)(EFI_HANDLE, const EFI_GUID*,
+                                                            EFI_OPEN_PROTOCOL_INFORMATION_ENTRY** entries,
+                                                            UINTN* count);
 
-  EFI_STATUS(EFIAPI* ProtocolsPerHandle)(EFI_HANDLE, EFI_GUID*** protocols, UINTN* count);
-  EFI_STATUS(EFIAPI* LocateHandleBuffer)
-  (EFI_LOCATE_SEARCH_TYPE, const EFI_GUID*, void* key, UINTN* count, EFI_HANDLE** handles);
-  EFI_STATUS(EFIAPI* LocateProtocol)(const EFI_GUID*, void* registration, void** interface);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ProtocolsPerHandle)(EFI_HANDLE, EFI_GUID*** protocols, UINTN* count);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* LocateHandleBuffer)(EFI_LOCATE_SEARCH_TYPE, const EFI_GUID*, void* key, UINTN* count,
+                                                       EFI_HANDLE** handles);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* LocateProtocol)(const EFI_GUID*, void* registration, void** interface);
   void* InstallMultipleProtocolInterfaces;
   void* UninstallMultipleProtocolInterfaces;
 
-  EFI_STATUS(EFIAPI* CalculateCrc32)(const void* data, UINTN size, uint32_t* crc);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* CalculateCrc32)(const void* data, UINTN size, uint32_t* crc);
   void(EFIAPI* CopyMem)(void* to, const void* from, UINTN size);
   void(EFIAPI* SetMem)(void* buffer, UINTN size, uint8_t value);
-  EFI_STATUS(EFIAPI* CreateEventEx)
-  (uint32_t type, EFI_TPL level, EFI_EVENT_NOTIFY, void* context, const EFI_GUID* group, EFI_EVENT* event);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* CreateEventEx)(uint32_t type, EFI_TPL level, EFI_EVENT_NOTIFY, void* context,
+                                                  const EFI_GUID* group, EFI_EVENT* event);
 };
 static_assert(offsetof(EFI_BOOT_SERVICES, LoadImage) == 200 && sizeof(EFI_BOOT_SERVICES) == 376);
 
@@ -168,18 +174,19 @@ enum EFI_RESET_TYPE : uint32_t { EfiResetCold, EfiResetWarm, EfiResetShutdown };
 struct EFI_RUNTIME_SERVICES {
   EFI_TABLE_HEADER Hdr;
 
-  EFI_STATUS(EFIAPI* GetTime)(EFI_TIME* time, void* capabilities);
-  EFI_STATUS(EFIAPI* SetTime)(const EFI_TIME* time);
-  EFI_STATUS(EFIAPI* GetWakeupTime)(BOOLEAN* enabled, BOOLEAN* pending, EFI_TIME* time);
-  EFI_STATUS(EFIAPI* SetWakeupTime)(BOOLEAN enable, const EFI_TIME* time);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetTime)(EFI_TIME* time, void* capabilities);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SetTime)(const EFI_TIME* time);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetWakeupTime)(BOOLEAN* enabled, BOOLEAN* pending, EFI_TIME* time);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SetWakeupTime)(BOOLEAN enable, const EFI_TIME* time);
 
   void* SetVirtualAddressMap;
   void* ConvertPointer;
 
-  EFI_STATUS(EFIAPI* GetVariable)(const CHAR16* name, const EFI_GUID*, uint32_t* attributes, UINTN* size, void* data);
-  EFI_STATUS(EFIAPI* GetNextVariableName)(UINTN* nameSize, CHAR16* name, EFI_GUID*);
-  EFI_STATUS(EFIAPI* SetVariable)
-  (const CHAR16* name, const EFI_GUID*, uint32_t attributes, UINTN size, const void* data);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetVariable)(const CHAR16* name, const EFI_GUID*, uint32_t* attributes, UINTN* size,
+                                                void* data);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetNextVariableName)(UINTN* nameSize, CHAR16* name, EFI_GUID*);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SetVariable)(const CHAR16* name, const EFI_GUID*, uint32_t attributes, UINTN size,
+                                                const void* data);
 
   void* GetNextHighMonotonicCount;
   void(EFIAPI* ResetSystem)(EFI_RESET_TYPE, EFI_STATUS reason, UINTN dataSize, const void* data);

@@ -51,20 +51,21 @@ struct EFI_USB_IO_PROTOCOL {
   void* UsbControlTransfer;
   void* UsbBulkTransfer;
   // Starts or cancels the polling of an endpoint.
-  EFI_STATUS(EFIAPI* UsbAsyncInterruptTransfer)
-  (Self* self, uint8_t endpoint, BOOLEAN start, UINTN milliseconds, UINTN size, EFI_ASYNC_USB_TRANSFER_CALLBACK,
-   void* context);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* UsbAsyncInterruptTransfer)(Self* self, uint8_t endpoint, BOOLEAN start,
+                                                              UINTN milliseconds, UINTN size,
+                                                              EFI_ASYNC_USB_TRANSFER_CALLBACK, void* context);
   void* UsbSyncInterruptTransfer;
   void* UsbIsochronousTransfer;
   void* UsbAsyncIsochronousTransfer;
-  EFI_STATUS(EFIAPI* UsbGetDeviceDescriptor)(Self* self, EFI_USB_DEVICE_DESCRIPTOR* descriptor);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* UsbGetDeviceDescriptor)(Self* self, EFI_USB_DEVICE_DESCRIPTOR* descriptor);
   void* UsbGetConfigDescriptor;
-  EFI_STATUS(EFIAPI* UsbGetInterfaceDescriptor)(Self* self, EFI_USB_INTERFACE_DESCRIPTOR* descriptor);
-  EFI_STATUS(EFIAPI* UsbGetEndpointDescriptor)(Self* self, uint8_t index, EFI_USB_ENDPOINT_DESCRIPTOR* descriptor);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* UsbGetInterfaceDescriptor)(Self* self, EFI_USB_INTERFACE_DESCRIPTOR* descriptor);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* UsbGetEndpointDescriptor)(Self* self, uint8_t index,
+                                                             EFI_USB_ENDPOINT_DESCRIPTOR* descriptor);
   // The caller frees *text.
-  EFI_STATUS(EFIAPI* UsbGetStringDescriptor)(Self* self, uint16_t language, uint8_t index, CHAR16** text);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* UsbGetStringDescriptor)(Self* self, uint16_t language, uint8_t index, CHAR16** text);
   // The table stays the driver's; its size is in bytes.
-  EFI_STATUS(EFIAPI* UsbGetSupportedLanguages)(Self* self, uint16_t** languages, uint16_t* size);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* UsbGetSupportedLanguages)(Self* self, uint16_t** languages, uint16_t* size);
   void* UsbPortReset;
 };
 static_assert(offsetof(EFI_USB_IO_PROTOCOL, UsbGetSupportedLanguages) == 88);

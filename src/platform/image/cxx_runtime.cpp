@@ -5,8 +5,14 @@
 #include "platform/pool.h"
 
 // A virtual destructor names these even when no object of its class is ever deleted.
-void operator delete(void* object) noexcept { PoolFree(object); }
-void operator delete(void* object, size_t) noexcept { PoolFree(object); }
+void operator delete(void* object) noexcept {
+  IgnoreStatus(PoolFree(object),
+               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
+}
+void operator delete(void* object, size_t) noexcept {
+  IgnoreStatus(PoolFree(object),
+               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
+}
 
 // Each of these means a fault in the program. The firmware's exception handler shows where.
 extern "C" {

@@ -9,7 +9,7 @@ extern char ImageBase[];
 extern const Elf64_Rela RelocationsStart[], RelocationsEnd[];
 
 // The linker points this at the image's own entry function.
-EFI_STATUS ImageMain(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
+[[nodiscard]] EFI_STATUS ImageMain(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
 }
 #pragma GCC visibility pop
 

@@ -42,7 +42,9 @@ void* malloc(size_t size) noexcept {
 
 void free(void* memory) noexcept {
   KeepInterruptState keep;
-  if (memory) gBS->FreePool(HeaderOf(memory).block);
+  if (memory)
+    IgnoreStatus(gBS->FreePool(HeaderOf(memory).block),
+                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
 }
 
 void* realloc(void* old, size_t size) noexcept {

@@ -39,7 +39,7 @@ struct AtaDeviceListProtocol {
   uint8_t reserved1[88];
   AtaDeviceRecord* devices;
   uint8_t reserved2[80];
-  EFI_STATUS(EFIAPI* RunNonDataCommand)(AtaDeviceRecord* device, const AtaCommandBlock* command);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* RunNonDataCommand)(AtaDeviceRecord* device, const AtaCommandBlock* command);
 };
 static_assert(offsetof(AtaDeviceListProtocol, devices) == 88);
 static_assert(offsetof(AtaDeviceListProtocol, RunNonDataCommand) == 176);

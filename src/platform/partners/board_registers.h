@@ -11,10 +11,10 @@ struct BoardRegisterProtocol {
   static constexpr uint16_t kTemperatureOffsetRegister = 0x8290;
 
   void* reserved1;
-  EFI_STATUS(EFIAPI* ReadRegister)(Self* self, uint16_t number, uint8_t* value);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ReadRegister)(Self* self, uint16_t number, uint8_t* value);
   void* reserved3;
   void* reserved4;
   // Must succeed before the temperature offset is read.
-  EFI_STATUS(EFIAPI* ReadStatus)(Self* self, uint64_t* value);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ReadStatus)(Self* self, uint64_t* value);
 };
 static_assert(sizeof(BoardRegisterProtocol) == 5 * sizeof(void*));

@@ -13,7 +13,7 @@ struct CmosFailureProtocol {
   uint8_t SettingsLost;     // 1: there is something to ask the user
   uint8_t HardwareChanged;  // 1: likewise
   // Puts the question to the user, on a cleared screen.
-  EFI_STATUS(EFIAPI* Query)(uint8_t* enterSetup);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Query)(uint8_t* enterSetup);
   void* Reserved16[2];
   // Lets the driver look for failures.
   void(EFIAPI* Notify)();
@@ -24,5 +24,5 @@ struct CmosFailureCheckProtocol {
   static constexpr EFI_GUID kGuid = "E9B69347-0A01-43BE-99C1-85C0E146D4E0"_guid;
 
   // Succeeds when the flags of `failure` are to be acted on.
-  EFI_STATUS(EFIAPI* Check)(CmosFailureProtocol* failure);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Check)(CmosFailureProtocol* failure);
 };

@@ -24,19 +24,19 @@ struct DisplayOverrideProtocol {
 
   MsgBoxFunction DisplayMsgBox;
   InitProgressBarFunction InitProgressBar;
-  EFI_STATUS(EFIAPI* SetProgressBarPosition)();
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SetProgressBarPosition)();
   void* Reserved3;
   InfoBoxFunction DisplayInfoBox;
   PostMenuFunction DisplayPostMenu;
   MsgBoxExFunction DisplayMsgBoxEx;
   ProgressBoxFunction DisplayProgressBox;
   TextBoxFunction DisplayTextBox;
-  EFI_STATUS(EFIAPI* ReadMaskedLine)(CHAR16* buffer, UINTN maxChars, UINTN column, UINTN row);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ReadMaskedLine)(CHAR16* buffer, UINTN maxChars, UINTN column, UINTN row);
   void(EFIAPI* DrawTitledBox)(uint32_t title, UINTN width, UINTN* column, UINTN* row);
   void(EFIAPI* ShowPromptLine)(UINTN width, uint32_t string, UINTN column, UINTN row, BOOLEAN waitForEnter);
-  EFI_STATUS(EFIAPI* SetImage)(EFI_HANDLE image, void* systemTable);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SetImage)(EFI_HANDLE image, void* systemTable);
   void* Reserved13;
-  EFI_STATUS(EFIAPI* ExchangeState)(EngineStateId id, BOOLEAN set, void* value, void* variable);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ExchangeState)(EngineStateId id, BOOLEAN set, void* value, void* variable);
   // Gives the access level that the user proved, 0 for none.
   uint32_t(EFIAPI* PromptPassword)(PasswordOccasion occasion, UINTN* attempts, UINTN timeout);
 };

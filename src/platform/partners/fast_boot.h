@@ -7,5 +7,5 @@ struct FastBootProtocol {
   static constexpr EFI_GUID kGuid = "30CB7768-ECDE-445A-BAAC-665445095522"_guid;
 
   // Returns only when nothing was booted, or when what was booted has ended.
-  EFI_STATUS(EFIAPI* Launch)();
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Launch)();
 };

@@ -10,7 +10,6 @@ struct PlatformHashProtocol {
   static constexpr EFI_GUID kGuid = "5F87BA17-957D-433D-9E15-C0E7C8798899"_guid;
 
   // The digest of the pieces one after another.
-  EFI_STATUS(EFIAPI* Hash)
-  (PlatformHashProtocol* self, const EFI_GUID* algorithm, UINTN count, const uint8_t* const* pieces,
-   const UINTN* lengths, uint8_t* digest);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Hash)(PlatformHashProtocol* self, const EFI_GUID* algorithm, UINTN count,
+                                         const uint8_t* const* pieces, const UINTN* lengths, uint8_t* digest);
 };

@@ -10,11 +10,11 @@ inline constexpr EFI_GUID kGuiImageSetGuid = "CC5840D2-D8EA-459E-BAF4-349AC710EB
 struct ImageSetProtocol {
   static constexpr EFI_GUID kGuid = "DE97C321-8C29-4AA7-8543-18F4C3949A18"_guid;
 
-  EFI_STATUS(EFIAPI* GetSeriesImage)
-  (const EFI_GUID* set, uint32_t id, uint32_t seriesKind, int32_t subIndex, const void** data, UINTN* size);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetSeriesImage)(const EFI_GUID* set, uint32_t id, uint32_t seriesKind,
+                                                   int32_t subIndex, const void** data, UINTN* size);
   void* Unused1[15];
-  EFI_STATUS(EFIAPI* OpenSet)(const EFI_GUID* set);
-  EFI_STATUS(EFIAPI* GetImage)(const EFI_GUID* set, uint32_t id, const void** data, UINTN* size);
-  EFI_STATUS(EFIAPI* CloseSet)(const EFI_GUID* set);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* OpenSet)(const EFI_GUID* set);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetImage)(const EFI_GUID* set, uint32_t id, const void** data, UINTN* size);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* CloseSet)(const EFI_GUID* set);
 };
 static_assert(offsetof(ImageSetProtocol, OpenSet) == 16 * sizeof(void*));

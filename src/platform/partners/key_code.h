@@ -24,7 +24,7 @@ struct KeyCodeProtocol {
 
   void* Reserved0;
   // Takes the oldest waiting key; EFI_NOT_READY when there is none.
-  EFI_STATUS(EFIAPI* ReadKey)(KeyCodeProtocol* self, KeyCodeData* key);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* ReadKey)(KeyCodeProtocol* self, KeyCodeData* key);
   // Signalled while a key waits.
   EFI_EVENT WaitForKey;
 };

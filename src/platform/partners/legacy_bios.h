@@ -67,13 +67,13 @@ struct EFI_LEGACY_BIOS_PROTOCOL {
   void* CheckPciRom;
   void* InstallPciRom;
   // Boots by the priorities in the BBS table. `BootOption` starts with a BBS node, or is null.
-  EFI_STATUS(EFIAPI* LegacyBoot)
-  (EFI_LEGACY_BIOS_PROTOCOL* This, const EFI_DEVICE_PATH_PROTOCOL* BootOption, uint32_t LoadOptionsSize,
-   void* LoadOptions);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* LegacyBoot)(EFI_LEGACY_BIOS_PROTOCOL* This,
+                                               const EFI_DEVICE_PATH_PROTOCOL* BootOption, uint32_t LoadOptionsSize,
+                                               void* LoadOptions);
   void* UpdateKeyboardLedStatus;
   // Both tables stay the module's; the caller sets the priorities in place.
-  EFI_STATUS(EFIAPI* GetBbsInfo)
-  (EFI_LEGACY_BIOS_PROTOCOL* This, uint16_t* HddCount, HDD_INFO** HddInfo, uint16_t* BbsCount, BBS_TABLE** BbsTable);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetBbsInfo)(EFI_LEGACY_BIOS_PROTOCOL* This, uint16_t* HddCount, HDD_INFO** HddInfo,
+                                               uint16_t* BbsCount, BBS_TABLE** BbsTable);
 };
 
 // "LegacyDevOrder" holds one group for each BBS boot option: this header, then one uint16_t for each device in the

@@ -14,7 +14,7 @@ struct LegacyRegionCopier {
   static constexpr EFI_GUID kGuid = "01FA319E-C36C-4F19-9D9D-D0290DBEE928"_guid;
 
   void* reserved;
-  EFI_STATUS(EFIAPI* Copy)(const void* source, UINTN alignment, UINTN length, LegacyCopyRecord* record);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Copy)(const void* source, UINTN alignment, UINTN length, LegacyCopyRecord* record);
 };
 
 // Under the copier's GUID: while it exists, no table is copied.

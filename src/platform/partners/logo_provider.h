@@ -7,6 +7,6 @@ struct LogoProviderProtocol {
   static constexpr EFI_GUID kGuid = "8FE545E5-DCA9-4D52-BFCD-8F13E717015F"_guid;
 
   // `image` is a whole BMP file, and stays the driver's.
-  EFI_STATUS(EFIAPI* GetLogo)(LogoProviderProtocol* self, INTN* x, INTN* y, const uint8_t** image);
-  EFI_STATUS(EFIAPI* Continue)(LogoProviderProtocol* self);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetLogo)(LogoProviderProtocol* self, INTN* x, INTN* y, const uint8_t** image);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Continue)(LogoProviderProtocol* self);
 };

@@ -18,5 +18,5 @@ struct MemoryModuleProtocol {
   static constexpr EFI_GUID kGuid = "2B1A35EE-E799-40B4-A7BB-B3EA3535D1C7"_guid;
 
   // An error for an empty slot.
-  EFI_STATUS(EFIAPI* Describe)(uint8_t slot, MemoryModuleRecord* module);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Describe)(uint8_t slot, MemoryModuleRecord* module);
 };

@@ -11,8 +11,8 @@ struct MemoryProfileProtocol {
   static constexpr size_t kDescriptionLength = 64;
 
   MemoryProfileKind(EFIAPI* GetKind)();
-  EFI_STATUS(EFIAPI* Select)(uint8_t option);
-  EFI_STATUS(EFIAPI* GetSelected)(uint8_t* option);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Select)(uint8_t option);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetSelected)(uint8_t* option);
   CHAR16 description[kDescriptionLength];  // of the profile selected now
 };
 static_assert(offsetof(MemoryProfileProtocol, description) == 3 * sizeof(void*));

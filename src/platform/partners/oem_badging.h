@@ -8,7 +8,6 @@ struct OemBadgingProtocol {
 
   // Gives picture number `*instance` and advances that number; fails after the last one. The caller frees `*image`.
   // `placement` is a placement code of the logo screen, with `x` and `y` as its offsets.
-  EFI_STATUS(EFIAPI* GetImage)
-  (OemBadgingProtocol* self, uint32_t* instance, uint32_t* format, uint8_t** image, UINTN* size, uint32_t* placement,
-   UINTN* x, UINTN* y);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetImage)(OemBadgingProtocol* self, uint32_t* instance, uint32_t* format,
+                                             uint8_t** image, UINTN* size, uint32_t* placement, UINTN* x, UINTN* y);
 };

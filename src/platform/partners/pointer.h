@@ -28,25 +28,26 @@ struct PointerProtocol {
   void* Reserved0;
   // Takes in the next device report. Callers see changes only, so a press and its release, or two wheel steps, must
   // each be reported by a poll of their own, with PointerState::None between wheel steps.
-  EFI_STATUS(EFIAPI* Poll)(PointerProtocol* self);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Poll)(PointerProtocol* self);
   // Positions lie in [left, right) x [top, bottom).
-  EFI_STATUS(EFIAPI* SetRange)(PointerProtocol* self, int32_t left, int32_t top, int32_t right, int32_t bottom);
-  EFI_STATUS(EFIAPI* Resume)(PointerProtocol* self);
-  EFI_STATUS(EFIAPI* Suspend)(PointerProtocol* self);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SetRange)(PointerProtocol* self, int32_t left, int32_t top, int32_t right,
+                                             int32_t bottom);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Resume)(PointerProtocol* self);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Suspend)(PointerProtocol* self);
   void* Reserved5;
-  EFI_STATUS(EFIAPI* GetPosition)(PointerProtocol* self, int32_t* x, int32_t* y, int32_t* z);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetPosition)(PointerProtocol* self, int32_t* x, int32_t* y, int32_t* z);
   void* Reserved7;
   // Also starts a driver that was stopped.
-  EFI_STATUS(EFIAPI* SetPolling)(PointerProtocol* self, PointerPolling polling);
-  EFI_STATUS(EFIAPI* GetState)(PointerProtocol* self, PointerState* state);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SetPolling)(PointerProtocol* self, PointerPolling polling);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetState)(PointerProtocol* self, PointerState* state);
   void* Reserved10[2];
   // Lets go of the devices, before an operating system is started. SetPolling takes them again; Resume need not follow.
-  EFI_STATUS(EFIAPI* Stop)(PointerProtocol* self);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Stop)(PointerProtocol* self);
   void* Reserved13[3];
-  EFI_STATUS(EFIAPI* SetMode)(PointerProtocol* self, PointerMode mode);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SetMode)(PointerProtocol* self, PointerMode mode);
   void* Reserved17[3];
   // The driver's share of time in every pass of the main loop.
-  EFI_STATUS(EFIAPI* Service)(PointerProtocol* self);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Service)(PointerProtocol* self);
 };
 static_assert(offsetof(PointerProtocol, GetPosition) == 6 * sizeof(void*));
 static_assert(offsetof(PointerProtocol, Stop) == 12 * sizeof(void*));

@@ -96,26 +96,26 @@ struct PostManagerProtocol {
   static constexpr EFI_GUID kGuid = "8A91B1E1-56C7-4ADC-ABEB-1C2CA1729EFF"_guid;
 
   // The platform's boot manager calls this once, when all devices are connected. It returns only after a fast boot.
-  EFI_STATUS(EFIAPI* PostManagerHandshake)();
-  EFI_STATUS(EFIAPI* DisplayPostMessage)(const CHAR16* text);
-  EFI_STATUS(EFIAPI* DisplayPostMessageEx)(const CHAR16* text, UINTN attribute);
-  EFI_STATUS(EFIAPI* DisplayTextImage)
-  (const CHAR16* text, INTN x, INTN y, Placement placement, EFI_GRAPHICS_OUTPUT_BLT_PIXEL foreground,
-   EFI_GRAPHICS_OUTPUT_BLT_PIXEL background);
-  MsgBoxFunction DisplayMsgBox;
-  EFI_STATUS(EFIAPI* SwitchToPostScreen)();
-  EFI_STATUS(EFIAPI* SetCursorPosition)(UINTN column, UINTN row);
-  EFI_STATUS(EFIAPI* GetCursorPosition)(UINTN* column, UINTN* row);
-  InitProgressBarFunction InitProgressBar;
-  EFI_STATUS(EFIAPI* SetProgressBarPosition)();
+  EFI_NODISCARD EFI_STATUS(EFIAPI* PostManagerHandshake)();
+  EFI_NODISCARD EFI_STATUS(EFIAPI* DisplayPostMessage)(const CHAR16* text);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* DisplayPostMessageEx)(const CHAR16* text, UINTN attribute);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* DisplayTextImage)(const CHAR16* text, INTN x, INTN y, Placement placement,
+                                                     EFI_GRAPHICS_OUTPUT_BLT_PIXEL foreground,
+                                                     EFI_GRAPHICS_OUTPUT_BLT_PIXEL background);
+  EFI_NODISCARD MsgBoxFunction DisplayMsgBox;
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SwitchToPostScreen)();
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SetCursorPosition)(UINTN column, UINTN row);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetCursorPosition)(UINTN* column, UINTN* row);
+  EFI_NODISCARD InitProgressBarFunction InitProgressBar;
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SetProgressBarPosition)();
   uint32_t(EFIAPI* GetPostStatus)();
-  InfoBoxFunction DisplayInfoBox;
-  EFI_STATUS(EFIAPI* SetPostMessageAttribute)(uint8_t attribute);
-  PostMenuFunction DisplayPostMenu;
-  MsgBoxExFunction DisplayMsgBoxEx;
-  ProgressBoxFunction DisplayProgressBox;
-  EFI_STATUS(EFIAPI* GetPostMessageAttribute)(uint8_t* attribute);
-  TextBoxFunction DisplayTextBox;
+  EFI_NODISCARD InfoBoxFunction DisplayInfoBox;
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SetPostMessageAttribute)(uint8_t attribute);
+  EFI_NODISCARD PostMenuFunction DisplayPostMenu;
+  EFI_NODISCARD MsgBoxExFunction DisplayMsgBoxEx;
+  EFI_NODISCARD ProgressBoxFunction DisplayProgressBox;
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetPostMessageAttribute)(uint8_t* attribute);
+  EFI_NODISCARD TextBoxFunction DisplayTextBox;
 };
 static_assert(sizeof(PostManagerProtocol) == 18 * sizeof(void*));
 
@@ -123,14 +123,14 @@ struct ScreenChangeNotifyProtocol {
   static constexpr EFI_GUID kGuid = "73905351-EB4D-4637-A83B-D1BF6C1C48EB"_guid;
 
   // For a driver that has drawn over the logo.
-  EFI_STATUS(EFIAPI* NotifyScreenChanged)();
+  EFI_NODISCARD EFI_STATUS(EFIAPI* NotifyScreenChanged)();
 };
 
 struct PostServicesProtocol {
   static constexpr EFI_GUID kGuid = "42544F90-B0C2-42F2-884D-2769AE6599C5"_guid;
 
   // Polls the keyboard. EFI_NOT_READY while the user has asked for nothing.
-  EFI_STATUS(EFIAPI* CheckPostHotKeys)(BOOLEAN* setupRequested, uint32_t* bootFlow);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* CheckPostHotKeys)(BOOLEAN* setupRequested, uint32_t* bootFlow);
   void(EFIAPI* StopPostKeyTimer)();
   void(EFIAPI* FreezeHddSecurity)();
 };

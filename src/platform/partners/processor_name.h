@@ -13,6 +13,6 @@ struct ProcessorNameProtocol {
   static constexpr EFI_GUID kGuid = "F109F361-370C-4D9C-B1AB-7CA2D4C8B3FF"_guid;
 
   // `processor` is 0 on this board.
-  EFI_STATUS(EFIAPI* GetInformation)
-  (ProcessorNameProtocol* self, UINTN processor, const ProcessorInformation** information);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetInformation)(ProcessorNameProtocol* self, UINTN processor,
+                                                   const ProcessorInformation** information);
 };

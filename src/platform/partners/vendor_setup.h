@@ -26,20 +26,21 @@ struct VendorSetupProtocol {
   // Signalled each time the table is installed, for drivers that wait for it.
   static constexpr EFI_GUID kInstalledGuid = "56A12F31-1AE8-47E8-AB28-4AAF6BDAA834"_guid;
 
-  EFI_STATUS(EFIAPI* GetVariableTables)(VendorVariableTables* tables);
-  EFI_STATUS(EFIAPI* SetVariableByIndex)(uint32_t index, const void* data, uint64_t size);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetVariableTables)(VendorVariableTables* tables);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* SetVariableByIndex)(uint32_t index, const void* data, uint64_t size);
   // A new pool copy that the caller frees, or null.
   void*(EFIAPI* GetVariableByIndex)(uint32_t index, uint64_t* size);
   // The user's choice, or 255 when no box could be shown.
   uint8_t(EFIAPI* ShowMessageBoxByIds)(const MessageDescriptor* message, uint8_t type);
   // The live cache buffer: bytes written into it are saved with the next save. Valid only during setup.
-  EFI_STATUS(EFIAPI* GetVariableByName)(const CHAR16* name, const EFI_GUID* guid, void** buffer, uint64_t* size);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetVariableByName)(const CHAR16* name, const EFI_GUID* guid, void** buffer,
+                                                      uint64_t* size);
   uint64_t(EFIAPI* GetEditKeyFlags)();
   UINTN(EFIAPI* Reserved)();
   // `capacity` is in characters, without the terminator.
   UINTN(EFIAPI* ShowEditBox)
   (EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID prompt, CHAR16* text, UINTN capacity);
-  EFI_STATUS(EFIAPI* RunUserProfilePage)(UserProfileCallback callback);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* RunUserProfilePage)(UserProfileCallback callback);
   void(EFIAPI* LoadDefaultsFromInterface)();
 };
 static_assert(sizeof(VendorSetupProtocol) == 10 * sizeof(void*));

@@ -4,7 +4,7 @@
 #include "platform/efi/base.h"
 
 struct VoltageProtocol {
-  EFI_STATUS(EFIAPI* Read)(uint64_t* millivolts);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Read)(uint64_t* millivolts);
 };
 static_assert(sizeof(VoltageProtocol) == sizeof(void*));
 

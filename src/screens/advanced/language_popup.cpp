@@ -3,6 +3,7 @@
 #include "forms/strings/languages.h"
 #include "forms/variables/variable_cache.h"
 #include "gui/app/application.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "screens/core/item_keys.h"
 #include "screens/core/item_refresh.h"
@@ -38,8 +39,8 @@ void OnLanguagePopupItem(ITEM_RECORD&, void* data) {
   const int32_t chosen = *static_cast<const int32_t*>(data);
   if (chosen < 0 || static_cast<size_t>(chosen) >= SetupLanguageList().size()) return;
   const uint16_t index = static_cast<uint16_t>(chosen);
-  SetVariableValue(VARIDX_LANGUAGE, 0, sizeof index, &index);
-  SetVariableValueQuiet(VARIDX_LANGUAGE, 0, sizeof index, &index);
+  LogIfFailed(SetVariableValue(VARIDX_LANGUAGE, 0, sizeof index, &index), u"SetVariableValue");
+  LogIfFailed(SetVariableValueQuiet(VARIDX_LANGUAGE, 0, sizeof index, &index), u"SetVariableValueQuiet");
   AdoptCachedLanguage();
   // Also the language that was in use already: every text is read again.
   ShowPage(gScreens->currentPage, LanguageFocus());

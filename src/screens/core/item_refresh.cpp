@@ -50,7 +50,9 @@ bool TickAction(ITEM_NODE& node) {
   const ControlRecord& control = *node.record->control;
   node.Raise(DirtyLevel::Text);
   if (GetEnclosingEqIdValue(control.condition, control.opcode) != kPolledActionValue) return false;
-  if (control.IsInteractive()) CallActionControlCallback(control, control.questionId);
+  if (control.IsInteractive())
+    IgnoreStatus(CallActionControlCallback(control, control.questionId),
+                 "the driver reports its own failures; the browser goes on as the standard has it");
   if (const ITEM_NODE* above = RowAbove(node.parent)) {
     for (const Ref<ITEM_NODE>& child : above->children) child->Raise(DirtyLevel::Text);
   }
@@ -74,7 +76,8 @@ bool TickPolledValue(ITEM_NODE& node) {
   if (!gPageSlideDone || (gScreens->PageKey() == kMonitorPageKey && IsKeyboardWindowPressed())) return false;
   SaveControlOldValue(nullptr);
   if (control.IsInteractive() && control.type != ControlType::String) {
-    CallControlCallback(control, control.questionId, CallbackKind::Change);
+    IgnoreStatus(CallControlCallback(control, control.questionId, CallbackKind::Change),
+                 "the driver reports its own failures; the browser goes on as the standard has it");
   }
   RefreshRowConditions(node.parent, true);
   return true;

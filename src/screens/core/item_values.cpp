@@ -20,13 +20,17 @@ ItemData ZeroData(size_t size) {
 ItemData CachedValue(const ControlRecord& control, bool fromDefaults = false) {
   ItemData data = ZeroData(GetQuestionWidth(control.opcode));
   if (data.empty()) return data;
-  GetVariableValue(control.variableIndex, GetQuestionOffset(control), data.size(), data.data(), fromDefaults);
+  IgnoreStatus(
+      GetVariableValue(control.variableIndex, GetQuestionOffset(control), data.size(), data.data(), fromDefaults),
+      "a failed read leaves the zero the buffer was filled with");
   return data;
 }
 
 ItemData DateTimeValue(const ControlRecord& control) {
   EFI_TIME time{};
-  gRT->GetTime(&time, nullptr);  // a question in a variable has only three of the fields
+  IgnoreStatus(gRT->GetTime(&time, nullptr),
+               "a failed read leaves the value that was set before it");  // a question in a variable has only three of
+                                                                          // the fields
   return EFI_ERROR(ReadDateTimeValue(control, time)) ? ItemData() : ValueData(time);
 }
 

@@ -13,6 +13,7 @@
 #include "forms/variables/default_sets.h"
 #include "forms/variables/variable_cache.h"
 #include "gui/app/screen_calls.h"
+#include "lib/status_codes.h"
 #include "lib/timeline.h"
 #include "lib/variables.h"
 #include "screens/advanced/advanced_mode.h"
@@ -33,7 +34,7 @@ void NoteBoardItemControl() {
   if (control) gBoardItemLeftOut = control->leaveItemOut != 0;
 }
 
-EFI_STATUS LoadFormsAndValues() {
+[[nodiscard]] EFI_STATUS LoadFormsAndValues() {
   CurrentPageIndex = DynamicPageParentId = kRootPage;  // an earlier run's page ids mean nothing now
   if (const EFI_STATUS status = ParseAllForms(); EFI_ERROR(status)) return status;
   MarkTimeline("forms parsed");
@@ -49,7 +50,7 @@ EFI_STATUS LoadFormsAndValues() {
 void ClearPendingReset() {
   uint32_t index = 0;
   const uint16_t none = 0;
-  if (FindVariableByStoreId(&index)) SetVariableValue(index, 0, sizeof none, &none);
+  if (FindVariableByStoreId(&index)) LogIfFailed(SetVariableValue(index, 0, sizeof none, &none), u"SetVariableValue");
 }
 
 // Without memory the change list has nothing to compare with.

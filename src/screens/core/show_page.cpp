@@ -45,7 +45,7 @@ void MovePageTimer(CElement& page) {
 
 void PlaceKeyboard(bool parked) {
   if (gScreens->keyboardParked ? !parked : parked && IsOnScreenKeyboardShown()) {
-    ToggleOnScreenKeyboard();
+    IgnoreStatus(ToggleOnScreenKeyboard(), "the on-screen keyboard is a help: without it, the real keys still work");
     gScreens->keyboardParked = parked;
   }
   RaiseOnScreenKeyboard();

@@ -47,7 +47,8 @@ class Expansion {
 
   Vector<ControlRecord*> Run() {
     if (list_.flags & kSpecialNotifyFirst)
-      SendChangedCallback(source_.handle, kListQuestionId, reinterpret_cast<UINTN>(&list_));
+      IgnoreStatus(SendChangedCallback(source_.handle, kListQuestionId, reinterpret_cast<UINTN>(&list_)),
+                   "the driver reports its own failures; the browser goes on as the standard has it");
     if (countVariable_ == VARIDX_LINK_TABLE) RefreshCachedVariable(countVariable_);
     for (uint16_t index = 0, count = CountEntries(); index < count; ++index) {
       if (!IsLeftOut(index) && !Add(index)) break;
@@ -66,7 +67,8 @@ class Expansion {
     const VariableRecord* variable = FindVariable(countVariable_);
     if (variable && StrEqual(variable->name, u"PlatformLangCodes")) return 1;
     uint16_t count = 0;
-    GetVariableValue(countVariable_, 0, sizeof count, &count);
+    IgnoreStatus(GetVariableValue(countVariable_, 0, sizeof count, &count),
+                 "a failed read leaves the zero the buffer was filled with");
     return Deletes() ? std::min<uint16_t>(count, 1) : count;
   }
 

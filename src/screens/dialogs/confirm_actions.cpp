@@ -31,7 +31,10 @@ void ShowWithRememberedFocus() {
   ShowPage(gScreens->currentPage, gScreens->advancedFocus);
 }
 
-void ReportFailedSave() { ShowMessageIds(STR_ERROR, STR_SAVE_FAILED, kBoxOk); }
+void ReportFailedSave() {
+  IgnoreStatus(ShowMessageIds(STR_ERROR, STR_SAVE_FAILED, kBoxOk),
+               "a message that cannot be shown leaves nothing to decide");
+}
 
 // Saving
 
@@ -79,7 +82,8 @@ void WritePendingBootOrder() {
 
 // A pending reset survives only when something was saved since entry.
 void DiscardChanges() {
-  LoadPreviousValues(false);
+  IgnoreStatus(LoadPreviousValues(false),
+               "its status is only that of the notice to other drivers, and the reload itself is logged");
   CacheOcmrState();
   RefreshModePageTexts();
   SavedSinceEntry = false;
@@ -113,7 +117,8 @@ void ReturnToStoredLanguage() {
 
 // The stored tuning is that of the stored preset again, or simple mode would take it for the user's own.
 void LoadPrevious() {
-  LoadPreviousValues(false);
+  IgnoreStatus(LoadPreviousValues(false),
+               "its status is only that of the notice to other drivers, and the reload itself is logged");
   CacheOcmrState();
   ReturnToStoredLanguage();
   RefreshFixedPages();
@@ -138,7 +143,9 @@ void LoadUserDefaults() {
 }
 
 void LaunchShell() {
-  if (EFI_ERROR(BootFvFileByGuid(kShellFile))) BootFilePathOnVolumes(kRemovableMediaLoader);
+  if (EFI_ERROR(BootFvFileByGuid(kShellFile)))
+    IgnoreStatus(BootFilePathOnVolumes(kRemovableMediaLoader),
+                 "a boot that fails returns here, and the next choice is offered");
 }
 
 void ShowBootPage() { ShowPage(BootPageRoot()); }

@@ -113,16 +113,18 @@ uint32_t RunConfirmDialog(const MessageDescriptor& message, uint8_t kind) {
   return Ask(OwnString(message.title).get(), OwnString(message.message).get(), kind);
 }
 
-EFI_STATUS EFIAPI ShowMessageTexts(const CHAR16* title, const CHAR16* message, uint8_t type, uint8_t* result) {
+[[nodiscard]] EFI_STATUS EFIAPI ShowMessageTexts(const CHAR16* title, const CHAR16* message, uint8_t type,
+                                                 uint8_t* result) {
   const uint32_t answer = Ask(title, message, type);
   if (result) *result = static_cast<uint8_t>(answer);
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ShowMessageTitleIdText(EFI_STRING_ID title, const CHAR16* message, uint8_t kind, uint8_t* answer) {
+[[nodiscard]] EFI_STATUS ShowMessageTitleIdText(EFI_STRING_ID title, const CHAR16* message, uint8_t kind,
+                                                uint8_t* answer) {
   return ShowMessageTexts(OwnString(title).get(), message, kind, answer);
 }
 
-EFI_STATUS ShowMessageIds(EFI_STRING_ID title, EFI_STRING_ID message, uint8_t kind, uint8_t* answer) {
+[[nodiscard]] EFI_STATUS ShowMessageIds(EFI_STRING_ID title, EFI_STRING_ID message, uint8_t kind, uint8_t* answer) {
   return ShowMessageTitleIdText(title, OwnString(message).get(), kind, answer);
 }

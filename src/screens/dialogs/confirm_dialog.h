@@ -43,5 +43,7 @@ void ConfirmRestoreUserDefaults();
 inline constexpr uint32_t kAnswerYes = 0;
 inline constexpr uint32_t kAnswerNo = 1;
 uint32_t RunConfirmDialog(const MessageDescriptor& message, uint8_t kind);
-EFI_STATUS ShowMessageIds(EFI_STRING_ID title, EFI_STRING_ID message, uint8_t kind, uint8_t* answer = nullptr);
-EFI_STATUS ShowMessageTitleIdText(EFI_STRING_ID title, const CHAR16* message, uint8_t kind, uint8_t* answer = nullptr);
+[[nodiscard]] EFI_STATUS ShowMessageIds(EFI_STRING_ID title, EFI_STRING_ID message, uint8_t kind,
+                                        uint8_t* answer = nullptr);
+[[nodiscard]] EFI_STATUS ShowMessageTitleIdText(EFI_STRING_ID title, const CHAR16* message, uint8_t kind,
+                                                uint8_t* answer = nullptr);

@@ -67,8 +67,8 @@ Ref<ITEM_NODE> BuildEditBoxDialog(const Line& line) {
 
 }  // namespace
 
-EFI_STATUS ShowEditBoxDialog(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID prompt, CHAR16* text,
-                             UINTN maximumLength) {
+[[nodiscard]] EFI_STATUS ShowEditBoxDialog(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID prompt,
+                                           CHAR16* text, UINTN maximumLength) {
   if (!text) return EFI_INVALID_PARAMETER;
   const Line line{text, static_cast<uint16_t>(std::min<UINTN>(maximumLength, UINT16_MAX))};
   const Ref<ITEM_NODE> dialog = BuildEditBoxDialog(line);

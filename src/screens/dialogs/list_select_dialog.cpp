@@ -85,8 +85,8 @@ uint16_t RunListSelectDialog(EFI_HII_HANDLE strings, const LIST_SELECT_REQUEST& 
   return gListSelectIndex;
 }
 
-EFI_STATUS EFIAPI GuiSelectionMenu(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID legend,
-                                   PostMenuItem* items, uint16_t count, uint16_t* selection) {
+[[nodiscard]] EFI_STATUS EFIAPI GuiSelectionMenu(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID legend,
+                                                 PostMenuItem* items, uint16_t count, uint16_t* selection) {
   if (!items || !selection) return EFI_INVALID_PARAMETER;
   Vector<PostMenuItem> shown;
   Vector<uint16_t> positions;  // two items may share a string, so that cannot tell them apart

@@ -47,7 +47,7 @@ bool HasAllowedLength(const ControlRecord& question, const CHAR16* password) {
 }
 
 // A drive's password goes to the drive, and never into a variable.
-EFI_STATUS WritePassword(const ControlRecord& question, const FieldBytes& password) {
+[[nodiscard]] EFI_STATUS WritePassword(const ControlRecord& question, const FieldBytes& password) {
   if (IsDrivePassword(question)) return HddPasswordControlSet(question, password.Text());
   const FieldBytes stored = StoredForm(question, password);
   return stored ? stored.WriteToCache() : EFI_OUT_OF_RESOURCES;

@@ -71,8 +71,8 @@ void ShowPointer(bool shown) {
 
 }  // namespace
 
-EFI_STATUS RunProgressBox(ProgressBoxAction action, const CHAR16* title, const CHAR16* message, UINTN percent,
-                          void** box, BoxHotKey* pressedKey) {
+[[nodiscard]] EFI_STATUS RunProgressBox(ProgressBoxAction action, const CHAR16* title, const CHAR16* message,
+                                        UINTN percent, void** box, BoxHotKey* pressedKey) {
   switch (action) {
     case ProgressBoxAction::Open:
       ShowPointer(false);
@@ -93,8 +93,8 @@ EFI_STATUS RunProgressBox(ProgressBoxAction action, const CHAR16* title, const C
   return EFI_SUCCESS;
 }
 
-EFI_STATUS EFIAPI GuiProgressBox(ProgressBoxAction action, const CHAR16* title, const CHAR16* message, const CHAR16*,
-                                 UINTN percent, void** box, BoxHotKey* pressedKey) {
+[[nodiscard]] EFI_STATUS EFIAPI GuiProgressBox(ProgressBoxAction action, const CHAR16* title, const CHAR16* message,
+                                               const CHAR16*, UINTN percent, void** box, BoxHotKey* pressedKey) {
   if (!gST->ConOut) return EFI_NOT_READY;
   const ScopedValue singlePass(gModalSinglePass, true);
   return RunProgressBox(action, title, message, percent, box, pressedKey);

@@ -162,7 +162,7 @@ void OnFrameCancel(ITEM_RECORD&, void*) {
   if (!ShowParentPage()) ConfirmExitWithoutSaving();
 }
 
-EFI_STATUS NavigateBack() {
+[[nodiscard]] EFI_STATUS NavigateBack() {
   if (!FindEnginePageNode(CurrentPageIndex) || ShowParentPage()) return EFI_UNSUPPORTED;
   ShowConfirmDialog(EngineMessage::ExitWithoutSaving, CONFIRM_ACTION::DiscardToFrontPage);
   return EFI_SUCCESS;

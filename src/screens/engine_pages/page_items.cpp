@@ -2,6 +2,7 @@
 #include "forms/packages/dynamic_pages.h"
 #include "forms/records/form_tables.h"
 #include "gui/app/screen_calls.h"
+#include "lib/status_codes.h"
 #include "screens/advanced/advanced_mode.h"
 #include "screens/core/item_values.h"
 #include "screens/core/screen_state.h"
@@ -63,6 +64,6 @@ void RebindEnginePages() {
 // The engine waits for a removed package list until some driver is next called, but an empty frame cannot.
 void ServeDeferredPageSwitch() {
   if (!gScreens->pagesRetired) return;
-  FinishDynamicReparse();
+  LogIfFailed(FinishDynamicReparse(), u"FinishDynamicReparse");
   RebindEnginePages();
 }

@@ -10,6 +10,6 @@ LaunchScope::LaunchScope() {
 
 LaunchScope::~LaunchScope() {
   CApplication::GetInstance().GetPointerAdapter()->Resume();
-  SetNearestGopMode(resolution_);
+  IgnoreStatus(SetNearestGopMode(resolution_), "the screen shows what it can");
   CScreenBuffer::GetInstance().Restore();
 }

@@ -9,6 +9,7 @@
 #include "forms/strings/hii_strings.h"
 #include "forms/variables/variable_cache.h"
 #include "gui/display/compositor.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "platform/scope_exit.h"
 #include "screens/core/item_refresh.h"
@@ -24,7 +25,7 @@ namespace {
 
 ITEM_NODE* NodeOf(const ITEM_RECORD& record) { return FindItemNodeByRecord(&record, gScreens->currentPage); }
 
-EFI_STATUS TellDriver(const ControlRecord& control) {
+[[nodiscard]] EFI_STATUS TellDriver(const ControlRecord& control) {
   return control.IsInteractive() ? CallControlCallback(control, control.questionId, CallbackKind::Change) : EFI_SUCCESS;
 }
 
@@ -71,7 +72,7 @@ void AdoptLanguage(uint16_t pageId) {
 // False for a question that is not the choice of an option to delete.
 bool DeleteChosenOption(const ControlRecord& control, uint16_t number) {
   switch (control.variableIndex) {
-    case VARIDX_DELETE_BOOT_OPTION: DeleteBootOption(number); return true;
+    case VARIDX_DELETE_BOOT_OPTION: LogIfFailed(DeleteBootOption(number), u"DeleteBootOption"); return true;
     case VARIDX_DELETE_DRIVER_OPTION: DeleteDriverOption(number); return true;
     default: return false;
   }
@@ -98,14 +99,16 @@ void EnterText(ITEM_RECORD& record, const ControlRecord& control, const CHAR16* 
 // The half that the question does not show has gone on running while the picker was open.
 void StoreDateTime(const ControlRecord& control, const EFI_TIME& picked) {
   EFI_TIME time = picked;
-  ReadDateTimeValue(control, time);
+  IgnoreStatus(ReadDateTimeValue(control, time), "a failed read leaves the value that was set before it");
   if (control.type == ControlType::Date) {
     std::tie(time.Year, time.Month, time.Day) = std::tie(picked.Year, picked.Month, picked.Day);
   } else {
     std::tie(time.Hour, time.Minute, time.Second) = std::tie(picked.Hour, picked.Minute, picked.Second);
   }
   SaveControlOldValue(&control);
-  if (!EFI_ERROR(WriteDateTimeValue(control, time)) && IsDateTimeInVariable(control)) TellDriver(control);
+  if (!EFI_ERROR(WriteDateTimeValue(control, time)) && IsDateTimeInVariable(control))
+    IgnoreStatus(TellDriver(control),
+                 "the driver reports its own failures; the browser goes on as the standard has it");
 }
 
 void PickDateTime(ITEM_RECORD& record, const ControlRecord& control, const EFI_TIME* picked) {
@@ -128,9 +131,10 @@ void FollowLink(const ControlRecord& control) {
 
 // Whatever the driver did to its store or its strings shows at once.
 void RunAction(const ControlRecord& control) {
-  RouteActionConfig(&control);
+  IgnoreStatus(RouteActionConfig(&control),
+               "the driver reports its own failures; the browser goes on as the standard has it");
   SaveControlOldValue(nullptr);
-  TellDriver(control);
+  IgnoreStatus(TellDriver(control), "the driver reports its own failures; the browser goes on as the standard has it");
   RefreshCurrentPage();
 }
 

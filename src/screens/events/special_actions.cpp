@@ -32,7 +32,7 @@ void Launch(const Start& start) {
 // The warning speaks of the shell, and the boot manager tells of an option's failure itself.
 void BootNow(uint16_t entry) {
   Launch([entry] {
-    BootEntryByIndex(entry);
+    IgnoreStatus(BootEntryByIndex(entry), "a boot that fails returns here, and the next choice is offered");
     return true;
   });
 }

@@ -12,6 +12,7 @@
 #include "gui/controls/containers/page_container.h"
 #include "gui/controls/graphs/fan_curve_graph.h"
 #include "gui/controls/graphs/fan_plot.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "platform/protocol.h"
 #include "platform/scope_exit.h"
@@ -388,7 +389,7 @@ void OnFanTab(ITEM_RECORD& record, void*) { SelectFan(record.stringId); }
 
 void OnOptimizeAll(ITEM_RECORD&, void*) {
   static FanOptimizeRequestProtocol request;
-  InstallProtocol(&request);
+  LogIfFailed(InstallProtocol(&request), u"Installing request");
   InitFanCurveTables();
   PrepareSimpleFanGraph();
   ShowPage(gFanPage->get());

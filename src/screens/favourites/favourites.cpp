@@ -2,6 +2,7 @@
 
 #include "forms/questions/special_conditions.h"
 #include "forms/records/form_tables.h"
+#include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "platform/efi/system.h"
 #include "screens/engine_pages/page_lookup.h"
@@ -14,7 +15,8 @@ constexpr size_t kRoomToAdd = 100;
 constinit size_t gCapacity = kRoomToAdd;
 
 void StoreDeletedFlag(uint8_t deleted) {
-  WriteVariable(kFavouritesDeletedName, kFavouritesGuid, kStoredBootVariable, BytesOf(deleted));
+  LogIfFailed(WriteVariable(kFavouritesDeletedName, kFavouritesGuid, kStoredBootVariable, BytesOf(deleted)),
+              u"Writing kFavouritesDeletedName");
 }
 
 const FAVORITE_RECORD* Find(const FAVORITE_RECORD& wanted) {

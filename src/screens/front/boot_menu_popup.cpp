@@ -40,7 +40,7 @@ void OnBootMenuPopupItem(ITEM_RECORD& list, void* data) {
   const size_t line = *static_cast<const int32_t*>(data);
   if (line < listed.size()) {
     const LaunchScope away;
-    BootEntryByIndex(listed[line]);
+    IgnoreStatus(BootEntryByIndex(listed[line]), "a boot that fails returns here, and the next choice is offered");
   }
   CloseDialog(list, nullptr);
 }
@@ -72,7 +72,8 @@ Ref<ITEM_NODE> BuildBootMenuPopupPage() {
 
 void ShowBootMenuPopup() {
   if (ListedEntries().empty()) {
-    ShowMessageIds(STR_BOOT_MENU, STR_NO_BOOTABLE_DEVICES, kBoxOk);
+    IgnoreStatus(ShowMessageIds(STR_BOOT_MENU, STR_NO_BOOTABLE_DEVICES, kBoxOk),
+                 "a message that cannot be shown leaves nothing to decide");
   } else {
     ShowDialog(BuildBootMenuPopupPage());
   }

@@ -6,6 +6,7 @@
 #include "engine/boot/launch.h"
 #include "engine/boot/option_kinds.h"
 #include "gui/controls/layouts/orientation.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "platform/partners/legacy_bios.h"
 #include "screens/core/item_keys.h"
@@ -68,7 +69,8 @@ void BootChosenEntry(ITEM_RECORD& button, void*) {
   BootMenuSelection = button.data;
   {
     const LaunchScope away;
-    BootEntryByIndex(*BootMenuSelection);
+    IgnoreStatus(BootEntryByIndex(*BootMenuSelection),
+                 "a boot that fails returns here, and the next choice is offered");
   }
   ShowCurrentPage();
 }
@@ -195,7 +197,7 @@ ITEM_NODE& EmptyList(ITEM_NODE& page, ItemKey key) {
   return list;
 }
 
-EFI_STATUS FillBootOrderList(ITEM_NODE& page) {
+[[nodiscard]] EFI_STATUS FillBootOrderList(ITEM_NODE& page) {
   ITEM_NODE& list = EmptyList(page, kOrderList);
   gPendingBootOrder->Clear();
   const VariableData stored = kBootOptions.ReadStoredOrder();
@@ -231,7 +233,7 @@ void BuildBootPage() {
 
 void BuildBootMenuListPage() {
   *gBootOptionMenu = KeepScreen(BuildScreen(kMenuItems, kStyles));
-  PrepareBootMenu();
+  LogIfFailed(PrepareBootMenu(), u"PrepareBootMenu");
 }
 
 ITEM_NODE* BootPageRoot() { return *gBootPage; }
@@ -240,7 +242,7 @@ ITEM_NODE* BootOptionMenuRoot() { return *gBootOptionMenu; }
 
 void OpenBootPage() {
   if (!BootPageRoot()) return;
-  FillBootOrderList(*BootPageRoot());
+  LogIfFailed(FillBootOrderList(*BootPageRoot()), u"FillBootOrderList");
   ShowOnFirstRow(*BootPageRoot(), kOrderList);
 }
 

@@ -5,6 +5,7 @@
 #include "forms/ifr/opcode_fields.h"
 #include "forms/records/form_tables.h"
 #include "forms/variables/variable_cache.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "lib/variables.h"
 #include "platform/scope_exit.h"
@@ -117,8 +118,10 @@ bool AppendLine(ChangeLines& lines, PoolPtr<CHAR16> line) {
 bool ReadBothValues(const ControlRecord& control, Vector<uint8_t>& before, Vector<uint8_t>& now) {
   const uint16_t width = GetQuestionWidth(control.opcode), offset = GetQuestionOffset(control);
   if (!before.Resize(width) || !now.Resize(width)) return false;
-  CopyVariableBytes(kReadBytes, *gEntrySnapshot, control.variableIndex, offset, before);
-  GetVariableValue(control.variableIndex, offset, width, now.data());
+  IgnoreStatus(CopyVariableBytes(kReadBytes, *gEntrySnapshot, control.variableIndex, offset, before),
+               "a failed read leaves the value that was set before it");
+  IgnoreStatus(GetVariableValue(control.variableIndex, offset, width, now.data()),
+               "a failed read leaves the zero the buffer was filled with");
   return true;
 }
 
@@ -329,7 +332,8 @@ PoolPtr<CHAR16> DescribeSetting(const ControlRecord& control) {
   const uint16_t width = GetQuestionWidth(control.opcode), offset = GetQuestionOffset(control);
   Vector<uint8_t> now;
   if (!now.Resize(width)) return nullptr;
-  GetVariableValue(control.variableIndex, offset, width, now.data());
+  IgnoreStatus(GetVariableValue(control.variableIndex, offset, width, now.data()),
+               "a failed read leaves the zero the buffer was filled with");
   bool lost = false;
   PoolPtr<CHAR16> value = FormatValue(control, now, lost);
   const PoolPtr<CHAR16> prompt = PromptOf(control);
@@ -358,8 +362,9 @@ ChangeLines BuildChangeList() {
 void StorePendingChangeLog() {
   const Vector<CHAR16> log = std::move(*gPendingChangeLog);
   if (log.empty()) return;
-  WriteVariable(kChangeLogName, kFavouritesGuid, kStoredRuntimeVariable,
-                ViewBytes(log.data(), log.size() * sizeof(CHAR16)));
+  LogIfFailed(WriteVariable(kChangeLogName, kFavouritesGuid, kStoredRuntimeVariable,
+                            ViewBytes(log.data(), log.size() * sizeof(CHAR16))),
+              u"Writing \"BiosEventLog\"");
 }
 
 // An operating system can write the variable too, so its last text may lack the terminator.

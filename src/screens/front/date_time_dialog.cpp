@@ -1,6 +1,7 @@
 #include "screens/front/date_time_dialog.h"
 
 #include "lib/calendar.h"
+#include "lib/status_codes.h"
 #include "screens/core/item_keys.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/item_sync.h"
@@ -83,7 +84,7 @@ void OnDateTimeTick(ITEM_RECORD&, void*) {
 }
 
 void OnDateTimeSave(ITEM_RECORD& button, void*) {
-  gRT->SetTime(&gEditedTime);
+  LogIfFailed(gRT->SetTime(&gEditedTime), u"SetTime");
   CloseDialog(button, nullptr);
 }
 

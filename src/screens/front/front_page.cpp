@@ -5,6 +5,7 @@
 #include "gui/app/application.h"
 #include "gui/app/screen_calls.h"
 #include "gui/controls/layouts/orientation.h"
+#include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "screens/core/item_keys.h"
 #include "screens/core/item_refresh.h"
@@ -46,7 +47,9 @@ constinit std::optional<ButtonOrder> gUnsavedOrder;
 void LaunchShell() {
   {
     const LaunchScope away;
-    if (EFI_ERROR(BootFvFileByGuid(kShellFile))) BootFilePathOnVolumes(kShellFileName);
+    if (EFI_ERROR(BootFvFileByGuid(kShellFile)))
+      IgnoreStatus(BootFilePathOnVolumes(kShellFileName),
+                   "a boot that fails returns here, and the next choice is offered");
   }
   ShowCurrentPage();
 }
@@ -166,7 +169,9 @@ void ShowFrontPage() {
 }
 
 void SaveFrontPageLayout() {
-  if (gUnsavedOrder) WriteVariable(kLayoutName, kLayoutGuid, kStoredRuntimeVariable, BytesOf(*gUnsavedOrder));
+  if (gUnsavedOrder)
+    LogIfFailed(WriteVariable(kLayoutName, kLayoutGuid, kStoredRuntimeVariable, BytesOf(*gUnsavedOrder)),
+                u"Writing \"FPLayoutOrder\"");
   gUnsavedOrder.reset();
 }
 

@@ -3,6 +3,7 @@
 #include "forms/strings/hii_strings.h"
 #include "forms/variables/variable_cache.h"
 #include "gui/app/application.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "lib/variables.h"
 #include "screens/core/item_keys.h"
@@ -70,8 +71,10 @@ Ref<ITEM_NODE> BuildChangeDialog(EFI_STRING_ID title, EFI_STRING_ID explanation,
 // Favourites that were never loaded have no buffer, and the stored ones stay.
 void StoreFavourites() {
   if (!gFavourites->data()) return;
-  WriteVariable(kFavouritesName, kFavouritesGuid, kStoredRuntimeVariable,
-                ViewBytes(gFavourites->data(), gFavourites->size() * sizeof(FAVORITE_RECORD)));
+  // The user is not told: the settings are saved all the same.
+  LogIfFailed(WriteVariable(kFavouritesName, kFavouritesGuid, kStoredRuntimeVariable,
+                            ViewBytes(gFavourites->data(), gFavourites->size() * sizeof(FAVORITE_RECORD))),
+              u"Writing the favourites, \"MyFav\",");
 }
 
 // Simple mode hands its choices over before the list is made, so that the list shows what the save stores: a preset

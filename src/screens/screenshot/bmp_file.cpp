@@ -33,7 +33,7 @@ constexpr int kCentury = 100;
 }  // namespace
 
 // The screen's pixels are blue, green, red and alpha in memory, as the file keeps them.
-EFI_STATUS WriteBmpFile(EFI_FILE_PROTOCOL& file, const gfx::Bitmap& picture) {
+[[nodiscard]] EFI_STATUS WriteBmpFile(EFI_FILE_PROTOCOL& file, const gfx::Bitmap& picture) {
   if (picture.IsEmpty()) return EFI_OUT_OF_RESOURCES;
   const size_t rowSize = picture.Width() * sizeof(gfx::Pixel);
   const size_t imageSize = rowSize * picture.Height();

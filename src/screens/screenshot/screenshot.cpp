@@ -4,6 +4,7 @@
 #include "gui/display/compositor.h"
 #include "gui/files/file_systems.h"
 #include "lib/format.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "platform/partners/post_manager.h"
 #include "platform/scope_exit.h"
@@ -89,20 +90,21 @@ ControlValue UsbDriveNames(const ITEM_RECORD&) {
 PoolPtr<CHAR16> OwnString(EFI_STRING_ID id) { return GetHiiString(kEngineStrings, id); }
 
 // A file that is not whole is no picture.
-EFI_STATUS SaveCapture(const CHAR16* path) {
+[[nodiscard]] EFI_STATUS SaveCapture(const CHAR16* path) {
   OpenFile file = OpenFileByPath(*gFileSystems, path, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE);
   if (!file) return EFI_NOT_FOUND;
   const EFI_STATUS status = WriteBmpFile(*file, gScreenshot->capture);
   if (EFI_ERROR(status)) {
     EFI_FILE_PROTOCOL* broken = file.release();
-    broken->Delete(broken);
+    LogIfFailed(broken->Delete(broken), u"Delete");
   }
   return status;
 }
 
 void ReportSaved(const CHAR16* path) {
   const PoolPtr<CHAR16> message = FormatUnicodeAlloc(u"%s %s", OwnString(STR_IMAGE_SAVED_IN).get(), path);
-  ShowMessageTitleIdText(STR_SCREEN_CAPTURE_DONE, message.get(), kBoxOk);
+  IgnoreStatus(ShowMessageTitleIdText(STR_SCREEN_CAPTURE_DONE, message.get(), kBoxOk),
+               "a message that cannot be shown leaves nothing to decide");
 }
 
 void SaveScreenshot(ITEM_RECORD&, void* data) {
@@ -118,14 +120,17 @@ void SaveScreenshot(ITEM_RECORD&, void* data) {
     const PoolPtr<CHAR16> path = ScreenshotFileName(gFileSystems->names[gFileSystems->usbMap[choice]].get(), now);
     const EFI_STATUS status = path ? SaveCapture(path.get()) : EFI_OUT_OF_RESOURCES;
     if (status == EFI_NOT_FOUND) {
-      ShowMessageIds(STR_SCREEN_CAPTURE_FAILED, STR_USB_DRIVE_NOT_SUPPORTED, kBoxOk);
+      IgnoreStatus(ShowMessageIds(STR_SCREEN_CAPTURE_FAILED, STR_USB_DRIVE_NOT_SUPPORTED, kBoxOk),
+                   "a message that cannot be shown leaves nothing to decide");
     } else if (EFI_ERROR(status)) {
-      ShowMessageIds(STR_SCREEN_CAPTURE_FAILED, STR_USB_DRIVE_FULL, kBoxOk);
+      IgnoreStatus(ShowMessageIds(STR_SCREEN_CAPTURE_FAILED, STR_USB_DRIVE_FULL, kBoxOk),
+                   "a message that cannot be shown leaves nothing to decide");
     } else {
       ReportSaved(path.get());
     }
   }
-  FreeFileSystemList();
+  IgnoreStatus(FreeFileSystemList(),
+               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
   ReturnTo(origin, heldDialog);
 }
 
@@ -154,11 +159,13 @@ Ref<ITEM_NODE> BuildUsbDriveDialog(bool overQuestion) {
 }
 
 void ReportNoUsbDrive(const Origin& origin) {
-  FreeFileSystemList();
+  IgnoreStatus(FreeFileSystemList(),
+               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
   const Ref<ITEM_NODE> heldDialog = HoldShownDialog(origin);
   {
     const ScopedValue busy(gScreenshot->inProgress, true);
-    ShowMessageIds(STR_SCREEN_CAPTURE_FAILED, STR_NO_USB_DRIVE, kBoxOk);
+    IgnoreStatus(ShowMessageIds(STR_SCREEN_CAPTURE_FAILED, STR_NO_USB_DRIVE, kBoxOk),
+                 "a message that cannot be shown leaves nothing to decide");
   }
   ReturnTo(origin, heldDialog);
 }

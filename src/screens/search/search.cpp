@@ -83,7 +83,7 @@ class PromptReader {
   }
 
   // Sets `size_` to what the text needs when the buffer is too small for it.
-  EFI_STATUS ReadInto(EFI_HII_HANDLE handle, EFI_STRING_ID id) {
+  [[nodiscard]] EFI_STATUS ReadInto(EFI_HII_HANDLE handle, EFI_STRING_ID id) {
     UINTN size = english_ ? size_ : 0;
     const EFI_STATUS status = gHiiString->GetString(gHiiString, language_.get(), ResolveHiiHandle(handle), id,
                                                     english_.get(), &size, nullptr);
@@ -252,7 +252,7 @@ void ShowSearchResults() {
 }
 
 void ShowMessage(EFI_STRING_ID title, const CHAR16* text) {
-  ShowMessageTitleIdText(title, text, kBoxOk);
+  IgnoreStatus(ShowMessageTitleIdText(title, text, kBoxOk), "a message that cannot be shown leaves nothing to decide");
   ShowPage(gSearch->root);
 }
 

@@ -21,6 +21,7 @@
 #include "gui/controls/graphs/gauge.h"
 #include "gui/controls/layouts/orientation.h"
 #include "lib/format.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "platform/partners/legacy_bios.h"
 #include "platform/partners/memory_profiles.h"
@@ -108,7 +109,7 @@ ITEM_NODE* Item(ItemKey key) { return FindItemNode(gSimple->root.get(), key); }
 
 void SetInfoText(ItemKey key, uint32_t index, uint64_t* raw = nullptr) {
   PoolPtr<CHAR16> text;
-  GetSimpleModeInfoText(index, text, raw);
+  IgnoreStatus(GetSimpleModeInfoText(index, text, raw), "a failed read leaves the value that was set before it");
   if (text) SetItemLabel(Item(key), std::move(text));
 }
 
@@ -139,7 +140,7 @@ bool SkipsPowerSaving() {
 
 void ReadTuningPreset() {
   uint8_t mode = 0, count = 4;
-  GetOcMode(&mode, &count);
+  IgnoreStatus(GetOcMode(&mode, &count), "a failed read leaves the value that was set before it");
   if (count == 0) count = 1;
   gSimple->presetCount = count;
   gSimple->preset = std::min<uint8_t>(mode, count - 1);
@@ -266,7 +267,7 @@ void OnMemoryProfileOption(ITEM_RECORD& record, void* data) {
   gScreens->focusedItem = &record;
   const auto index = static_cast<uint8_t>(chosen);
   // Without the profiles' driver there is nothing to choose, and nobody to tell.
-  if (gMemoryProfiles && gMemoryProfiles->Select) gMemoryProfiles->Select(index);
+  if (gMemoryProfiles && gMemoryProfiles->Select) LogIfFailed(gMemoryProfiles->Select(index), u"Select");
   ShowProfile(index);
   SyncItem(kProfileGroup);
 }
@@ -304,7 +305,7 @@ void RefreshSimpleModeInfo(ITEM_RECORD&, void*) {
   const InfoEntry& entry = kRotation[state.rotation];
   uint64_t raw = 0;
   PoolPtr<CHAR16> text;
-  GetSimpleModeInfoText(entry.index, text, &raw);
+  IgnoreStatus(GetSimpleModeInfoText(entry.index, text, &raw), "a failed read leaves the value that was set before it");
   if (text) {
     const size_t fan = entry.index - kCpuFanText;
     if (fan < std::size(kFanNames)) {
@@ -322,7 +323,7 @@ void RefreshSimpleModeInfo(ITEM_RECORD&, void*) {
   if (++state.rotation < std::size(kRotation)) return;
   UpdateFanSpinners(true);
   uint64_t degrees = 0;
-  GetHwMonitorValue(kCpuTemperature, &degrees);
+  IgnoreStatus(GetHwMonitorValue(kCpuTemperature, &degrees), "a failed read leaves the value that was set before it");
   if (ITEM_NODE* graph = Item(kTemperatureGraph); graph && graph->Control()) {
     static_cast<CGauge*>(graph->Control())->AddSample(static_cast<uint16_t>(std::min<uint64_t>(degrees, 100)));
   }
@@ -831,7 +832,8 @@ void CreateSimpleMode() {
   const bool noPorts = setup.size() > setup_bytes::sataDisabled && setup[setup_bytes::sataDisabled] == 1;
   AddLines(kPortList, kPortLine, noPorts ? 0 : BoardInfoProviderTable.StoragePortCount, [](size_t port) {
     const CHAR16* text = nullptr;
-    GetStoragePortRecord(static_cast<uint8_t>(port), &text);
+    IgnoreStatus(GetStoragePortRecord(static_cast<uint8_t>(port), &text),
+                 "a failed read leaves the value that was set before it");
     return text ? StrDuplicate(text) : PoolPtr<CHAR16>();
   });
   BuildSimpleFanRows();
@@ -868,7 +870,7 @@ void ApplySimpleModeBootOrder() {
   std::copy_n(reinterpret_cast<const uint8_t*>(pending.data()), cached.size(), cached.begin());
 }
 
-void CommitSimpleModeOcMode() { SetOcMode(gSimple->preset); }
+void CommitSimpleModeOcMode() { LogIfFailed(SetOcMode(gSimple->preset), u"SetOcMode"); }
 
 std::optional<PresetChange> TuningPresetChange() {
   const std::optional<uint8_t> before = OcModeOf(gEntrySnapshot->Bytes(VARIDX_SETUP));

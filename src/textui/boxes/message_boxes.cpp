@@ -35,17 +35,19 @@ uint8_t RunUntilButtonOrKey(MessageBox& box, ActionObject& action, std::span<con
                             BoxHotKey* pressedKey) {
   uint8_t result = kNoAnswer;
   CallbackData data{ObjectCallbackKind::MessageBoxResult};
-  box.SetCallback(&result, MessageBoxExCallback, &data);
+  IgnoreStatus(box.SetCallback(&result, MessageBoxExCallback, &data),
+               "a text object's callback and focus are plain fields, set whatever the result");
   for (bool closed = false; !closed && result == kNoAnswer;) {
     if (!DrawAndGetAction(box, action) || !action.IsKey()) continue;
     const KeyCodeData key = action.key;
-    box.HandleInput(action);
+    IgnoreStatus(box.HandleInput(action), "a key that the object declines is dropped: nothing else here takes it");
     const auto listed =
         std::find_if(keys.begin(), keys.end(), [&](const BoxHotKey& one) { return IsPressed(one, key); });
     if (listed != keys.end() && pressedKey) *pressedKey = *listed;
     closed = listed != keys.end() || (keys.empty() && box.ButtonKind() == kBoxNoButtons);
   }
-  box.SetCallback(nullptr, nullptr, nullptr);
+  IgnoreStatus(box.SetCallback(nullptr, nullptr, nullptr),
+               "a text object's callback and focus are plain fields, set whatever the result");
   return result;
 }
 
@@ -56,12 +58,13 @@ ObjectPtr<MessageBox> MakeBox(const CHAR16* legend) {
   return box && (box->footer || !legend) ? std::move(box) : nullptr;
 }
 
-EFI_STATUS OpenProgressBox(const CHAR16* title, const CHAR16* message, const CHAR16* legend, void*& handle) {
+[[nodiscard]] EFI_STATUS OpenProgressBox(const CHAR16* title, const CHAR16* message, const CHAR16* legend,
+                                         void*& handle) {
   auto box = MakeBox(legend);
   if (!box) return EFI_UNSUPPORTED;
   const EFI_STATUS status = box->Prepare(StoreTexts(gProgressStrings, title, message), kBoxProgress);
   if (EFI_ERROR(status)) return status;
-  box->Draw();
+  IgnoreStatus(box->Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
   handle = box.release();
   return EFI_SUCCESS;
 }
@@ -74,10 +77,11 @@ void SetProgressMessage(MessageBox& box, const CHAR16* message) {
   if (id) box.SetMessage(id);
 }
 
-EFI_STATUS UpdateProgressBox(MessageBox& box, const CHAR16* message, UINTN percent, BoxHotKey* pressedKey) {
+[[nodiscard]] EFI_STATUS UpdateProgressBox(MessageBox& box, const CHAR16* message, UINTN percent,
+                                           BoxHotKey* pressedKey) {
   box.progress = percent;
   if (message) SetProgressMessage(box, message);
-  box.Draw();
+  IgnoreStatus(box.Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
   const ActionScope action;
   if (!action) return EFI_OUT_OF_RESOURCES;
   if (!EFI_ERROR(action->Get()) && action->IsKey() && pressedKey) *pressedKey = ToHotKey(action->key);
@@ -86,15 +90,16 @@ EFI_STATUS UpdateProgressBox(MessageBox& box, const CHAR16* message, UINTN perce
 
 }  // namespace
 
-EFI_STATUS ShowMessageBox(const CHAR16* title, const CHAR16* message, uint8_t type, uint8_t* result) {
+[[nodiscard]] EFI_STATUS ShowMessageBox(const CHAR16* title, const CHAR16* message, uint8_t type, uint8_t* result) {
   const uint8_t button = ShowMessageBoxFromDescriptor(StoreTexts(gMessageStrings, title, message), type);
   if (result) *result = button;
   return button == kNoAnswer ? EFI_OUT_OF_RESOURCES : EFI_SUCCESS;
 }
 
-EFI_STATUS ShowMessageBoxEx(const CHAR16* title, const CHAR16* message, const CHAR16* legend, uint32_t colour,
-                            uint8_t type, const EFI_STRING_ID* buttons, uint16_t buttonCount, const BoxHotKey* keys,
-                            uint16_t keyCount, uint8_t* result, BoxHotKey* pressedKey) {
+[[nodiscard]] EFI_STATUS ShowMessageBoxEx(const CHAR16* title, const CHAR16* message, const CHAR16* legend,
+                                          uint32_t colour, uint8_t type, const EFI_STRING_ID* buttons,
+                                          uint16_t buttonCount, const BoxHotKey* keys, uint16_t keyCount,
+                                          uint8_t* result, BoxHotKey* pressedKey) {
   if (!gST->ConOut) return EFI_NOT_READY;
   const bool custom = type == kBoxCustomButtons;
   if (!title || !message || ((custom || buttonCount) && !buttons) || (keyCount && !keys)) return EFI_INVALID_PARAMETER;
@@ -112,8 +117,8 @@ EFI_STATUS ShowMessageBoxEx(const CHAR16* title, const CHAR16* message, const CH
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ShowProgressBox(ProgressBoxAction action, const CHAR16* title, const CHAR16* message, const CHAR16* legend,
-                           UINTN percent, void** box, BoxHotKey* pressedKey) {
+[[nodiscard]] EFI_STATUS ShowProgressBox(ProgressBoxAction action, const CHAR16* title, const CHAR16* message,
+                                         const CHAR16* legend, UINTN percent, void** box, BoxHotKey* pressedKey) {
   auto* open = box && action != ProgressBoxAction::Open ? static_cast<MessageBox*>(*box) : nullptr;
   switch (action) {
     case ProgressBoxAction::Open: return box ? OpenProgressBox(title, message, legend, *box) : EFI_INVALID_PARAMETER;
@@ -126,7 +131,8 @@ EFI_STATUS ShowProgressBox(ProgressBoxAction action, const CHAR16* title, const 
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ShowTimedInfoBox(const CHAR16* title, const CHAR16* message, uint32_t timeoutSeconds, EFI_EVENT* timer) {
+[[nodiscard]] EFI_STATUS ShowTimedInfoBox(const CHAR16* title, const CHAR16* message, uint32_t timeoutSeconds,
+                                          EFI_EVENT* timer) {
   const MessageDescriptor texts = StoreTexts(gInfoStrings, title, message);
   const EFI_STATUS status = gInfoBox->Open(texts, timeoutSeconds, TimedBox::Screen::Restore);
   if (timer && timeoutSeconds) *timer = gInfoBox->Timer();

@@ -22,11 +22,12 @@ class SelectionMenu {
                 uint16_t& selection)
       : record_{.handle = strings}, title_(title), legend_(legend), items_(items), selection_(selection) {}
 
-  EFI_STATUS Run() {
+  [[nodiscard]] EFI_STATUS Run() {
     const ActionScope action;
     if (!action || !list_) return EFI_OUT_OF_RESOURCES;
     if (const EFI_STATUS status = FillList(); EFI_ERROR(status)) return status;
-    list_->SetCallback(this, SelectionMenuCallback, nullptr);
+    IgnoreStatus(list_->SetCallback(this, SelectionMenuCallback, nullptr),
+                 "a text object's callback and focus are plain fields, set whatever the result");
     if (!Focus(selection_) || !list_->IsUsable(list_->selected)) FocusFirstUsable();
     while (!outcome_) {
       selection_ = itemOf_[list_->selected];
@@ -36,12 +37,12 @@ class SelectionMenu {
   }
 
  private:
-  static EFI_STATUS SelectionMenuCallback(void* self, RootObject&, const CallbackData* data) {
+  [[nodiscard]] static EFI_STATUS SelectionMenuCallback(void* self, RootObject&, const CallbackData* data) {
     if (data) static_cast<SelectionMenu*>(self)->Choose(data->index);
     return EFI_SUCCESS;
   }
 
-  EFI_STATUS FillList() {
+  [[nodiscard]] EFI_STATUS FillList() {
     Vector<PostMenuItem> entries;
     if (!entries.Resize(items_.size()) || !itemOf_.Resize(items_.size())) return EFI_OUT_OF_RESOURCES;
     const size_t shown = std::count_if(items_.begin(), items_.end(), IsShown);
@@ -120,7 +121,7 @@ class SelectionMenu {
   }
 
   void Handle(InputAction& action) {
-    list_->HandleInput(action);
+    IgnoreStatus(list_->HandleInput(action), "a key that the object declines is dropped: nothing else here takes it");
     if (!outcome_ && Cancels(action)) outcome_ = EFI_ABORTED;
   }
 
@@ -137,8 +138,8 @@ class SelectionMenu {
 
 }  // namespace
 
-EFI_STATUS ShowSelectionMenu(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID legend, PostMenuItem* items,
-                             uint16_t count, uint16_t* selection) {
+[[nodiscard]] EFI_STATUS ShowSelectionMenu(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID legend,
+                                           PostMenuItem* items, uint16_t count, uint16_t* selection) {
   if (!items || !selection) return EFI_INVALID_PARAMETER;
   if (std::none_of(items, items + count, IsShown)) return EFI_UNSUPPORTED;
   return SelectionMenu(strings ? strings : kEngineStrings, title, legend, {items, count}, *selection).Run();

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "forms/strings/hii_strings.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "textui/boxes/boxes.h"
 #include "textui/boxes/pixel_backup.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr UINTN kLabelGap = 2;
 
 // Label [text      ]
-EFI_STATUS DrawTextBoxField(PopupEditBox& field) {
+[[nodiscard]] EFI_STATUS DrawTextBoxField(PopupEditBox& field) {
   const uint8_t attribute = field.focus ? field.background | EFI_WHITE : field.Attribute();
   DrawAlignedText(0, field.column - kLabelGap, field.row, TextAlignment::Right, field.title.get(), attribute);
   FillTextArea(field.column + 1, field.row, field.maxLength, 1, field.Attribute());
@@ -28,13 +29,14 @@ EFI_STATUS DrawTextBoxField(PopupEditBox& field) {
 void PlaceCursor(const PopupEditBox& field) {
   auto* console = gST->ConOut;
   const UINTN used = std::min<UINTN>(GetTextColumns(field.ShownText().get()), field.maxLength);
-  console->SetAttribute(console, field.Attribute());
-  console->SetCursorPosition(console, field.column + 1 + used, field.row);
-  console->EnableCursor(console, used < field.maxLength);
+  IgnoreStatus(console->SetAttribute(console, field.Attribute()), "the console shows what it can");
+  IgnoreStatus(console->SetCursorPosition(console, field.column + 1 + used, field.row),
+               "the console shows what it can");
+  IgnoreStatus(console->EnableCursor(console, used < field.maxLength), "the console shows what it can");
 }
 
 void WaitForKey(ActionObject& action) {
-  do action.Clear();
+  do IgnoreStatus(action.Clear(), "a text object's callback and focus are plain fields, set whatever the result");
   while (EFI_ERROR(action.Get()) || !action.IsKey());
 }
 
@@ -43,7 +45,7 @@ class TextEntryBox {
   TextEntryBox(EFI_HII_HANDLE strings, std::span<TextBoxItem> items, TextBoxFilterFunction filter)
       : strings_(strings), items_(items), filter_(filter) {}
 
-  EFI_STATUS Build(EFI_STRING_ID title) {
+  [[nodiscard]] EFI_STATUS Build(EFI_STRING_ID title) {
     if (const EFI_STATUS status = BuildWindow(title); EFI_ERROR(status)) return status;
     if (!fields_.Resize(items_.size())) return EFI_OUT_OF_RESOURCES;
     for (size_t index = 0; index < items_.size(); ++index) {
@@ -52,7 +54,7 @@ class TextEntryBox {
     return LayOut();
   }
 
-  EFI_STATUS RunTextBoxLoop() {
+  [[nodiscard]] EFI_STATUS RunTextBoxLoop() {
     const ActionScope action;
     if (!action) return EFI_OUT_OF_RESOURCES;
     const ScopedValue draw(PopupEditBox::Class.Draw, Method<DrawTextBoxField>);
@@ -65,7 +67,7 @@ class TextEntryBox {
       outcome = HandleKey(*action);
     }
     RestoreTextScreen(std::move(under));
-    gST->ConOut->EnableCursor(gST->ConOut, cursorVisible);
+    IgnoreStatus(gST->ConOut->EnableCursor(gST->ConOut, cursorVisible), "the console shows what it can");
     return *outcome;
   }
 
@@ -81,29 +83,30 @@ class TextEntryBox {
     ObjectPtr<PopupEditBox> box;
   };
 
-  EFI_STATUS BuildWindow(EFI_STRING_ID title) {
+  [[nodiscard]] EFI_STATUS BuildWindow(EFI_STRING_ID title) {
     window_ = MakeObject<PopupWindow>();
     if (!window_) return EFI_OUT_OF_RESOURCES;
     subtitle_ = MakeUpSubtitle(title);
-    window_->Initialize(MakeUpRecord(strings_, subtitle_.opcode.Header, ControlType::String));
+    IgnoreStatus(window_->Initialize(MakeUpRecord(strings_, subtitle_.opcode.Header, ControlType::String)),
+                 "a text object that cannot lay itself out or draw leaves the screen as it was");
     window_->UsePopupColours();
     window_->border = window_->legendMode = true;
     if (title != kNoString) window_->title = GetHiiString(strings_, title);
     return window_->title ? EFI_SUCCESS : EFI_UNSUPPORTED;
   }
 
-  EFI_STATUS BuildField(Field& field, const TextBoxItem& item) const {
+  [[nodiscard]] EFI_STATUS BuildField(Field& field, const TextBoxItem& item) const {
     if (!item.text || item.maxLength == 0) return EFI_INVALID_PARAMETER;
     field = {MakeUpStringQuestion(item.label, item.maxLength), MakeObject<PopupEditBox>()};
     if (!field.box) return EFI_OUT_OF_RESOURCES;
-    field.box->SetMode(item.masked ? EditMode::Masked : EditMode::Plain);
+    LogIfFailed(field.box->SetMode(item.masked ? EditMode::Masked : EditMode::Plain), u"SetMode");
     const EFI_STATUS status =
         field.box->Initialize(MakeUpRecord(strings_, field.question.opcode.Header, ControlType::String));
     field.box->savedScreen.reset();  // the loop restores the screen once, for all fields
     return EFI_ERROR(status) ? status : field.box->SetText(item.text);
   }
 
-  EFI_STATUS LayOut() {
+  [[nodiscard]] EFI_STATUS LayOut() {
     UINTN label = 0;
     UINTN length = 0;
     for (const Field& field : fields_) {
@@ -118,18 +121,23 @@ class TextEntryBox {
     }
     const UINTN height = fields_.size() + 2;
     if (width + 2 > TextColumns || height + 2 > TextRows) return EFI_UNSUPPORTED;
-    window_->SetSize(width, height);
+    IgnoreStatus(window_->SetSize(width, height),
+                 "a text object that cannot lay itself out or draw leaves the screen as it was");
     window_->Centre();
     UINTN row = window_->row;
-    for (const Field& field : fields_) field.box->SetPosition(window_->column + offset, ++row);
+    for (const Field& field : fields_)
+      IgnoreStatus(field.box->SetPosition(window_->column + offset, ++row),
+                   "a text object that cannot lay itself out or draw leaves the screen as it was");
     return EFI_SUCCESS;
   }
 
   void Draw() const {
-    window_->Draw();
+    IgnoreStatus(window_->Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
     for (size_t index = 0; index < fields_.size(); ++index) {
-      fields_[index].box->SetFocus(index == focus_);
-      fields_[index].box->Draw();
+      IgnoreStatus(fields_[index].box->SetFocus(index == focus_),
+                   "a text object's callback and focus are plain fields, set whatever the result");
+      IgnoreStatus(fields_[index].box->Draw(),
+                   "a text object that cannot lay itself out or draw leaves the screen as it was");
     }
     FlushTextScreen();
     PlaceCursor(*fields_[focus_].box);
@@ -162,7 +170,9 @@ class TextEntryBox {
       case ACTION_END: focus_ = last; break;
       default:
         const CHAR16 character = action.key.unicodeChar;
-        if (character < u' ' || PassesFilter(character)) fields_[focus_].box->HandleInput(action);
+        if (character < u' ' || PassesFilter(character))
+          IgnoreStatus(fields_[focus_].box->HandleInput(action),
+                       "a key that the object declines is dropped: nothing else here takes it");
     }
     return std::nullopt;
   }
@@ -178,8 +188,8 @@ class TextEntryBox {
 
 }  // namespace
 
-EFI_STATUS ShowTextEntryBox(EFI_HII_HANDLE strings, EFI_STRING_ID title, TextBoxItem* items, uint16_t count,
-                            TextBoxFilterFunction filter) {
+[[nodiscard]] EFI_STATUS ShowTextEntryBox(EFI_HII_HANDLE strings, EFI_STRING_ID title, TextBoxItem* items,
+                                          uint16_t count, TextBoxFilterFunction filter) {
   if (!strings) return EFI_UNSUPPORTED;
   if (!items || count == 0) return EFI_INVALID_PARAMETER;
   const ScopedTpl level(TPL_APPLICATION);

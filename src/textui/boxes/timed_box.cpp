@@ -6,7 +6,7 @@ constexpr uint64_t kRetryPeriod = 100 * kTimerMillisecond;
 
 }  // namespace
 
-EFI_STATUS TimedBox::Open(const MessageDescriptor& message, uint32_t seconds, Screen afterwards) {
+[[nodiscard]] EFI_STATUS TimedBox::Open(const MessageDescriptor& message, uint32_t seconds, Screen afterwards) {
   Close();
   auto box = MakeObject<MessageBox>();
   if (!box) return EFI_OUT_OF_RESOURCES;
@@ -16,7 +16,7 @@ EFI_STATUS TimedBox::Open(const MessageDescriptor& message, uint32_t seconds, Sc
     box->savedScreen = SaveTextScreen();
   }
   box_ = std::move(box);
-  box_->Draw();
+  IgnoreStatus(box_->Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
   actionBelow_ = CurrentAction;
   return seconds ? timer_.StartTimer(TimerRelative, seconds * kTimerSecond, OnTimeout, this) : EFI_SUCCESS;
 }
@@ -25,7 +25,7 @@ EFI_STATUS TimedBox::Open(const MessageDescriptor& message, uint32_t seconds, Sc
 void EFIAPI TimedBox::OnTimeout(EFI_EVENT timer, void* context) {
   auto& self = *static_cast<TimedBox*>(context);
   if (CurrentAction && CurrentAction != self.actionBelow_) {
-    gBS->SetTimer(timer, TimerRelative, kRetryPeriod);
+    IgnoreStatus(gBS->SetTimer(timer, TimerRelative, kRetryPeriod), "released on the way out: nothing is left to undo");
   } else {
     self.Close();
   }

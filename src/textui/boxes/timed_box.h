@@ -11,7 +11,7 @@ class TimedBox {
   enum class Screen { Leave, Restore };
 
   // Closes the message shown before. With 0 seconds there is no timer.
-  EFI_STATUS Open(const MessageDescriptor& message, uint32_t seconds, Screen afterwards);
+  [[nodiscard]] EFI_STATUS Open(const MessageDescriptor& message, uint32_t seconds, Screen afterwards);
   void Close();
 
   EFI_EVENT Timer() const { return timer_.get(); }

@@ -8,6 +8,7 @@
 #include "forms/strings/hii_strings.h"
 #include "lib/calendar.h"
 #include "lib/format.h"
+#include "lib/status_codes.h"
 #include "textui/controls/control_drawing.h"
 #include "textui/setup/setup_objects.h"
 #include "textui/text_drawing.h"
@@ -58,7 +59,7 @@ void SetField(ClockControl& control, uint8_t field, uint16_t value) {
   }
 }
 
-EFI_STATUS ClockControlInitialize(ClockControl& control, const ControlRecord& record) {
+[[nodiscard]] EFI_STATUS ClockControlInitialize(ClockControl& control, const ControlRecord& record) {
   if (const EFI_STATUS status = SetupControl::Class.Initialize(control, record); EFI_ERROR(status)) return status;
   const ColorScheme colours = GetColourScheme();
   control.foreground = colours.accentForeground;
@@ -66,7 +67,7 @@ EFI_STATUS ClockControlInitialize(ClockControl& control, const ControlRecord& re
   control.valueForeground = colours.unfocusedForeground;
   control.field = 0;
   control.editing = false;
-  ReadDateTimeValue(record, control.value);
+  IgnoreStatus(ReadDateTimeValue(record, control.value), "a failed read leaves the value that was set before it");
   return EFI_SUCCESS;
 }
 
@@ -78,10 +79,12 @@ uint8_t FieldAttribute(const ClockControl& control, uint8_t field, uint8_t foreg
   return control.valueForeground | control.background;
 }
 
-EFI_STATUS ClockControlDraw(ClockControl& control) {
+[[nodiscard]] EFI_STATUS ClockControlDraw(ClockControl& control) {
   const auto foreground = ShownForeground(control, control.foreground);
   if (!foreground) return EFI_UNSUPPORTED;
-  if (!control.editing) ReadDateTimeValue(control.record, control.value);
+  if (!control.editing)
+    IgnoreStatus(ReadDateTimeValue(control.record, control.value),
+                 "a failed read leaves the value that was set before it");
   DrawLabelPrompt(control, *foreground);
   UINTN column = control.column + control.labelColumn;
   const uint8_t frame = *foreground | control.background;
@@ -110,7 +113,7 @@ EFI_STATUS ClockControlDraw(ClockControl& control) {
 }
 
 // A date that storage refuses, such as 30 February, is moved to one that it takes.
-EFI_STATUS WriteAdjusted(ClockControl& control, ActionCode code) {
+[[nodiscard]] EFI_STATUS WriteAdjusted(ClockControl& control, ActionCode code) {
   if (!EFI_ERROR(WriteDateTimeValue(control.record, control.value)) || !IsDate(control)) return EFI_SUCCESS;
   if (code == ACTION_MINUS) {
     while (control.value.Day >= 29) {
@@ -133,7 +136,7 @@ void StepField(ClockControl& control, ActionCode code) {
   if (code == ACTION_PLUS) next = value >= range.high ? range.low : value + 1;
   if (code == ACTION_MINUS) next = value <= range.low ? range.high : value - 1;
   SetField(control, control.field, next);
-  WriteAdjusted(control, code);
+  LogIfFailed(WriteAdjusted(control, code), u"WriteAdjusted");
 }
 
 void EndPending(ClockControl& control) {
@@ -149,9 +152,10 @@ void CommitDigits(ClockControl& control) {
   SetField(control, control.field, value);
   const ControlRecord record = control.record;
   SaveControlOldValue(&record);
-  WriteDateTimeValue(record, control.value);
+  LogIfFailed(WriteDateTimeValue(record, control.value), u"WriteDateTimeValue");
   if (record.IsInteractive() && IsDateTimeInVariable(record)) {
-    CallControlCallback(record, record.questionId, CallbackKind::Change);
+    IgnoreStatus(CallControlCallback(record, record.questionId, CallbackKind::Change),
+                 "the driver reports its own failures; the browser goes on as the standard has it");
   }
 }
 
@@ -175,10 +179,12 @@ void TypeDigit(ClockControl& control, CHAR16 digit) {
   KeepLastDigits(buffer.digits, DigitCount(control));
 }
 
-EFI_STATUS EditClock(ClockControl& control, InputAction& action, bool commitsDigits) {
+[[nodiscard]] EFI_STATUS EditClock(ClockControl& control, InputAction& action, bool commitsDigits) {
   if (!AcceptsInput(control)) return EFI_UNSUPPORTED;
   // A clock has moved on since the control was drawn.
-  if (!control.editing) ReadDateTimeValue(control.record, control.value);
+  if (!control.editing)
+    IgnoreStatus(ReadDateTimeValue(control.record, control.value),
+                 "a failed read leaves the value that was set before it");
   const ActionCode code = IsActivation(control, action) ? ACTION_ENTER : action.Code();
   switch (code) {
     case ACTION_TAB:
@@ -203,16 +209,16 @@ EFI_STATUS EditClock(ClockControl& control, InputAction& action, bool commitsDig
       break;
     default: return EFI_UNSUPPORTED;
   }
-  control.Draw();
+  IgnoreStatus(control.Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ClockControlHandleInput(ClockControl& control, InputAction& action) {
+[[nodiscard]] EFI_STATUS ClockControlHandleInput(ClockControl& control, InputAction& action) {
   if (action.kind == InputKind::Tick) return control.editing ? EFI_UNSUPPORTED : CountRefreshDown(control);
   return EditClock(control, action, true);
 }
 
-EFI_STATUS ClockControlSetFocus(ClockControl& control, uint8_t focus) {
+[[nodiscard]] EFI_STATUS ClockControlSetFocus(ClockControl& control, uint8_t focus) {
   if (focus && EvaluateControlCondition(control.record) != ConditionCode::None) return EFI_UNSUPPORTED;
   if (focus != control.focus) {
     control.field = 0;
@@ -224,7 +230,7 @@ EFI_STATUS ClockControlSetFocus(ClockControl& control, uint8_t focus) {
 
 void ForgetDigits(ClockControl& control) { EndPending(control); }
 
-EFI_STATUS RefreshTick(ClockControl& control, InputAction& action, bool commitsDigits) {
+[[nodiscard]] EFI_STATUS RefreshTick(ClockControl& control, InputAction& action, bool commitsDigits) {
   if (action.kind != InputKind::Tick)
     return control.focus ? EditClock(control, action, commitsDigits) : EFI_UNSUPPORTED;
   if (control.editing || control.record.RefreshInterval() == 0) return EFI_UNSUPPORTED;
@@ -233,11 +239,11 @@ EFI_STATUS RefreshTick(ClockControl& control, InputAction& action, bool commitsD
 
 }  // namespace
 
-EFI_STATUS TimeControlRefreshTick(TimeControl& control, InputAction& action) {
+[[nodiscard]] EFI_STATUS TimeControlRefreshTick(TimeControl& control, InputAction& action) {
   return RefreshTick(control, action, true);
 }
 
-EFI_STATUS DateControlRefreshTick(DateControl& control, InputAction& action) {
+[[nodiscard]] EFI_STATUS DateControlRefreshTick(DateControl& control, InputAction& action) {
   return RefreshTick(control, action, false);
 }
 

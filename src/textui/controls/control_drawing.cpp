@@ -6,6 +6,7 @@
 #include "forms/questions/question_helpers.h"
 #include "forms/strings/hii_strings.h"
 #include "forms/variables/variable_cache.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "platform/efi/console.h"
 #include "platform/partners/post_manager.h"
@@ -71,7 +72,7 @@ void DrawLabelPrompt(const SetupControl& control, uint8_t shownForeground) {
                  (shownForeground == EFI_DARKGRAY ? EFI_DARKGRAY : foreground) | control.background);
 }
 
-EFI_STATUS DrawResult(const ControlBase& control) {
+[[nodiscard]] EFI_STATUS DrawResult(const ControlBase& control) {
   MarkControlDirty(control);
   return EvaluateControlCondition(control.record) == ConditionCode::GrayedOut ? EFI_STATUS{3} : EFI_SUCCESS;
 }
@@ -82,12 +83,14 @@ void MarkControlDirty(const ControlBase& control) {
 
 uint64_t ReadQuestionValue(const ControlBase& control, UINTN width) {
   uint64_t value = 0;
-  CopyVariableBytes(kReadBytes, *VariableCache, control.record.variableIndex, GetQuestionOffset(control.record),
-                    {reinterpret_cast<uint8_t*>(&value), std::min<UINTN>(width, sizeof(value))});
+  IgnoreStatus(
+      CopyVariableBytes(kReadBytes, *VariableCache, control.record.variableIndex, GetQuestionOffset(control.record),
+                        {reinterpret_cast<uint8_t*>(&value), std::min<UINTN>(width, sizeof(value))}),
+      "a failed read leaves the value that was set before it");
   return value;
 }
 
-EFI_STATUS OneLineHigh(ControlBase&, const FrameExtent*, uint16_t& lines) {
+[[nodiscard]] EFI_STATUS OneLineHigh(ControlBase&, const FrameExtent*, uint16_t& lines) {
   lines = 1;
   return EFI_SUCCESS;
 }
@@ -113,13 +116,13 @@ bool RefreshIsDue(SetupControl& control) {
 
 }  // namespace
 
-EFI_STATUS CountRefreshDown(SetupControl& control) {
+[[nodiscard]] EFI_STATUS CountRefreshDown(SetupControl& control) {
   if (!RefreshIsDue(control)) return EFI_UNSUPPORTED;
-  RefreshControlValue(control.record);
+  LogIfFailed(RefreshControlValue(control.record), u"RefreshControlValue");
   return EFI_SUCCESS;
 }
 
-EFI_STATUS RefreshIfDue(SetupControl& control) {
+[[nodiscard]] EFI_STATUS RefreshIfDue(SetupControl& control) {
   return RefreshIsDue(control) ? RefreshControlValue(control.record) : EFI_UNSUPPORTED;
 }
 
@@ -133,9 +136,10 @@ SetupControl* ReportValue(SetupControl& control, const void* value, uint32_t wid
                              .width = width,
                              .value = value};
   }
-  control.Report(control.callbackData);
+  IgnoreStatus(control.Report(control.callbackData), "what the owner made of the report is its own affair");
   if (!record.IsInteractive()) return &control;
-  CallControlCallback(record, record.questionId, CallbackKind::Change);
+  IgnoreStatus(CallControlCallback(record, record.questionId, CallbackKind::Change),
+               "the driver reports its own failures; the browser goes on as the standard has it");
   return static_cast<SetupControl*>(FindControlOnCurrentPage(record.handle, record.type, record.questionId));
 }
 

@@ -16,22 +16,22 @@ void DrawTextInCell(UINTN column, UINTN row, UINTN width, UINTN rows, const CHAR
 std::optional<uint8_t> ShownForeground(const ControlBase& control, uint8_t foreground);
 // Blanks the control and draws its prompt in the label column.
 void DrawLabelPrompt(const SetupControl& control, uint8_t shownForeground);
-EFI_STATUS DrawResult(const ControlBase& control);
+[[nodiscard]] EFI_STATUS DrawResult(const ControlBase& control);
 void MarkControlDirty(const ControlBase& control);
 
 // The question's value from the cache, at most 8 bytes of it.
 uint64_t ReadQuestionValue(const ControlBase& control, UINTN width);
 
 // For the GetHeight slot of controls that never wrap.
-EFI_STATUS OneLineHigh(ControlBase& control, const FrameExtent* frame, uint16_t& lines);
+[[nodiscard]] EFI_STATUS OneLineHigh(ControlBase& control, const FrameExtent* frame, uint16_t& lines);
 
 // Whether the control takes keys and clicks at all.
 bool AcceptsInput(const ControlBase& control);
 bool IsActivation(const ControlBase& control, const InputAction& action);
 // Counts one tick down, and re-reads the value when the interval runs out. EFI_UNSUPPORTED declines the tick.
-EFI_STATUS CountRefreshDown(SetupControl& control);
+[[nodiscard]] EFI_STATUS CountRefreshDown(SetupControl& control);
 // The same, but gives what re-reading the value gave.
-EFI_STATUS RefreshIfDue(SetupControl& control);
+[[nodiscard]] EFI_STATUS RefreshIfDue(SetupControl& control);
 
 // Hands the new value to the frame, and then to the question's driver. Gives the control as it is afterwards: a driver
 // may have rebuilt the page, and then the control is found again or, when it is gone, null.

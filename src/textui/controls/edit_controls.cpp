@@ -8,6 +8,7 @@
 #include "forms/questions/question_helpers.h"
 #include "forms/variables/variable_cache.h"
 #include "lib/format.h"
+#include "lib/status_codes.h"
 #include "textui/controls/control_drawing.h"
 #include "textui/setup/setup_objects.h"
 #include "textui/text_drawing.h"
@@ -20,7 +21,7 @@ constexpr uint8_t kNumericHex = 0x20;
 constexpr uint8_t kNumericUnsigned = 0x10;
 constexpr uint8_t kNumericSizeMask = 0x03;
 
-EFI_STATUS EditControlInitialize(EditControl& edit, const ControlRecord& record) {
+[[nodiscard]] EFI_STATUS EditControlInitialize(EditControl& edit, const ControlRecord& record) {
   if (const EFI_STATUS status = SetupControl::Class.Initialize(edit, record); EFI_ERROR(status)) return status;
   const uint16_t width = GetQuestionWidth(record.opcode);
   edit.maxLength = width < 2 ? kShortestEdit : 3 * width;
@@ -38,8 +39,9 @@ void ResetDisplayWidth(EditControl& edit) {
   edit.displayWidth = std::max(std::min<int>(edit.maxLength, room), 0);
 }
 
-EFI_STATUS EditControlSetSize(EditControl& edit, uint16_t width, uint16_t height) {
-  ControlBase::Class.SetSize(edit, width, height);
+[[nodiscard]] EFI_STATUS EditControlSetSize(EditControl& edit, uint16_t width, uint16_t height) {
+  IgnoreStatus(ControlBase::Class.SetSize(edit, width, height),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
   ResetDisplayWidth(edit);
   return EFI_SUCCESS;
 }
@@ -49,7 +51,7 @@ uint8_t FieldAttribute(const EditControl& edit) {
   return edit.focus ? edit.focusForeground | edit.focusBackground : edit.foreground | edit.background;
 }
 
-EFI_STATUS EditControlDraw(EditControl& edit) {
+[[nodiscard]] EFI_STATUS EditControlDraw(EditControl& edit) {
   const auto foreground = ShownForeground(edit, edit.foreground);
   if (!foreground) return EFI_UNSUPPORTED;
   DrawLabelPrompt(edit, *foreground);
@@ -88,7 +90,7 @@ void Append(EditControl& edit, CHAR16 character) {
 }
 
 // Gives EFI_NOT_FOUND for a key that is not the edit's own.
-EFI_STATUS EditKey(EditControl& edit, InputAction& action, bool (*accepts)(const EditControl&, CHAR16)) {
+[[nodiscard]] EFI_STATUS EditKey(EditControl& edit, InputAction& action, bool (*accepts)(const EditControl&, CHAR16)) {
   switch (action.Code()) {
     case ACTION_LEFT:
     case ACTION_RIGHT: return edit.editing ? EFI_SUCCESS : EFI_UNSUPPORTED;
@@ -115,7 +117,7 @@ EFI_STATUS EditKey(EditControl& edit, InputAction& action, bool (*accepts)(const
 
 bool AcceptsAny(const EditControl& edit, CHAR16) { return edit.record.type == ControlType::Numeric; }
 
-EFI_STATUS EditControlHandleInput(EditControl& edit, InputAction& action) {
+[[nodiscard]] EFI_STATUS EditControlHandleInput(EditControl& edit, InputAction& action) {
   if (action.kind == InputKind::Tick) return edit.editing ? EFI_UNSUPPORTED : CountRefreshDown(edit);
   if (!AcceptsInput(edit)) return EFI_UNSUPPORTED;
   if (IsActivation(edit, action)) {
@@ -130,7 +132,7 @@ EFI_STATUS EditControlHandleInput(EditControl& edit, InputAction& action) {
 }
 
 // A pending edit goes when the focus does.
-EFI_STATUS EditControlSetFocus(EditControl& edit, uint8_t focus) {
+[[nodiscard]] EFI_STATUS EditControlSetFocus(EditControl& edit, uint8_t focus) {
   if (focus && EvaluateControlCondition(edit.record) != ConditionCode::None) return EFI_UNSUPPORTED;
   if (!focus && edit.editing) EndEditing(edit, false);
   edit.focus = focus;
@@ -185,7 +187,7 @@ void ShowValue(NumericControl& numeric) {
 
 uint64_t ReadNumber(const NumericControl& numeric) { return ReadQuestionValue(numeric, numeric.valueWidth); }
 
-EFI_STATUS NumericControlInitialize(NumericControl& numeric, const ControlRecord& record) {
+[[nodiscard]] EFI_STATUS NumericControlInitialize(NumericControl& numeric, const ControlRecord& record) {
   if (const EFI_STATUS status = EditControl::Class.Initialize(numeric, record); EFI_ERROR(status)) return status;
   const auto* opcode = reinterpret_cast<const EFI_IFR_NUMERIC*>(record.opcode);
   numeric.minimum = GetQuestionMinimum(record.opcode);
@@ -200,7 +202,8 @@ EFI_STATUS NumericControlInitialize(NumericControl& numeric, const ControlRecord
   if (!InRange(numeric, numeric.value)) {
     numeric.value = Below(numeric, numeric.value, numeric.minimum) ? numeric.minimum : numeric.maximum;
     if (GetQuestionWidth(record.opcode)) {
-      SetVariableValue(record.variableIndex, GetQuestionOffset(record), numeric.valueWidth, &numeric.value);
+      LogIfFailed(SetVariableValue(record.variableIndex, GetQuestionOffset(record), numeric.valueWidth, &numeric.value),
+                  u"SetVariableValue");
     }
   }
   ShowValue(numeric);
@@ -248,7 +251,7 @@ void Store(NumericControl& numeric, uint64_t value) {
   ReportValue(numeric, &numeric.value, numeric.valueWidth);
 }
 
-EFI_STATUS Commit(NumericControl& numeric) {
+[[nodiscard]] EFI_STATUS Commit(NumericControl& numeric) {
   const auto value = ParseNumber(numeric);
   EndEditing(numeric, true);
   if (!value || !InRange(numeric, *value)) {
@@ -260,14 +263,14 @@ EFI_STATUS Commit(NumericControl& numeric) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS Step(NumericControl& numeric, ActionCode code) {
+[[nodiscard]] EFI_STATUS Step(NumericControl& numeric, ActionCode code) {
   const uint64_t value = code == ACTION_PLUS ? numeric.value + numeric.step : numeric.value - numeric.step;
   const uint64_t stepped = Truncate(value, numeric.valueWidth);
   const bool wrapped =
       code == ACTION_PLUS ? Below(numeric, stepped, numeric.value) : Below(numeric, numeric.value, stepped);
   if (numeric.editing) CancelEdit(numeric);
   if (!wrapped && InRange(numeric, stepped)) Store(numeric, stepped);
-  numeric.Draw();
+  IgnoreStatus(numeric.Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
   return EFI_SUCCESS;
 }
 
@@ -284,7 +287,7 @@ bool IsNavigation(ActionCode code) {
   }
 }
 
-EFI_STATUS NumericControlHandleInput(NumericControl& numeric, InputAction& action) {
+[[nodiscard]] EFI_STATUS NumericControlHandleInput(NumericControl& numeric, InputAction& action) {
   if (action.kind == InputKind::Tick) return numeric.editing ? EFI_UNSUPPORTED : CountRefreshDown(numeric);
   if (!AcceptsInput(numeric)) return EFI_UNSUPPORTED;
   if (IsActivation(numeric, action)) return Commit(numeric);
@@ -307,7 +310,7 @@ EFI_STATUS NumericControlHandleInput(NumericControl& numeric, InputAction& actio
 
 }  // namespace
 
-EFI_STATUS NumericControlRefreshTick(NumericControl& numeric, InputAction& action) {
+[[nodiscard]] EFI_STATUS NumericControlRefreshTick(NumericControl& numeric, InputAction& action) {
   if (action.kind != InputKind::Tick || numeric.editing || numeric.record.RefreshInterval() == 0) {
     return EFI_UNSUPPORTED;
   }

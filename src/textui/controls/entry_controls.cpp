@@ -10,6 +10,7 @@
 #include "forms/strings/hii_strings.h"
 #include "forms/variables/variable_cache.h"
 #include "forms/variables/variable_index.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "platform/efi/console.h"
 #include "platform/efi/system.h"
@@ -31,7 +32,7 @@ struct BoxAnswer {
   bool accepted = false;
 };
 
-EFI_STATUS OnBoxAnswer(void* context, RootObject&, const CallbackData* data) {
+[[nodiscard]] EFI_STATUS OnBoxAnswer(void* context, RootObject&, const CallbackData* data) {
   *static_cast<BoxAnswer*>(context) = {.answered = true, .accepted = data != nullptr};
   return EFI_SUCCESS;
 }
@@ -39,7 +40,8 @@ EFI_STATUS OnBoxAnswer(void* context, RootObject&, const CallbackData* data) {
 void PlaceCursorBehindText(const PopupEditBox& box) {
   const UINTN length = std::min<UINTN>(StrLength(box.Text()), box.width > 2 ? box.width - 3 : 0);
   if (gST && gST->ConOut) {
-    gST->ConOut->SetCursorPosition(gST->ConOut, box.column + 1 + length, box.row + box.height - 2);
+    IgnoreStatus(gST->ConOut->SetCursorPosition(gST->ConOut, box.column + 1 + length, box.row + box.height - 2),
+                 "the console shows what it can");
   }
 }
 
@@ -53,27 +55,29 @@ SecretString RunEditBox(const ControlRecord& record, EditMode mode, EFI_STRING_I
                         EFI_STATUS& status) {
   status = EFI_SUCCESS;
   auto box = MakeObject<PopupEditBox>();
-  if (box) box->SetText(text);
+  if (box)
+    IgnoreStatus(box->SetText(text), "a text object that cannot lay itself out or draw leaves the screen as it was");
   if (!box || EFI_ERROR(box->Initialize(record))) {
     status = EFI_OUT_OF_RESOURCES;
     return nullptr;
   }
-  box->SetMode(mode);
+  LogIfFailed(box->SetMode(mode), u"SetMode");
   if (title) box->title = GetHiiString(kEngineStrings, title);
   BoxAnswer answer;
   CallbackData data{ObjectCallbackKind::ValueChanged};
-  box->SetCallback(&answer, OnBoxAnswer, &data);
+  IgnoreStatus(box->SetCallback(&answer, OnBoxAnswer, &data),
+               "a text object's callback and focus are plain fields, set whatever the result");
   std::optional<ActionScope> ownAction;
   ActionObject* action = LoopAction();
   if (!action) action = &*ownAction.emplace();
-  action->Clear();
+  IgnoreStatus(action->Clear(), "a text object's callback and focus are plain fields, set whatever the result");
   while (!answer.answered) {
-    box->Draw();
+    IgnoreStatus(box->Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
     FlushTextScreen();
     PlaceCursorBehindText(*box);
     if (EFI_ERROR(action->Get())) continue;
-    box->HandleInput(*action);
-    action->Clear();
+    IgnoreStatus(box->HandleInput(*action), "a key that the object declines is dropped: nothing else here takes it");
+    IgnoreStatus(action->Clear(), "a text object's callback and focus are plain fields, set whatever the result");
   }
   if (!answer.accepted) return nullptr;
   SecretString typed{StrDuplicate(box->Text()).release()};
@@ -89,26 +93,28 @@ void DrawWrappedPrompt(SetupControl& control, const CHAR16* prompt, UINTN prompt
 
 // Strings
 
-EFI_STATUS StringControlInitialize(StringControl& string, const ControlRecord& record) {
+[[nodiscard]] EFI_STATUS StringControlInitialize(StringControl& string, const ControlRecord& record) {
   if (const EFI_STATUS status = SetupControl::Class.Initialize(string, record); EFI_ERROR(status)) return status;
   if (!string.maxLength) string.maxLength = GetQuestionWidth(record.opcode) / sizeof(CHAR16);
   if (!string.value.Resize(string.maxLength + 1) || !string.previous.Resize(string.maxLength + 1)) {
     return EFI_OUT_OF_RESOURCES;
   }
-  CopyVariableBytes(kReadBytes, *VariableCache, record.variableIndex, GetQuestionOffset(record),
-                    {reinterpret_cast<uint8_t*>(string.value.data()), string.maxLength * sizeof(CHAR16)});
+  IgnoreStatus(CopyVariableBytes(kReadBytes, *VariableCache, record.variableIndex, GetQuestionOffset(record),
+                                 {reinterpret_cast<uint8_t*>(string.value.data()), string.maxLength * sizeof(CHAR16)}),
+               "a failed read leaves the value that was set before it");
   string.value.back() = 0;
   return EFI_SUCCESS;
 }
 
-EFI_STATUS StringControlSetSize(StringControl& string, uint16_t width, uint16_t height) {
-  ControlBase::Class.SetSize(string, width, height);
+[[nodiscard]] EFI_STATUS StringControlSetSize(StringControl& string, uint16_t width, uint16_t height) {
+  IgnoreStatus(ControlBase::Class.SetSize(string, width, height),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
   const int room = static_cast<int>(width) - string.labelColumn - 2;
   string.displayWidth = std::max(std::min<int>(string.maxLength, room), 0);
   return EFI_SUCCESS;
 }
 
-EFI_STATUS StringControlDraw(StringControl& string) {
+[[nodiscard]] EFI_STATUS StringControlDraw(StringControl& string) {
   const auto foreground = ShownForeground(string, string.foreground);
   if (!foreground) return EFI_UNSUPPORTED;
   DrawLabelPrompt(string, *foreground);
@@ -128,7 +134,7 @@ void RestoreString(StringControl& string) {
   std::copy(string.previous.begin(), string.previous.end(), string.value.begin());
 }
 
-EFI_STATUS EnterString(StringControl& string) {
+[[nodiscard]] EFI_STATUS EnterString(StringControl& string) {
   const ControlRecord record = string.record;
   string.editing = true;
   EFI_STATUS status = EFI_SUCCESS;
@@ -151,7 +157,7 @@ EFI_STATUS EnterString(StringControl& string) {
                             .width = GetQuestionWidth(record.opcode),
                             .value = string.value.data()};
   }
-  string.Report(string.callbackData);
+  IgnoreStatus(string.Report(string.callbackData), "what the owner made of the report is its own affair");
   if (!record.IsInteractive()) return EFI_SUCCESS;
   if (!EFI_ERROR(CallControlCallback(record, record.questionId, CallbackKind::Change))) return EFI_SUCCESS;
   auto* found = static_cast<StringControl*>(FindControlOnCurrentPage(record.handle, record.type, record.questionId));
@@ -159,13 +165,13 @@ EFI_STATUS EnterString(StringControl& string) {
   return EFI_ABORTED;
 }
 
-EFI_STATUS StringControlHandleInput(StringControl& string, InputAction& action) {
+[[nodiscard]] EFI_STATUS StringControlHandleInput(StringControl& string, InputAction& action) {
   if (action.kind == InputKind::Tick) return CountRefreshDown(string);
   if (!AcceptsInput(string) || !IsActivation(string, action)) return EFI_UNSUPPORTED;
   return EnterString(string);
 }
 
-EFI_STATUS StringControlGetHeight(StringControl& string, const FrameExtent*, uint16_t& lines) {
+[[nodiscard]] EFI_STATUS StringControlGetHeight(StringControl& string, const FrameExtent*, uint16_t& lines) {
   lines = 1;
   if (string.width > string.labelColumn) WrapTextToWidth(string.value.data(), string.width - string.labelColumn, lines);
   lines = std::max<uint16_t>(lines, 1);
@@ -193,8 +199,9 @@ bool MatchesStored(const ControlRecord& record, const CHAR16* typed) {
   const UINTN bytes = PasswordBytes(record);
   Vector<CHAR16> stored, given;
   if (!stored.Resize(bytes / sizeof(CHAR16) + 1) || !given.Resize(bytes / sizeof(CHAR16) + 1)) return false;
-  CopyVariableBytes(kReadBytes, *VariableCache, record.variableIndex, GetQuestionOffset(record),
-                    {reinterpret_cast<uint8_t*>(stored.data()), bytes});
+  IgnoreStatus(CopyVariableBytes(kReadBytes, *VariableCache, record.variableIndex, GetQuestionOffset(record),
+                                 {reinterpret_cast<uint8_t*>(stored.data()), bytes}),
+               "a failed read leaves the value that was set before it");
   std::copy_n(typed, std::min<size_t>(StrLength(typed), bytes / sizeof(CHAR16)), given.begin());
   if (IsEncodedPasswordQuestion(record)) HookEncodePassword(given.data(), bytes);
   const bool same = CompareBytes(stored.data(), given.data(), bytes) == 0;
@@ -247,7 +254,7 @@ SecretString AskNewPassword(const ControlRecord& record, EFI_STATUS& status) {
   }
 }
 
-EFI_STATUS EnterPassword(PasswordControl& password) {
+[[nodiscard]] EFI_STATUS EnterPassword(PasswordControl& password) {
   const ControlRecord record = password.record;
   EFI_STATUS status = EFI_SUCCESS;
   password.editing = true;
@@ -273,11 +280,13 @@ EFI_STATUS EnterPassword(PasswordControl& password) {
     password.lastPassword.reset();
     return stored;
   }
-  if (record.IsInteractive()) CallControlCallback(record, record.questionId, CallbackKind::Change);
+  if (record.IsInteractive())
+    IgnoreStatus(CallControlCallback(record, record.questionId, CallbackKind::Change),
+                 "the driver reports its own failures; the browser goes on as the standard has it");
   return EFI_SUCCESS;
 }
 
-EFI_STATUS PasswordControlDraw(PasswordControl& password) {
+[[nodiscard]] EFI_STATUS PasswordControlDraw(PasswordControl& password) {
   const auto foreground = ShownForeground(password, password.foreground);
   if (!foreground) return EFI_UNSUPPORTED;
   const auto prompt = LoadPrompt(password);
@@ -287,12 +296,13 @@ EFI_STATUS PasswordControlDraw(PasswordControl& password) {
   return DrawResult(password);
 }
 
-EFI_STATUS PasswordControlHandleInput(PasswordControl& password, InputAction& action) {
+[[nodiscard]] EFI_STATUS PasswordControlHandleInput(PasswordControl& password, InputAction& action) {
   if (!AcceptsInput(password) || !IsActivation(password, action)) return EFI_UNSUPPORTED;
   return EnterPassword(password);
 }
 
-EFI_STATUS PasswordControlGetHeight(PasswordControl& password, const FrameExtent* frame, uint16_t& lines) {
+[[nodiscard]] EFI_STATUS PasswordControlGetHeight(PasswordControl& password, const FrameExtent* frame,
+                                                  uint16_t& lines) {
   const UINTN width = frame ? frame->width - 2 : password.width;
   const auto prompt = LoadPrompt(password);
   lines = 1;

@@ -8,6 +8,7 @@
 #include "forms/variables/variable_cache.h"
 #include "forms/variables/variable_index.h"
 #include "lib/format.h"
+#include "lib/status_codes.h"
 #include "textui/application.h"
 #include "textui/controls/control_drawing.h"
 #include "textui/setup/setup_objects.h"
@@ -30,7 +31,8 @@ std::optional<uint32_t> FindOption(const OptionControl& control, uint64_t value)
 
 void WriteOptionValue(const OptionControl& control, uint64_t value) {
   const UINTN width = std::min<UINTN>(GetQuestionWidth(control.record.opcode), sizeof(uint16_t));
-  SetVariableValue(control.record.variableIndex, GetQuestionOffset(control.record), width, &value);
+  LogIfFailed(SetVariableValue(control.record.variableIndex, GetQuestionOffset(control.record), width, &value),
+              u"SetVariableValue");
 }
 
 // A stored value that no option has gives way to a valid one, which the cache then holds.
@@ -59,7 +61,7 @@ void FindCurrentOption(OptionControl& control) {
   WriteOptionValue(control, smallest->value);
 }
 
-EFI_STATUS OptionControlInitialize(OptionControl& control, const ControlRecord& record) {
+[[nodiscard]] EFI_STATUS OptionControlInitialize(OptionControl& control, const ControlRecord& record) {
   if (const EFI_STATUS status = SetupControl::Class.Initialize(control, record); EFI_ERROR(status)) return status;
   QuestionOptions list;
   if (const EFI_STATUS status = GetOptionList(record, list); EFI_ERROR(status)) return status;
@@ -88,7 +90,7 @@ void DrawOption(const OptionControl& control, uint32_t index, UINTN row, UINTN r
                  ValueAttribute(control, foreground));
 }
 
-EFI_STATUS OptionControlDraw(OptionControl& control) {
+[[nodiscard]] EFI_STATUS OptionControlDraw(OptionControl& control) {
   if (control.list) return control.list->Draw();
   const auto foreground = ShownForeground(control, control.valueForeground);
   if (!foreground) return EFI_UNSUPPORTED;
@@ -98,7 +100,7 @@ EFI_STATUS OptionControlDraw(OptionControl& control) {
   return DrawResult(control);
 }
 
-EFI_STATUS OnListAnswer(void* context, RootObject&, const CallbackData* data) {
+[[nodiscard]] EFI_STATUS OnListAnswer(void* context, RootObject&, const CallbackData* data) {
   auto& control = *static_cast<OptionControl*>(context);
   control.listAnswered = true;
   control.listChose = data != nullptr;
@@ -106,13 +108,14 @@ EFI_STATUS OnListAnswer(void* context, RootObject&, const CallbackData* data) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS OpenList(OptionControl& control) {
+[[nodiscard]] EFI_STATUS OpenList(OptionControl& control) {
   auto list = MakeObject<PopupSelectionList>();
   if (!list) return EFI_OUT_OF_RESOURCES;
   if (const EFI_STATUS status = list->Initialize(control.record); EFI_ERROR(status)) return status;
   list->width = std::min<uint16_t>(list->width, TextColumns - 5);
   list->selected = control.current;
-  list->SetCallback(&control, OnListAnswer, nullptr);
+  IgnoreStatus(list->SetCallback(&control, OnListAnswer, nullptr),
+               "a text object's callback and focus are plain fields, set whatever the result");
   control.list = std::move(list);
   control.listAnswered = false;
   control.editing = true;
@@ -132,7 +135,8 @@ void MoveOrderEntry(OptionControl& control, int direction) {
   const VarCacheEntry copy = GetCachedVariableCopy(control.record.variableIndex);
   if (target < 0 || static_cast<size_t>(target) + sizeof(uint16_t) > copy.size()) return;
   uint16_t entry = 0;
-  GetVariableValue(control.record.variableIndex, offset, sizeof(entry), &entry);
+  IgnoreStatus(GetVariableValue(control.record.variableIndex, offset, sizeof(entry), &entry),
+               "a failed read leaves the zero the buffer was filled with");
   if (control.callbackData) {
     *control.callbackData = {.kind = ObjectCallbackKind::ValueChanged,
                              .variableIndex = control.record.variableIndex,
@@ -140,11 +144,12 @@ void MoveOrderEntry(OptionControl& control, int direction) {
                              .width = sizeof(entry),
                              .value = &entry};
   }
-  control.Report(control.callbackData);
+  IgnoreStatus(control.Report(control.callbackData), "what the owner made of the report is its own affair");
 }
 
-EFI_STATUS HandleListAnswer(OptionControl& control, InputAction& action) {
-  control.list->HandleInput(action);
+[[nodiscard]] EFI_STATUS HandleListAnswer(OptionControl& control, InputAction& action) {
+  IgnoreStatus(control.list->HandleInput(action),
+               "a key that the object declines is dropped: nothing else here takes it");
   if (!control.listAnswered) return EFI_SUCCESS;
   const bool changed = control.listChose && control.list->selected != control.current;
   const uint16_t chosen = control.list->selected;
@@ -157,7 +162,7 @@ EFI_STATUS HandleListAnswer(OptionControl& control, InputAction& action) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS OptionControlHandleInput(OptionControl& control, InputAction& action) {
+[[nodiscard]] EFI_STATUS OptionControlHandleInput(OptionControl& control, InputAction& action) {
   if (action.kind == InputKind::Tick) return control.list ? EFI_UNSUPPORTED : CountRefreshDown(control);
   if (!AcceptsInput(control)) return EFI_UNSUPPORTED;
   if (control.list) return HandleListAnswer(control, action);
@@ -192,8 +197,9 @@ void SortToStoredOrder(OrderedListControl& control) {
   const size_t bytes = size_t{control.entryWidth} * control.maxEntries;
   Vector<uint8_t> stored;
   if (!stored.Resize(bytes)) return;
-  CopyVariableBytes(kReadBytes, *VariableCache, control.record.variableIndex, GetQuestionOffset(control.record),
-                    {stored.data(), bytes});
+  IgnoreStatus(CopyVariableBytes(kReadBytes, *VariableCache, control.record.variableIndex,
+                                 GetQuestionOffset(control.record), {stored.data(), bytes}),
+               "a failed read leaves the value that was set before it");
   size_t placed = 0;
   for (size_t entry = 0; entry < control.maxEntries && placed < control.options.size(); ++entry) {
     const uint64_t value = ReadEntry(stored.data() + entry * control.entryWidth, control.entryWidth);
@@ -203,7 +209,7 @@ void SortToStoredOrder(OrderedListControl& control) {
   }
 }
 
-EFI_STATUS OrderedListControlInitialize(OrderedListControl& control, const ControlRecord& record) {
+[[nodiscard]] EFI_STATUS OrderedListControlInitialize(OrderedListControl& control, const ControlRecord& record) {
   if (const EFI_STATUS status = OptionControl::Class.Initialize(control, record); EFI_ERROR(status)) return status;
   const auto width = GetOptionValueWidth(record);
   control.entryWidth = width ? width->width : 1;
@@ -214,7 +220,7 @@ EFI_STATUS OrderedListControlInitialize(OrderedListControl& control, const Contr
   return EFI_SUCCESS;
 }
 
-EFI_STATUS OrderedListControlDraw(OrderedListControl& control) {
+[[nodiscard]] EFI_STATUS OrderedListControlDraw(OrderedListControl& control) {
   if (control.list) return control.list->Draw();
   const auto foreground = ShownForeground(control, control.valueForeground);
   if (!foreground) return EFI_UNSUPPORTED;
@@ -246,7 +252,7 @@ void SwapSelected(OrderedListControl& control, int direction) {
 }
 
 // The list shows the entries in the stored order, the first one selected.
-EFI_STATUS OpenOrder(OrderedListControl& control) {
+[[nodiscard]] EFI_STATUS OpenOrder(OrderedListControl& control) {
   control.current = 0;
   if (const EFI_STATUS status = OpenList(control); EFI_ERROR(status)) return status;
   for (size_t index = 0; index < control.options.size() && index < control.list->items.size(); ++index) {
@@ -255,7 +261,7 @@ EFI_STATUS OpenOrder(OrderedListControl& control) {
   return control.list->Draw();
 }
 
-EFI_STATUS OrderedListControlHandleInput(OrderedListControl& control, InputAction& action) {
+[[nodiscard]] EFI_STATUS OrderedListControlHandleInput(OrderedListControl& control, InputAction& action) {
   if (!control.list) {
     if (action.kind == InputKind::Tick) return CountRefreshDown(control);
     if (!AcceptsInput(control) || control.options.empty() || !IsActivation(control, action)) return EFI_UNSUPPORTED;
@@ -269,7 +275,8 @@ EFI_STATUS OrderedListControlHandleInput(OrderedListControl& control, InputActio
     const int row = static_cast<int>(action.pointer.row) - control.list->row - 1;
     if (row != control.list->selected) SwapSelected(control, row < control.list->selected ? -1 : 1);
   } else {
-    control.list->HandleInput(action);
+    IgnoreStatus(control.list->HandleInput(action),
+                 "a key that the object declines is dropped: nothing else here takes it");
   }
   if (!control.listAnswered) return EFI_SUCCESS;
   const bool chose = control.listChose;
@@ -279,7 +286,7 @@ EFI_STATUS OrderedListControlHandleInput(OrderedListControl& control, InputActio
   return EFI_SUCCESS;
 }
 
-EFI_STATUS OrderedListControlGetHeight(OrderedListControl& control, const FrameExtent*, uint16_t& lines) {
+[[nodiscard]] EFI_STATUS OrderedListControlGetHeight(OrderedListControl& control, const FrameExtent*, uint16_t& lines) {
   const auto prompt = LoadPrompt(control);
   uint16_t promptLines = 1;
   if (prompt) WrapTextToWidth(prompt.get(), control.labelColumn, promptLines);
@@ -293,7 +300,7 @@ bool IsTopPage(const PageRecord& page) {
   return page.pageId != kRootPage && page.IsPresent() && page.parentPageId == kRootPage;
 }
 
-EFI_STATUS MenuTabStripInitialize(MenuTabStrip& strip, const ControlRecord& record) {
+[[nodiscard]] EFI_STATUS MenuTabStripInitialize(MenuTabStrip& strip, const ControlRecord& record) {
   strip.record = record;
   const ColorScheme colours = GetColourScheme();
   strip.background = colours.popupBackground;
@@ -315,7 +322,7 @@ uint32_t CurrentTab(const MenuTabStrip& strip) {
   return UINT32_MAX;
 }
 
-EFI_STATUS MenuTabStripDraw(MenuTabStrip& strip) {
+[[nodiscard]] EFI_STATUS MenuTabStripDraw(MenuTabStrip& strip) {
   FillTextArea(strip.column, strip.row, strip.width, 1, strip.Attribute());
   const uint32_t current = CurrentTab(strip);
   if (current != UINT32_MAX && current < strip.firstShown) strip.firstShown = current;
@@ -345,7 +352,7 @@ EFI_STATUS MenuTabStripDraw(MenuTabStrip& strip) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS MenuTabStripHandleInput(MenuTabStrip& strip, InputAction& action) {
+[[nodiscard]] EFI_STATUS MenuTabStripHandleInput(MenuTabStrip& strip, InputAction& action) {
   if (!action.IsKey() || strip.topPages.empty()) return EFI_UNSUPPORTED;
   const ActionCode code = action.Code();
   if (code != ACTION_LEFT && code != ACTION_RIGHT) return EFI_UNSUPPORTED;
@@ -355,7 +362,7 @@ EFI_STATUS MenuTabStripHandleInput(MenuTabStrip& strip, InputAction& action) {
   const uint32_t count = strip.topPages.size();
   const uint32_t next = (current + (code == ACTION_RIGHT ? 1 : count - 1)) % count;
   if (strip.callbackData) *strip.callbackData = {.kind = ObjectCallbackKind::PageChosen, .index = strip.topPages[next]};
-  strip.Report(strip.callbackData);
+  IgnoreStatus(strip.Report(strip.callbackData), "what the owner made of the report is its own affair");
   return EFI_SUCCESS;
 }
 

@@ -35,11 +35,11 @@ struct TextControl : SetupControl {
   using Base = SetupControl;
   struct Methods : Base::Methods {
     // Null leaves that text as it is.
-    EFI_STATUS (*SetTexts)(TextControl& control, const CHAR16* prompt, const CHAR16* value);
+    EFI_NODISCARD EFI_STATUS (*SetTexts)(TextControl& control, const CHAR16* prompt, const CHAR16* value);
   };
   static Methods Class;
 
-  EFI_STATUS SetTexts(const CHAR16* prompt, const CHAR16* value) {
+  [[nodiscard]] EFI_STATUS SetTexts(const CHAR16* prompt, const CHAR16* value) {
     return Slots<Methods>().SetTexts(*this, prompt, value);
   }
 
@@ -163,6 +163,6 @@ struct TimeControl : ClockControl {
 };
 
 // Sets the control's value from storage again when its refresh interval runs out, unless something is being edited.
-EFI_STATUS TimeControlRefreshTick(TimeControl& control, InputAction& action);
-EFI_STATUS DateControlRefreshTick(DateControl& control, InputAction& action);
-EFI_STATUS NumericControlRefreshTick(NumericControl& control, InputAction& action);
+[[nodiscard]] EFI_STATUS TimeControlRefreshTick(TimeControl& control, InputAction& action);
+[[nodiscard]] EFI_STATUS DateControlRefreshTick(DateControl& control, InputAction& action);
+[[nodiscard]] EFI_STATUS NumericControlRefreshTick(NumericControl& control, InputAction& action);

@@ -7,6 +7,7 @@
 #include "forms/questions/question_helpers.h"
 #include "forms/strings/hii_strings.h"
 #include "forms/variables/variable_cache.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "platform/efi/console.h"
 #include "textui/application.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-EFI_STATUS SetupControlInitialize(SetupControl& control, const ControlRecord& record) {
+[[nodiscard]] EFI_STATUS SetupControlInitialize(SetupControl& control, const ControlRecord& record) {
   if (const EFI_STATUS status = ControlBase::Class.Initialize(control, record); EFI_ERROR(status)) return status;
   const ColorScheme colours = GetColourScheme();
   control.helpString =
@@ -39,7 +40,7 @@ uint8_t PromptAttribute(const SetupControl& control, uint8_t foreground) {
 }
 
 // The prompt over the whole width: labels, buttons and links.
-EFI_STATUS DrawWidePrompt(SetupControl& control, UINTN indent = 0, const CHAR16* lead = u"") {
+[[nodiscard]] EFI_STATUS DrawWidePrompt(SetupControl& control, UINTN indent = 0, const CHAR16* lead = u"") {
   const auto foreground = ShownForeground(control, control.foreground);
   if (!foreground) return EFI_UNSUPPORTED;
   auto prompt = LoadPrompt(control);
@@ -52,7 +53,7 @@ EFI_STATUS DrawWidePrompt(SetupControl& control, UINTN indent = 0, const CHAR16*
   return DrawResult(control);
 }
 
-EFI_STATUS WidePromptHeight(SetupControl& control, const FrameExtent* frame, uint16_t& lines) {
+[[nodiscard]] EFI_STATUS WidePromptHeight(SetupControl& control, const FrameExtent* frame, uint16_t& lines) {
   const UINTN width = frame ? frame->width - frame->leftMargin : control.width;
   const auto prompt = LoadPrompt(control);
   lines = 1;
@@ -61,23 +62,23 @@ EFI_STATUS WidePromptHeight(SetupControl& control, const FrameExtent* frame, uin
   return EFI_SUCCESS;
 }
 
-EFI_STATUS SetupControlGetHeight(SetupControl& control, const FrameExtent* frame, uint16_t& lines) {
+[[nodiscard]] EFI_STATUS SetupControlGetHeight(SetupControl& control, const FrameExtent* frame, uint16_t& lines) {
   return WidePromptHeight(control, frame, lines);
 }
 
 // Labels
 
-EFI_STATUS LabelControlDraw(LabelControl& label) { return DrawWidePrompt(label); }
+[[nodiscard]] EFI_STATUS LabelControlDraw(LabelControl& label) { return DrawWidePrompt(label); }
 
-EFI_STATUS LabelControlHandleInput(LabelControl& label, InputAction& action) {
+[[nodiscard]] EFI_STATUS LabelControlHandleInput(LabelControl& label, InputAction& action) {
   if (!AcceptsInput(label) || !IsActivation(label, action)) return EFI_UNSUPPORTED;
-  label.Report(label.callbackData);
+  IgnoreStatus(label.Report(label.callbackData), "what the owner made of the report is its own affair");
   return EFI_SUCCESS;
 }
 
 // Texts
 
-EFI_STATUS TextControlInitialize(TextControl& text, const ControlRecord& record) {
+[[nodiscard]] EFI_STATUS TextControlInitialize(TextControl& text, const ControlRecord& record) {
   if (const EFI_STATUS status = SetupControl::Class.Initialize(text, record); EFI_ERROR(status)) return status;
   const ColorScheme colours = GetColourScheme();
   text.background = colours.background;
@@ -88,7 +89,7 @@ EFI_STATUS TextControlInitialize(TextControl& text, const ControlRecord& record)
   return EFI_SUCCESS;
 }
 
-EFI_STATUS TextControlDraw(TextControl& text) {
+[[nodiscard]] EFI_STATUS TextControlDraw(TextControl& text) {
   const auto foreground = ShownForeground(text, text.foreground);
   if (!foreground) return EFI_UNSUPPORTED;
   const uint8_t attribute = *foreground | text.background;
@@ -102,7 +103,7 @@ EFI_STATUS TextControlDraw(TextControl& text) {
   return DrawResult(text);
 }
 
-EFI_STATUS TextControlSetTexts(TextControl& text, const CHAR16* prompt, const CHAR16* value) {
+[[nodiscard]] EFI_STATUS TextControlSetTexts(TextControl& text, const CHAR16* prompt, const CHAR16* value) {
   for (const auto& [slot, given] : {std::pair{&text.prompt, prompt}, std::pair{&text.value, value}}) {
     if (!given) continue;
     auto copy = StrDuplicate(given);
@@ -112,7 +113,7 @@ EFI_STATUS TextControlSetTexts(TextControl& text, const CHAR16* prompt, const CH
   return EFI_SUCCESS;
 }
 
-EFI_STATUS TextControlGetHeight(TextControl& text, const FrameExtent*, uint16_t& lines) {
+[[nodiscard]] EFI_STATUS TextControlGetHeight(TextControl& text, const FrameExtent*, uint16_t& lines) {
   lines = 1;
   uint16_t valueLines = 1;
   if (text.prompt) WrapTextToWidth(text.prompt.get(), text.labelColumn, lines);
@@ -127,7 +128,7 @@ EFI_STATUS TextControlGetHeight(TextControl& text, const FrameExtent*, uint16_t&
 
 constexpr UINTN kSubmenuIndent = 2;
 
-EFI_STATUS SubmenuControlInitialize(SubmenuControl& link, const ControlRecord& record) {
+[[nodiscard]] EFI_STATUS SubmenuControlInitialize(SubmenuControl& link, const ControlRecord& record) {
   if (const EFI_STATUS status = SetupControl::Class.Initialize(link, record); EFI_ERROR(status)) return status;
   const ColorScheme colours = GetColourScheme();
   link.background = colours.background;
@@ -135,12 +136,12 @@ EFI_STATUS SubmenuControlInitialize(SubmenuControl& link, const ControlRecord& r
   return EFI_SUCCESS;
 }
 
-EFI_STATUS SubmenuControlDraw(SubmenuControl& link) {
+[[nodiscard]] EFI_STATUS SubmenuControlDraw(SubmenuControl& link) {
   link.foreground = link.promptForeground;
   return DrawWidePrompt(link, kSubmenuIndent, u"\u25BA ");
 }
 
-EFI_STATUS SubmenuControlHandleInput(SubmenuControl& link, InputAction& action) {
+[[nodiscard]] EFI_STATUS SubmenuControlHandleInput(SubmenuControl& link, InputAction& action) {
   if (action.kind == InputKind::Tick) return CountRefreshDown(link);
   if (!AcceptsInput(link) || !IsActivation(link, action)) return EFI_UNSUPPORTED;
   const ControlRecord record = link.record;
@@ -150,12 +151,12 @@ EFI_STATUS SubmenuControlHandleInput(SubmenuControl& link, InputAction& action) 
     if (EFI_ERROR(status) && status != EFI_UNSUPPORTED) target = record.pageId;
   }
   if (link.callbackData) *link.callbackData = {.kind = ObjectCallbackKind::OpenPage, .index = target};
-  link.Report(link.callbackData);
+  IgnoreStatus(link.Report(link.callbackData), "what the owner made of the report is its own affair");
   ActivateSpecialControl(record);
   return EFI_SUCCESS;
 }
 
-EFI_STATUS SubmenuControlGetHeight(SubmenuControl& link, const FrameExtent* frame, uint16_t& lines) {
+[[nodiscard]] EFI_STATUS SubmenuControlGetHeight(SubmenuControl& link, const FrameExtent* frame, uint16_t& lines) {
   const UINTN width = frame ? frame->width - frame->leftMargin : link.width + kSubmenuIndent;
   const auto prompt = LoadPrompt(link);
   const auto text = FormatUnicodeAlloc(u"\u25BA %s", prompt ? prompt.get() : u"");
@@ -167,16 +168,17 @@ EFI_STATUS SubmenuControlGetHeight(SubmenuControl& link, const FrameExtent* fram
 
 // Buttons
 
-EFI_STATUS ButtonDraw(SetupControl& button) { return DrawWidePrompt(button); }
+[[nodiscard]] EFI_STATUS ButtonDraw(SetupControl& button) { return DrawWidePrompt(button); }
 
-EFI_STATUS ResetButtonControlHandleInput(ResetButtonControl& button, InputAction& action) {
+[[nodiscard]] EFI_STATUS ResetButtonControlHandleInput(ResetButtonControl& button, InputAction& action) {
   if (!AcceptsInput(button) || !IsActivation(button, action)) return EFI_UNSUPPORTED;
   const auto* opcode = reinterpret_cast<const EFI_IFR_RESET_BUTTON*>(button.record.opcode);
-  if (opcode->Header.OpCode == EFI_IFR_RESET_BUTTON_OP) LoadPageDefaults(button.record, opcode->DefaultId);
+  if (opcode->Header.OpCode == EFI_IFR_RESET_BUTTON_OP)
+    LogIfFailed(LoadPageDefaults(button.record, opcode->DefaultId), u"LoadPageDefaults");
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ActionButtonControlHandleInput(ActionButtonControl& button, InputAction& action) {
+[[nodiscard]] EFI_STATUS ActionButtonControlHandleInput(ActionButtonControl& button, InputAction& action) {
   const ControlRecord record = button.record;
   if (action.kind == InputKind::Tick) {
     if (button.refreshCountdown == 0 || --button.refreshCountdown > 0) return EFI_UNSUPPORTED;
@@ -188,10 +190,12 @@ EFI_STATUS ActionButtonControlHandleInput(ActionButtonControl& button, InputActi
   }
   if (!AcceptsInput(button) || !IsActivation(button, action)) return EFI_UNSUPPORTED;
   if (record.flags & kControlResetRequired) ResetOnExit = true;
-  RouteActionConfig(&record);
+  IgnoreStatus(RouteActionConfig(&record),
+               "the driver reports its own failures; the browser goes on as the standard has it");
   if (record.IsInteractive()) {
     SaveControlOldValue(&record);
-    CallControlCallback(record, record.questionId, CallbackKind::Change);
+    IgnoreStatus(CallControlCallback(record, record.questionId, CallbackKind::Change),
+                 "the driver reports its own failures; the browser goes on as the standard has it");
   }
   return EFI_SUCCESS;
 }

@@ -4,26 +4,26 @@
 
 namespace {
 
-EFI_STATUS ControlBaseInitialize(ControlBase& control, const ControlRecord& record) {
+[[nodiscard]] EFI_STATUS ControlBaseInitialize(ControlBase& control, const ControlRecord& record) {
   if (const EFI_STATUS status = RootObject::Class.Initialize(control, record); EFI_ERROR(status)) return status;
   if (!record.opcode || !(record.flags & kControlVisible)) return EFI_UNSUPPORTED;
   control.record = record;
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ControlBaseSetPosition(ControlBase& control, uint16_t column, uint16_t row) {
+[[nodiscard]] EFI_STATUS ControlBaseSetPosition(ControlBase& control, uint16_t column, uint16_t row) {
   control.column = column;
   control.row = row;
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ControlBaseSetSize(ControlBase& control, uint16_t width, uint16_t height) {
+[[nodiscard]] EFI_STATUS ControlBaseSetSize(ControlBase& control, uint16_t width, uint16_t height) {
   control.width = width;
   control.height = height;
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ControlBaseSetColors(ControlBase& control, uint8_t foreground, uint8_t background) {
+[[nodiscard]] EFI_STATUS ControlBaseSetColors(ControlBase& control, uint8_t foreground, uint8_t background) {
   if (foreground) control.foreground = foreground;
   if (background) control.background = background;
   return EFI_SUCCESS;
@@ -51,16 +51,16 @@ ControlRecord MakeUpRecord(EFI_HII_HANDLE strings, const IfrOpcode& opcode, Cont
   return {.handle = strings, .type = type, .flags = kControlVisible, .opcode = &opcode};
 }
 
-EFI_STATUS StoreFocus(ControlBase& control, uint8_t focus) {
+[[nodiscard]] EFI_STATUS StoreFocus(ControlBase& control, uint8_t focus) {
   control.focus = focus;
   return EFI_SUCCESS;
 }
 
-EFI_STATUS StoreFirstFocus(ControlBase& control, uint8_t focus) {
+[[nodiscard]] EFI_STATUS StoreFirstFocus(ControlBase& control, uint8_t focus) {
   return control.focus && focus ? EFI_SUCCESS : StoreFocus(control, focus);
 }
 
-EFI_STATUS StoreFocusIfUsable(ControlBase& control, uint8_t focus) {
+[[nodiscard]] EFI_STATUS StoreFocusIfUsable(ControlBase& control, uint8_t focus) {
   if (focus && EvaluateControlCondition(control.record) != ConditionCode::None) return EFI_UNSUPPORTED;
   return StoreFirstFocus(control, focus);
 }

@@ -14,13 +14,13 @@ struct FrameExtent {
 struct ControlBase : RootObject {
   using Base = RootObject;
   struct Methods : Base::Methods {
-    EFI_STATUS (*SetFocus)(ControlBase& control, uint8_t focus);
-    EFI_STATUS (*SetPosition)(ControlBase& control, uint16_t column, uint16_t row);
-    EFI_STATUS (*SetSize)(ControlBase& control, uint16_t width, uint16_t height);
+    EFI_NODISCARD EFI_STATUS (*SetFocus)(ControlBase& control, uint8_t focus);
+    EFI_NODISCARD EFI_STATUS (*SetPosition)(ControlBase& control, uint16_t column, uint16_t row);
+    EFI_NODISCARD EFI_STATUS (*SetSize)(ControlBase& control, uint16_t width, uint16_t height);
     // A zero leaves that colour as it is.
-    EFI_STATUS (*SetColors)(ControlBase& control, uint8_t foreground, uint8_t background);
+    EFI_NODISCARD EFI_STATUS (*SetColors)(ControlBase& control, uint8_t foreground, uint8_t background);
     // Without a frame, at the width that the control has.
-    EFI_STATUS (*GetHeight)(ControlBase& control, const FrameExtent* frame, uint16_t& lines);
+    EFI_NODISCARD EFI_STATUS (*GetHeight)(ControlBase& control, const FrameExtent* frame, uint16_t& lines);
 
     template <class Base>
     constexpr void ForwardTo() {
@@ -34,11 +34,13 @@ struct ControlBase : RootObject {
   };
   static Methods Class;
 
-  EFI_STATUS SetFocus(uint8_t value) { return Slots().SetFocus(*this, value); }
-  EFI_STATUS SetPosition(uint16_t left, uint16_t top) { return Slots().SetPosition(*this, left, top); }
-  EFI_STATUS SetSize(uint16_t columns, uint16_t rows) { return Slots().SetSize(*this, columns, rows); }
-  EFI_STATUS SetColors(uint8_t front, uint8_t back) { return Slots().SetColors(*this, front, back); }
-  EFI_STATUS GetHeight(const FrameExtent* frame, uint16_t& lines) { return Slots().GetHeight(*this, frame, lines); }
+  [[nodiscard]] EFI_STATUS SetFocus(uint8_t value) { return Slots().SetFocus(*this, value); }
+  [[nodiscard]] EFI_STATUS SetPosition(uint16_t left, uint16_t top) { return Slots().SetPosition(*this, left, top); }
+  [[nodiscard]] EFI_STATUS SetSize(uint16_t columns, uint16_t rows) { return Slots().SetSize(*this, columns, rows); }
+  [[nodiscard]] EFI_STATUS SetColors(uint8_t front, uint8_t back) { return Slots().SetColors(*this, front, back); }
+  [[nodiscard]] EFI_STATUS GetHeight(const FrameExtent* frame, uint16_t& lines) {
+    return Slots().GetHeight(*this, frame, lines);
+  }
 
   uint8_t Attribute() const { return foreground | background; }
   bool Contains(const TextPointerEvent& pointer) const;
@@ -65,8 +67,8 @@ struct ControlBase : RootObject {
 ControlRecord MakeUpRecord(EFI_HII_HANDLE strings, const IfrOpcode& opcode, ControlType type = ControlType::None);
 
 // Three ways to fill the SetFocus slot.
-EFI_STATUS StoreFocus(ControlBase& control, uint8_t focus);
+[[nodiscard]] EFI_STATUS StoreFocus(ControlBase& control, uint8_t focus);
 // One kind of focus never replaces another.
-EFI_STATUS StoreFirstFocus(ControlBase& control, uint8_t focus);
+[[nodiscard]] EFI_STATUS StoreFirstFocus(ControlBase& control, uint8_t focus);
 // The same, but a control that is greyed out or hidden refuses it.
-EFI_STATUS StoreFocusIfUsable(ControlBase& control, uint8_t focus);
+[[nodiscard]] EFI_STATUS StoreFocusIfUsable(ControlBase& control, uint8_t focus);

@@ -13,21 +13,21 @@ void EFIAPI CountTick(EFI_EVENT, void* context) {
   object.tickCounter = object.tickCounter + 1;
 }
 
-EFI_STATUS ActionObjectCreate(ActionObject*& object) {
+[[nodiscard]] EFI_STATUS ActionObjectCreate(ActionObject*& object) {
   if (!object) object = new ActionObject();
   if (!object) return EFI_OUT_OF_RESOURCES;
   object->methods = &ActionObject::Class;
-  object->timer.StartTimer(TimerPeriodic, kTickPeriod, CountTick, object);  // keys work without it
+  IgnoreStatus(object->timer.StartTimer(TimerPeriodic, kTickPeriod, CountTick, object), "keys work without the tick");
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ActionObjectDestroy(ActionObject* object, bool free) {
+[[nodiscard]] EFI_STATUS ActionObjectDestroy(ActionObject* object, bool free) {
   if (object) object->timer.Close();
   if (free) delete object;
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ActionObjectGet(ActionObject& object) {
+[[nodiscard]] EFI_STATUS ActionObjectGet(ActionObject& object) {
   if (object.kind != InputKind::None) return EFI_SUCCESS;
   if (object.tickCounter > 0) {
     object.kind = InputKind::Tick;
@@ -42,14 +42,14 @@ EFI_STATUS ActionObjectGet(ActionObject& object) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ActionObjectClear(ActionObject& object) {
+[[nodiscard]] EFI_STATUS ActionObjectClear(ActionObject& object) {
   static_cast<InputAction&>(object) = {};
   return EFI_SUCCESS;
 }
 
 ActionObject* NewActionObject() {
   ActionObject* object = nullptr;
-  ActionObject::Class.Create(object);
+  IgnoreStatus(ActionObject::Class.Create(object), "it fails only for want of memory, and then the object is null");
   return object;
 }
 
@@ -75,9 +75,11 @@ ActionCode InputAction::Code() const {
 
 ActionScope::ActionScope() : action_(NewActionObject()), current_(CurrentAction, action_) {}
 
-ActionScope::~ActionScope() { ActionObject::Class.Destroy(action_, true); }
+ActionScope::~ActionScope() {
+  IgnoreStatus(ActionObject::Class.Destroy(action_, true), "released on the way out: nothing is left to undo");
+}
 
-EFI_STATUS ReadKeyWithTimeout(KeyCodeData& key) {
+[[nodiscard]] EFI_STATUS ReadKeyWithTimeout(KeyCodeData& key) {
   KeyCodeProtocol* keyboard = FindKeyCodeProtocol();
   if (!keyboard) return EFI_NOT_READY;
   WaitForKeyOrTimeout(*keyboard);

@@ -25,16 +25,16 @@ struct InputAction {
 // Is itself the action that it has fetched, which stays pending until it is cleared.
 struct ActionObject : InputAction, PoolObject {
   struct Methods {
-    EFI_STATUS (*Create)(ActionObject*& object);
-    EFI_STATUS (*Destroy)(ActionObject* object, bool free);
-    EFI_STATUS (*Get)(ActionObject& object);
-    EFI_STATUS (*Clear)(ActionObject& object);
+    EFI_NODISCARD EFI_STATUS (*Create)(ActionObject*& object);
+    EFI_NODISCARD EFI_STATUS (*Destroy)(ActionObject* object, bool free);
+    EFI_NODISCARD EFI_STATUS (*Get)(ActionObject& object);
+    EFI_NODISCARD EFI_STATUS (*Clear)(ActionObject& object);
   };
   static Methods Class;
 
   // EFI_UNSUPPORTED when 50 ms bring neither a key nor a tick.
-  EFI_STATUS Get() { return methods->Get(*this); }
-  EFI_STATUS Clear() { return methods->Clear(*this); }
+  [[nodiscard]] EFI_STATUS Get() { return methods->Get(*this); }
+  [[nodiscard]] EFI_STATUS Clear() { return methods->Clear(*this); }
 
   Methods* methods = nullptr;
   volatile uint32_t tickCounter = 0;
@@ -60,4 +60,4 @@ class [[nodiscard]] ActionScope {
 };
 
 // EFI_NOT_READY when no key comes within 50 ms. Keys typed ahead of the one read are dropped.
-EFI_STATUS ReadKeyWithTimeout(KeyCodeData& key);
+[[nodiscard]] EFI_STATUS ReadKeyWithTimeout(KeyCodeData& key);

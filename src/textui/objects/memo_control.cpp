@@ -21,7 +21,7 @@ PoolPtr<CHAR16> WrapText(const MemoControl& memo, uint16_t& lines) {
   return text ? WrapTextToWidth(text.get(), memo.width, lines) : nullptr;
 }
 
-EFI_STATUS MemoControlInitialize(MemoControl& memo, const ControlRecord& record) {
+[[nodiscard]] EFI_STATUS MemoControlInitialize(MemoControl& memo, const ControlRecord& record) {
   if (const EFI_STATUS status = ControlBase::Class.Initialize(memo, record); EFI_ERROR(status)) return status;
   memo.background = GetColourScheme().background;
   memo.foreground = EFI_BLACK;
@@ -42,7 +42,7 @@ void DrawLines(const MemoControl& memo, const CHAR16* wrapped) {
   }
 }
 
-EFI_STATUS MemoControlDraw(MemoControl& memo) {
+[[nodiscard]] EFI_STATUS MemoControlDraw(MemoControl& memo) {
   const ConditionCode condition = EvaluateControlCondition(memo.record);
   if (condition != ConditionCode::None && condition != ConditionCode::GrayedOut) return EFI_UNSUPPORTED;
   if (condition == ConditionCode::GrayedOut) memo.foreground = EFI_DARKGRAY;
@@ -64,27 +64,28 @@ EFI_STATUS MemoControlDraw(MemoControl& memo) {
 }
 
 // Success asks the owner to redraw the page.
-EFI_STATUS CountDown(MemoControl& memo) {
+[[nodiscard]] EFI_STATUS CountDown(MemoControl& memo) {
   if (memo.refreshCountdown == 0 || --memo.refreshCountdown > 0) return EFI_UNSUPPORTED;
   memo.refreshCountdown = memo.record.RefreshInterval();
   return EFI_SUCCESS;
 }
 
-EFI_STATUS MemoControlHandleInput(MemoControl& memo, InputAction& action) {
+[[nodiscard]] EFI_STATUS MemoControlHandleInput(MemoControl& memo, InputAction& action) {
   if (action.kind == InputKind::Tick) return CountDown(memo);
   const ActionCode code = memo.frameKind == FrameKind::Help ? action.Code() : ACTION_NONE;
   if (code == ACTION_HELP_UP && memo.scrollOffset > 0) --memo.scrollOffset;
   if (code == ACTION_HELP_DOWN) ++memo.scrollOffset;
-  if (code == ACTION_HELP_UP || code == ACTION_HELP_DOWN) memo.Draw();
+  if (code == ACTION_HELP_UP || code == ACTION_HELP_DOWN)
+    IgnoreStatus(memo.Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
   return EFI_UNSUPPORTED;  // even then, so that the owner can move its scroll bar
 }
 
-EFI_STATUS MemoControlGetHeight(MemoControl& memo, const FrameExtent* frame, uint16_t& lines) {
+[[nodiscard]] EFI_STATUS MemoControlGetHeight(MemoControl& memo, const FrameExtent* frame, uint16_t& lines) {
   if (frame) memo.width = frame->width - frame->leftMargin - kFrameBorderColumns;
   return WrapText(memo, lines) ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
 
-EFI_STATUS MemoControlSetJustify(MemoControl& memo, uint8_t justification) {
+[[nodiscard]] EFI_STATUS MemoControlSetJustify(MemoControl& memo, uint8_t justification) {
   if (TextAlignment{justification} > TextAlignment::Right) return EFI_INVALID_PARAMETER;
   memo.justification = TextAlignment{justification};
   return EFI_SUCCESS;

@@ -9,11 +9,11 @@ struct MemoControl : ControlBase {
   using Base = ControlBase;
   struct Methods : Base::Methods {
     // EFI_INVALID_PARAMETER for a number that is no TextAlignment.
-    EFI_STATUS (*SetJustify)(MemoControl& memo, uint8_t justification);
+    EFI_NODISCARD EFI_STATUS (*SetJustify)(MemoControl& memo, uint8_t justification);
   };
   static Methods Class;
 
-  EFI_STATUS SetJustify(uint8_t value) { return Slots<Methods>().SetJustify(*this, value); }
+  [[nodiscard]] EFI_STATUS SetJustify(uint8_t value) { return Slots<Methods>().SetJustify(*this, value); }
 
   TextAlignment justification = TextAlignment::Centre;
   uint16_t linesDrawn = 0;

@@ -25,7 +25,7 @@ constexpr uint8_t kAttributes[] = {
     EFI_TEXT_ATTR(EFI_WHITE, EFI_LIGHTGRAY), EFI_TEXT_ATTR(EFI_WHITE, EFI_LIGHTGRAY),
 };
 
-EFI_STATUS MessageBoxCreate(RootObject*& object) {
+[[nodiscard]] EFI_STATUS MessageBoxCreate(RootObject*& object) {
   if (const EFI_STATUS status = CreateObject<MessageBox>(object); EFI_ERROR(status)) return status;
   auto& box = static_cast<MessageBox&>(*object);
   box.memo = MakeObject<MemoControl>();
@@ -50,10 +50,13 @@ UINTN ChooseWidth(const MessageBox& box) {
 // The rows that the box needs at its width.
 uint16_t LayOutMessage(MessageBox& box) {
   uint16_t lines = 0;
-  box.memo->SetSize(box.width - 2, 0);
-  box.memo->GetHeight(nullptr, lines);
+  IgnoreStatus(box.memo->SetSize(box.width - 2, 0),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
+  IgnoreStatus(box.memo->GetHeight(nullptr, lines),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
   lines = std::min<UINTN>(lines, TextRows);
-  box.memo->SetSize(box.width - 2, lines + 1);
+  IgnoreStatus(box.memo->SetSize(box.width - 2, lines + 1),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
   return lines + kRowsAroundMessage + (box.ButtonKind() == kBoxNoButtons ? 0 : kButtonRows);
 }
 
@@ -66,12 +69,13 @@ void TakeScreen(MessageBox& box) {
   }
 }
 
-EFI_STATUS MessageBoxInitialize(MessageBox& box, const ControlRecord& record) {
+[[nodiscard]] EFI_STATUS MessageBoxInitialize(MessageBox& box, const ControlRecord& record) {
   if (const EFI_STATUS status = PopupWindow::Class.Initialize(box, record); EFI_ERROR(status)) return status;
   box.descriptor = *reinterpret_cast<const MessageDescriptor*>(record.opcode);
   box.record.opcode = &box.descriptor.header;
   const uint8_t attribute = kAttributes[box.colourKind < std::size(kAttributes) ? box.colourKind : kBoxColourDefault];
-  box.SetColors(attribute & 0x0F, attribute & 0xF0);
+  IgnoreStatus(box.SetColors(attribute & 0x0F, attribute & 0xF0),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
   box.callbackContext = nullptr;
   box.border = true;
   box.title = LoadTitle(box.descriptor.title);
@@ -80,24 +84,28 @@ EFI_STATUS MessageBoxInitialize(MessageBox& box, const ControlRecord& record) {
 
   box.memoOpcode = MakeUpSubtitle(box.descriptor.message);
   const EFI_STATUS status = box.memo->Initialize(MakeUpRecord(box.descriptor.handle, box.memoOpcode.opcode.Header));
-  box.memo->SetColors(box.foreground, box.background);
+  IgnoreStatus(box.memo->SetColors(box.foreground, box.background),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
   box.memo->justification = TextAlignment::Centre;
   box.height = LayOutMessage(box);
   return status;
 }
 
-EFI_STATUS MessageBoxSetType(MessageBox& box, uint8_t type) {
+[[nodiscard]] EFI_STATUS MessageBoxSetType(MessageBox& box, uint8_t type) {
   box.type = type;
   while (box.width < kWidestBox && !MessageBoxButtonsFit(box)) ++box.width;
   box.height = LayOutMessage(box);
   return EFI_SUCCESS;
 }
 
-EFI_STATUS MessageBoxDraw(MessageBox& box) {
-  PopupWindow::Class.Draw(box);
-  box.memo->SetPosition(box.column + 1, box.row + 2);
-  box.memo->SetJustify(box.type >> 4);
-  box.memo->Draw();
+[[nodiscard]] EFI_STATUS MessageBoxDraw(MessageBox& box) {
+  IgnoreStatus(PopupWindow::Class.Draw(box),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
+  IgnoreStatus(box.memo->SetPosition(box.column + 1, box.row + 2),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
+  IgnoreStatus(box.memo->SetJustify(box.type >> 4),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
+  IgnoreStatus(box.memo->Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
   const uint8_t kind = box.ButtonKind();
   if (kind != kBoxNoButtons) MessageBoxDrawButtons(box);
   if (box.footer && (kind == kBoxNoButtons || kind == kBoxProgress)) {
@@ -110,7 +118,7 @@ EFI_STATUS MessageBoxDraw(MessageBox& box) {
 void ReportButton(MessageBox& box) {
   if (!box.callbackData) return;
   box.callbackData->index = box.selectedButton;
-  box.Report(box.callbackData);
+  IgnoreStatus(box.Report(box.callbackData), "what the owner made of the report is its own affair");
 }
 
 size_t LastButton(const MessageBox& box) {
@@ -118,7 +126,7 @@ size_t LastButton(const MessageBox& box) {
   return box.ButtonKind() == kBoxOk ? 0 : 1;
 }
 
-EFI_STATUS MessageBoxHandleInput(MessageBox& box, InputAction& action) {
+[[nodiscard]] EFI_STATUS MessageBoxHandleInput(MessageBox& box, InputAction& action) {
   if (!action.IsKey()) return EFI_UNSUPPORTED;
   switch (action.Code()) {
     case ACTION_LEFT:
@@ -155,7 +163,7 @@ constinit MessageBox::Methods MessageBox::Class = [] {
   return methods;
 }();
 
-EFI_STATUS MessageBox::Prepare(const MessageDescriptor& message, uint8_t boxType) {
+[[nodiscard]] EFI_STATUS MessageBox::Prepare(const MessageDescriptor& message, uint8_t boxType) {
   const EFI_STATUS status = Initialize(MakeUpRecord(kEngineStrings, message.header));
   return EFI_ERROR(status) ? status : SetType(boxType);
 }
@@ -166,7 +174,7 @@ void MessageBox::SetMessage(EFI_STRING_ID message) {
   height = std::max(height, LayOutMessage(*this));
 }
 
-EFI_STATUS MessageBoxExCallback(void* context, RootObject&, const CallbackData* data) {
+[[nodiscard]] EFI_STATUS MessageBoxExCallback(void* context, RootObject&, const CallbackData* data) {
   if (data && data->kind == ObjectCallbackKind::MessageBoxResult) *static_cast<uint8_t*>(context) = data->index;
   return EFI_SUCCESS;
 }
@@ -174,10 +182,14 @@ EFI_STATUS MessageBoxExCallback(void* context, RootObject&, const CallbackData* 
 uint8_t RunMessageBoxLoop(MessageBox& box) {
   uint8_t result = kNoAnswer;
   CallbackData data{ObjectCallbackKind::MessageBoxResult};
-  box.SetCallback(&result, MessageBoxExCallback, &data);
+  IgnoreStatus(box.SetCallback(&result, MessageBoxExCallback, &data),
+               "a text object's callback and focus are plain fields, set whatever the result");
   while (result == kNoAnswer) {
-    if (DrawAndGetAction(box, *CurrentAction)) box.HandleInput(*CurrentAction);
+    if (DrawAndGetAction(box, *CurrentAction))
+      IgnoreStatus(box.HandleInput(*CurrentAction),
+                   "a key that the object declines is dropped: nothing else here takes it");
   }
-  box.SetCallback(nullptr, nullptr, nullptr);
+  IgnoreStatus(box.SetCallback(nullptr, nullptr, nullptr),
+               "a text object's callback and focus are plain fields, set whatever the result");
   return result;
 }

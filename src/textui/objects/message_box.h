@@ -13,14 +13,14 @@ struct MessageBox : PopupWindow {
   using Base = PopupWindow;
   struct Methods : Base::Methods {
     // After Initialize. The low half is one of MessageBoxButtons, the high half the message's TextAlignment.
-    EFI_STATUS (*SetType)(MessageBox& box, uint8_t type);
+    EFI_NODISCARD EFI_STATUS (*SetType)(MessageBox& box, uint8_t type);
   };
   static Methods Class;
 
-  EFI_STATUS SetType(uint8_t value) { return Slots<Methods>().SetType(*this, value); }
+  [[nodiscard]] EFI_STATUS SetType(uint8_t value) { return Slots<Methods>().SetType(*this, value); }
 
   // Initialize, with a record made up for the descriptor, and SetType.
-  EFI_STATUS Prepare(const MessageDescriptor& message, uint8_t boxType);
+  [[nodiscard]] EFI_STATUS Prepare(const MessageDescriptor& message, uint8_t boxType);
   // Shows another string of the same package list. The box grows if it must.
   void SetMessage(EFI_STRING_ID message);
 
@@ -41,7 +41,7 @@ struct MessageBox : PopupWindow {
 };
 
 // Its context is the byte that is to receive the button.
-EFI_STATUS MessageBoxExCallback(void* context, RootObject& box, const CallbackData* data);
+[[nodiscard]] EFI_STATUS MessageBoxExCallback(void* context, RootObject& box, const CallbackData* data);
 
 // Runs the box on CurrentAction, and gives the button chosen.
 uint8_t RunMessageBoxLoop(MessageBox& box);

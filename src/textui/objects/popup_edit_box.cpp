@@ -28,20 +28,20 @@ bool ReplaceText(PopupEditBox& box, std::u16string_view text, size_t capacity) {
   return true;
 }
 
-EFI_STATUS PopupEditBoxSetText(PopupEditBox& box, const CHAR16* text) {
+[[nodiscard]] EFI_STATUS PopupEditBoxSetText(PopupEditBox& box, const CHAR16* text) {
   const std::u16string_view value = text ? text : u"";
   const bool initialised = !box.backup.empty();
   return ReplaceText(box, value, initialised ? box.maxLength : value.size()) ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
 
-EFI_STATUS PopupEditBoxSetMode(PopupEditBox& box, EditMode mode) {
+[[nodiscard]] EFI_STATUS PopupEditBoxSetMode(PopupEditBox& box, EditMode mode) {
   box.mode = mode;
   return EFI_SUCCESS;
 }
 
 UINTN TextRowCount(const PopupEditBox& box) { return box.maxLength / box.width + 1; }
 
-EFI_STATUS PopupEditBoxInitialize(PopupEditBox& box, const ControlRecord& record) {
+[[nodiscard]] EFI_STATUS PopupEditBoxInitialize(PopupEditBox& box, const ControlRecord& record) {
   if (const EFI_STATUS status = PopupWindow::Class.Initialize(box, record); EFI_ERROR(status)) return status;
   box.UsePopupColours();
   box.callbackContext = nullptr;
@@ -57,8 +57,9 @@ EFI_STATUS PopupEditBoxInitialize(PopupEditBox& box, const ControlRecord& record
   return box.SetSize(box.width, titleRows + TextRowCount(box) + 1);
 }
 
-EFI_STATUS PopupEditBoxDraw(PopupEditBox& box) {
-  PopupWindow::Class.Draw(box);
+[[nodiscard]] EFI_STATUS PopupEditBoxDraw(PopupEditBox& box) {
+  IgnoreStatus(PopupWindow::Class.Draw(box),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
   const auto shown = box.ShownText();
   if (!shown) return EFI_OUT_OF_RESOURCES;
   const UINTN rows = TextRowCount(box);
@@ -80,7 +81,7 @@ void Finish(PopupEditBox& box, bool accepted) {
     data->offset = GetQuestionOffset(box.record);
     data->width = GetQuestionWidth(box.record.opcode);
     data->value = box.Text();
-    box.Report(accepted ? data : nullptr);
+    IgnoreStatus(box.Report(accepted ? data : nullptr), "what the owner made of the report is its own affair");
   }
   box.editing = false;
 }
@@ -101,7 +102,7 @@ void Type(PopupEditBox& box, const KeyCodeData& key) {
   }
 }
 
-EFI_STATUS PopupEditBoxHandleInput(PopupEditBox& box, InputAction& action) {
+[[nodiscard]] EFI_STATUS PopupEditBoxHandleInput(PopupEditBox& box, InputAction& action) {
   const bool isPointer = action.kind == InputKind::Pointer;
   if (!action.IsKey() && !isPointer) return EFI_UNSUPPORTED;
   ActionCode code = action.Code();
@@ -122,7 +123,7 @@ EFI_STATUS PopupEditBoxHandleInput(PopupEditBox& box, InputAction& action) {
     default:
       if (!isPointer) Type(box, action.key);
   }
-  box.Draw();
+  IgnoreStatus(box.Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
   return EFI_SUCCESS;
 }
 

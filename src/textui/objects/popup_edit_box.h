@@ -11,16 +11,16 @@ enum class EditMode : uint8_t { Plain = 0, Masked = 1 };
 struct PopupEditBox : PopupWindow {
   using Base = PopupWindow;
   struct Methods : Base::Methods {
-    EFI_STATUS (*SetMode)(PopupEditBox& box, EditMode mode);
+    EFI_NODISCARD EFI_STATUS (*SetMode)(PopupEditBox& box, EditMode mode);
     // Null is an empty text. What exceeds the question's maximum length is cut.
-    EFI_STATUS (*SetText)(PopupEditBox& box, const CHAR16* text);
+    EFI_NODISCARD EFI_STATUS (*SetText)(PopupEditBox& box, const CHAR16* text);
   };
   static Methods Class;
 
   ~PopupEditBox();
 
-  EFI_STATUS SetMode(EditMode value) { return Slots<Methods>().SetMode(*this, value); }
-  EFI_STATUS SetText(const CHAR16* value) { return Slots<Methods>().SetText(*this, value); }
+  [[nodiscard]] EFI_STATUS SetMode(EditMode value) { return Slots<Methods>().SetMode(*this, value); }
+  [[nodiscard]] EFI_STATUS SetText(const CHAR16* value) { return Slots<Methods>().SetText(*this, value); }
 
   const CHAR16* Text() const { return text.empty() ? u"" : text.data(); }
   // With mask characters, if it is masked. Null when memory runs out.

@@ -48,7 +48,7 @@ void Prepare(PopupSelectionList& list, EFI_STRING_ID title, EFI_STRING_ID help) 
   if (!list.savedScreen) list.savedScreen = SaveTextScreen();
 }
 
-EFI_STATUS PopupSelectionListInitialize(PopupSelectionList& list, const ControlRecord& record) {
+[[nodiscard]] EFI_STATUS PopupSelectionListInitialize(PopupSelectionList& list, const ControlRecord& record) {
   if (const EFI_STATUS status = PopupWindow::Class.Initialize(list, record); EFI_ERROR(status)) return status;
   QuestionOptions options;
   if (const EFI_STATUS status = GetOptionList(record, options); EFI_ERROR(status)) return status;
@@ -61,7 +61,7 @@ EFI_STATUS PopupSelectionListInitialize(PopupSelectionList& list, const ControlR
   return EFI_SUCCESS;
 }
 
-EFI_STATUS PopupSelectionListSetItems(PopupSelectionList& list, const MenuDescription& menu) {
+[[nodiscard]] EFI_STATUS PopupSelectionListSetItems(PopupSelectionList& list, const MenuDescription& menu) {
   if (!list.items.Assign(menu.items)) return EFI_OUT_OF_RESOURCES;
   list.legendMode = true;
   if (menu.record) list.record = *menu.record;
@@ -113,8 +113,9 @@ void DrawEntry(const PopupSelectionList& list, size_t index, UINTN row) {
   }
 }
 
-EFI_STATUS PopupSelectionListDraw(PopupSelectionList& list) {
-  PopupWindow::Class.Draw(list);
+[[nodiscard]] EFI_STATUS PopupSelectionListDraw(PopupSelectionList& list) {
+  IgnoreStatus(PopupWindow::Class.Draw(list),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
   if (HasScrollBar(list)) {
     ScrollToSelection(list);
     DrawScrollBar(list);
@@ -128,7 +129,7 @@ EFI_STATUS PopupSelectionListDraw(PopupSelectionList& list) {
 
 void ReportEntry(PopupSelectionList& list, uint16_t index) {
   const CallbackData data{.kind = ObjectCallbackKind::EntryChosen, .index = index};
-  list.Report(&data);
+  IgnoreStatus(list.Report(&data), "what the owner made of the report is its own affair");
 }
 
 // Where several items have the key, the search from the selection on decides.
@@ -148,7 +149,7 @@ void TurnPage(PopupSelectionList& list, int direction) {
   list.selected = std::max(std::min(target, static_cast<int>(list.ShownCount()) - 1), 0);
 }
 
-EFI_STATUS PopupSelectionListHandleInput(PopupSelectionList& list, InputAction& action) {
+[[nodiscard]] EFI_STATUS PopupSelectionListHandleInput(PopupSelectionList& list, InputAction& action) {
   if (!action.IsKey()) return EFI_UNSUPPORTED;
   const ActionCode code = action.Code();
   if (code == ACTION_UP || code == ACTION_DOWN) {
@@ -156,7 +157,7 @@ EFI_STATUS PopupSelectionListHandleInput(PopupSelectionList& list, InputAction& 
   } else if (code == ACTION_ENTER) {
     if (list.selected < list.ShownCount() && list.IsUsable(list.selected)) ReportEntry(list, list.selected);
   } else if (code == ACTION_ESCAPE) {
-    list.Report(nullptr);
+    IgnoreStatus(list.Report(nullptr), "what the owner made of the report is its own affair");
   } else if (list.IsMenu()) {
     HandleHotKey(list, action.key);
   } else if (code == ACTION_PAGE_UP || code == ACTION_PAGE_DOWN) {

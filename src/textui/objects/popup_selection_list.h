@@ -18,11 +18,11 @@ struct MenuDescription {
 struct PopupSelectionList : PopupWindow {
   using Base = PopupWindow;
   struct Methods : Base::Methods {
-    EFI_STATUS (*SetItems)(PopupSelectionList& list, const MenuDescription& menu);
+    EFI_NODISCARD EFI_STATUS (*SetItems)(PopupSelectionList& list, const MenuDescription& menu);
   };
   static Methods Class;
 
-  EFI_STATUS SetItems(const MenuDescription& menu) { return Slots<Methods>().SetItems(*this, menu); }
+  [[nodiscard]] EFI_STATUS SetItems(const MenuDescription& menu) { return Slots<Methods>().SetItems(*this, menu); }
 
   bool IsMenu() const { return legendMode; }
   size_t ShownCount() const { return items.size() - hiddenCount; }

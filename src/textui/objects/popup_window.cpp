@@ -61,7 +61,7 @@ void DrawWithLegend(const PopupWindow& window) {
   MarkRowsDirty(top, top + rows - 1);
 }
 
-EFI_STATUS PopupWindowDraw(PopupWindow& window) {
+[[nodiscard]] EFI_STATUS PopupWindowDraw(PopupWindow& window) {
   window.Centre();
   if (window.legendMode) {
     DrawWithLegend(window);
@@ -118,8 +118,8 @@ void PopupWindow::DrawSeparator(UINTN atRow) const {
 }
 
 bool DrawAndGetAction(PopupWindow& popup, ActionObject& action) {
-  action.Clear();
-  popup.Draw();
+  IgnoreStatus(action.Clear(), "a text object's callback and focus are plain fields, set whatever the result");
+  IgnoreStatus(popup.Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
   FlushTextScreen();
   return !EFI_ERROR(action.Get());
 }

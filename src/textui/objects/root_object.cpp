@@ -2,19 +2,20 @@
 
 namespace {
 
-EFI_STATUS RootObjectCreate(RootObject*& object) {
+[[nodiscard]] EFI_STATUS RootObjectCreate(RootObject*& object) {
   if (!object) object = new RootObject();
   if (!object) return EFI_OUT_OF_RESOURCES;
   object->methods = &RootObject::Class;
   return EFI_SUCCESS;
 }
 
-EFI_STATUS RootObjectDestroy(RootObject* object, bool free) {
+[[nodiscard]] EFI_STATUS RootObjectDestroy(RootObject* object, bool free) {
   if (free) delete object;
   return EFI_SUCCESS;
 }
 
-EFI_STATUS RootObjectSetCallback(RootObject& object, void* context, RootObject::Callback callback, CallbackData* data) {
+[[nodiscard]] EFI_STATUS RootObjectSetCallback(RootObject& object, void* context, RootObject::Callback callback,
+                                               CallbackData* data) {
   object.callbackContext = context;
   object.callback = callback;
   object.callbackData = data;

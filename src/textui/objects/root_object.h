@@ -44,29 +44,29 @@ struct RootObject : PoolObject {
 
   struct Methods {
     // Allocates the object unless one is given. What a failure leaves in `object` is the caller's to destroy.
-    EFI_STATUS (*Create)(RootObject*& object);
+    EFI_NODISCARD EFI_STATUS (*Create)(RootObject*& object);
     // Takes the object off the screen; its buffers go when it is freed. Null is allowed.
-    EFI_STATUS (*Destroy)(RootObject* object, bool free);
-    EFI_STATUS (*Initialize)(RootObject& object, const ControlRecord& record);
-    EFI_STATUS (*Draw)(RootObject& object);
+    EFI_NODISCARD EFI_STATUS (*Destroy)(RootObject* object, bool free);
+    EFI_NODISCARD EFI_STATUS (*Initialize)(RootObject& object, const ControlRecord& record);
+    EFI_NODISCARD EFI_STATUS (*Draw)(RootObject& object);
     // EFI_UNSUPPORTED declines the input, so that the caller offers it to the next object.
-    EFI_STATUS (*HandleInput)(RootObject& object, InputAction& action);
-    EFI_STATUS (*SetCallback)(RootObject& object, void* context, Callback callback, CallbackData* data);
+    EFI_NODISCARD EFI_STATUS (*HandleInput)(RootObject& object, InputAction& action);
+    EFI_NODISCARD EFI_STATUS (*SetCallback)(RootObject& object, void* context, Callback callback, CallbackData* data);
 
     template <class Base>
     constexpr void ForwardTo();
   };
   static Methods Class;
 
-  EFI_STATUS Initialize(const ControlRecord& record) { return methods->Initialize(*this, record); }
-  EFI_STATUS Draw() { return methods->Draw(*this); }
-  EFI_STATUS HandleInput(InputAction& action) { return methods->HandleInput(*this, action); }
-  EFI_STATUS SetCallback(void* context, Callback function, CallbackData* data) {
+  [[nodiscard]] EFI_STATUS Initialize(const ControlRecord& record) { return methods->Initialize(*this, record); }
+  [[nodiscard]] EFI_STATUS Draw() { return methods->Draw(*this); }
+  [[nodiscard]] EFI_STATUS HandleInput(InputAction& action) { return methods->HandleInput(*this, action); }
+  [[nodiscard]] EFI_STATUS SetCallback(void* context, Callback function, CallbackData* data) {
     return methods->SetCallback(*this, context, function, data);
   }
 
   // Does nothing without a callback; gives what the owner made of the report.
-  EFI_STATUS Report(const CallbackData* data) {
+  [[nodiscard]] EFI_STATUS Report(const CallbackData* data) {
     return callback ? callback(callbackContext, *this, data) : EFI_SUCCESS;
   }
 
@@ -79,7 +79,9 @@ struct RootObject : PoolObject {
 // Making and owning objects
 
 struct ObjectDeleter {
-  void operator()(RootObject* object) const { object->methods->Destroy(object, true); }
+  void operator()(RootObject* object) const {
+    IgnoreStatus(object->methods->Destroy(object, true), "released on the way out: nothing is left to undo");
+  }
 };
 template <class T>
 using ObjectPtr = std::unique_ptr<T, ObjectDeleter>;
@@ -96,17 +98,17 @@ ObjectPtr<T> MakeObject() {
 // What to fill slots with. Each takes its arguments from the slot that it is assigned to.
 
 template <class... Arguments>
-EFI_STATUS Decline(Arguments...) {
+[[nodiscard]] EFI_STATUS Decline(Arguments...) {
   return EFI_UNSUPPORTED;
 }
 
 template <class... Arguments>
-EFI_STATUS DoNothing(Arguments...) {
+[[nodiscard]] EFI_STATUS DoNothing(Arguments...) {
   return EFI_SUCCESS;
 }
 
 template <class Base, auto slot, class... Arguments>
-EFI_STATUS Forward(Arguments... arguments) {
+[[nodiscard]] EFI_STATUS Forward(Arguments... arguments) {
   return (Base::Class.*slot)(arguments...);
 }
 
@@ -115,12 +117,12 @@ T& ReceiverOf(EFI_STATUS (*)(T&, Arguments...));
 
 // For a function that takes the object as its own class.
 template <auto function, class Object, class... Arguments>
-EFI_STATUS Method(Object& object, Arguments... arguments) {
+[[nodiscard]] EFI_STATUS Method(Object& object, Arguments... arguments) {
   return function(static_cast<decltype(ReceiverOf(function))>(object), arguments...);
 }
 
 template <class T>
-EFI_STATUS CreateObject(RootObject*& object) {
+[[nodiscard]] EFI_STATUS CreateObject(RootObject*& object) {
   if (!object) object = new T();
   if (!object) return EFI_OUT_OF_RESOURCES;
   const EFI_STATUS status = T::Base::Class.Create(object);
@@ -128,12 +130,15 @@ EFI_STATUS CreateObject(RootObject*& object) {
   return status;
 }
 
-// `cleanUp` takes the object as a T&.
-template <class T, auto cleanUp = DoNothing<T&>>
-EFI_STATUS DestroyObject(RootObject* object, bool free) {
+template <class T>
+void KeepAsItIs(T&) {}
+
+// `cleanUp` takes the object as a T&, and cannot fail.
+template <class T, auto cleanUp = KeepAsItIs<T>>
+[[nodiscard]] EFI_STATUS DestroyObject(RootObject* object, bool free) {
   if (!object) return EFI_SUCCESS;
   cleanUp(*static_cast<T*>(object));
-  T::Base::Class.Destroy(object, false);
+  IgnoreStatus(T::Base::Class.Destroy(object, false), "released on the way out: nothing is left to undo");
   if (free) delete static_cast<T*>(object);
   return EFI_SUCCESS;
 }

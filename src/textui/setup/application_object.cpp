@@ -18,9 +18,9 @@ namespace {
 
 enum LegendRow : uint32_t { kHelpRow = 4, kPreviousRow = 5, kDefaultsRow = 6, kSaveRow = 7, kEscRow = 8 };
 
-EFI_STATUS OnMainAreaClick(void* context, RootObject&, const CallbackData* data);
-EFI_STATUS OnLegendClick(void* context, RootObject& object, const CallbackData* data);
-EFI_STATUS IgnoreClick(void*, RootObject&, const CallbackData*) { return EFI_SUCCESS; }
+[[nodiscard]] EFI_STATUS OnMainAreaClick(void* context, RootObject&, const CallbackData* data);
+[[nodiscard]] EFI_STATUS OnLegendClick(void* context, RootObject& object, const CallbackData* data);
+[[nodiscard]] EFI_STATUS IgnoreClick(void*, RootObject&, const CallbackData*) { return EFI_SUCCESS; }
 
 constexpr size_t kWideRegions = 0;
 constexpr size_t kNarrowRegions = 3;
@@ -40,7 +40,7 @@ const InputAction* ClickOf(const CallbackData* data) {
   return data ? static_cast<const InputAction*>(data->value) : nullptr;
 }
 
-EFI_STATUS OnMainAreaClick(void* context, RootObject&, const CallbackData* data) {
+[[nodiscard]] EFI_STATUS OnMainAreaClick(void* context, RootObject&, const CallbackData* data) {
   ApplicationObject& application = ApplicationOf(context);
   const InputAction* action = ClickOf(data);
   if (action && action->pointer.kind == TextPointerKind::RightClick) application.exit = DiscardChangesAndExit();
@@ -61,7 +61,7 @@ void LegendEscape(ApplicationObject& application) {
   RecordPageVisit(from, application.currentPage);
 }
 
-EFI_STATUS OnLegendClick(void* context, RootObject& object, const CallbackData* data) {
+[[nodiscard]] EFI_STATUS OnLegendClick(void* context, RootObject& object, const CallbackData* data) {
   ApplicationObject& application = ApplicationOf(context);
   const InputAction* action = ClickOf(data);
   if (!action) return EFI_SUCCESS;
@@ -74,7 +74,9 @@ EFI_STATUS OnLegendClick(void* context, RootObject& object, const CallbackData* 
       if (onPage) ShowMessageBoxFromDescriptor(GetEngineMessage(EngineMessage::GeneralHelp), 0x11);
       break;
     case kPreviousRow:
-      if (onPage) LoadPreviousValues(true);
+      if (onPage)
+        IgnoreStatus(LoadPreviousValues(true),
+                     "its status is only that of the notice to other drivers, and the reload itself is logged");
       break;
     case kDefaultsRow:
       if (onPage) HookLoadOptimalDefaults(*StdDefaultsCache, &GetEngineMessage(EngineMessage::LoadOptimizedDefaults));
@@ -93,18 +95,18 @@ EFI_STATUS OnLegendClick(void* context, RootObject& object, const CallbackData* 
 
 // Hot keys and clickable regions
 
-EFI_STATUS HotKeyObjectHandleInput(HotKeyObject& hotKey, InputAction& action) {
+[[nodiscard]] EFI_STATUS HotKeyObjectHandleInput(HotKeyObject& hotKey, InputAction& action) {
   if (!action.IsKey()) return EFI_UNSUPPORTED;
   if (action.key.scanCode != hotKey.key.scanCode || action.key.unicodeChar != hotKey.key.unicodeChar ||
       !MatchKeyShiftState(action.key.shiftState, hotKey.key.shiftState)) {
     return EFI_UNSUPPORTED;
   }
-  hotKey.Report(hotKey.callbackData);
+  IgnoreStatus(hotKey.Report(hotKey.callbackData), "what the owner made of the report is its own affair");
   action = {};
   return EFI_SUCCESS;
 }
 
-EFI_STATUS HotClickObjectHandleInput(HotClickObject& region, InputAction& action) {
+[[nodiscard]] EFI_STATUS HotClickObjectHandleInput(HotClickObject& region, InputAction& action) {
   if (action.kind != InputKind::Pointer) return EFI_UNSUPPORTED;
   if (RunningApplication && IsPageModal(RunningApplication->currentPage)) return EFI_UNSUPPORTED;
   const TextPointerEvent& pointer = action.pointer;
@@ -113,13 +115,13 @@ EFI_STATUS HotClickObjectHandleInput(HotClickObject& region, InputAction& action
     return EFI_UNSUPPORTED;
   }
   const CallbackData data{.kind = ObjectCallbackKind{0}, .value = &action};
-  region.Report(&data);
+  IgnoreStatus(region.Report(&data), "what the owner made of the report is its own affair");
   action = {};
   return EFI_SUCCESS;
 }
 
 // The function key table's handlers take no arguments.
-EFI_STATUS RunFunctionKey(void* context, RootObject&, const CallbackData*) {
+[[nodiscard]] EFI_STATUS RunFunctionKey(void* context, RootObject&, const CallbackData*) {
   reinterpret_cast<void (*)()>(context)();
   return EFI_SUCCESS;
 }
@@ -132,7 +134,7 @@ bool IsLockKey(const KeyCodeData& key) {
          std::end(kLockKeyPositions);
 }
 
-EFI_STATUS ApplicationObjectHandleInput(ApplicationObject& application, InputAction& action) {
+[[nodiscard]] EFI_STATUS ApplicationObjectHandleInput(ApplicationObject& application, InputAction& action) {
   const ApplicationInputScope busy;
   for (auto& hotKey : application.hotKeys) {
     if (hotKey && hotKey->HandleInput(action) != EFI_UNSUPPORTED) return EFI_SUCCESS;
@@ -147,7 +149,7 @@ EFI_STATUS ApplicationObjectHandleInput(ApplicationObject& application, InputAct
   return EFI_UNSUPPORTED;
 }
 
-EFI_STATUS ApplicationObjectAddPage(ApplicationObject& application, const PageRecord& record) {
+[[nodiscard]] EFI_STATUS ApplicationObjectAddPage(ApplicationObject& application, const PageRecord& record) {
   if (!application.pages.Append(nullptr)) return EFI_OUT_OF_RESOURCES;
   if (!record.handle) return EFI_SUCCESS;
   auto page = MakeObject<PageObject>();
@@ -160,7 +162,8 @@ EFI_STATUS ApplicationObjectAddPage(ApplicationObject& application, const PageRe
 void DestroyParts(ApplicationObject& application) {
   if (application.action) {
     if (CurrentAction == application.action) CurrentAction = nullptr;
-    application.action->methods->Destroy(std::exchange(application.action, nullptr), true);
+    IgnoreStatus(application.action->methods->Destroy(std::exchange(application.action, nullptr), true),
+                 "released on the way out: nothing is left to undo");
   }
   application.pages.Clear();
   application.hotKeys.Clear();
@@ -174,7 +177,8 @@ constexpr decltype(RootObject::Methods::Destroy) ApplicationObjectDestroy =
 
 }  // namespace
 
-EFI_STATUS ApplicationObjectInitialize(ApplicationObject& application, std::span<PageRecord* const> pages) {
+[[nodiscard]] EFI_STATUS ApplicationObjectInitialize(ApplicationObject& application,
+                                                     std::span<PageRecord* const> pages) {
   ActionObject* action = nullptr;
   if (const EFI_STATUS status = ActionObject::Class.Create(action); EFI_ERROR(status)) return status;
   application.action = action;
@@ -189,7 +193,8 @@ EFI_STATUS ApplicationObjectInitialize(ApplicationObject& application, std::span
     if (!hotKey || !application.hotKeys.Append(nullptr)) return EFI_OUT_OF_RESOURCES;
     if (index < HotKeyTable.size()) {
       hotKey->key = HotKeyTable[index].key;
-      hotKey->SetCallback(reinterpret_cast<void*>(HotKeyTable[index].handler), RunFunctionKey, nullptr);
+      IgnoreStatus(hotKey->SetCallback(reinterpret_cast<void*>(HotKeyTable[index].handler), RunFunctionKey, nullptr),
+                   "a text object's callback and focus are plain fields, set whatever the result");
     }
     application.hotKeys.back() = std::move(hotKey);
   }
@@ -198,13 +203,15 @@ EFI_STATUS ApplicationObjectInitialize(ApplicationObject& application, std::span
     if (!click) return EFI_OUT_OF_RESOURCES;
     click->left = region.left, click->top = region.top, click->right = region.right, click->bottom = region.bottom;
     click->flag = region.flag;
-    if (region.handler) click->SetCallback(&application, region.handler, nullptr);
+    if (region.handler)
+      IgnoreStatus(click->SetCallback(&application, region.handler, nullptr),
+                   "a text object's callback and focus are plain fields, set whatever the result");
     if (!application.hotClicks.Append(std::move(click))) return EFI_OUT_OF_RESOURCES;
   }
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ApplicationObject::ShowPage(uint32_t pageIndex) {
+[[nodiscard]] EFI_STATUS ApplicationObject::ShowPage(uint32_t pageIndex) {
   if (pageIndex >= pages.size() || !pages[pageIndex]) return EFI_ABORTED;
   currentPage = pageIndex;
   redraw = true;
@@ -234,7 +241,8 @@ void EndTextModeApplication() {
     RunningApplication->exit = true;
     return;
   }
-  ApplicationObject::Class.Destroy(std::exchange(RunningApplication, nullptr), true);
+  IgnoreStatus(ApplicationObject::Class.Destroy(std::exchange(RunningApplication, nullptr), true),
+               "released on the way out: nothing is left to undo");
 }
 
 constinit HotKeyObject::Methods HotKeyObject::Class = [] {

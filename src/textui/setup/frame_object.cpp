@@ -9,6 +9,7 @@
 #include "forms/records/form_tables.h"
 #include "forms/variables/variable_cache.h"
 #include "forms/variables/variable_index.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "textui/application.h"
 #include "textui/controls/setup_controls.h"
@@ -24,14 +25,14 @@ constexpr uint16_t kFrameBorder = 2;
 
 // What a frame does with the reports of its controls
 
-EFI_STATUS OnPageChosen(void*, RootObject&, const CallbackData* data) {
+[[nodiscard]] EFI_STATUS OnPageChosen(void*, RootObject&, const CallbackData* data) {
   if (!data || !RunningApplication) return EFI_SUCCESS;
   const EFI_STATUS status = RunningApplication->ShowPage(data->index);
   if (!EFI_ERROR(status)) RunningApplication->navigation = NavigationKind::TabChosen;
   return status;
 }
 
-EFI_STATUS OnOpenPage(void*, RootObject&, const CallbackData* data) {
+[[nodiscard]] EFI_STATUS OnOpenPage(void*, RootObject&, const CallbackData* data) {
   if (!data || !RunningApplication) return EFI_SUCCESS;
   if (data->index == RunningApplication->currentPage) return EFI_SUCCESS;
   const EFI_STATUS status = RunningApplication->ShowPage(data->index);
@@ -39,19 +40,20 @@ EFI_STATUS OnOpenPage(void*, RootObject&, const CallbackData* data) {
   return status;
 }
 
-EFI_STATUS OnValueChanged(void*, RootObject& object, const CallbackData* data) {
+[[nodiscard]] EFI_STATUS OnValueChanged(void*, RootObject& object, const CallbackData* data) {
   if (!data || data->variableIndex >= Variables().size()) return EFI_SUCCESS;
   const auto& control = static_cast<ControlBase&>(object);
-  SetVariableValue(data->variableIndex, data->offset, data->width, data->value);
+  LogIfFailed(SetVariableValue(data->variableIndex, data->offset, data->width, data->value), u"SetVariableValue");
   if (data->variableIndex == VARIDX_LANGUAGE) {
-    SetVariableValueQuiet(data->variableIndex, data->offset, data->width, data->value);
+    LogIfFailed(SetVariableValueQuiet(data->variableIndex, data->offset, data->width, data->value),
+                u"SetVariableValueQuiet");
   }
   if (control.record.flags & kControlResetRequired) ResetOnExit = true;
   return EFI_SUCCESS;
 }
 
 // A drive password goes to the drive alone; any other into the cache.
-EFI_STATUS OnPasswordEntered(void*, RootObject& object, const CallbackData* data) {
+[[nodiscard]] EFI_STATUS OnPasswordEntered(void*, RootObject& object, const CallbackData* data) {
   if (!data) return EFI_SUCCESS;
   const auto& control = static_cast<ControlBase&>(object);
   const auto* password = static_cast<const CHAR16*>(data->value);
@@ -74,11 +76,11 @@ EFI_STATUS OnPasswordEntered(void*, RootObject& object, const CallbackData* data
   return status;
 }
 
-EFI_STATUS IgnoreReport(void*, RootObject&, const CallbackData*) { return EFI_SUCCESS; }
+[[nodiscard]] EFI_STATUS IgnoreReport(void*, RootObject&, const CallbackData*) { return EFI_SUCCESS; }
 
 struct ControlTypeMapEntry {
   ControlType type;
-  EFI_STATUS (*create)(RootObject*& object);
+  EFI_NODISCARD EFI_STATUS (*create)(RootObject*& object);
   bool hasCallback;
   RootObject::Callback callback;
   CallbackData data;
@@ -162,7 +164,8 @@ uint32_t LastFitting(FrameObject& frame, uint32_t first) {
 }
 
 void Unfocus(FrameObject& frame) {
-  if (ControlBase* control = frame.Focused()) control->SetFocus(0);
+  if (ControlBase* control = frame.Focused())
+    IgnoreStatus(control->SetFocus(0), "a text object's callback and focus are plain fields, set whatever the result");
   frame.focused = UINT32_MAX;
 }
 
@@ -171,9 +174,11 @@ bool TryFocus(FrameObject& frame, uint32_t index) {
   if (!IsShown(control)) return false;
   const uint32_t previous = frame.focused;
   if (previous == index) return true;
-  if (ControlBase* old = frame.Focused()) old->SetFocus(0);
+  if (ControlBase* old = frame.Focused())
+    IgnoreStatus(old->SetFocus(0), "a text object's callback and focus are plain fields, set whatever the result");
   if (EFI_ERROR(control.SetFocus(1))) {
-    if (ControlBase* old = frame.Focused()) old->SetFocus(1);
+    if (ControlBase* old = frame.Focused())
+      IgnoreStatus(old->SetFocus(1), "a text object's callback and focus are plain fields, set whatever the result");
     return false;
   }
   frame.focused = index;
@@ -203,7 +208,7 @@ void ScrollToFocus(FrameObject& frame) {
   frame.lastVisible = LastFitting(frame, frame.firstVisible);
 }
 
-EFI_STATUS FrameObjectInitialize(FrameObject& frame, const ControlRecord&) {
+[[nodiscard]] EFI_STATUS FrameObjectInitialize(FrameObject& frame, const ControlRecord&) {
   frame.controls.Clear();
   frame.controlData.Clear();
   frame.focused = UINT32_MAX;
@@ -211,7 +216,7 @@ EFI_STATUS FrameObjectInitialize(FrameObject& frame, const ControlRecord&) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS FrameObjectAddControl(FrameObject& frame, const ControlRecord& record) {
+[[nodiscard]] EFI_STATUS FrameObjectAddControl(FrameObject& frame, const ControlRecord& record) {
   const ControlTypeMapEntry* entry = FindClass(record.type);
   if (!entry) {
     ++frame.skippedCount;
@@ -226,9 +231,12 @@ EFI_STATUS FrameObjectAddControl(FrameObject& frame, const ControlRecord& record
     frame.controlData.Truncate(frame.controls.size());
     return status;
   }
-  control->SetSize(ControlWidth(frame), 1);
+  IgnoreStatus(control->SetSize(ControlWidth(frame), 1),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
   control->frameKind = frame.style.kind;
-  control->SetPosition(frame.style.column + ControlLayout.leftMargin, frame.style.row + frame.controls.size());
+  IgnoreStatus(
+      control->SetPosition(frame.style.column + ControlLayout.leftMargin, frame.style.row + frame.controls.size()),
+      "a text object that cannot lay itself out or draw leaves the screen as it was");
   if (!frame.controls.Append(std::move(control))) {
     frame.controlData.Truncate(frame.controls.size());
     return EFI_OUT_OF_RESOURCES;
@@ -236,7 +244,9 @@ EFI_STATUS FrameObjectAddControl(FrameObject& frame, const ControlRecord& record
   // The copies may have moved.
   for (uint32_t index = 0; index < frame.controls.size(); ++index) {
     const ControlTypeMapEntry* type = FindClass(frame.controls[index]->record.type);
-    if (type->hasCallback) frame.controls[index]->SetCallback(&frame, type->callback, &frame.controlData[index]);
+    if (type->hasCallback)
+      IgnoreStatus(frame.controls[index]->SetCallback(&frame, type->callback, &frame.controlData[index]),
+                   "a text object's callback and focus are plain fields, set whatever the result");
   }
   frame.lastVisible = LastFitting(frame, frame.firstVisible);
   return EFI_SUCCESS;
@@ -275,8 +285,10 @@ uint32_t LayOutControls(FrameObject& frame) {
     }
     const uint16_t height = HeightOf(control, frame);
     if (rows + height > frame.style.height) break;
-    control.SetSize(ControlWidth(frame), height);
-    control.SetPosition(frame.style.column + ControlLayout.leftMargin, frame.style.row + rows);
+    IgnoreStatus(control.SetSize(ControlWidth(frame), height),
+                 "a text object that cannot lay itself out or draw leaves the screen as it was");
+    IgnoreStatus(control.SetPosition(frame.style.column + ControlLayout.leftMargin, frame.style.row + rows),
+                 "a text object that cannot lay itself out or draw leaves the screen as it was");
     rows += height;
     frame.lastVisible = index;
     ++shown;
@@ -293,20 +305,23 @@ uint32_t ShownCount(const FrameObject& frame) {
   return count;
 }
 
-EFI_STATUS FrameObjectDraw(FrameObject& frame) {
+[[nodiscard]] EFI_STATUS FrameObjectDraw(FrameObject& frame) {
   if (frame.controls.empty()) return EFI_UNSUPPORTED;
   if (frame.IsEditing()) return frame.Focused()->Draw();
   if (ControlBase* focused = frame.Focused(); focused && !IsShown(*focused)) Unfocus(frame);
   ClearRows(frame);
   if (frame.style.kind != FrameKind::Controls) {
-    for (auto& control : frame.controls) control->Draw();
+    for (auto& control : frame.controls)
+      IgnoreStatus(control->Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
     MarkRowsDirty(frame.style.row, frame.style.row + frame.style.height - 1);
     return EFI_SUCCESS;
   }
   const uint32_t shown = LayOutControls(frame);
   if (frame.focused == UINT32_MAX) FocusFirstIn(frame, frame.firstVisible, frame.lastVisible);
   for (uint32_t index = frame.firstVisible; index <= frame.lastVisible && index < frame.controls.size(); ++index) {
-    if (IsShown(*frame.controls[index])) frame.controls[index]->Draw();
+    if (IsShown(*frame.controls[index]))
+      IgnoreStatus(frame.controls[index]->Draw(),
+                   "a text object that cannot lay itself out or draw leaves the screen as it was");
   }
   const uint32_t total = ShownCount(frame);
   frame.overflow = total > shown;
@@ -361,7 +376,7 @@ void TurnPage(FrameObject& frame, int direction) {
   }
 }
 
-EFI_STATUS HandleNavigation(FrameObject& frame, ActionCode code) {
+[[nodiscard]] EFI_STATUS HandleNavigation(FrameObject& frame, ActionCode code) {
   if (frame.style.kind != FrameKind::Controls || frame.controls.empty()) return EFI_UNSUPPORTED;
   switch (code) {
     case ACTION_UP:
@@ -382,7 +397,7 @@ EFI_STATUS HandleNavigation(FrameObject& frame, ActionCode code) {
   }
 }
 
-EFI_STATUS FrameObjectHandleInput(FrameObject& frame, InputAction& action) {
+[[nodiscard]] EFI_STATUS FrameObjectHandleInput(FrameObject& frame, InputAction& action) {
   if (action.kind == InputKind::Tick) {
     bool taken = false;
     for (auto& control : frame.controls) taken |= !EFI_ERROR(control->HandleInput(action));

@@ -48,7 +48,7 @@ constexpr LabelOpcode kExitLabels[] = {MakeLabel(kExitEntries[0]), MakeLabel(kEx
 constinit MadeUpOpcode<EFI_IFR_SUBTITLE> gMemoOpcodes[kFrameCount] = {};
 constinit MadeUpOpcode<EFI_IFR_SUBTITLE> gTabOpcode = MakeUpSubtitle(0);
 
-EFI_STATUS FillControlFrame(FrameObject& frame, const PageRecord& page) {
+[[nodiscard]] EFI_STATUS FillControlFrame(FrameObject& frame, const PageRecord& page) {
   if (frame.pageId == kRootPage) {
     for (const LabelOpcode& label : kExitLabels) {
       const ControlRecord record = MakeUpRecord(kEngineStrings, label.header, ControlType::EngineEntry);
@@ -68,7 +68,7 @@ EFI_STATUS FillControlFrame(FrameObject& frame, const PageRecord& page) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS FillMemoFrame(FrameObject& frame) {
+[[nodiscard]] EFI_STATUS FillMemoFrame(FrameObject& frame) {
   const size_t slot = static_cast<size_t>(frame.style.kind);
   gMemoOpcodes[slot] = MakeUpSubtitle(frame.style.kind == FrameKind::BottomLine ? kVersionLine : kNoHelp);
   if (const EFI_STATUS status =
@@ -78,14 +78,18 @@ EFI_STATUS FillMemoFrame(FrameObject& frame) {
   }
   auto& memo = static_cast<MemoControl&>(*frame.controls.back());
   const bool left = frame.style.kind == FrameKind::Help || frame.style.kind == FrameKind::Legend;
-  memo.SetJustify(uint8_t(left ? TextAlignment::Left : TextAlignment::Centre));
-  memo.SetColors(frame.style.foreground, frame.style.background);
-  memo.SetSize(frame.style.width - (frame.style.kind == FrameKind::Help), frame.style.height);
-  memo.SetPosition(frame.style.column, frame.style.row);
+  IgnoreStatus(memo.SetJustify(uint8_t(left ? TextAlignment::Left : TextAlignment::Centre)),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
+  IgnoreStatus(memo.SetColors(frame.style.foreground, frame.style.background),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
+  IgnoreStatus(memo.SetSize(frame.style.width - (frame.style.kind == FrameKind::Help), frame.style.height),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
+  IgnoreStatus(memo.SetPosition(frame.style.column, frame.style.row),
+               "a text object that cannot lay itself out or draw leaves the screen as it was");
   return EFI_SUCCESS;
 }
 
-EFI_STATUS FillTabFrame(FrameObject& frame) {
+[[nodiscard]] EFI_STATUS FillTabFrame(FrameObject& frame) {
   const ScopedValue accentBack(DefaultColours.accentBackground, uint8_t{0x70});
   const ScopedValue accentFore(DefaultColours.accentForeground, uint8_t{0x01});
   const ScopedValue popupFore(DefaultColours.popupForeground, uint8_t{0x07});
@@ -94,11 +98,12 @@ EFI_STATUS FillTabFrame(FrameObject& frame) {
       frame.AddControl(MakeUpRecord(kEngineStrings, gTabOpcode.opcode.Header, ControlType::EngineItem));
   if (EFI_ERROR(status)) return status;
   frame.focused = 0;
-  frame.controls[0]->SetFocus(1);
+  IgnoreStatus(frame.controls[0]->SetFocus(1),
+               "a text object's callback and focus are plain fields, set whatever the result");
   return EFI_SUCCESS;
 }
 
-EFI_STATUS FillFrame(FrameObject& frame, const PageRecord& page) {
+[[nodiscard]] EFI_STATUS FillFrame(FrameObject& frame, const PageRecord& page) {
   const uint8_t background = frame.style.background;
   ColorScheme& colours = DefaultColours;
   const ScopedValue b1(colours.background, background), b3(colours.accentBackground, background),
@@ -139,7 +144,7 @@ void SetHelpText(const PageObject& page) {
   }
 }
 
-EFI_STATUS PageObjectDraw(PageObject& page) {
+[[nodiscard]] EFI_STATUS PageObjectDraw(PageObject& page) {
   const bool ownTitle = page.head.handle && page.head.title && page.head.title != kNoString;
   SetMemoText(page, FrameKind::Title, ownTitle ? page.head.handle : kEngineStrings,
               ownTitle ? page.head.title : SetupTitleRecord().title);
@@ -150,7 +155,8 @@ EFI_STATUS PageObjectDraw(PageObject& page) {
   for (int pass = 0; pass < 2; ++pass) {
     const uint32_t focusBefore = controls ? controls->focused : UINT32_MAX;
     for (auto& frame : page.frames) {
-      if (frame) frame->Draw();
+      if (frame)
+        IgnoreStatus(frame->Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
     }
     if (!controls || controls->focused == focusBefore) break;
     SetHelpText(page);
@@ -162,7 +168,7 @@ bool HasParent(const PageObject& page) { return page.head.parentPageId != kRootP
 
 }  // namespace
 
-EFI_STATUS LeavePage(PageObject& page, ApplicationObject& application) {
+[[nodiscard]] EFI_STATUS LeavePage(PageObject& page, ApplicationObject& application) {
   const uint32_t from = application.currentPage;
   if (!HasParent(page)) {
     const uint32_t previous = FindHistoryPredecessor(from);
@@ -173,7 +179,9 @@ EFI_STATUS LeavePage(PageObject& page, ApplicationObject& application) {
   if (FrameObject* frame = page.FrameOf(FrameKind::Controls)) {
     for (uint32_t index = 0; index < frame->controls.size(); ++index) {
       if (!EFI_ERROR(frame->controls[index]->SetFocus(1))) {
-        if (ControlBase* old = frame->Focused(); old && frame->focused != index) old->SetFocus(0);
+        if (ControlBase* old = frame->Focused(); old && frame->focused != index)
+          IgnoreStatus(old->SetFocus(0),
+                       "a text object's callback and focus are plain fields, set whatever the result");
         frame->focused = index;
         frame->firstVisible = 0;
         break;
@@ -190,7 +198,7 @@ EFI_STATUS LeavePage(PageObject& page, ApplicationObject& application) {
 
 namespace {
 
-EFI_STATUS OfferInput(PageObject& page, InputAction& action) {
+[[nodiscard]] EFI_STATUS OfferInput(PageObject& page, InputAction& action) {
   for (size_t kind = 0; kind < kFrameCount; ++kind) {
     FrameObject* frame = page.FrameOf(FrameKind(kind));
     if (frame && frame->HandleInput(action) != EFI_UNSUPPORTED) return EFI_SUCCESS;
@@ -207,7 +215,7 @@ EFI_STATUS OfferInput(PageObject& page, InputAction& action) {
   return LeavePage(page, *RunningApplication);
 }
 
-EFI_STATUS PageObjectHandleInput(PageObject& page, InputAction& action) {
+[[nodiscard]] EFI_STATUS PageObjectHandleInput(PageObject& page, InputAction& action) {
   const ApplicationInputScope busy;
   const uint32_t from = RunningApplication ? RunningApplication->currentPage : 0;
   const EFI_STATUS status = OfferInput(page, action);
@@ -226,14 +234,14 @@ void DropFrames(PageObject& page) {
 
 }  // namespace
 
-EFI_STATUS PageObjectInitialize(PageObject& page, const PageRecord& record) {
+[[nodiscard]] EFI_STATUS PageObjectInitialize(PageObject& page, const PageRecord& record) {
   page.head = record;
   page.head.controlCount = 0;
   for (size_t index = 0; index < kFrameCount; ++index) {
     const FrameStyle& style = CurrentFrameStyles()[index];
     auto frame = MakeObject<FrameObject>();
     if (!frame) return EFI_OUT_OF_RESOURCES;
-    frame->Initialize({});
+    IgnoreStatus(frame->Initialize({}), "a text object that cannot lay itself out or draw leaves the screen as it was");
     frame->style = style;
     frame->pageId = record.pageId;
     if (frame->pageId != kRootPage) {

@@ -28,11 +28,11 @@ std::span<const FrameStyle, kFrameCount> CurrentFrameStyles();
 struct FrameObject : RootObject {
   using Base = RootObject;
   struct Methods : Base::Methods {
-    EFI_STATUS (*AddControl)(FrameObject& frame, const ControlRecord& record);
+    EFI_NODISCARD EFI_STATUS (*AddControl)(FrameObject& frame, const ControlRecord& record);
   };
   static Methods Class;
 
-  EFI_STATUS AddControl(const ControlRecord& record) {
+  [[nodiscard]] EFI_STATUS AddControl(const ControlRecord& record) {
     return static_cast<Methods*>(methods)->AddControl(*this, record);
   }
   ControlBase* Focused() const { return focused < controls.size() ? controls[focused].get() : nullptr; }
@@ -91,14 +91,16 @@ inline constexpr size_t kHotClickCount = 7;
 struct ApplicationObject : RootObject {
   using Base = RootObject;
   struct Methods : Base::Methods {
-    EFI_STATUS (*AddPage)(ApplicationObject& application, const PageRecord& page);
+    EFI_NODISCARD EFI_STATUS (*AddPage)(ApplicationObject& application, const PageRecord& page);
   };
   static Methods Class;
 
-  EFI_STATUS AddPage(const PageRecord& page) { return static_cast<Methods*>(methods)->AddPage(*this, page); }
+  [[nodiscard]] EFI_STATUS AddPage(const PageRecord& page) {
+    return static_cast<Methods*>(methods)->AddPage(*this, page);
+  }
   PageObject* CurrentPage() const { return currentPage < pages.size() ? pages[currentPage].get() : nullptr; }
   // EFI_ABORTED, and nothing changes, for a page that does not exist.
-  EFI_STATUS ShowPage(uint32_t pageIndex);
+  [[nodiscard]] EFI_STATUS ShowPage(uint32_t pageIndex);
 
   ActionObject* action = nullptr;  // owned
   uint32_t currentPage = 0;
@@ -125,13 +127,14 @@ class [[nodiscard]] ApplicationInputScope {
 };
 
 // A page that fails here is the caller's to destroy.
-EFI_STATUS PageObjectInitialize(PageObject& page, const PageRecord& record);
+[[nodiscard]] EFI_STATUS PageObjectInitialize(PageObject& page, const PageRecord& record);
 // Builds every page of the list at once.
-EFI_STATUS ApplicationObjectInitialize(ApplicationObject& application, std::span<PageRecord* const> pages);
+[[nodiscard]] EFI_STATUS ApplicationObjectInitialize(ApplicationObject& application,
+                                                     std::span<PageRecord* const> pages);
 
 // What Esc does on a page: back the way the user came, or else up to the parent. A subpage with an inconsistent value
 // shows why and stays.
-EFI_STATUS LeavePage(PageObject& page, ApplicationObject& application);
+[[nodiscard]] EFI_STATUS LeavePage(PageObject& page, ApplicationObject& application);
 
 bool IsPageModal(uint32_t pageIndex);
 bool IsPageEditing(const PageObject& page);

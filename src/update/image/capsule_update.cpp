@@ -63,5 +63,6 @@ void RunCapsuleUpdateOnBoot() {
   const void* base = nullptr;
   uint64_t size = 0;
   if (FindUpdateCapsuleHob(&base, &size) && FlashCapsule(ViewBytes(base, size))) ResetAfterFirmwareUpdate();
-  ShowMessageTitleIdText(STR_UPDATE_RESULT_TITLE, u"Update failed!", kBoxOk);
+  IgnoreStatus(ShowMessageTitleIdText(STR_UPDATE_RESULT_TITLE, u"Update failed!", kBoxOk),
+               "a message that cannot be shown leaves nothing to decide");
 }

@@ -56,8 +56,8 @@ struct Expanded {
   }
 };
 
-EFI_STATUS SearchSections(ByteView list, EFI_SECTION_TYPE type, int depth, FoundSection& found);
-EFI_STATUS SearchVolumes(ByteView buffer, const EFI_GUID& name, int depth, FoundFile& found);
+[[nodiscard]] EFI_STATUS SearchSections(ByteView list, EFI_SECTION_TYPE type, int depth, FoundSection& found);
+[[nodiscard]] EFI_STATUS SearchVolumes(ByteView buffer, const EFI_GUID& name, int depth, FoundFile& found);
 
 // The section's header size, when the section covers its header and fits in the list.
 std::optional<FoundSection> SectionAt(ByteView list, size_t at) {
@@ -86,7 +86,7 @@ struct KeptExpansions {
 constinit Global<KeptExpansions> gKept;
 
 // Searches the expanded bytes, and keeps them only when the find points into them.
-EFI_STATUS SearchExpanded(Expanded& expanded, EFI_SECTION_TYPE type, int depth, FoundSection& found) {
+[[nodiscard]] EFI_STATUS SearchExpanded(Expanded& expanded, EFI_SECTION_TYPE type, int depth, FoundSection& found) {
   const EFI_STATUS status = SearchSections(expanded.View(), type, depth, found);
   if (!EFI_ERROR(status)) gKept->byDepth[depth] = std::move(expanded.data);
   return status;
@@ -133,7 +133,7 @@ std::optional<EFI_STATUS> OpenGuidedSection(const FoundSection& section, EFI_SEC
   return SearchExpanded(expanded, type, depth, found);
 }
 
-EFI_STATUS ExpandStandardCompression(ByteView packed, Expanded& expanded) {
+[[nodiscard]] EFI_STATUS ExpandStandardCompression(ByteView packed, Expanded& expanded) {
   auto* decompress = LocateProtocol<EFI_DECOMPRESS_PROTOCOL>();
   if (!decompress) return EFI_NOT_FOUND;
   uint32_t size = 0;
@@ -146,7 +146,8 @@ EFI_STATUS ExpandStandardCompression(ByteView packed, Expanded& expanded) {
                                 scratchSize);
 }
 
-EFI_STATUS OpenCompressionSection(const FoundSection& section, EFI_SECTION_TYPE type, int depth, FoundSection& found) {
+[[nodiscard]] EFI_STATUS OpenCompressionSection(const FoundSection& section, EFI_SECTION_TYPE type, int depth,
+                                                FoundSection& found) {
   const ByteView fields = section.bytes.subspan(section.headerSize);
   if (fields.size() < kCompressionFieldsSize) return EFI_INVALID_PARAMETER;
   const ByteView packed = fields.subspan(kCompressionFieldsSize);
@@ -163,7 +164,7 @@ EFI_STATUS OpenCompressionSection(const FoundSection& section, EFI_SECTION_TYPE 
   return SearchExpanded(expanded, type, depth, found);
 }
 
-EFI_STATUS SearchSections(ByteView list, EFI_SECTION_TYPE type, int depth, FoundSection& found) {
+[[nodiscard]] EFI_STATUS SearchSections(ByteView list, EFI_SECTION_TYPE type, int depth, FoundSection& found) {
   if (depth > kMaxNesting) return EFI_NOT_FOUND;
   size_t step = 0;
   for (size_t at = 0; FitsIn(at, kSectionHeaderSize, list.size()); at = AlignUp(at + step, 4)) {
@@ -201,7 +202,8 @@ std::optional<size_t> FirstFileOffset(const EFI_FIRMWARE_VOLUME_HEADER& header, 
 }
 
 // Files run until the volume ends or an erased header starts.
-EFI_STATUS SearchVolume(ByteView volume, size_t first, const EFI_GUID& name, int depth, FoundFile& found) {
+[[nodiscard]] EFI_STATUS SearchVolume(ByteView volume, size_t first, const EFI_GUID& name, int depth,
+                                      FoundFile& found) {
   for (size_t at = first; FitsIn(at, kFileHeaderSize, volume.size());) {
     const auto header = ReadAt<EFI_FFS_FILE_HEADER>(volume, at);
     if (volume[at + kStateByte] == kErased) break;
@@ -229,7 +231,7 @@ EFI_STATUS SearchVolume(ByteView volume, size_t first, const EFI_GUID& name, int
   return EFI_NOT_FOUND;
 }
 
-EFI_STATUS SearchVolumes(ByteView buffer, const EFI_GUID& name, int depth, FoundFile& found) {
+[[nodiscard]] EFI_STATUS SearchVolumes(ByteView buffer, const EFI_GUID& name, int depth, FoundFile& found) {
   if (depth > kMaxNesting) return EFI_NOT_FOUND;
   size_t at = 0;
   while (at < buffer.size()) {
@@ -252,8 +254,8 @@ EFI_STATUS SearchVolumes(ByteView buffer, const EFI_GUID& name, int depth, Found
 
 }  // namespace
 
-EFI_STATUS FindFfsFileInVolumes(const void* buffer, uint64_t size, const EFI_GUID& name,
-                                const EFI_FFS_FILE_HEADER** file) {
+[[nodiscard]] EFI_STATUS FindFfsFileInVolumes(const void* buffer, uint64_t size, const EFI_GUID& name,
+                                              const EFI_FFS_FILE_HEADER** file) {
   if (!buffer || !file) return EFI_INVALID_PARAMETER;
   gKept->Clear();
   FoundFile found;
@@ -262,8 +264,8 @@ EFI_STATUS FindFfsFileInVolumes(const void* buffer, uint64_t size, const EFI_GUI
   return status;
 }
 
-EFI_STATUS FindFfsFileSection(const void* buffer, uint64_t size, const EFI_GUID* name, EFI_SECTION_TYPE type,
-                              const void** section, uint32_t* sectionSize) {
+[[nodiscard]] EFI_STATUS FindFfsFileSection(const void* buffer, uint64_t size, const EFI_GUID* name,
+                                            EFI_SECTION_TYPE type, const void** section, uint32_t* sectionSize) {
   if (!buffer || !section || !sectionSize) return EFI_INVALID_PARAMETER;
   gKept->Clear();
   ByteView list = ViewBytes(buffer, size);
@@ -283,8 +285,8 @@ EFI_STATUS FindFfsFileSection(const void* buffer, uint64_t size, const EFI_GUID*
   return EFI_SUCCESS;
 }
 
-EFI_STATUS DecompressSection(const void* section, uint32_t size, EFI_SECTION_TYPE type, const void** found,
-                             uint32_t* foundSize) {
+[[nodiscard]] EFI_STATUS DecompressSection(const void* section, uint32_t size, EFI_SECTION_TYPE type,
+                                           const void** found, uint32_t* foundSize) {
   if (!section || !found || !foundSize) return EFI_INVALID_PARAMETER;
   gKept->Clear();
   const auto compression = SectionAt(ViewBytes(section, size), 0);

@@ -15,15 +15,15 @@
 inline constexpr uint64_t kVolumeAlignment = 4096;
 
 // The file named `name` in the volumes of the buffer, or in volumes nested in their volume-image files.
-EFI_STATUS FindFfsFileInVolumes(const void* buffer, uint64_t size, const EFI_GUID& name,
-                                const EFI_FFS_FILE_HEADER** file);
+[[nodiscard]] EFI_STATUS FindFfsFileInVolumes(const void* buffer, uint64_t size, const EFI_GUID& name,
+                                              const EFI_FFS_FILE_HEADER** file);
 
 // With `name`, the first section of `type` in that file; without, in the buffer taken as a list of sections.
 // Compression and GUID-defined sections are opened on the way. `section` points at the section's header, and
 // `sectionSize` counts that header.
-EFI_STATUS FindFfsFileSection(const void* buffer, uint64_t size, const EFI_GUID* name, EFI_SECTION_TYPE type,
-                              const void** section, uint32_t* sectionSize);
+[[nodiscard]] EFI_STATUS FindFfsFileSection(const void* buffer, uint64_t size, const EFI_GUID* name,
+                                            EFI_SECTION_TYPE type, const void** section, uint32_t* sectionSize);
 
 // The first section of `type` inside the compression section `section` of `size` bytes.
-EFI_STATUS DecompressSection(const void* section, uint32_t size, EFI_SECTION_TYPE type, const void** found,
-                             uint32_t* foundSize);
+[[nodiscard]] EFI_STATUS DecompressSection(const void* section, uint32_t size, EFI_SECTION_TYPE type,
+                                           const void** found, uint32_t* foundSize);

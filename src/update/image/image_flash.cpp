@@ -4,6 +4,7 @@
 
 #include "gui/app/application.h"
 #include "lib/format.h"
+#include "lib/status_codes.h"
 #include "platform/global.h"
 #include "platform/protocol.h"
 #include "update/image/firmware_volumes.h"
@@ -63,12 +64,13 @@ void UninstallCheckers(const ImageCheckerProtocol* keep) {
   const HandleList handles = HandlesWith<ImageCheckerProtocol>();
   for (const EFI_HANDLE handle : handles) {
     ImageCheckerProtocol* checker = HandleProtocol<ImageCheckerProtocol>(handle);
-    if (checker && checker != keep) UninstallProtocol(handle, checker);
+    if (checker && checker != keep)
+      IgnoreStatus(UninstallProtocol(handle, checker), "released on the way out: nothing is left to undo");
   }
 }
 
-EFI_STATUS CallChecker(uint32_t(EFIAPI* member)(const void*, ImageCheckerProgress, uint64_t), ImageCheckerInfo* info,
-                       const void* image, ImageCheckerProgress progress) {
+[[nodiscard]] EFI_STATUS CallChecker(uint32_t(EFIAPI* member)(const void*, ImageCheckerProgress, uint64_t),
+                                     ImageCheckerInfo* info, const void* image, ImageCheckerProgress progress) {
   if (!member) return EFI_UNSUPPORTED;
   if (info && info->controlWord) *info->controlWord = kCheckerControlWord;
   return member(image, progress, kCheckerArgument) == 0 ? EFI_SUCCESS : EFI_UNSUPPORTED;
@@ -88,7 +90,7 @@ const RunningFirmwareFacts& RunningFirmware() { return Running().facts; }
 
 const char* RunningFirmwareModel() { return Running().facts.model; }
 
-EFI_STATUS FindFirmwareImageStart(const void* buffer, uint64_t size, uint64_t* start) {
+[[nodiscard]] EFI_STATUS FindFirmwareImageStart(const void* buffer, uint64_t size, uint64_t* start) {
   *start = 0;
   if (size < sizeof(EFI_GUID) || ReadAt<EFI_GUID>(buffer, 0) != kFirmwareCapsule) return EFI_SUCCESS;
   // The checkers get no length, and read the capsule as far as its header says.
@@ -100,13 +102,13 @@ EFI_STATUS FindFirmwareImageStart(const void* buffer, uint64_t size, uint64_t* s
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ValidateFirmwareImage(const void* image, uint64_t size, ImageCheckerProtocol* checker) {
+[[nodiscard]] EFI_STATUS ValidateFirmwareImage(const void* image, uint64_t size, ImageCheckerProtocol* checker) {
   uint64_t start = 0;
   if (!checker || EFI_ERROR(FindFirmwareImageStart(image, size, &start))) return EFI_UNSUPPORTED;
   return CallChecker(checker->Validate, checker->info, image, IgnoreProgress);
 }
 
-EFI_STATUS LoadImageChecker(const void* image, uint64_t size) {
+[[nodiscard]] EFI_STATUS LoadImageChecker(const void* image, uint64_t size) {
   RunningChecker& running = Running();
   uint64_t start = 0;
   EFI_STATUS status = FindFirmwareImageStart(image, size, &start);
@@ -133,7 +135,7 @@ EFI_STATUS LoadImageChecker(const void* image, uint64_t size) {
   return status;
 }
 
-EFI_STATUS CheckNewFirmwareImage(const void* image, uint64_t size) {
+[[nodiscard]] EFI_STATUS CheckNewFirmwareImage(const void* image, uint64_t size) {
   EFI_STATUS status = LoadImageChecker(image, size);
   if (!EFI_ERROR(status) && EFI_ERROR(ValidateFirmwareImage(image, size, LocateProtocol<ImageCheckerProtocol>())))
     status = EFI_SECURITY_VIOLATION;
@@ -149,7 +151,7 @@ void RestoreRunningImageChecker() {
   if (!HandleProtocol<ImageCheckerProtocol>(running.handle)) running.handle = nullptr;
   if (EFI_ERROR(InstallProtocol(running.handle, running.checker))) {
     running.handle = nullptr;
-    InstallProtocol(running.handle, running.checker);
+    LogIfFailed(InstallProtocol(running.handle, running.checker), u"Installing a protocol");
   }
 }
 
@@ -165,7 +167,7 @@ void EFIAPI ShowFlashProgress() {
   CApplication::GetInstance().RunOutputPass();
 }
 
-EFI_STATUS FlashFirmwareImage(const void* image, uint64_t size, CHAR16* message) {
+[[nodiscard]] EFI_STATUS FlashFirmwareImage(const void* image, uint64_t size, CHAR16* message) {
   ImageCheckerProtocol* checker = LocateProtocol<ImageCheckerProtocol>();
   uint64_t start = 0;
   if (!checker || !checker->info) {
@@ -176,7 +178,7 @@ EFI_STATUS FlashFirmwareImage(const void* image, uint64_t size, CHAR16* message)
     CopyAscii(message, "Updating failed!");
     return EFI_BAD_BUFFER_SIZE;
   }
-  gST->ConIn->Reset(gST->ConIn, false);
+  IgnoreStatus(gST->ConIn->Reset(gST->ConIn, false), "at worst a key pressed before stays to be read");
   ShowProcessingState();
   FlashState& flash = *gFlash;
   flash.counter = checker->info->progressCounter;
@@ -184,11 +186,11 @@ EFI_STATUS FlashFirmwareImage(const void* image, uint64_t size, CHAR16* message)
   const EFI_STATUS status = CallChecker(checker->Flash, checker->info, image, ShowFlashProgress);
   flash.counter = nullptr;
   // What was typed while the flash ran is not for the screen that comes next.
-  gST->ConIn->Reset(gST->ConIn, false);
+  IgnoreStatus(gST->ConIn->Reset(gST->ConIn, false), "at worst a key pressed before stays to be read");
   if (EFI_ERROR(status)) {
     CopyAscii(message, checker->info->errorText);
     return EFI_UNSUPPORTED;
   }
-  gBS->Stall(kFlashSettleMicroseconds);
+  IgnoreStatus(gBS->Stall(kFlashSettleMicroseconds), "a pause cut short does no harm");
   return EFI_SUCCESS;
 }

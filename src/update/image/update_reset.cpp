@@ -1,5 +1,6 @@
 #include "update/image/update_reset.h"
 
+#include "lib/status_codes.h"
 #include "platform/build_settings.h"
 #include "platform/efi/console.h"
 #include "platform/events.h"
@@ -18,7 +19,7 @@ constexpr uint8_t kResetFailedPostCode = 0x55;
 
 void LockKeyboard() {
   auto* control = LocateProtocol<ConsoleControlProtocol>();
-  if (control && control->LockStdIn) control->LockStdIn(control, kConsoleLockPassword);
+  if (control && control->LockStdIn) LogIfFailed(control->LockStdIn(control, kConsoleLockPassword), u"LockStdIn");
 }
 
 }  // namespace
@@ -28,10 +29,11 @@ void EFIAPI ResetSystemColdCallback(EFI_EVENT, void*) { gRT->ResetSystem(EfiRese
 void ResetAfterFirmwareUpdate() {
   // The timer stays armed for the rest of the boot; nothing closes it.
   Event timer;
-  timer.StartTimer(TimerRelative, kResetDelay, ResetSystemColdCallback, nullptr, TPL_NOTIFY);
+  LogIfFailed(timer.StartTimer(TimerRelative, kResetDelay, ResetSystemColdCallback, nullptr, TPL_NOTIFY),
+              u"StartTimer");
   timer.release();
   LockKeyboard();
-  gST->ConIn->Reset(gST->ConIn, true);
+  IgnoreStatus(gST->ConIn->Reset(gST->ConIn, true), "at worst a key pressed before stays to be read");
   RunConfirmDialog({.title = STR_UPDATE_RESULT_TITLE, .message = STR_UPDATE_DONE_RESET}, kBoxOk);
   gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);
   for (;;) WritePort(kPostCodePort, kResetFailedPostCode);

@@ -23,12 +23,12 @@ void EFIAPI Cable_Dhcp_Callback(EFI_EVENT, void* flag) { *static_cast<volatile u
 
 uint8_t ClockSeconds() {
   EFI_TIME now{};
-  gRT->GetTime(&now, nullptr);
+  IgnoreStatus(gRT->GetTime(&now, nullptr), "a failed read leaves the value that was set before it");
   return now.Second;
 }
 
 // Ends when the exchange has, or when the clock's seconds have changed more than ten times.
-EFI_STATUS WaitForLease(const volatile uint8_t& done) {
+[[nodiscard]] EFI_STATUS WaitForLease(const volatile uint8_t& done) {
   uint8_t lastSecond = ClockSeconds();
   unsigned changes = 0;
   for (unsigned stalls = 0; !done; ++stalls) {
@@ -38,12 +38,13 @@ EFI_STATUS WaitForLease(const volatile uint8_t& done) {
       lastSecond = second;
       if (++changes > kSecondChangeLimit) return EFI_TIMEOUT;
     }
-    gBS->Stall(kStallMicroseconds);
+    IgnoreStatus(gBS->Stall(kStallMicroseconds), "a pause cut short does no harm");
   }
   return EFI_SUCCESS;
 }
 
-EFI_STATUS Exchange(EFI_DHCP4_PROTOCOL* dhcp, EFI_DHCP4_MODE_DATA& mode, EFI_EVENT& event, volatile uint8_t& done) {
+[[nodiscard]] EFI_STATUS Exchange(EFI_DHCP4_PROTOCOL* dhcp, EFI_DHCP4_MODE_DATA& mode, EFI_EVENT& event,
+                                  volatile uint8_t& done) {
   RequestListOption option;
   EFI_DHCP4_PACKET_OPTION* options[] = {reinterpret_cast<EFI_DHCP4_PACKET_OPTION*>(&option)};
   EFI_DHCP4_CONFIG_DATA config = mode.ConfigData;
@@ -68,12 +69,12 @@ EFI_STATUS Exchange(EFI_DHCP4_PROTOCOL* dhcp, EFI_DHCP4_MODE_DATA& mode, EFI_EVE
   status = WaitForLease(done);
   if (EFI_ERROR(status)) {
     StatusCodeDebugPrint(u"Cable_Init timeout fail -%r!\n", status);
-    dhcp->Stop(dhcp);
+    IgnoreStatus(dhcp->Stop(dhcp), "released on the way out: nothing is left to undo");
   }
   return status;
 }
 
-EFI_STATUS FillRecord(const EFI_DHCP4_MODE_DATA& mode, NetConfigRecord& record) {
+[[nodiscard]] EFI_STATUS FillRecord(const EFI_DHCP4_MODE_DATA& mode, NetConfigRecord& record) {
   auto* route = static_cast<NetRouteEntry*>(PoolAllocateZero(sizeof(NetRouteEntry)));
   if (!route) return EFI_OUT_OF_RESOURCES;
   route->gateway = mode.RouterAddress;  // subnet and mask stay 0.0.0.0: the default route
@@ -85,7 +86,7 @@ EFI_STATUS FillRecord(const EFI_DHCP4_MODE_DATA& mode, NetConfigRecord& record) 
   return EFI_SUCCESS;
 }
 
-EFI_STATUS RunDhcp(EFI_HANDLE image, EFI_HANDLE child, NetConfigRecord& record) {
+[[nodiscard]] EFI_STATUS RunDhcp(EFI_HANDLE image, EFI_HANDLE child, NetConfigRecord& record) {
   EFI_DHCP4_PROTOCOL* dhcp = nullptr;
   EFI_STATUS status = gBS->OpenProtocol(child, &EFI_DHCP4_PROTOCOL::kGuid, reinterpret_cast<void**>(&dhcp), image,
                                         child, EFI_OPEN_PROTOCOL_BY_DRIVER);
@@ -105,19 +106,20 @@ EFI_STATUS RunDhcp(EFI_HANDLE image, EFI_HANDLE child, NetConfigRecord& record) 
   }
   if (!EFI_ERROR(status)) status = dhcp->GetModeData(dhcp, &mode);
   if (!EFI_ERROR(status)) status = mode.State == Dhcp4Bound ? FillRecord(mode, record) : EFI_NOT_READY;
-  if (event) gBS->CloseEvent(event);
-  gBS->CloseProtocol(child, &EFI_DHCP4_PROTOCOL::kGuid, image, child);
+  if (event) IgnoreStatus(gBS->CloseEvent(event), "released on the way out: nothing is left to undo");
+  IgnoreStatus(gBS->CloseProtocol(child, &EFI_DHCP4_PROTOCOL::kGuid, image, child),
+               "released on the way out: nothing is left to undo");
   return status;
 }
 
-EFI_STATUS EFIAPI Cable_DeviceHandle(KovaCableProtocol*, UINTN* count, EFI_HANDLE** handles) {
+[[nodiscard]] EFI_STATUS EFIAPI Cable_DeviceHandle(KovaCableProtocol*, UINTN* count, EFI_HANDLE** handles) {
   const EFI_STATUS status =
       gBS->LocateHandleBuffer(ByProtocol, &EFI_DHCP4_PROTOCOL::kServiceBindingGuid, nullptr, count, handles);
   if (EFI_ERROR(status)) StatusCodeDebugPrint(u"Locate Handle Buffer support Ip4 Config2 = %r\n", status);
   return status;
 }
 
-EFI_STATUS EFIAPI Cable_Init(KovaCableProtocol* self, EFI_HANDLE controller, NetConfigRecord* record) {
+[[nodiscard]] EFI_STATUS EFIAPI Cable_Init(KovaCableProtocol* self, EFI_HANDLE controller, NetConfigRecord* record) {
   if (!self || !controller || !record) {
     StatusCodeDebugPrint(u"Cable_Init invalid parameters!\n");
     return EFI_INVALID_PARAMETER;
@@ -135,11 +137,11 @@ EFI_STATUS EFIAPI Cable_Init(KovaCableProtocol* self, EFI_HANDLE controller, Net
     return status;
   }
   status = RunDhcp(self->imageHandle, child, *record);
-  binding->DestroyChild(binding, child);
+  IgnoreStatus(binding->DestroyChild(binding, child), "released on the way out: nothing is left to undo");
   return status;
 }
 
-EFI_STATUS EFIAPI Cable_Stop(KovaCableProtocol*) { return EFI_SUCCESS; }
+[[nodiscard]] EFI_STATUS EFIAPI Cable_Stop(KovaCableProtocol*) { return EFI_SUCCESS; }
 
 KovaCableProtocol gCableProtocol{
     .DeviceHandle = Cable_DeviceHandle,

@@ -16,14 +16,14 @@ constexpr size_t kDnsReplyLimit = 512;
 // One current instance; a new DNSInit ends the last one.
 DnsContext* gCurrentDns;
 
-EFI_STATUS EFIAPI DeviceHandle(KovaDnsProtocol*, UINTN* count, EFI_HANDLE** handles) {
+[[nodiscard]] EFI_STATUS EFIAPI DeviceHandle(KovaDnsProtocol*, UINTN* count, EFI_HANDLE** handles) {
   const EFI_STATUS status =
       gBS->LocateHandleBuffer(ByProtocol, &EFI_UDP4_PROTOCOL::kServiceBindingGuid, nullptr, count, handles);
   if (EFI_ERROR(status)) StatusCodeDebugPrint(u"Locate Udp4 Service Binding Fail %r\n", status);
   return status;
 }
 
-EFI_STATUS EFIAPI Init(KovaDnsProtocol* self, DnsContext** context, EFI_IPv4_ADDRESS subnetMask) {
+[[nodiscard]] EFI_STATUS EFIAPI Init(KovaDnsProtocol* self, DnsContext** context, EFI_IPv4_ADDRESS subnetMask) {
   StatusCodeDebugPrint(u"DNS Init Start\n");
   if (!context) return EFI_INVALID_PARAMETER;
   ReleaseDnsContext(gCurrentDns);
@@ -43,7 +43,8 @@ EFI_STATUS EFIAPI Init(KovaDnsProtocol* self, DnsContext** context, EFI_IPv4_ADD
   return EFI_SUCCESS;
 }
 
-EFI_STATUS EFIAPI Connect(KovaDnsProtocol*, EFI_HANDLE device, NetConfigRecord* routes, DnsContext* context) {
+[[nodiscard]] EFI_STATUS EFIAPI Connect(KovaDnsProtocol*, EFI_HANDLE device, NetConfigRecord* routes,
+                                        DnsContext* context) {
   if (!device) return EFI_ABORTED;
   if (!context) return EFI_INVALID_PARAMETER;
   context->routes = routes;
@@ -68,7 +69,7 @@ EFI_STATUS EFIAPI Connect(KovaDnsProtocol*, EFI_HANDLE device, NetConfigRecord* 
   return status;
 }
 
-EFI_STATUS EFIAPI GetIPbyName(KovaDnsProtocol*, DnsContext* context, const char* host) {
+[[nodiscard]] EFI_STATUS EFIAPI GetIPbyName(KovaDnsProtocol*, DnsContext* context, const char* host) {
   if (!context || !context->udp.udp || !host) return EFI_INVALID_PARAMETER;
   const auto id = static_cast<uint16_t>(GetRandomId());
   context->transactionId = id;
@@ -93,7 +94,7 @@ EFI_STATUS EFIAPI GetIPbyName(KovaDnsProtocol*, DnsContext* context, const char*
   return static_cast<EFI_STATUS>(DNS_CheckAnswer(*query, {reply, size}, gUpdateNet.serverAddress));
 }
 
-EFI_STATUS EFIAPI GetIdxIPbyName(KovaDnsProtocol* self, DnsContext* context) {
+[[nodiscard]] EFI_STATUS EFIAPI GetIdxIPbyName(KovaDnsProtocol* self, DnsContext* context) {
   char host[kUpdateIndexHost.size() + 1] = {};
   std::copy(kUpdateIndexHost.begin(), kUpdateIndexHost.end(), host);
   return GetIPbyName(self, context, host);
@@ -116,5 +117,6 @@ void ReleaseDnsContext(DnsContext*& context) {
   if (!released) return;
   ReleaseUdpInstance(released->imageHandle, released->udp);
   if (gCurrentDns == released) gCurrentDns = nullptr;
-  PoolFree(released);
+  IgnoreStatus(PoolFree(released),
+               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
 }

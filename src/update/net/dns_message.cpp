@@ -94,7 +94,7 @@ DnsVerdict DNS_CheckAnswer(const DnsQuery& query, ByteView response, EFI_IPv4_AD
 
 uint32_t GetRandomId() {
   EFI_TIME now{};
-  gRT->GetTime(&now, nullptr);
+  IgnoreStatus(gRT->GetTime(&now, nullptr), "a failed read leaves the value that was set before it");
   const uint32_t fromClock =
       (~uint32_t{now.Hour} & 0xFF) << 24 | uint32_t{now.Day} << 16 | uint32_t{now.Minute} << 8 | now.Second;
   return fromClock ^ (uint32_t{now.Year} << 7) ^ now.Nanosecond;

@@ -33,11 +33,11 @@ bool IsVisible(std::string_view text) {
 // receive that waits kTcpIdleLimit for its first byte ends on its own.)
 class TransferWatch final : public WaitCheck {
  public:
-  TransferWatch() { clock_.StartTimer(TimerPeriodic, kTimerSecond, Tick, this); }
+  TransferWatch() { LogIfFailed(clock_.StartTimer(TimerPeriodic, kTimerSecond, Tick, this), u"StartTimer"); }
 
   void Count(size_t bytes) { received_ += bytes; }
 
-  EFI_STATUS Check() override {
+  [[nodiscard]] EFI_STATUS Check() override {
     if (gStopRequested) return EFI_ABORTED;
     while (judged_ < seconds_) {
       const uint32_t second = ++judged_;
@@ -65,7 +65,7 @@ class TransferWatch final : public WaitCheck {
   std::array<size_t, kStallSeconds + 1> receivedBy_{};
 };
 
-EFI_STATUS EFIAPI DeviceHandle(KovaHttpProtocol*, UINTN* count, EFI_HANDLE** handles) {
+[[nodiscard]] EFI_STATUS EFIAPI DeviceHandle(KovaHttpProtocol*, UINTN* count, EFI_HANDLE** handles) {
   const EFI_STATUS status =
       gBS->LocateHandleBuffer(ByProtocol, &EFI_TCP4_PROTOCOL::kServiceBindingGuid, nullptr, count, handles);
   if (EFI_ERROR(status)) StatusCodeDebugPrint(u"Locate Tcp4 Service Binding Fail %r\n", status);
@@ -75,13 +75,14 @@ EFI_STATUS EFIAPI DeviceHandle(KovaHttpProtocol*, UINTN* count, EFI_HANDLE** han
 void ReleaseHttpContext(HttpContext*& context) {
   HttpContext* const released = std::exchange(context, nullptr);
   if (!released) return;
-  CloseTcpConnection(released->imageHandle, released->tcp);
+  IgnoreStatus(CloseTcpConnection(released->imageHandle, released->tcp),
+               "released on the way out: nothing is left to undo");
   if (gCurrentHttp == released) gCurrentHttp = nullptr;
   delete released;
 }
 
-EFI_STATUS EFIAPI Init(KovaHttpProtocol* self, HttpContext** context, EFI_IPv4_ADDRESS station,
-                       EFI_IPv4_ADDRESS subnetMask) {
+[[nodiscard]] EFI_STATUS EFIAPI Init(KovaHttpProtocol* self, HttpContext** context, EFI_IPv4_ADDRESS station,
+                                     EFI_IPv4_ADDRESS subnetMask) {
   StatusCodeDebugPrint(u"HTTP Init Start\n");
   if (!context) return EFI_INVALID_PARAMETER;
   ReleaseHttpContext(gCurrentHttp);
@@ -100,7 +101,7 @@ EFI_STATUS EFIAPI Init(KovaHttpProtocol* self, HttpContext** context, EFI_IPv4_A
   return EFI_SUCCESS;
 }
 
-EFI_STATUS OpenConnection(HttpContext& context, WaitCheck* check = nullptr) {
+[[nodiscard]] EFI_STATUS OpenConnection(HttpContext& context, WaitCheck* check = nullptr) {
   TcpInstance& tcp = context.tcp;
   context.connectionEnd = ConnectionEnd::None;
   context.repliesOnConnection = 0;
@@ -128,7 +129,7 @@ EFI_STATUS OpenConnection(HttpContext& context, WaitCheck* check = nullptr) {
 void CloseConnection(HttpContext& context, bool abort = false) {
   TcpInstance& tcp = context.tcp;
   if (!abort || !tcp.tcp || gNetLinkLost) {
-    CloseTcpConnection(context.imageHandle, tcp);
+    IgnoreStatus(CloseTcpConnection(context.imageHandle, tcp), "released on the way out: nothing is left to undo");
     return;
   }
   const EFI_STATUS status = TcpAbort(tcp);
@@ -136,12 +137,14 @@ void CloseConnection(HttpContext& context, bool abort = false) {
   ReleaseTcpInstance(context.imageHandle, tcp);
 }
 
-EFI_STATUS EFIAPI Connect(KovaHttpProtocol*, EFI_HANDLE device, NetConfigRecord* routes, HttpContext* context) {
+[[nodiscard]] EFI_STATUS EFIAPI Connect(KovaHttpProtocol*, EFI_HANDLE device, NetConfigRecord* routes,
+                                        HttpContext* context) {
   if (!device) return EFI_ABORTED;
   if (!context) return EFI_INVALID_PARAMETER;
   context->device = device;
   context->routes = routes;
-  CloseTcpConnection(context->imageHandle, context->tcp);
+  IgnoreStatus(CloseTcpConnection(context->imageHandle, context->tcp),
+               "released on the way out: nothing is left to undo");
   context->tcp.remoteAddress = gUpdateNet.serverAddress;
   return OpenConnection(*context);
 }
@@ -162,14 +165,14 @@ const CHAR16* WhyNewConnection(HttpContext& context) {
   }
 }
 
-EFI_STATUS Reconnect(HttpContext& context, const CHAR16* why, WaitCheck* check) {
+[[nodiscard]] EFI_STATUS Reconnect(HttpContext& context, const CHAR16* why, WaitCheck* check) {
   StatusCodeDebugPrint(u"HTTP: a new connection, as %s\n", why);
   CloseConnection(context);
   return OpenConnection(context, check);
 }
 
 // The body as the server meant it: inflated when it came compressed, with what it states of itself checked.
-EFI_STATUS DecodeBody(ContentCoding coding, PoolPtr<uint8_t[]>& body, size_t& size) {
+[[nodiscard]] EFI_STATUS DecodeBody(ContentCoding coding, PoolPtr<uint8_t[]>& body, size_t& size) {
   if (coding == ContentCoding::Identity) return EFI_SUCCESS;
   const InflateFormat format = coding == ContentCoding::Gzip ? InflateFormat::Gzip : InflateFormat::Deflate;
   PoolPtr<uint8_t[]> inflated;
@@ -187,7 +190,8 @@ EFI_STATUS DecodeBody(ContentCoding coding, PoolPtr<uint8_t[]>& body, size_t& si
 }
 
 // One reply on the open connection, the body as it came. `arrived` counts every byte that the server sent for it.
-EFI_STATUS ReadReply(HttpContext& context, TransferWatch& watch, HttpResponseReader& reader, size_t& arrived) {
+[[nodiscard]] EFI_STATUS ReadReply(HttpContext& context, TransferWatch& watch, HttpResponseReader& reader,
+                                   size_t& arrived) {
   EFI_STATUS status = EFI_SUCCESS;
   while (reader.State() == HttpResponseReader::Progress::NeedMore) {
     // Also between receives, for a server that never keeps one waiting.
@@ -224,7 +228,8 @@ void KeepConnectionState(HttpContext& context, const HttpResponseReader& reader)
 // Sends the request and reads its reply, on the kept connection or on a new one. When the server ended a kept
 // connection just as the request went out, so that nothing of the reply came, the request goes once more on a new
 // one. Any failure closes the connection.
-EFI_STATUS Fetch(HttpContext& context, const char* host, const char* path, PoolPtr<uint8_t[]>& body, size_t& size) {
+[[nodiscard]] EFI_STATUS Fetch(HttpContext& context, const char* host, const char* path, PoolPtr<uint8_t[]>& body,
+                               size_t& size) {
   size = 0;
   body.reset();
   const auto request = host && path ? BuildGetRequest(gRequest, host, path) : std::nullopt;
@@ -263,7 +268,7 @@ EFI_STATUS Fetch(HttpContext& context, const char* host, const char* path, PoolP
   }
 }
 
-EFI_STATUS EFIAPI GetIdx(KovaHttpProtocol*, HttpContext* context, const char* host, const char* path) {
+[[nodiscard]] EFI_STATUS EFIAPI GetIdx(KovaHttpProtocol*, HttpContext* context, const char* host, const char* path) {
   if (!context) return EFI_INVALID_PARAMETER;
   PoolPtr<uint8_t[]> text;
   size_t size = 0;
@@ -274,15 +279,15 @@ EFI_STATUS EFIAPI GetIdx(KovaHttpProtocol*, HttpContext* context, const char* ho
 }
 
 // The child goes in every case, so that nothing of the connection can be sent later.
-EFI_STATUS EFIAPI Disconnect(KovaHttpProtocol*, HttpContext* context) {
+[[nodiscard]] EFI_STATUS EFIAPI Disconnect(KovaHttpProtocol*, HttpContext* context) {
   if (!context || !context->tcp.tcp) return EFI_INVALID_PARAMETER;
   const EFI_STATUS status = CloseTcpConnection(context->imageHandle, context->tcp);
   if (EFI_ERROR(status)) StatusCodeDebugPrint(u"HTTP close fail %r\n", status);
   return status;
 }
 
-EFI_STATUS EFIAPI DownloadFile(KovaDownloadProtocol* self, const char* host, const char* path, uint8_t unzip,
-                               uint8_t copyToUsb, uint8_t** image, UINTN* size) {
+[[nodiscard]] EFI_STATUS EFIAPI DownloadFile(KovaDownloadProtocol* self, const char* host, const char* path,
+                                             uint8_t unzip, uint8_t copyToUsb, uint8_t** image, UINTN* size) {
   HttpContext* context = self ? self->context : nullptr;
   if (!context || !path) return EFI_INVALID_PARAMETER;
   EFI_STATUS status = Fetch(*context, host, path, context->file, context->fileSize);
@@ -298,11 +303,11 @@ EFI_STATUS EFIAPI DownloadFile(KovaDownloadProtocol* self, const char* host, con
     if (image) *image = context->image.data.get();
     if (size) *size = context->image.size;
   }
-  if (copyToUsb) CopyFileToUSB(*context, unzip);
+  if (copyToUsb) LogIfFailed(CopyFileToUSB(*context, unzip), u"CopyFileToUSB");
   return status;
 }
 
-EFI_STATUS EFIAPI GetProgress(KovaDownloadProtocol*, UINTN* total, UINTN* received) {
+[[nodiscard]] EFI_STATUS EFIAPI GetProgress(KovaDownloadProtocol*, UINTN* total, UINTN* received) {
   if (total) *total = gProgress.total;
   if (received) *received = gProgress.received;
   return EFI_SUCCESS;
@@ -327,7 +332,7 @@ KovaDownloadProtocol gDownloadProtocol{
 KovaHttpProtocol& HttpProtocolInstance() { return gHttpProtocol; }
 KovaDownloadProtocol& DownloadProtocolInstance() { return gDownloadProtocol; }
 
-EFI_STATUS EFIAPI StrToIp4(const CHAR16* text, EFI_IPv4_ADDRESS* address) {
+[[nodiscard]] EFI_STATUS EFIAPI StrToIp4(const CHAR16* text, EFI_IPv4_ADDRESS* address) {
   if (!text) return EFI_SUCCESS;
   char ascii[128] = {};
   for (size_t index = 0; index + 1 < sizeof(ascii) && text[index]; ++index)
@@ -370,7 +375,7 @@ std::optional<std::string_view> BuildGetRequest(std::span<char> out, std::string
 
 void RequestDownloadStop(bool stop) { gStopRequested = stop; }
 
-EFI_STATUS UnzipDownload(HttpContext& context) {
+[[nodiscard]] EFI_STATUS UnzipDownload(HttpContext& context) {
   EFI_STATUS status = UnzipRom({context.file.get(), context.fileSize}, kDownloadLimit, context.image);
   if (EFI_ERROR(status)) return status;
   // The member's name becomes a file on the user's drives only when it is a plain capsule name; it is checked

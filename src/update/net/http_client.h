@@ -37,7 +37,7 @@ struct HttpContext : PoolObject {
 };
 
 // A dotted-decimal address; a malformed text leaves `address` as it was. Succeeds in every case.
-EFI_STATUS EFIAPI StrToIp4(const CHAR16* text, EFI_IPv4_ADDRESS* address);
+[[nodiscard]] EFI_STATUS EFIAPI StrToIp4(const CHAR16* text, EFI_IPv4_ADDRESS* address);
 
 // The request, written into `out`; nothing when it would not fit or the host or path holds a byte outside 0x21-0x7E.
 std::optional<std::string_view> BuildGetRequest(std::span<char> out, std::string_view host, std::string_view path);
@@ -52,7 +52,7 @@ inline constexpr uint32_t kStallSeconds = 60;
 void RequestDownloadStop(bool stop);
 
 // Writes what was downloaded to the root of every USB drive, replacing a file of that name. Best effort.
-EFI_STATUS CopyFileToUSB(HttpContext& context, bool unzipped);
+[[nodiscard]] EFI_STATUS CopyFileToUSB(HttpContext& context, bool unzipped);
 
 // Unzips the downloaded file into the context's image, and chooses the name of the drive copy.
-EFI_STATUS UnzipDownload(HttpContext& context);
+[[nodiscard]] EFI_STATUS UnzipDownload(HttpContext& context);

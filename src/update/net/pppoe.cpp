@@ -73,8 +73,9 @@ struct Transmission {
 };
 
 void EFIAPI PPPOE_Frame_Sent(EFI_EVENT event, void* context) {
-  gBS->CloseEvent(event);
-  PoolFree(context);
+  IgnoreStatus(gBS->CloseEvent(event), "released on the way out: nothing is left to undo");
+  IgnoreStatus(PoolFree(context),
+               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
 }
 
 // The length of a PAP or CHAP frame would tell the length of the login, so those frames are only named.
@@ -103,7 +104,8 @@ void PPPOE_Send_Frame(void* cookie, ByteView frame) {
   }
   if (EFI_ERROR(gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, PPPOE_Frame_Sent, sending, &sending->token.Event))) {
     StatusCodeDebugPrint(u"Create Event Fail\n");
-    PoolFree(sending);
+    IgnoreStatus(PoolFree(sending),
+                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
     return;
   }
   memcpy(sending->frame, frame.data(), frame.size());
@@ -116,12 +118,13 @@ void PPPOE_Send_Frame(void* cookie, ByteView frame) {
   sending->token.Packet.TxData = &sending->data;
   if (EFI_ERROR(context->mnp->Transmit(context->mnp, &sending->token))) {
     StatusCodeDebugPrint(u"Mnp Transmit Fail\n");
-    gBS->CloseEvent(sending->token.Event);
-    PoolFree(sending);
+    IgnoreStatus(gBS->CloseEvent(sending->token.Event), "released on the way out: nothing is left to undo");
+    IgnoreStatus(PoolFree(sending),
+                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
   }
 }
 
-EFI_STATUS PPPOE_Set_Mnp_Filter(PppoeContext* context, uint16_t etherType) {
+[[nodiscard]] EFI_STATUS PPPOE_Set_Mnp_Filter(PppoeContext* context, uint16_t etherType) {
   const EFI_MANAGED_NETWORK_CONFIG_DATA config{
       .ProtocolTypeFilter = etherType,
       .EnableUnicastReceive = 1,
@@ -162,7 +165,7 @@ void EFIAPI PPPOE_Frame_Received(EFI_EVENT, void* cookie) {
       gNetLinkLost = true;
     }
   }
-  gBS->SignalEvent(data->RecycleEvent);
+  IgnoreStatus(gBS->SignalEvent(data->RecycleEvent), "a notice to whoever listens: nothing here waits for them");
   token.Status = EFI_NOT_READY;
   token.Packet.RxData = nullptr;
   if (EFI_ERROR(context->mnp->Receive(context->mnp, &token))) context->receiving = false;
@@ -173,13 +176,14 @@ template <class Done>
 bool WaitFor(PppoeContext* context, unsigned steps, Done done) {
   for (unsigned step = 0; step < steps; ++step) {
     if (done()) return true;
-    context->mnp->Poll(context->mnp);
-    gBS->Stall(kWaitStep);
+    IgnoreStatus(context->mnp->Poll(context->mnp),
+                 "polling gives the driver a chance to work; a failure shows in the wait");
+    IgnoreStatus(gBS->Stall(kWaitStep), "a pause cut short does no harm");
   }
   return done();
 }
 
-EFI_STATUS EFIAPI PPPOE_DeviceHandle(KovaPppoeProtocol*, UINTN* count, EFI_HANDLE** handles) {
+[[nodiscard]] EFI_STATUS EFIAPI PPPOE_DeviceHandle(KovaPppoeProtocol*, UINTN* count, EFI_HANDLE** handles) {
   const EFI_STATUS status =
       gBS->LocateHandleBuffer(ByProtocol, &EFI_MANAGED_NETWORK_PROTOCOL::kServiceBindingGuid, nullptr, count, handles);
   if (EFI_ERROR(status)) StatusCodeDebugPrint(u"Error: Locate Handle Buffer = %r\n", status);
@@ -196,8 +200,8 @@ struct ChildKind {
   const char16_t* openFailed;
 };
 
-EFI_STATUS PPPOE_Open_Child(PppoeContext* context, EFI_HANDLE controller, const ChildKind& kind,
-                            EFI_SERVICE_BINDING_PROTOCOL*& binding, EFI_HANDLE& child, void** protocol) {
+[[nodiscard]] EFI_STATUS PPPOE_Open_Child(PppoeContext* context, EFI_HANDLE controller, const ChildKind& kind,
+                                          EFI_SERVICE_BINDING_PROTOCOL*& binding, EFI_HANDLE& child, void** protocol) {
   EFI_STATUS status = gBS->OpenProtocol(controller, kind.binding, reinterpret_cast<void**>(&binding), context->image,
                                         controller, EFI_OPEN_PROTOCOL_GET_PROTOCOL);
   if (EFI_ERROR(status) || !binding) {
@@ -217,8 +221,8 @@ EFI_STATUS PPPOE_Open_Child(PppoeContext* context, EFI_HANDLE controller, const 
   return EFI_SUCCESS;
 }
 
-EFI_STATUS PPPOE_Environment_Init(KovaPppoeProtocol* self, EFI_HANDLE controller, PppoeContext** out,
-                                  PppoeConfig* config) {
+[[nodiscard]] EFI_STATUS PPPOE_Environment_Init(KovaPppoeProtocol* self, EFI_HANDLE controller, PppoeContext** out,
+                                                PppoeConfig* config) {
   void* memory = PoolAllocateZero(sizeof(PppoeContext));
   if (!memory) {
     StatusCodeDebugPrint(u"EFI OUT OF RESOURCES\n");
@@ -272,15 +276,22 @@ EFI_STATUS PPPOE_Environment_Init(KovaPppoeProtocol* self, EFI_HANDLE controller
 
 // Undoes a context that was not wholly made: Stop refuses one, so nothing else would give back its children.
 void PPPOE_Release_Partial(PppoeContext* context, EFI_HANDLE controller) {
-  if (context->timer) gBS->CloseEvent(context->timer);
+  if (context->timer) IgnoreStatus(gBS->CloseEvent(context->timer), "released on the way out: nothing is left to undo");
   if (context->mnp)
-    gBS->CloseProtocol(context->child, &EFI_MANAGED_NETWORK_PROTOCOL::kGuid, context->image, controller);
-  if (context->child) context->binding->DestroyChild(context->binding, context->child);
-  if (context->ipChild) context->ipBinding->DestroyChild(context->ipBinding, context->ipChild);
-  PoolFree(context);
+    IgnoreStatus(gBS->CloseProtocol(context->child, &EFI_MANAGED_NETWORK_PROTOCOL::kGuid, context->image, controller),
+                 "released on the way out: nothing is left to undo");
+  if (context->child)
+    IgnoreStatus(context->binding->DestroyChild(context->binding, context->child),
+                 "released on the way out: nothing is left to undo");
+  if (context->ipChild)
+    IgnoreStatus(context->ipBinding->DestroyChild(context->ipBinding, context->ipChild),
+                 "released on the way out: nothing is left to undo");
+  IgnoreStatus(PoolFree(context),
+               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
 }
 
-EFI_STATUS EFIAPI PPPOE_Init(KovaPppoeProtocol* self, EFI_HANDLE controller, PppoeContext** out, PppoeConfig* config) {
+[[nodiscard]] EFI_STATUS EFIAPI PPPOE_Init(KovaPppoeProtocol* self, EFI_HANDLE controller, PppoeContext** out,
+                                           PppoeConfig* config) {
   if (!controller || !out || !config) return EFI_ABORTED;
   *out = nullptr;
   PppoeContext* context = nullptr;
@@ -304,7 +315,7 @@ EFI_STATUS EFIAPI PPPOE_Init(KovaPppoeProtocol* self, EFI_HANDLE controller, Ppp
   return EFI_SUCCESS;
 }
 
-EFI_STATUS EFIAPI PPPOE_Discovery(KovaPppoeProtocol*, PppoeContext* context) {
+[[nodiscard]] EFI_STATUS EFIAPI PPPOE_Discovery(KovaPppoeProtocol*, PppoeContext* context) {
   if (!context || !context->ready) return EFI_INVALID_PARAMETER;
   if (context->receiving) {
     StatusCodeDebugPrint(u"EFI ALREADY STARTED\n");
@@ -317,7 +328,7 @@ EFI_STATUS EFIAPI PPPOE_Discovery(KovaPppoeProtocol*, PppoeContext* context) {
   context->receive.Packet.RxData = nullptr;
   status = context->mnp->Receive(context->mnp, &context->receive);
   if (EFI_ERROR(status)) {
-    gBS->CloseEvent(context->receive.Event);
+    IgnoreStatus(gBS->CloseEvent(context->receive.Event), "released on the way out: nothing is left to undo");
     context->receive.Event = nullptr;
     return status;
   }
@@ -339,7 +350,7 @@ EFI_STATUS EFIAPI PPPOE_Discovery(KovaPppoeProtocol*, PppoeContext* context) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS Init_MnpConfig(PppoeContext* context) {
+[[nodiscard]] EFI_STATUS Init_MnpConfig(PppoeContext* context) {
   KovaPppoeData* data = nullptr;
   EFI_STATUS status = gBS->LocateProtocol(&KovaPppoeData::kGuid, nullptr, reinterpret_cast<void**>(&data));
   if (status == EFI_NOT_FOUND) {
@@ -349,7 +360,8 @@ EFI_STATUS Init_MnpConfig(PppoeContext* context) {
     status = gBS->InstallProtocolInterface(&handle, &KovaPppoeData::kGuid, EFI_NATIVE_INTERFACE, data);
     StatusCodeDebugPrint(u"KovaPppoeData InstallProtocolInterface Status=%r\n", status);
     if (EFI_ERROR(status)) {
-      PoolFree(data);
+      IgnoreStatus(PoolFree(data),
+                   "the pool takes back only its own blocks; there is nothing to do about one it refuses");
       return status;
     }
   } else if (EFI_ERROR(status) || !data) {
@@ -371,8 +383,8 @@ EFI_STATUS Init_MnpConfig(PppoeContext* context) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS EFIAPI PPPOE_Session(KovaPppoeProtocol*, PppoeContext* context, EFI_IPv4_ADDRESS* local,
-                                EFI_IPv4_ADDRESS* dns) {
+[[nodiscard]] EFI_STATUS EFIAPI PPPOE_Session(KovaPppoeProtocol*, PppoeContext* context, EFI_IPv4_ADDRESS* local,
+                                              EFI_IPv4_ADDRESS* dns) {
   if (!context || !context->ready || !local || !dns) return EFI_INVALID_PARAMETER;
   pppoe::SessionResult result;
   std::optional<EFI_STATUS> status;
@@ -391,7 +403,7 @@ EFI_STATUS EFIAPI PPPOE_Session(KovaPppoeProtocol*, PppoeContext* context, EFI_I
   return published;
 }
 
-EFI_STATUS EFIAPI PPPOE_Stop(KovaPppoeProtocol*, PppoeContext* context) {
+[[nodiscard]] EFI_STATUS EFIAPI PPPOE_Stop(KovaPppoeProtocol*, PppoeContext* context) {
   if (!context || !context->ready) return EFI_INVALID_PARAMETER;
   if (KovaPppoeData* data = PublishedSession()) data->valid = 0;
   context->published = false;
@@ -408,14 +420,15 @@ EFI_STATUS EFIAPI PPPOE_Stop(KovaPppoeProtocol*, PppoeContext* context) {
   link.Terminate();
   PPPOE_Record_Concentrator(context);
   if (context->receive.Event) {
-    context->mnp->Cancel(context->mnp, &context->receive);
-    gBS->CloseEvent(context->receive.Event);
+    IgnoreStatus(context->mnp->Cancel(context->mnp, &context->receive),
+                 "released on the way out: nothing is left to undo");
+    IgnoreStatus(gBS->CloseEvent(context->receive.Event), "released on the way out: nothing is left to undo");
     context->receive.Event = nullptr;
   }
   context->receiving = false;
   if (context->timer) {
-    gBS->SetTimer(context->timer, TimerCancel, 0);
-    gBS->CloseEvent(context->timer);
+    IgnoreStatus(gBS->SetTimer(context->timer, TimerCancel, 0), "released on the way out: nothing is left to undo");
+    IgnoreStatus(gBS->CloseEvent(context->timer), "released on the way out: nothing is left to undo");
     context->timer = nullptr;
   }
   return status;

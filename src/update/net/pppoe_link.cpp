@@ -146,7 +146,7 @@ PppoeFrame NewDiscoveryFrame(const Mac& destination, const Mac& source, uint8_t 
   return frame;
 }
 
-EFI_STATUS PPPOE_Add_Tag(PppoeFrame& frame, uint16_t type, ByteView value) {
+[[nodiscard]] EFI_STATUS PPPOE_Add_Tag(PppoeFrame& frame, uint16_t type, ByteView value) {
   const size_t length = frame.Length();
   if (length + kTagHeadSize + value.size() > kTagLimit) return EFI_ABORTED;
   uint8_t* at = frame.bytes.data() + kHeaderSize + length;
@@ -216,17 +216,19 @@ void PppoeLink::Discover() {
 void PppoeLink::SendPadi() {
   PppoeFrame frame = NewDiscoveryFrame(kBroadcast, client_, kPadi, 0);
   ++hostUniq_;
-  PPPOE_Add_Tag(frame, kServiceName, kServiceNameBytes);
-  PPPOE_Add_Tag(frame, kHostUniq, BytesOf(hostUniq_));
+  IgnoreStatus(PPPOE_Add_Tag(frame, kServiceName, kServiceNameBytes), "a discovery frame has room for its three tags");
+  IgnoreStatus(PPPOE_Add_Tag(frame, kHostUniq, BytesOf(hostUniq_)), "a discovery frame has room for its three tags");
   send_(cookie_, frame.View());
 }
 
 void PppoeLink::SendPadr() {
   PppoeFrame frame = NewDiscoveryFrame(server_, client_, kPadr, 0);
   ++hostUniq_;
-  PPPOE_Add_Tag(frame, kServiceName, kServiceNameBytes);
-  PPPOE_Add_Tag(frame, kHostUniq, BytesOf(hostUniq_));
-  if (haveAcCookie_) PPPOE_Add_Tag(frame, kAcCookie, {acCookie_.data(), acCookieLength_});
+  IgnoreStatus(PPPOE_Add_Tag(frame, kServiceName, kServiceNameBytes), "a discovery frame has room for its three tags");
+  IgnoreStatus(PPPOE_Add_Tag(frame, kHostUniq, BytesOf(hostUniq_)), "a discovery frame has room for its three tags");
+  if (haveAcCookie_)
+    IgnoreStatus(PPPOE_Add_Tag(frame, kAcCookie, {acCookie_.data(), acCookieLength_}),
+                 "a discovery frame has room for its three tags");
   send_(cookie_, frame.View());
 }
 
@@ -1055,7 +1057,7 @@ void PppoeLink::SendPapRequest() {
   Send(kPap, kPapRequest, papId_, ViewBytes(request, size));
 }
 
-EFI_STATUS PppoeLink::FailureStatus() const {
+[[nodiscard]] EFI_STATUS PppoeLink::FailureStatus() const {
   static constexpr const char16_t* kWhy[] = {u"",           u"PPPOE_FAIL\n", u"LCP_FAIL\n",
                                              u"PAP_FAIL\n", u"CHAP_FAIL\n",  u"IPCP_FAIL\n"};
   StatusCodeDebugPrint(kWhy[failure_]);

@@ -88,7 +88,7 @@ struct PppoeFrame {
 
 PppoeFrame NewDiscoveryFrame(const Mac& destination, const Mac& source, uint8_t code, uint16_t sessionId);
 // EFI_ABORTED, with the frame unchanged, when the tags would pass kTagLimit bytes.
-EFI_STATUS PPPOE_Add_Tag(PppoeFrame& frame, uint16_t type, ByteView value);
+[[nodiscard]] EFI_STATUS PPPOE_Add_Tag(PppoeFrame& frame, uint16_t type, ByteView value);
 // VER/TYPE 0x11 and a LENGTH that the received bytes hold.
 bool PPPOE_Check_Header(ByteView frame);
 // Every tag lies within the payload, and a type 0 tag has length 0.
@@ -252,7 +252,7 @@ class PppoeLink {
   void StartIpcp();
   void SetStep(Step step);
   // Logs why the session failed.
-  EFI_STATUS FailureStatus() const;
+  [[nodiscard]] EFI_STATUS FailureStatus() const;
 
   Mac client_, server_{};
   Sender send_;

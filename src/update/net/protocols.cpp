@@ -1,9 +1,11 @@
 #include "update/net/protocols.h"
 
+#include "lib/status_codes.h"
+
 namespace {
 
 template <class Protocol>
-EFI_STATUS OpenByDriver(Protocol*& interface) {
+[[nodiscard]] EFI_STATUS OpenByDriver(Protocol*& interface) {
   return gBS->OpenProtocol(gNetworkProtocols.handle, &Protocol::kGuid, reinterpret_cast<void**>(&interface),
                            gImageHandle, gNetworkProtocols.handle, EFI_OPEN_PROTOCOL_BY_DRIVER);
 }
@@ -13,12 +15,14 @@ void Install(Protocol& instance) {
   void* present = nullptr;
   if (gNetworkProtocols.handle && !EFI_ERROR(gBS->HandleProtocol(gNetworkProtocols.handle, &Protocol::kGuid, &present)))
     return;
-  gBS->InstallProtocolInterface(&gNetworkProtocols.handle, &Protocol::kGuid, EFI_NATIVE_INTERFACE, &instance);
+  LogIfFailed(
+      gBS->InstallProtocolInterface(&gNetworkProtocols.handle, &Protocol::kGuid, EFI_NATIVE_INTERFACE, &instance),
+      u"Installing Protocol");
 }
 
 }  // namespace
 
-EFI_STATUS InstallNetworkProtocols() {
+[[nodiscard]] EFI_STATUS InstallNetworkProtocols() {
   KovaCableProtocol& cable = CableProtocolInstance();
   KovaPppoeProtocol& pppoe = PppoeProtocolInstance();
   KovaDnsProtocol& dns = DnsProtocolInstance();

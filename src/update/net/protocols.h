@@ -13,9 +13,9 @@ struct KovaCableProtocol {
   using Self = KovaCableProtocol;
 
   EFI_HANDLE imageHandle;
-  EFI_STATUS(EFIAPI* DeviceHandle)(Self* self, UINTN* count, EFI_HANDLE** handles);
-  EFI_STATUS(EFIAPI* Start)(Self* self, EFI_HANDLE controller, NetConfigRecord* config);
-  EFI_STATUS(EFIAPI* Stop)(Self* self);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* DeviceHandle)(Self* self, UINTN* count, EFI_HANDLE** handles);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Start)(Self* self, EFI_HANDLE controller, NetConfigRecord* config);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Stop)(Self* self);
 };
 
 struct PppoeContext;
@@ -53,12 +53,13 @@ struct KovaPppoeProtocol {
 
   EFI_HANDLE imageHandle;
   EFI_HANDLE protocolHandle;
-  EFI_STATUS(EFIAPI* DeviceHandle)(Self* self, UINTN* count, EFI_HANDLE** handles);
-  EFI_STATUS(EFIAPI* PPPOEInit)(Self* self, EFI_HANDLE controller, PppoeContext** context, PppoeConfig* config);
-  EFI_STATUS(EFIAPI* Discovery)(Self* self, PppoeContext* context);
-  EFI_STATUS(EFIAPI* Session)
-  (Self* self, PppoeContext* context, EFI_IPv4_ADDRESS* local, EFI_IPv4_ADDRESS* dns);
-  EFI_STATUS(EFIAPI* Stop)(Self* self, PppoeContext* context);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* DeviceHandle)(Self* self, UINTN* count, EFI_HANDLE** handles);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* PPPOEInit)(Self* self, EFI_HANDLE controller, PppoeContext** context,
+                                              PppoeConfig* config);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Discovery)(Self* self, PppoeContext* context);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Session)(Self* self, PppoeContext* context, EFI_IPv4_ADDRESS* local,
+                                            EFI_IPv4_ADDRESS* dns);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Stop)(Self* self, PppoeContext* context);
 };
 
 // The session as another driver needs it to carry IPv4 over the link.
@@ -83,12 +84,13 @@ struct KovaDnsProtocol {
 
   EFI_HANDLE imageHandle;
   EFI_HANDLE protocolHandle;
-  EFI_STATUS(EFIAPI* DNSDeviceHandle)(Self* self, UINTN* count, EFI_HANDLE** handles);
-  EFI_STATUS(EFIAPI* DNSInit)(Self* self, DnsContext** context, EFI_IPv4_ADDRESS subnetMask);
-  EFI_STATUS(EFIAPI* DNSConnect)(Self* self, EFI_HANDLE device, NetConfigRecord* routes, DnsContext* context);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* DNSDeviceHandle)(Self* self, UINTN* count, EFI_HANDLE** handles);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* DNSInit)(Self* self, DnsContext** context, EFI_IPv4_ADDRESS subnetMask);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* DNSConnect)(Self* self, EFI_HANDLE device, NetConfigRecord* routes,
+                                               DnsContext* context);
   // 0 with the server's address in gUpdateNet, 1 for an answer that was refused, or an error.
-  EFI_STATUS(EFIAPI* GetIPbyName)(Self* self, DnsContext* context, const char* host);
-  EFI_STATUS(EFIAPI* GetIdxIPbyName)(Self* self, DnsContext* context);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetIPbyName)(Self* self, DnsContext* context, const char* host);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GetIdxIPbyName)(Self* self, DnsContext* context);
 };
 
 struct KovaHttpProtocol {
@@ -98,14 +100,15 @@ struct KovaHttpProtocol {
   EFI_HANDLE imageHandle;
   EFI_HANDLE protocolHandle;
   HttpContext* context;
-  EFI_STATUS(EFIAPI* DeviceHandle)(Self* self, UINTN* count, EFI_HANDLE** handles);
-  EFI_STATUS(EFIAPI* StrToIp4)(const CHAR16* text, EFI_IPv4_ADDRESS* address);
-  EFI_STATUS(EFIAPI* HTTPInit)
-  (Self* self, HttpContext** context, EFI_IPv4_ADDRESS station, EFI_IPv4_ADDRESS subnetMask);
-  EFI_STATUS(EFIAPI* HTTPConnect)(Self* self, EFI_HANDLE device, NetConfigRecord* routes, HttpContext* context);
-  EFI_STATUS(EFIAPI* GET_Idx)(Self* self, HttpContext* context, const char* host, const char* path);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* DeviceHandle)(Self* self, UINTN* count, EFI_HANDLE** handles);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* StrToIp4)(const CHAR16* text, EFI_IPv4_ADDRESS* address);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* HTTPInit)(Self* self, HttpContext** context, EFI_IPv4_ADDRESS station,
+                                             EFI_IPv4_ADDRESS subnetMask);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* HTTPConnect)(Self* self, EFI_HANDLE device, NetConfigRecord* routes,
+                                                HttpContext* context);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* GET_Idx)(Self* self, HttpContext* context, const char* host, const char* path);
   void* reserved;
-  EFI_STATUS(EFIAPI* HTTP_Disconnect)(Self* self, HttpContext* context);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* HTTP_Disconnect)(Self* self, HttpContext* context);
 };
 
 struct KovaDownloadProtocol {
@@ -113,9 +116,9 @@ struct KovaDownloadProtocol {
   using Self = KovaDownloadProtocol;
 
   HttpContext* context;
-  EFI_STATUS(EFIAPI* Download_File)
-  (Self* self, const char* host, const char* path, uint8_t unzip, uint8_t copyToUsb, uint8_t** image, UINTN* size);
-  EFI_STATUS(EFIAPI* Download_GetProgress)(Self* self, UINTN* total, UINTN* received);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Download_File)(Self* self, const char* host, const char* path, uint8_t unzip,
+                                                  uint8_t copyToUsb, uint8_t** image, UINTN* size);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Download_GetProgress)(Self* self, UINTN* total, UINTN* received);
 };
 
 struct NetworkProtocols {
@@ -130,7 +133,7 @@ struct NetworkProtocols {
 inline NetworkProtocols gNetworkProtocols;
 
 // Safe to call before every connection: after the first call only the handle fields are refreshed.
-EFI_STATUS InstallNetworkProtocols();
+[[nodiscard]] EFI_STATUS InstallNetworkProtocols();
 
 // The static instances, filled with their members.
 KovaCableProtocol& CableProtocolInstance();

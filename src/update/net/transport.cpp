@@ -14,20 +14,20 @@ volatile uint8_t gTimedOut;
 void EFIAPI SetFlag(EFI_EVENT, void* flag) { *static_cast<volatile uint8_t*>(flag) = 1; }
 void EFIAPI TimeoutNotify(EFI_EVENT, void*) { gTimedOut = 1; }
 
-EFI_STATUS CreateFlagEvent(volatile uint8_t& flag, EFI_EVENT& event) {
+[[nodiscard]] EFI_STATUS CreateFlagEvent(volatile uint8_t& flag, EFI_EVENT& event) {
   flag = 0;
   return gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, SetFlag, const_cast<uint8_t*>(&flag), &event);
 }
 
 void CloseEvent(EFI_EVENT& event) {
-  if (event) gBS->CloseEvent(event);
+  if (event) IgnoreStatus(gBS->CloseEvent(event), "released on the way out: nothing is left to undo");
   event = nullptr;
 }
 
 // Polls until `done` is set, `limit` has passed or `check` ends the wait. The time-out flag starts clear for every
 // wait.
 template <class Poll>
-EFI_STATUS WaitFor(const volatile uint8_t& done, uint64_t limit, Poll poll, WaitCheck* check = nullptr) {
+[[nodiscard]] EFI_STATUS WaitFor(const volatile uint8_t& done, uint64_t limit, Poll poll, WaitCheck* check = nullptr) {
   EFI_EVENT timer = nullptr;
   gTimedOut = 0;
   EFI_STATUS status = gBS->CreateEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_CALLBACK, TimeoutNotify, nullptr, &timer);
@@ -41,7 +41,7 @@ EFI_STATUS WaitFor(const volatile uint8_t& done, uint64_t limit, Poll poll, Wait
     poll();
     if (check) stopped = check->Check();
   }
-  gBS->SetTimer(timer, TimerCancel, 0);
+  IgnoreStatus(gBS->SetTimer(timer, TimerCancel, 0), "released on the way out: nothing is left to undo");
   CloseEvent(timer);
   if (done) return EFI_SUCCESS;
   if (gNetLinkLost) return EFI_NO_MEDIA;
@@ -49,9 +49,9 @@ EFI_STATUS WaitFor(const volatile uint8_t& done, uint64_t limit, Poll poll, Wait
 }
 
 template <class Binding>
-EFI_STATUS OpenChild(EFI_HANDLE image, const EFI_GUID& bindingGuid, const EFI_GUID& protocolGuid,
-                     EFI_SERVICE_BINDING_PROTOCOL*& binding, EFI_HANDLE& child, Binding*& protocol,
-                     const CHAR16* what) {
+[[nodiscard]] EFI_STATUS OpenChild(EFI_HANDLE image, const EFI_GUID& bindingGuid, const EFI_GUID& protocolGuid,
+                                   EFI_SERVICE_BINDING_PROTOCOL*& binding, EFI_HANDLE& child, Binding*& protocol,
+                                   const CHAR16* what) {
   EFI_STATUS status = gBS->HandleProtocol(gNetDeviceHandle, &bindingGuid, reinterpret_cast<void**>(&binding));
   if (EFI_ERROR(status) || !binding) {
     StatusCodeDebugPrint(u"Locate %s4 Binding Protocol Fail\n", what);
@@ -67,14 +67,14 @@ EFI_STATUS OpenChild(EFI_HANDLE image, const EFI_GUID& bindingGuid, const EFI_GU
                              EFI_OPEN_PROTOCOL_BY_DRIVER);
   if (EFI_ERROR(status)) {
     StatusCodeDebugPrint(u"Open %s Protocol Fail Status = %r\n", what, status);
-    binding->DestroyChild(binding, child);
+    IgnoreStatus(binding->DestroyChild(binding, child), "released on the way out: nothing is left to undo");
     child = nullptr;
   }
   return status;
 }
 
-EFI_STATUS CloseChild(EFI_HANDLE image, const EFI_GUID& protocolGuid, EFI_SERVICE_BINDING_PROTOCOL* binding,
-                      EFI_HANDLE& child, const CHAR16* what) {
+[[nodiscard]] EFI_STATUS CloseChild(EFI_HANDLE image, const EFI_GUID& protocolGuid,
+                                    EFI_SERVICE_BINDING_PROTOCOL* binding, EFI_HANDLE& child, const CHAR16* what) {
   if (!child) return EFI_SUCCESS;
   EFI_STATUS status = gBS->CloseProtocol(child, &protocolGuid, image, child);
   if (EFI_ERROR(status)) StatusCodeDebugPrint(u"Close %s Protocol Fail Status = %r\n", what, status);
@@ -86,7 +86,7 @@ EFI_STATUS CloseChild(EFI_HANDLE image, const EFI_GUID& protocolGuid, EFI_SERVIC
 }
 
 template <class Protocol>
-EFI_STATUS AddRoutesTo(Protocol* protocol, const NetConfigRecord& routes, const CHAR16* what) {
+[[nodiscard]] EFI_STATUS AddRoutesTo(Protocol* protocol, const NetConfigRecord& routes, const CHAR16* what) {
   for (uint32_t index = 0; routes.routes && index < routes.routeCount; ++index) {
     const NetRouteEntry& route = routes.routes[index];
     if (route.gateway == EFI_IPv4_ADDRESS{}) continue;
@@ -101,22 +101,26 @@ EFI_STATUS AddRoutesTo(Protocol* protocol, const NetConfigRecord& routes, const 
 
 }  // namespace
 
-EFI_STATUS AddRoutes(EFI_UDP4_PROTOCOL* udp, const NetConfigRecord& routes) { return AddRoutesTo(udp, routes, u"Udp"); }
-EFI_STATUS AddRoutes(EFI_TCP4_PROTOCOL* tcp, const NetConfigRecord& routes) { return AddRoutesTo(tcp, routes, u"TCP"); }
+[[nodiscard]] EFI_STATUS AddRoutes(EFI_UDP4_PROTOCOL* udp, const NetConfigRecord& routes) {
+  return AddRoutesTo(udp, routes, u"Udp");
+}
+[[nodiscard]] EFI_STATUS AddRoutes(EFI_TCP4_PROTOCOL* tcp, const NetConfigRecord& routes) {
+  return AddRoutesTo(tcp, routes, u"TCP");
+}
 
 // UDP
 
-EFI_STATUS CreateUdpInstance(EFI_HANDLE image, UdpInstance& record) {
+[[nodiscard]] EFI_STATUS CreateUdpInstance(EFI_HANDLE image, UdpInstance& record) {
   return OpenChild(image, EFI_UDP4_PROTOCOL::kServiceBindingGuid, EFI_UDP4_PROTOCOL::kGuid, record.binding,
                    record.child, record.udp, u"Udp");
 }
 
-EFI_STATUS DestroyUdpInstance(EFI_HANDLE image, UdpInstance& record) {
+[[nodiscard]] EFI_STATUS DestroyUdpInstance(EFI_HANDLE image, UdpInstance& record) {
   record.udp = nullptr;
   return CloseChild(image, EFI_UDP4_PROTOCOL::kGuid, record.binding, record.child, u"Udp");
 }
 
-EFI_STATUS InitializeInstanceData(UdpInstance& record) {
+[[nodiscard]] EFI_STATUS InitializeInstanceData(UdpInstance& record) {
   EFI_STATUS status = CreateFlagEvent(record.transmitDone, record.transmitToken.Event);
   if (!EFI_ERROR(status)) status = CreateFlagEvent(record.receiveDone, record.receiveToken.Event);
   if (EFI_ERROR(status)) {
@@ -129,7 +133,7 @@ EFI_STATUS InitializeInstanceData(UdpInstance& record) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ConfigureUdp4Instance(UdpInstance& record) {
+[[nodiscard]] EFI_STATUS ConfigureUdp4Instance(UdpInstance& record) {
   EFI_UDP4_CONFIG_DATA& config = record.config;
   config = {};
   config.AcceptBroadcast = true;
@@ -148,13 +152,14 @@ EFI_STATUS ConfigureUdp4Instance(UdpInstance& record) {
 }
 
 void ReleaseUdpInstance(EFI_HANDLE image, UdpInstance& record) {
-  if (record.udp) record.udp->Cancel(record.udp, nullptr);
+  if (record.udp)
+    IgnoreStatus(record.udp->Cancel(record.udp, nullptr), "released on the way out: nothing is left to undo");
   CloseEvent(record.transmitToken.Event);
   CloseEvent(record.receiveToken.Event);
-  DestroyUdpInstance(image, record);
+  IgnoreStatus(DestroyUdpInstance(image, record), "released on the way out: nothing is left to undo");
 }
 
-EFI_STATUS DNSTransmit(ByteView data, UdpInstance& record) {
+[[nodiscard]] EFI_STATUS DNSTransmit(ByteView data, UdpInstance& record) {
   EFI_UDP4_TRANSMIT_DATA& transmit = record.transmitData;
   transmit = {};
   transmit.UdpSessionData = &record.session;
@@ -166,16 +171,20 @@ EFI_STATUS DNSTransmit(ByteView data, UdpInstance& record) {
   record.transmitDone = 0;
   EFI_STATUS status = record.udp->Transmit(record.udp, &record.transmitToken);
   if (EFI_ERROR(status)) return status;
-  status = WaitFor(record.transmitDone, kUdpWaitLimit, [&] { record.udp->Poll(record.udp); });
+  status = WaitFor(record.transmitDone, kUdpWaitLimit, [&] {
+    IgnoreStatus(record.udp->Poll(record.udp),
+                 "polling gives the driver a chance to work; a failure shows in the wait");
+  });
   if (EFI_ERROR(status)) {
-    record.udp->Cancel(record.udp, &record.transmitToken);
+    IgnoreStatus(record.udp->Cancel(record.udp, &record.transmitToken),
+                 "released on the way out: nothing is left to undo");
     return status;
   }
   record.transmitDone = 0;
   return record.transmitToken.Status;
 }
 
-EFI_STATUS UDPReceive(UdpInstance& record, MutableBytes out, size_t& size) {
+[[nodiscard]] EFI_STATUS UDPReceive(UdpInstance& record, MutableBytes out, size_t& size) {
   size = 0;
   record.receiveToken.Status = EFI_NOT_READY;
   record.receiveToken.Packet.RxData = nullptr;
@@ -185,9 +194,13 @@ EFI_STATUS UDPReceive(UdpInstance& record, MutableBytes out, size_t& size) {
     StatusCodeDebugPrint(u"DNSReceive failed: %r\n", status);
     return status;
   }
-  status = WaitFor(record.receiveDone, kUdpWaitLimit, [&] { record.udp->Poll(record.udp); });
+  status = WaitFor(record.receiveDone, kUdpWaitLimit, [&] {
+    IgnoreStatus(record.udp->Poll(record.udp),
+                 "polling gives the driver a chance to work; a failure shows in the wait");
+  });
   if (EFI_ERROR(status)) {
-    record.udp->Cancel(record.udp, &record.receiveToken);
+    IgnoreStatus(record.udp->Cancel(record.udp, &record.receiveToken),
+                 "released on the way out: nothing is left to undo");
     return status;
   }
   record.receiveDone = 0;
@@ -202,24 +215,25 @@ EFI_STATUS UDPReceive(UdpInstance& record, MutableBytes out, size_t& size) {
     std::copy_n(static_cast<const uint8_t*>(fragment.FragmentBuffer), piece, out.begin() + size);
     size += piece;
   }
-  if (received->RecycleSignal) gBS->SignalEvent(received->RecycleSignal);
+  if (received->RecycleSignal)
+    IgnoreStatus(gBS->SignalEvent(received->RecycleSignal), "a notice to whoever listens: nothing here waits for them");
   record.receiveToken.Packet.RxData = nullptr;
   return EFI_SUCCESS;
 }
 
 // TCP
 
-EFI_STATUS CreateTcpInstance(EFI_HANDLE image, TcpInstance& record) {
+[[nodiscard]] EFI_STATUS CreateTcpInstance(EFI_HANDLE image, TcpInstance& record) {
   return OpenChild(image, EFI_TCP4_PROTOCOL::kServiceBindingGuid, EFI_TCP4_PROTOCOL::kGuid, record.binding,
                    record.child, record.tcp, u"Tcp");
 }
 
-EFI_STATUS DestroyTcpInstance(EFI_HANDLE image, TcpInstance& record) {
+[[nodiscard]] EFI_STATUS DestroyTcpInstance(EFI_HANDLE image, TcpInstance& record) {
   record.tcp = nullptr;
   return CloseChild(image, EFI_TCP4_PROTOCOL::kGuid, record.binding, record.child, u"Tcp");
 }
 
-EFI_STATUS InitializeInstanceData(TcpInstance& record) {
+[[nodiscard]] EFI_STATUS InitializeInstanceData(TcpInstance& record) {
   EFI_STATUS status = CreateFlagEvent(record.connectDone, record.connectToken.Event);
   if (!EFI_ERROR(status)) status = CreateFlagEvent(record.transmitDone, record.transmitToken.CompletionToken.Event);
   if (!EFI_ERROR(status)) status = CreateFlagEvent(record.receiveDone, record.receiveToken.CompletionToken.Event);
@@ -242,7 +256,7 @@ EFI_STATUS InitializeInstanceData(TcpInstance& record) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ConfigureTcp4Instance(TcpInstance& record) {
+[[nodiscard]] EFI_STATUS ConfigureTcp4Instance(TcpInstance& record) {
   record.option = {
       .ReceiveBufferSize = kTcpBufferSize,
       .SendBufferSize = kTcpBufferSize,
@@ -271,16 +285,18 @@ EFI_STATUS ConfigureTcp4Instance(TcpInstance& record) {
 }
 
 void ReleaseTcpInstance(EFI_HANDLE image, TcpInstance& record) {
-  if (record.tcp) record.tcp->Cancel(record.tcp, nullptr);
+  if (record.tcp)
+    IgnoreStatus(record.tcp->Cancel(record.tcp, nullptr), "released on the way out: nothing is left to undo");
   CloseEvent(record.connectToken.Event);
   CloseEvent(record.transmitToken.CompletionToken.Event);
   CloseEvent(record.receiveToken.CompletionToken.Event);
   CloseEvent(record.closeToken.CompletionToken.Event);
-  PoolFreeAndNull(&record.receiveBuffer);
-  if (image) DestroyTcpInstance(image, record);
+  IgnoreStatus(PoolFreeAndNull(&record.receiveBuffer),
+               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
+  if (image) IgnoreStatus(DestroyTcpInstance(image, record), "released on the way out: nothing is left to undo");
 }
 
-EFI_STATUS TcpConnect(TcpInstance& record, WaitCheck* check) {
+[[nodiscard]] EFI_STATUS TcpConnect(TcpInstance& record, WaitCheck* check) {
   record.connectDone = 0;
   record.connectToken.Status = EFI_NOT_READY;
   EFI_STATUS status = record.tcp->Connect(record.tcp, &record.connectToken);
@@ -288,10 +304,14 @@ EFI_STATUS TcpConnect(TcpInstance& record, WaitCheck* check) {
     StatusCodeDebugPrint(u"Connect to Server Fail\n");
     return status;
   }
-  const auto poll = [&] { record.tcp->Poll(record.tcp); };
+  const auto poll = [&] {
+    IgnoreStatus(record.tcp->Poll(record.tcp),
+                 "polling gives the driver a chance to work; a failure shows in the wait");
+  };
   status = WaitFor(record.connectDone, kTcpConnectLimit, poll, check);
   if (EFI_ERROR(status)) {
-    record.tcp->Cancel(record.tcp, &record.connectToken);
+    IgnoreStatus(record.tcp->Cancel(record.tcp, &record.connectToken),
+                 "released on the way out: nothing is left to undo");
     return status;
   }
   record.connectDone = 0;
@@ -300,7 +320,7 @@ EFI_STATUS TcpConnect(TcpInstance& record, WaitCheck* check) {
   return record.connectToken.Status;
 }
 
-EFI_STATUS TcpTransmit(TcpInstance& record, ByteView data) {
+[[nodiscard]] EFI_STATUS TcpTransmit(TcpInstance& record, ByteView data) {
   EFI_TCP4_TRANSMIT_DATA& transmit = record.transmitData;
   transmit.DataLength = static_cast<uint32_t>(data.size());
   transmit.FragmentCount = 1;
@@ -314,7 +334,7 @@ EFI_STATUS TcpTransmit(TcpInstance& record, ByteView data) {
   return record.transmitToken.CompletionToken.Status;
 }
 
-EFI_STATUS TcpReceive(TcpInstance& record, ByteView& segment, WaitCheck* check) {
+[[nodiscard]] EFI_STATUS TcpReceive(TcpInstance& record, ByteView& segment, WaitCheck* check) {
   segment = {};
   record.receiveData = {};
   record.receiveData.DataLength = kTcpSegmentSize;
@@ -325,11 +345,15 @@ EFI_STATUS TcpReceive(TcpInstance& record, ByteView& segment, WaitCheck* check) 
   record.receiveDone = 0;
   EFI_STATUS status = record.tcp->Receive(record.tcp, &record.receiveToken);
   if (EFI_ERROR(status)) return status;
-  const auto poll = [&] { record.tcp->Poll(record.tcp); };
+  const auto poll = [&] {
+    IgnoreStatus(record.tcp->Poll(record.tcp),
+                 "polling gives the driver a chance to work; a failure shows in the wait");
+  };
   status = WaitFor(record.receiveDone, kTcpIdleLimit, poll, check);
   if (EFI_ERROR(status)) {
     StatusCodeDebugPrint(gTimedOut ? u"HTTP server silent\n" : u"HTTP receive ended: %r\n", status);
-    record.tcp->Cancel(record.tcp, &record.receiveToken.CompletionToken);
+    IgnoreStatus(record.tcp->Cancel(record.tcp, &record.receiveToken.CompletionToken),
+                 "released on the way out: nothing is left to undo");
     return status;
   }
   record.receiveDone = 0;
@@ -339,21 +363,25 @@ EFI_STATUS TcpReceive(TcpInstance& record, ByteView& segment, WaitCheck* check) 
   return EFI_SUCCESS;
 }
 
-EFI_STATUS TcpClose(TcpInstance& record) {
+[[nodiscard]] EFI_STATUS TcpClose(TcpInstance& record) {
   record.closeDone = 0;
   record.closeToken.CompletionToken.Status = EFI_NOT_READY;
   EFI_STATUS status = record.tcp->Close(record.tcp, &record.closeToken);
   if (EFI_ERROR(status)) return status;
-  status = WaitFor(record.closeDone, kTcpCloseLimit, [&] { record.tcp->Poll(record.tcp); });
+  status = WaitFor(record.closeDone, kTcpCloseLimit, [&] {
+    IgnoreStatus(record.tcp->Poll(record.tcp),
+                 "polling gives the driver a chance to work; a failure shows in the wait");
+  });
   if (EFI_ERROR(status)) {
-    record.tcp->Cancel(record.tcp, &record.closeToken.CompletionToken);
+    IgnoreStatus(record.tcp->Cancel(record.tcp, &record.closeToken.CompletionToken),
+                 "released on the way out: nothing is left to undo");
     return status;
   }
   record.closeDone = 0;
   return record.closeToken.CompletionToken.Status;
 }
 
-EFI_STATUS TcpAbort(TcpInstance& record) {
+[[nodiscard]] EFI_STATUS TcpAbort(TcpInstance& record) {
   record.closeToken.AbortOnClose = true;
   const EFI_STATUS status = TcpClose(record);
   record.closeToken.AbortOnClose = false;
@@ -363,17 +391,18 @@ EFI_STATUS TcpAbort(TcpInstance& record) {
 EFI_TCP4_CONNECTION_STATE TcpState(TcpInstance& record) {
   EFI_TCP4_CONNECTION_STATE state = Tcp4StateClosed;
   if (!record.tcp) return state;
-  record.tcp->Poll(record.tcp);
+  IgnoreStatus(record.tcp->Poll(record.tcp), "polling gives the driver a chance to work; a failure shows in the wait");
   if (EFI_ERROR(record.tcp->GetModeData(record.tcp, &state, nullptr, nullptr, nullptr, nullptr)))
     return Tcp4StateClosed;
   return state;
 }
 
-EFI_STATUS CloseTcpConnection(EFI_HANDLE image, TcpInstance& record) {
+[[nodiscard]] EFI_STATUS CloseTcpConnection(EFI_HANDLE image, TcpInstance& record) {
   EFI_STATUS status = EFI_SUCCESS;
   if (record.tcp && !gNetLinkLost) {
     // A pending receive would take the peer's FIN as its own end; it is not wanted any more.
-    record.tcp->Cancel(record.tcp, &record.receiveToken.CompletionToken);
+    IgnoreStatus(record.tcp->Cancel(record.tcp, &record.receiveToken.CompletionToken),
+                 "released on the way out: nothing is left to undo");
     status = TcpClose(record);
     // A connection that was never made, or that the peer reset, has nothing to close.
     if (status == EFI_NOT_STARTED || status == EFI_CONNECTION_RESET) status = EFI_SUCCESS;

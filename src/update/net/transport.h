@@ -61,7 +61,7 @@ struct TcpInstance {
 // What else may end a wait: asked between polls, an error from it ends the wait with that status.
 class WaitCheck {
  public:
-  virtual EFI_STATUS Check() = 0;
+  [[nodiscard]] virtual EFI_STATUS Check() = 0;
 
  protected:
   ~WaitCheck() = default;
@@ -75,36 +75,36 @@ inline EFI_HANDLE gNetDeviceHandle;
 // now would leave outside the session.
 inline volatile bool gNetLinkLost;
 
-EFI_STATUS CreateUdpInstance(EFI_HANDLE image, UdpInstance& record);
-EFI_STATUS DestroyUdpInstance(EFI_HANDLE image, UdpInstance& record);
-EFI_STATUS InitializeInstanceData(UdpInstance& record);
-EFI_STATUS ConfigureUdp4Instance(UdpInstance& record);
+[[nodiscard]] EFI_STATUS CreateUdpInstance(EFI_HANDLE image, UdpInstance& record);
+[[nodiscard]] EFI_STATUS DestroyUdpInstance(EFI_HANDLE image, UdpInstance& record);
+[[nodiscard]] EFI_STATUS InitializeInstanceData(UdpInstance& record);
+[[nodiscard]] EFI_STATUS ConfigureUdp4Instance(UdpInstance& record);
 // Ends what a record holds: pending tokens, its events, its child. The record may be freed afterwards.
 void ReleaseUdpInstance(EFI_HANDLE image, UdpInstance& record);
-EFI_STATUS DNSTransmit(ByteView data, UdpInstance& record);
+[[nodiscard]] EFI_STATUS DNSTransmit(ByteView data, UdpInstance& record);
 // Copies one datagram (cut to `out`) and hands its buffer back to the driver.
-EFI_STATUS UDPReceive(UdpInstance& record, MutableBytes out, size_t& size);
+[[nodiscard]] EFI_STATUS UDPReceive(UdpInstance& record, MutableBytes out, size_t& size);
 
-EFI_STATUS CreateTcpInstance(EFI_HANDLE image, TcpInstance& record);
-EFI_STATUS DestroyTcpInstance(EFI_HANDLE image, TcpInstance& record);
-EFI_STATUS InitializeInstanceData(TcpInstance& record);
-EFI_STATUS ConfigureTcp4Instance(TcpInstance& record);
+[[nodiscard]] EFI_STATUS CreateTcpInstance(EFI_HANDLE image, TcpInstance& record);
+[[nodiscard]] EFI_STATUS DestroyTcpInstance(EFI_HANDLE image, TcpInstance& record);
+[[nodiscard]] EFI_STATUS InitializeInstanceData(TcpInstance& record);
+[[nodiscard]] EFI_STATUS ConfigureTcp4Instance(TcpInstance& record);
 void ReleaseTcpInstance(EFI_HANDLE image, TcpInstance& record);
-EFI_STATUS TcpConnect(TcpInstance& record, WaitCheck* check = nullptr);
+[[nodiscard]] EFI_STATUS TcpConnect(TcpInstance& record, WaitCheck* check = nullptr);
 // Does not wait for the peer: a request that TCP4 refuses is an error, one still under way is not.
-EFI_STATUS TcpTransmit(TcpInstance& record, ByteView data);
+[[nodiscard]] EFI_STATUS TcpTransmit(TcpInstance& record, ByteView data);
 // One segment, into the record's buffer; EFI_CONNECTION_FIN when the peer has closed, EFI_TIMEOUT when it is silent.
-EFI_STATUS TcpReceive(TcpInstance& record, ByteView& segment, WaitCheck* check = nullptr);
-EFI_STATUS TcpClose(TcpInstance& record);
+[[nodiscard]] EFI_STATUS TcpReceive(TcpInstance& record, ByteView& segment, WaitCheck* check = nullptr);
+[[nodiscard]] EFI_STATUS TcpClose(TcpInstance& record);
 // Ends the connection at once with a reset, for a transfer that is given up halfway.
-EFI_STATUS TcpAbort(TcpInstance& record);
+[[nodiscard]] EFI_STATUS TcpAbort(TcpInstance& record);
 // As far as the driver has seen; Closed for an instance that has none.
 EFI_TCP4_CONNECTION_STATE TcpState(TcpInstance& record);
 // Ends a connection tidily and gives back its child: our FIN, then a short wait for the peer's. A peer that does not
 // answer in time is left as it is. Nothing is sent once the link has gone; a record without a connection is only
 // released. Succeeds unless the close failed.
-EFI_STATUS CloseTcpConnection(EFI_HANDLE image, TcpInstance& record);
+[[nodiscard]] EFI_STATUS CloseTcpConnection(EFI_HANDLE image, TcpInstance& record);
 
 // Adds the routes that have a gateway; the first failure is logged and returned.
-EFI_STATUS AddRoutes(EFI_UDP4_PROTOCOL* udp, const NetConfigRecord& routes);
-EFI_STATUS AddRoutes(EFI_TCP4_PROTOCOL* tcp, const NetConfigRecord& routes);
+[[nodiscard]] EFI_STATUS AddRoutes(EFI_UDP4_PROTOCOL* udp, const NetConfigRecord& routes);
+[[nodiscard]] EFI_STATUS AddRoutes(EFI_TCP4_PROTOCOL* tcp, const NetConfigRecord& routes);

@@ -71,7 +71,9 @@ void StopPppoe() {
   UpdateConnection& c = Connection();
   if (!c.pppoe) return;
   PppoeContext* context = std::exchange(c.pppoe, nullptr);
-  if (!EFI_ERROR(gNetworkProtocols.pppoe->Stop(gNetworkProtocols.pppoe, context))) PoolFree(context);
+  if (!EFI_ERROR(gNetworkProtocols.pppoe->Stop(gNetworkProtocols.pppoe, context)))
+    IgnoreStatus(PoolFree(context),
+                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
 }
 
 enum class PppoeStep { Init, Discovery, Session, Done };
@@ -159,7 +161,9 @@ ConnectResult Resolve(const char* host) {
   EFI_STATUS status = dns.DNSDeviceHandle(&dns, &c.udpCount, Out(c.udpCards));
   const EFI_HANDLE card = CardAt(c.udpCards, c.udpCount, c.interfaceIndex);
   if (EFI_ERROR(status) || !card) {
-    gBS->CloseProtocol(gNetworkProtocols.handle, &KovaDnsProtocol::kGuid, gImageHandle, gNetworkProtocols.handle);
+    IgnoreStatus(
+        gBS->CloseProtocol(gNetworkProtocols.handle, &KovaDnsProtocol::kGuid, gImageHandle, gNetworkProtocols.handle),
+        "released on the way out: nothing is left to undo");
     return Failed(status, ConnectionLost);
   }
   gUpdateNet.dnsServer = FirstResolver();
@@ -254,10 +258,11 @@ ConnectResult ConnectWithFixedAddresses(const char* host) {
 void CloseServerConnection() {
   UpdateConnection& c = Connection();
   KovaHttpProtocol* http = gNetworkProtocols.http;
-  if (http && c.http && c.http->tcp.tcp) http->HTTP_Disconnect(http, c.http);
+  if (http && c.http && c.http->tcp.tcp)
+    IgnoreStatus(http->HTTP_Disconnect(http, c.http), "released on the way out: nothing is left to undo");
 }
 
-EFI_STATUS ReopenServerConnection() {
+[[nodiscard]] EFI_STATUS ReopenServerConnection() {
   UpdateConnection& c = Connection();
   KovaHttpProtocol* http = gNetworkProtocols.http;
   if (!c.connected || !http || !c.http) return EFI_NOT_READY;
@@ -276,7 +281,9 @@ bool StopUpdateConnection() {
   const ConnectionType type = c.connected ? c.connectedType : c.type;
   // The server's connection ends before the link under it.
   CloseServerConnection();
-  if (type == ConnectionType::Dhcp && gNetworkProtocols.cable) gNetworkProtocols.cable->Stop(gNetworkProtocols.cable);
+  if (type == ConnectionType::Dhcp && gNetworkProtocols.cable)
+    IgnoreStatus(gNetworkProtocols.cable->Stop(gNetworkProtocols.cable),
+                 "released on the way out: nothing is left to undo");
   if (type == ConnectionType::Pppoe && gNetworkProtocols.pppoe) StopPppoe();
   c.cableCards.reset();
   c.pppoeCards.reset();

@@ -76,7 +76,7 @@ bool StopUpdateConnection();
 // Ends the connection with the update server, and keeps the link under it.
 void CloseServerConnection();
 // A connection with the update server over the link that is up, for a request after CloseServerConnection.
-EFI_STATUS ReopenServerConnection();
+[[nodiscard]] EFI_STATUS ReopenServerConnection();
 
 // The link under the connection has gone (the concentrator ended the PPPoE session).
 bool LinkLost();

@@ -23,29 +23,29 @@ bool IsUsbVolume(EFI_HANDLE handle) {
   return matched == std::size(kLeadingNodes);
 }
 
-EFI_STATUS WriteWhole(EFI_HANDLE volume, const CHAR16* name, ByteView data) {
+[[nodiscard]] EFI_STATUS WriteWhole(EFI_HANDLE volume, const CHAR16* name, ByteView data) {
   auto* fileSystem = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(volume);
   EFI_FILE_PROTOCOL* root = nullptr;
   if (!fileSystem || EFI_ERROR(fileSystem->OpenVolume(fileSystem, &root)) || !root) return EFI_NOT_FOUND;
   constexpr uint64_t kMode = EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE;
   EFI_FILE_PROTOCOL* file = nullptr;
   // An older file of that name goes first, so that none of its tail survives a shorter copy.
-  if (!EFI_ERROR(root->Open(root, &file, name, kMode, 0)) && file) file->Delete(file);
+  if (!EFI_ERROR(root->Open(root, &file, name, kMode, 0)) && file) LogIfFailed(file->Delete(file), u"Delete");
   file = nullptr;
   EFI_STATUS status = root->Open(root, &file, name, kMode, 0);
   if (!EFI_ERROR(status) && file) {
     UINTN size = data.size();
     status = file->Write(file, &size, data.data());
     if (!EFI_ERROR(status) && size != data.size()) status = EFI_VOLUME_FULL;
-    file->Close(file);
+    IgnoreStatus(file->Close(file), "released on the way out: nothing is left to undo");
   }
-  root->Close(root);
+  IgnoreStatus(root->Close(root), "released on the way out: nothing is left to undo");
   return status;
 }
 
 }  // namespace
 
-EFI_STATUS CopyFileToUSB(HttpContext& context, bool unzipped) {
+[[nodiscard]] EFI_STATUS CopyFileToUSB(HttpContext& context, bool unzipped) {
   if (context.usbCopyName[0] == 0) {
     StatusCodeDebugPrint(u"No copy of the download: its name is not a plain capsule name\n");
     return EFI_SUCCESS;

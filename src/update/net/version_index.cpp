@@ -70,15 +70,17 @@ bool GetPath(std::string_view value, UpdateIndexRecord& record, bool& outOfMemor
 
 void VersionIndex::Clear() {
   for (UpdateIndexRecord& entry : entries) {
-    PoolFree(entry.romName);
-    PoolFree(entry.romPath);
+    IgnoreStatus(PoolFree(entry.romName),
+                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
+    IgnoreStatus(PoolFree(entry.romPath),
+                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
     entry = {};
   }
   count = 0;
   result = {};
 }
 
-EFI_STATUS AnalyzeIdx(std::string_view text, VersionIndex& index) {
+[[nodiscard]] EFI_STATUS AnalyzeIdx(std::string_view text, VersionIndex& index) {
   index.Clear();
   bool found = false;
   size_t from = 0;

@@ -34,4 +34,4 @@ class VersionIndex {
 };
 
 // EFI_NOT_FOUND when no entry names both a version and an image path; EFI_OUT_OF_RESOURCES when memory runs out.
-EFI_STATUS AnalyzeIdx(std::string_view text, VersionIndex& index);
+[[nodiscard]] EFI_STATUS AnalyzeIdx(std::string_view text, VersionIndex& index);

@@ -21,7 +21,7 @@ struct [[gnu::packed]] LocalHeader {
 };
 static_assert(sizeof(LocalHeader) == 30);
 
-EFI_STATUS Refuse(const CHAR16* why) {
+[[nodiscard]] EFI_STATUS Refuse(const CHAR16* why) {
   StatusCodeDebugPrint(u"%s\n", why);
   return EFI_VOLUME_CORRUPTED;
 }
@@ -30,7 +30,7 @@ CHAR16 Upper(CHAR16 c) { return c >= u'a' && c <= u'z' ? static_cast<CHAR16>(c -
 
 }  // namespace
 
-EFI_STATUS UnzipRom(ByteView archive, size_t imageLimit, ZipMember& member) {
+[[nodiscard]] EFI_STATUS UnzipRom(ByteView archive, size_t imageLimit, ZipMember& member) {
   StatusCodeDebugPrint(u"Unzip ROM\n");
   ByteReader in(archive);
   const auto header = in.Read<LocalHeader>();

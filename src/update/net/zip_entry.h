@@ -15,7 +15,7 @@ struct ZipMember {
 
 // EFI_CRC_ERROR when the data do not inflate to the size and CRC of the header; EFI_VOLUME_CORRUPTED for a header
 // that is not a zip member's or does not fit the file; EFI_OUT_OF_RESOURCES. `imageLimit` caps the inflated size.
-EFI_STATUS UnzipRom(ByteView archive, size_t imageLimit, ZipMember& member);
+[[nodiscard]] EFI_STATUS UnzipRom(ByteView archive, size_t imageLimit, ZipMember& member);
 
 // Whether a member's name may become a file on the user's drives: a plain name ending in ".CAP".
 bool IsPlainCapsuleName(const CHAR16* name);

@@ -167,7 +167,7 @@ TEST_F(BoardInfo, SomeIndicesHaveNoText) {
   EXPECT_EQ(Info(kUnusedVoltageText), u"0.000 V");
   for (const uint32_t index : {uint32_t{kMemoryClockText}, 18u, 19u, 20u, 22u, 1000u}) {
     PoolPtr<CHAR16> text = FormatUnicodeAlloc(u"old");
-    BoardInfoProviderTable.GetSimpleModeInfoText(index, text, nullptr);
+    EXPECT_EQ(BoardInfoProviderTable.GetSimpleModeInfoText(index, text, nullptr), EFI_SUCCESS);
     if (index == kMemoryClockText) {
       EXPECT_NE(text, nullptr);
     } else {
@@ -186,7 +186,7 @@ TEST_F(BoardInfo, WithoutSetupOrFanVariablesTheTextStays) {
     }
     PoolPtr<CHAR16> text = FormatUnicodeAlloc(u"old");
     CHAR16* const old = text.get();
-    BoardInfoProviderTable.GetSimpleModeInfoText(kProcessorClockText, text, nullptr);
+    EXPECT_EQ(BoardInfoProviderTable.GetSimpleModeInfoText(kProcessorClockText, text, nullptr), EFI_SUCCESS);
     EXPECT_EQ(text.get(), old);
     EXPECT_EQ(std::u16string(text.get()), u"old");
     variables = saved;

@@ -47,8 +47,9 @@ class Machine {
     });
     driver_.Install(&names_);
     void* interface;
-    gBS->OpenProtocol(disk_.Handle(), &EFI_BLOCK_IO_PROTOCOL::kGuid, &interface, driver_.Handle(), disk_.Handle(),
-                      EFI_OPEN_PROTOCOL_BY_DRIVER);
+    EXPECT_EQ(gBS->OpenProtocol(disk_.Handle(), &EFI_BLOCK_IO_PROTOCOL::kGuid, &interface, driver_.Handle(),
+                                disk_.Handle(), EFI_OPEN_PROTOCOL_BY_DRIVER),
+              EFI_SUCCESS);
   }
 
   EFI_HANDLE Disk() const { return disk_.Handle(); }

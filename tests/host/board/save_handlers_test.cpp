@@ -77,7 +77,7 @@ TEST_F(SaveHandlersTest, TheSaveAfterEachEntryDecidesTheCsm) {
 
       // Served once: a second save of the same entry keeps what the user set.
       const uint8_t user = 7;
-      SetVariableValue(VARIDX_SETUP, kCsm, 1, &user);
+      EXPECT_EQ(SetVariableValue(VARIDX_SETUP, kCsm, 1, &user), EFI_SUCCESS);
       EXPECT_TRUE(SaveAllVariables());
       EXPECT_EQ(StoredSetup()[kCsm], user);
     });
@@ -88,7 +88,7 @@ TEST_F(SaveHandlersTest, WithoutTheDoorTheSaveKeepsTheCsm) {
   EnterSetup();
   RegisterCsmSaveHandler();
   const uint8_t csm = 9;
-  SetVariableValue(VARIDX_SETUP, kCsm, 1, &csm);
+  EXPECT_EQ(SetVariableValue(VARIDX_SETUP, kCsm, 1, &csm), EFI_SUCCESS);
   EXPECT_TRUE(SaveAllVariables());
   EXPECT_EQ(StoredSetup()[kCsm], csm);
 
@@ -99,7 +99,7 @@ TEST_F(SaveHandlersTest, WithoutTheDoorTheSaveKeepsTheCsm) {
   ASSERT_TRUE(cached.Resize(kCsmOptions));
   EXPECT_TRUE(SaveAllVariables());
   uint8_t cachedCsm = 0;
-  GetVariableValue(VARIDX_SETUP, kCsm, 1, &cachedCsm);
+  EXPECT_EQ(GetVariableValue(VARIDX_SETUP, kCsm, 1, &cachedCsm), EFI_SUCCESS);
   EXPECT_EQ(cachedCsm, csm);
 }
 
@@ -111,17 +111,17 @@ TEST_F(SaveHandlersTest, DefaultsTakeTheTpmStateOfThePlatform) {
   host::Install(&tpm);
   host::StoreValue<uint8_t>(u"PCRBitmap", kPcrBitmapGuid, 0x15);
   const uint8_t firmwareTpm = 1;
-  SetVariableValue(VARIDX_SETUP, offsetof(SetupVariable, firmwareTpm), 1, &firmwareTpm);
+  EXPECT_EQ(SetVariableValue(VARIDX_SETUP, offsetof(SetupVariable, firmwareTpm), 1, &firmwareTpm), EFI_SUCCESS);
   host::Hardware().physical[0xFED40000] = 0xFF;
 
   LoadDefaultValues(*StdDefaultsCache, nullptr);  // without the door, the defaults stay
   uint8_t mirrored[29] = {};
-  GetVariableValue(VARIDX_SETUP, 9, sizeof(mirrored), mirrored);
+  EXPECT_EQ(GetVariableValue(VARIDX_SETUP, 9, sizeof(mirrored), mirrored), EFI_SUCCESS);
   EXPECT_THAT(mirrored, testing::Each(0));
 
   InstallVendorSetupInterface();
   LoadDefaultValues(*StdDefaultsCache, nullptr);
-  GetVariableValue(VARIDX_SETUP, 9, sizeof(mirrored), mirrored);
+  EXPECT_EQ(GetVariableValue(VARIDX_SETUP, 9, sizeof(mirrored), mirrored), EFI_SUCCESS);
   const std::map<size_t, uint8_t> expected = {
       {20, 119}, {17, 103}, {9, 104}, {16, 108}, {10, 109}, {11, 110}, {12, 111},  {14, 112}, {15, 113},
       {19, 114}, {18, 1},   {28, 1},  {29, 0},   {30, 4},   {31, 0},   {32, 0x10}, {25, 123}, {33, 0},
@@ -131,7 +131,7 @@ TEST_F(SaveHandlersTest, DefaultsTakeTheTpmStateOfThePlatform) {
 
   host::Hardware().physical[0xFED40000] = 0x81;  // a discrete TPM answers
   LoadDefaultValues(*StdDefaultsCache, nullptr);
-  GetVariableValue(VARIDX_SETUP, 9, sizeof(mirrored), mirrored);
+  EXPECT_EQ(GetVariableValue(VARIDX_SETUP, 9, sizeof(mirrored), mirrored), EFI_SUCCESS);
   EXPECT_EQ(mirrored[18 - 9], 0);
 }
 

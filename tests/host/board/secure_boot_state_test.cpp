@@ -147,7 +147,7 @@ TEST_F(BoardTest, ThePagesShowTheNewStateAndTheModesAsStored) {
   const auto cached = [&](const CHAR16* name, const EFI_GUID& guid) {
     void* buffer = nullptr;
     uint64_t size = 0;
-    door.GetVariableByName(name, &guid, &buffer, &size);
+    EXPECT_EQ(door.GetVariableByName(name, &guid, &buffer, &size), EFI_SUCCESS);
     return host::CopyBytes(buffer, size);
   };
   EXPECT_EQ(cached(u"SecureVarPresent", kPresentGuid), (host::Bytes{0, 0, 0, 0, 1, 0}));

@@ -58,7 +58,7 @@ TEST_F(VendorSetupTest, NamesAVariableExactlyAndHandsOutTheLiveCache) {
 
   static_cast<uint8_t*>(buffer)[offsetof(SetupVariable, csmOptions)] = 0x5A;
   uint8_t cached = 0;
-  GetVariableValue(VARIDX_SETUP, offsetof(SetupVariable, csmOptions), 1, &cached);
+  EXPECT_EQ(GetVariableValue(VARIDX_SETUP, offsetof(SetupVariable, csmOptions), 1, &cached), EFI_SUCCESS);
   EXPECT_EQ(cached, 0x5A);
   EXPECT_NE(StoredSetup()[offsetof(SetupVariable, csmOptions)], 0x5A);
   EXPECT_TRUE(SaveAllVariables());
@@ -82,7 +82,7 @@ TEST_F(VendorSetupTest, ReadsAndWritesByIndexThroughStorage) {
   EXPECT_EQ(copy[0], 7);
   copy[0] = 8;  // a copy: the cache stays
   uint8_t cached = 0;
-  GetVariableValue(VARIDX_SETUP, 0, 1, &cached);
+  EXPECT_EQ(GetVariableValue(VARIDX_SETUP, 0, 1, &cached), EFI_SUCCESS);
   EXPECT_EQ(cached, 7);
 }
 
@@ -90,11 +90,11 @@ TEST_F(VendorSetupTest, LoadsTheStandardDefaultsWithoutAsking) {
   EnterSetup();
   constexpr uint32_t kFastBoot = 4;
   const uint8_t changed = 1;
-  SetVariableValue(VARIDX_SETUP, kFastBoot, 1, &changed);
+  EXPECT_EQ(SetVariableValue(VARIDX_SETUP, kFastBoot, 1, &changed), EFI_SUCCESS);
   ResetOnExit = false;
   Door().LoadDefaultsFromInterface();
   uint8_t fastBoot = 1;
-  GetVariableValue(VARIDX_SETUP, kFastBoot, 1, &fastBoot);
+  EXPECT_EQ(GetVariableValue(VARIDX_SETUP, kFastBoot, 1, &fastBoot), EFI_SUCCESS);
   EXPECT_EQ(fastBoot, 0);
   EXPECT_TRUE(ResetOnExit);
 }

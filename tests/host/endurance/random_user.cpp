@@ -97,7 +97,8 @@ void RandomUser::ChangeForms() {
     other_.ReplaceForms(OtherForms(static_cast<unsigned>(Below(8))));
   } else {
     auto* database = LocateProtocol<EFI_HII_DATABASE_PROTOCOL>();
-    database->RemovePackageList(database, other_.Handle());
+    IgnoreStatus(database->RemovePackageList(database, other_.Handle()),
+                 "released on the way out: nothing is left to undo");
     published_ = false;
   }
 }

@@ -155,7 +155,7 @@ TEST_F(Startup, InputHandleMovesOnlyToAnOutputHandleThatHasInput) {
     EXPECT_EQ(gST->ConsoleInHandle, console->Handle());
     const uint32_t stated = std::exchange(gST->Hdr.CRC32, 0);
     uint32_t actual = 0;
-    gBS->CalculateCrc32(gST, sizeof(*gST), &actual);
+    EXPECT_EQ(gBS->CalculateCrc32(gST, sizeof(*gST), &actual), EFI_SUCCESS);
     EXPECT_EQ(stated, actual);
   });
 }

@@ -115,7 +115,7 @@ TEST_F(Callbacks, ATextThatTheDriverTakesNoPartInIsStoredAsTyped) {
     return EFI_UNSUPPORTED;
   };
   SaveControlOldValue(&Question(1));
-  SetVariableValue(Question(1).variableIndex, 0, 4, Bytes{'o', 0, 'k', 0}.data());
+  EXPECT_EQ(SetVariableValue(Question(1).variableIndex, 0, 4, Bytes{'o', 0, 'k', 0}.data()), EFI_SUCCESS);
   EXPECT_EQ(Send(1, CallbackKind::Change), EFI_SUCCESS);
   EXPECT_EQ(CachedStore(1), (Bytes{'o', 0, 'k', 0}));
   ASSERT_EQ(driver.calls.size(), 2u);
@@ -143,8 +143,8 @@ TEST_F(Callbacks, EachKindOfQuestionGetsItsTypeAndValue) {
   Send(1, CallbackKind::FormOpen);
   Send(6, CallbackKind::Change);
   Send(5, CallbackKind::Change);
-  CallActionControlCallback(Question(5), 5);
-  SendChangedCallback(driver.Handle(), 77, UINT64_MAX);
+  EXPECT_EQ(CallActionControlCallback(Question(5), 5), EFI_SUCCESS);
+  EXPECT_EQ(SendChangedCallback(driver.Handle(), 77, UINT64_MAX), EFI_SUCCESS);
   EXPECT_EQ(Send(1, CallbackKind{5}), EFI_UNSUPPORTED);
   Question(1).handle = kEngineStrings;
   EXPECT_EQ(Send(1, CallbackKind::Change), EFI_SUCCESS);
@@ -163,8 +163,8 @@ TEST_F(Callbacks, ALinkOrAnActionWithoutStorageHandsItsDriverItsFormsetsStore) {
     stores.push_back(CurrentCallbackContext().variableIndex);
     CHAR16 blocks[] = u"OFFSET=0&WIDTH=2&VALUE=0809";
     UINTN size = sizeof blocks;
-    if (call.action == kChanging) FormBrowser.BrowserCallback(&FormBrowser, &size, blocks, false, nullptr, nullptr);
-    return EFI_SUCCESS;
+    if (call.action != kChanging) return EFI_SUCCESS;
+    return FormBrowser.BrowserCallback(&FormBrowser, &size, blocks, false, nullptr, nullptr);
   };
   EXPECT_EQ(Send(2, CallbackKind::Change), EFI_SUCCESS);
   EXPECT_EQ(Send(3, CallbackKind::Change), EFI_SUCCESS);

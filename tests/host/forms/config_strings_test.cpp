@@ -76,8 +76,8 @@ TEST_F(VarstoreAccess, NamedValuesAreNumbersOrText) {
   EXPECT_EQ(Extract(0, 2), Bytes{});
   EXPECT_EQ(driver.requests.front(), kHeader + u"&Nv");
 
-  RouteVarstoreData(record, Bytes{0x34, 0x12});
-  RouteVarstoreData(record, Bytes{'H', 0, 'i', 0, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(RouteVarstoreData(record, Bytes{0x34, 0x12}), EFI_SUCCESS);
+  EXPECT_EQ(RouteVarstoreData(record, Bytes{'H', 0, 'i', 0, 0, 0, 0, 0, 0, 0}), EFI_SUCCESS);
   EXPECT_THAT(driver.routed, ElementsAre(kHeader + u"&Nv=1234&", kHeader + u"&Nv=00480069&"));
 }
 

@@ -69,8 +69,8 @@ TEST_F(DynamicPages, ChangeOnlyWhenTheQueueIsDrainedOutsideADriver) {
 
 TEST_F(DynamicPages, KeepTheirIdsAndUnsavedValuesThroughAnUpdate) {
   const uint8_t typed = 9;
-  SetVariableValue(Question(2).variableIndex, 0, 1, &typed);
-  SetVariableValue(Question(3).variableIndex, 1, 1, &typed);
+  EXPECT_EQ(SetVariableValue(Question(2).variableIndex, 0, 1, &typed), EFI_SUCCESS);
+  EXPECT_EQ(SetVariableValue(Question(3).variableIndex, 1, 1, &typed), EFI_SUCCESS);
   const EFI_HII_HANDLE other = Publish(Ifr().Formset().Form(7));
   DrainPackageNotifyQueue();
   const size_t variables = Variables().size();
@@ -173,14 +173,14 @@ TEST_F(DynamicPages, StartAtTheirStoredValuesOrElseTheirDefaults) {
 TEST_F(DynamicPages, RefreshAQuestionOnItsEventUntilItIsRemoved) {
   const uint32_t variable = Question(3).variableIndex;
   host::StoreVariable(u"Store", kTestStoreGuid, {5, 6, 7, 8});
-  SignalEventGroup(kRefreshGroup);
+  EXPECT_EQ(SignalEventGroup(kRefreshGroup), EFI_SUCCESS);
   EXPECT_THAT(VariableCache->Bytes(variable), ElementsAre(1, 6, 3, 4));
 
   // The freed record is taken by a question without the event.
   Update(driver_,
          Ifr().Formset().EfiVarstore(1, kTestStoreGuid, "Store", 4).Form(2).Numeric({}).Default(0, 7).Default(5, 8));
   DrainPackageNotifyQueue();
-  SignalEventGroup(kRefreshGroup);
+  EXPECT_EQ(SignalEventGroup(kRefreshGroup), EFI_SUCCESS);
   EXPECT_THAT(VariableCache->Bytes(variable), ElementsAre(1, 6, 3, 4));
 }
 

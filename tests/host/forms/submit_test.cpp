@@ -59,7 +59,7 @@ TEST_F(FormSubmit, ADriverThatKeepsItsStoreToItselfHasNotTakenTheForm) {
 TEST_F(FormSubmit, TakesAWholeOrderedListAndSkipsWhatDoesNotFit) {
   Ifr forms = DriverForm(Bytes(11));
   Open(forms.OrderedList({.id = 1}, 5).Option(5, 1, 2).End().Numeric({.id = 2, .offset = 10}, 2));
-  SetVariableValue(Question(1).variableIndex, 0, 12, Bytes(12, 7).data());
+  EXPECT_EQ(SetVariableValue(Question(1).variableIndex, 0, 12, Bytes(12, 7).data()), EFI_SUCCESS);
   EXPECT_EQ(SubmitPage(Question(1).pageId), EFI_SUCCESS);
   EXPECT_EQ(driver.store, (Bytes{7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 0}));
   ClearVisitedPages();

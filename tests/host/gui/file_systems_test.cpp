@@ -22,7 +22,7 @@ std::vector<std::optional<std::u16string>> TextsOf(const Vector<PoolPtr<CHAR16>>
 class FileSystems : public FirmwareTest {
  protected:
   ~FileSystems() override {
-    FreeFileSystemList();
+    EXPECT_EQ(FreeFileSystemList(), EFI_SUCCESS);
     for (const host::Drive& drive : drives) EXPECT_EQ(drive.OpenFileCount(), 0u);
   }
 
@@ -122,7 +122,7 @@ TEST_F(FileSystems, WithoutMemoryTheListIsWholeOrEmpty) {
     const bool whole = List().volumeCount == 2 && List().usbCount == 1 && List().usbSizedNames.size() == 1;
     const bool empty = List().volumeCount == 0 && List().handles.empty() && List().names.empty();
     EXPECT_TRUE(status == EFI_SUCCESS ? whole : status == EFI_UNSUPPORTED && empty);
-    FreeFileSystemList();
+    EXPECT_EQ(FreeFileSystemList(), EFI_SUCCESS);
   });
 }
 

@@ -120,7 +120,7 @@ TEST_F(FileTest, ALoadFileImageIsReadWholeEveryTime) {
   char buffer[5];
   for (UINTN count : {5, 5}) EXPECT_EQ(FileObjectRead(object, buffer, count), EFI_SUCCESS);
   EXPECT_EQ(FileObjectSeek(object, 0, SeekOrigin::Start), EFI_UNSUPPORTED);
-  FileObjectClose(object);
+  EXPECT_EQ(FileObjectClose(object), EFI_SUCCESS);
 }
 
 TEST_F(FileTest, ReadsAndSeeksStayInsideTheFile) {

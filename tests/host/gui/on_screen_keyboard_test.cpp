@@ -123,27 +123,27 @@ TEST_F(OnScreenKeyboard, StaysUpForTheUsersToggleAndEndsWithTheInterface) {
   const gfx::IntRect full = Area();
   EXPECT_TRUE(IsPointerOnKeyboard(full.left + 1, full.top + 1));
   EXPECT_FALSE(IsPointerOnKeyboard(full.left, full.top + 1));
-  ShowOnScreenKeyboard(KeyboardRequest::Digits);
+  EXPECT_EQ(ShowOnScreenKeyboard(KeyboardRequest::Digits), EFI_SUCCESS);
   EXPECT_LT(Window().GetWidth(), full.Width());
   HideOnScreenKeyboard();
   EXPECT_TRUE(Window().IsVisible());
   EXPECT_EQ(GetKeyboardWindow()->GetPicture().GetBounds(), full);
-  ToggleOnScreenKeyboard();
+  EXPECT_EQ(ToggleOnScreenKeyboard(), EFI_SUCCESS);
   EXPECT_FALSE(Window().IsVisible());
   EXPECT_FALSE(IsPointerOnKeyboard(full.left + 1, full.top + 1));
 
-  ToggleOnScreenKeyboard();
+  EXPECT_EQ(ToggleOnScreenKeyboard(), EFI_SUCCESS);
   CloseGui();
   EXPECT_FALSE(LocateProtocol<OnScreenKeyboardProtocol>()->Shown);
   OpenGui();
-  ShowOnScreenKeyboard(KeyboardRequest::HexDigits);
+  EXPECT_EQ(ShowOnScreenKeyboard(KeyboardRequest::HexDigits), EFI_SUCCESS);
   EXPECT_TRUE(Window().IsVisible());
   HideOnScreenKeyboard();
   EXPECT_FALSE(Window().IsVisible());
 }
 
 TEST_F(OnScreenKeyboard, ClipsTransfersToItsPicture) {
-  ToggleOnScreenKeyboard();
+  EXPECT_EQ(ToggleOnScreenKeyboard(), EFI_SUCCESS);
   CKeyboardWindow& window = *GetKeyboardWindow();
   gfx::Bitmap expected = Crop(*window.GetPicture().GetImage(), window.GetPicture().GetImage()->Bounds());
   for (int y = 0; y < 4; ++y) std::fill_n(expected.Row(y), 7, gfx::kWhite);

@@ -42,7 +42,7 @@ TEST_F(PostToSetupTest, SetupGetsItsDisplayAndPointerBackWhenNothingBoots) {
   const host::DevicePath loader = host::DevicePath().Pci(9).File(u"\\loader.efi");
   host::AddImage(loader, [&](EFI_HANDLE) {
     events.push_back("loader");
-    display->Protocol()->SetMode(display->Protocol(), 1);
+    EXPECT_EQ(display->Protocol()->SetMode(display->Protocol(), 1), EFI_SUCCESS);
     return EFI_LOAD_ERROR;
   });
   StoreBootOption(1, {u"loader", loader});

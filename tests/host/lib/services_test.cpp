@@ -17,7 +17,7 @@ constexpr EFI_GUID kGuid = "11111111-2222-3333-4444-555555555555"_guid;
 
 TEST_F(ServicesTest, ReadsVariablesOfAnySize) {
   EXPECT_FALSE(ReadVariableAlloc(u"Name", kGuid));
-  WriteVariable(u"Name", kGuid, kStoredBootVariable, ViewBytes("abc", 3));
+  EXPECT_EQ(WriteVariable(u"Name", kGuid, kStoredBootVariable, ViewBytes("abc", 3)), EFI_SUCCESS);
   const VariableData data = ReadVariableAlloc(u"Name", kGuid);
   EXPECT_EQ(data.size, 3u);
   EXPECT_EQ(data.attributes, kStoredBootVariable);
@@ -63,8 +63,8 @@ TEST_F(ServicesTest, MalformedDevicePathsEndTheWalk) {
 TEST_F(ServicesTest, ASignalReachesListenersAndLeavesNothing) {
   bool heard = false;
   Event listener;
-  listener.WatchProtocol(kGuid, SetFlagNotify, &heard);
-  SignalProtocolEvent(kGuid);
+  EXPECT_EQ(listener.WatchProtocol(kGuid, SetFlagNotify, &heard), EFI_SUCCESS);
+  EXPECT_EQ(SignalProtocolEvent(kGuid), EFI_SUCCESS);
   EXPECT_TRUE(heard);
   EXPECT_TRUE(host::HandlesOf(kGuid).empty());
 }
@@ -77,7 +77,7 @@ TEST_F(ServicesTest, FindsTheCapsulesOfTheHobList) {
                                    {EFI_HOB_TYPE_UEFI_CAPSULE, kLength},
                                    {EFI_HOB_TYPE_END_OF_HOB_LIST, kLength}};
   EXPECT_EQ(FindConfigurationTable(kHobListGuid), nullptr);
-  gBS->InstallConfigurationTable(&kHobListGuid, list);
+  EXPECT_EQ(gBS->InstallConfigurationTable(&kHobListGuid, list), EFI_SUCCESS);
   const auto* hob = static_cast<const EFI_HOB_GENERIC_HEADER*>(FindConfigurationTable(kHobListGuid));
   EXPECT_EQ(FindNextCapsuleHob(&hob), EFI_SUCCESS);
   EXPECT_EQ(hob, &list[3]);
@@ -97,7 +97,7 @@ TEST_F(ServicesTest, AsksTheManagingDriverForAControllersName) {
   const EFI_HANDLE child = host::Install(kGuid, &names);
   const auto open = [&](const EFI_GUID& protocol, EFI_HANDLE user, uint32_t how) {
     void* interface;
-    gBS->OpenProtocol(controller, &protocol, &interface, driver, user, how);
+    EXPECT_EQ(gBS->OpenProtocol(controller, &protocol, &interface, driver, user, how), EFI_SUCCESS);
   };
   const CHAR16* name = nullptr;
   bool isChild = false;
@@ -118,8 +118,8 @@ TEST_F(ServicesTest, AsksTheManagingDriverForAControllersName) {
 TEST_F(ServicesTest, OverlongDebugTextEndsWithANotice) {
   for (EFI_HANDLE handle : host::HandlesOf(EFI_STATUS_CODE_PROTOCOL::kGuid)) {
     void* interface;
-    gBS->HandleProtocol(handle, &EFI_STATUS_CODE_PROTOCOL::kGuid, &interface);
-    gBS->UninstallProtocolInterface(handle, &EFI_STATUS_CODE_PROTOCOL::kGuid, interface);
+    EXPECT_EQ(gBS->HandleProtocol(handle, &EFI_STATUS_CODE_PROTOCOL::kGuid, &interface), EFI_SUCCESS);
+    EXPECT_EQ(gBS->UninstallProtocolInterface(handle, &EFI_STATUS_CODE_PROTOCOL::kGuid, interface), EFI_SUCCESS);
   }
   EXPECT_EQ(ReportStatusCodeValue(EFI_PROGRESS_CODE, 1), EFI_NOT_FOUND);
 

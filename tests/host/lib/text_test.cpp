@@ -90,7 +90,7 @@ TEST_F(TextTest, WritesConfigurationHex) {
   EXPECT_EQ(NameToConfigHex(text, &size, u"Jz"), EFI_BUFFER_TOO_SMALL);
   EXPECT_EQ(NameToConfigHex(text, &size, u"Jz"), EFI_SUCCESS);
   EXPECT_EQ(ToUtf8(text), "004a007a");
-  BytesToConfigHex(text, value, 2);
+  EXPECT_EQ(BytesToConfigHex(text, value, 2), EFI_SUCCESS);
   EXPECT_EQ(ToUtf8(text), "ab01");
 }
 

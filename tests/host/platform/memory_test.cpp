@@ -13,7 +13,7 @@ TEST_F(MemoryTest, ReallocationKeepsTheFrontAndSurvivesFailure) {
   EXPECT_EQ(PoolReallocate(block, 4, 8), nullptr);
   block = PoolReallocate(PoolReallocate(block, 4, 2), 2, 4);
   EXPECT_THAT(host::CopyBytes(block, 4), ElementsAre('a', 'b', 0, 0));
-  PoolFreeAndNull(&block);
+  EXPECT_EQ(PoolFreeAndNull(&block), EFI_SUCCESS);
   EXPECT_EQ(block, nullptr);
   EXPECT_EQ(PoolArray<uint64_t>(SIZE_MAX / 8 + 2), nullptr);
 }

@@ -331,7 +331,7 @@ TEST_F(AdvancedModeTest, AnotherDriversPageComesChangesAndGoesWhileItIsShown) {
 
   RunInLoop([this] {
     auto* database = LocateProtocol<EFI_HII_DATABASE_PROTOCOL>();
-    database->RemovePackageList(database, other.Handle());
+    EXPECT_EQ(database->RemovePackageList(database, other.Handle()), EFI_SUCCESS);
   });
   RunFor(100ms);
   EXPECT_EQ(PageTitle(), u"Advanced");
@@ -428,7 +428,7 @@ TEST_F(AdvancedModeTest, WithoutAnyFormsTheFrontPageIsShown) {
   EFI_HII_HANDLE board = nullptr;
   UINTN size = sizeof board;
   ASSERT_EQ(database->ListPackageLists(database, EFI_HII_PACKAGE_FORMS, nullptr, &size, &board), EFI_SUCCESS);
-  database->RemovePackageList(database, board);
+  EXPECT_EQ(database->RemovePackageList(database, board), EFI_SUCCESS);
   EnterSetup();
   ASSERT_TRUE(FrontPageRoot());
   EXPECT_EQ(gScreens->pageOnScreen, FrontPageRoot());

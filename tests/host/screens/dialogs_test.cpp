@@ -31,7 +31,7 @@ class Dialogs : public SetupTest {
   void Ask(const CHAR16* message, uint8_t type, std::optional<uint8_t>& answer) {
     RunInLoop([message, type, &answer] {
       uint8_t result = kNoAnswer;
-      Post().DisplayMsgBox(u"Driver", message, type, &result);
+      EXPECT_EQ(Post().DisplayMsgBox(u"Driver", message, type, &result), EFI_SUCCESS);
       answer = result;
     });
   }
@@ -167,7 +167,9 @@ TEST_F(Dialogs, TheEditBoxChangesTheTextOnlyOnEnterOrOk) {
   EnterSetup();
   std::vector<CHAR16> text = {u'a', 0, 0, 0, 0};
   const auto open = [&](EFI_HII_HANDLE strings) {
-    RunInLoop([&, strings] { ShowEditBoxDialog(strings, STR_WARNING, STR_ENTER_SETUP, text.data(), 4); });
+    RunInLoop([&, strings] {
+      EXPECT_EQ(ShowEditBoxDialog(strings, STR_WARNING, STR_ENTER_SETUP, text.data(), 4), EFI_SUCCESS);
+    });
   };
   open(EngineHiiHandle);
   EXPECT_THAT(Texts(), ElementsAre(u"WARNING", u"Enter Setup", u"a", u"Ok", u"Cancel"));

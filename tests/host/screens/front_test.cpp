@@ -19,6 +19,8 @@
 #include "tests/host/uefi/drive.h"
 #include "tests/host/uefi/hii.h"
 #include "tests/host/uefi/images.h"
+#include "tests/host/uefi/status_codes.h"
+#include "tests/host/uefi/variables.h"
 
 namespace {
 
@@ -188,6 +190,20 @@ TEST_F(FrontTest, AFailedSaveSaysSoLogsNothingAndKeepsTheChange) {
   EXPECT_TRUE(Shows(u"Wait for a Key (s) [3]->[7]"));
 }
 
+// The user is not told, and the settings are saved all the same; the log has it.
+TEST_F(FrontTest, AFailedWriteOfTheFavouritesIsLoggedAndTheSaveGoesOn) {
+  EnterSetup();
+  ASSERT_TRUE(gFavourites->data());
+  Change(u"Wait for a Key (s)", 7);
+  host::FailWritesOf(kFavouritesName);
+  Press(SCAN_F10);
+  Press(u'\r');
+  EXPECT_TRUE(reset);
+  EXPECT_EQ(host::StoredValue<uint16_t>(u"Timeout"), 7);
+  EXPECT_FALSE(host::StoredVariable(kFavouritesName, kFavouritesGuid));
+  EXPECT_THAT(host::DebugText(), testing::HasSubstr("Writing the favourites, \"MyFav\", failed: EFI_DEVICE_ERROR\n"));
+}
+
 TEST_F(FrontTest, LastModifiedShowsWhatIsStoredHoweverItEnds) {
   EnterSetup();
   Click(ElementOf(u"Last Modified"));
@@ -258,7 +274,7 @@ class DateTimeTest : public FrontTest {
 
   static std::vector<int> Clock() {
     EFI_TIME now{};
-    gRT->GetTime(&now, nullptr);
+    EXPECT_EQ(gRT->GetTime(&now, nullptr), EFI_SUCCESS);
     return {now.Year, now.Month, now.Day, now.Hour, now.Minute};
   }
 };

@@ -140,7 +140,7 @@ TEST_F(DriverRowsTest, AFormThatTheDriverReplacesDuringAChangeIsShownAnew) {
 TEST_F(DriverRowsTest, ADateWithItsOwnStoreLeavesTheClockAlone) {
   OpenGadget();
   EFI_TIME before, after;
-  gRT->GetTime(&before, nullptr);
+  EXPECT_EQ(gRT->GetTime(&before, nullptr), EFI_SUCCESS);
   OpenRow(u"Day");
   EXPECT_FALSE(gScreens->polling);
   Press(SCAN_RIGHT);  // to the day
@@ -148,7 +148,7 @@ TEST_F(DriverRowsTest, ADateWithItsOwnStoreLeavesTheClockAlone) {
   Press(kEnter);
   EXPECT_TRUE(gScreens->polling);
   EXPECT_EQ(Cached(kDayAt, 4), (Bytes{0xEB, 0x07, 3, 10}));
-  gRT->GetTime(&after, nullptr);
+  EXPECT_EQ(gRT->GetTime(&after, nullptr), EFI_SUCCESS);
   EXPECT_EQ(std::tie(after.Year, after.Month, after.Day), std::tie(before.Year, before.Month, before.Day));
 }
 
@@ -313,11 +313,11 @@ TEST_F(ItemEventsTest, AShellThatCannotStartGetsAWarning) {
 TEST_F(ItemEventsTest, TheTimeRowSetsTheClock) {
   EnterSetup();
   EFI_TIME before, after;
-  gRT->GetTime(&before, nullptr);
+  EXPECT_EQ(gRT->GetTime(&before, nullptr), EFI_SUCCESS);
   OpenRow(u"System Time");
   Press(SCAN_UP);
   Press(kEnter);
-  gRT->GetTime(&after, nullptr);
+  EXPECT_EQ(gRT->GetTime(&after, nullptr), EFI_SUCCESS);
   EXPECT_EQ(std::pair(after.Day, int{after.Hour}), std::pair(before.Day, before.Hour + 1));
   const std::u16string shown = ValueOf(u"System Time");
   RunFor(3s);
@@ -337,7 +337,7 @@ TEST_F(ItemEventsTest, FunctionKeysNeedNoModifierAndRestWhileADialogWaits) {
   Press(host::Key(SCAN_F5).With(EFI_LEFT_SHIFT_PRESSED));
   Press(SCAN_F11);
   EXPECT_FALSE(gScreens->IsCovered());
-  RunInLoop([] { Post().DisplayMsgBox(u"Title", u"Waiting", kBoxOk, nullptr); });
+  RunInLoop([] { EXPECT_EQ(Post().DisplayMsgBox(u"Title", u"Waiting", kBoxOk, nullptr), EFI_SUCCESS); });
   Press(SCAN_F5);
   EXPECT_TRUE(Shows(u"Waiting"));
   Press(SCAN_ESC);

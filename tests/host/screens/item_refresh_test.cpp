@@ -88,7 +88,8 @@ TEST_F(ItemRefreshTest, ANewLanguageReachesTheFrameAndLeavesOtherPagesOutOfTheFo
   OpenTab(u"Monitor");
   OpenTab(u"Main");
   const auto* strings = LocateProtocol<EFI_HII_STRING_PROTOCOL>();
-  strings->SetString(strings, EngineHiiHandle, STR_HARDWARE_MONITOR, "de-DE", u"Sensoren", nullptr);
+  EXPECT_EQ(strings->SetString(strings, EngineHiiHandle, STR_HARDWARE_MONITOR, "de-DE", u"Sensoren", nullptr),
+            EFI_SUCCESS);
   OpenRow(u"System Language");
   Press(SCAN_DOWN);
   Press(kEnter);

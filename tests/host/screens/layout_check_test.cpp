@@ -382,7 +382,7 @@ TEST_P(LayoutCheck, TheProfilePage) {
   usb.AddFile(u"\\A-PROFILE-WITH-A-NAME-THAT-IS-LONGER-THAN-THE-LIST-IS-WIDE-AT-ALL.CMO", host::Bytes(100, 0));
   usb.AddFile(u"\\OVERCLOCKED.CMO", host::Bytes(100, 0));
   EnterSetup();
-  RunInLoop([] { FindVendorSetup()->RunUserProfilePage(KeepNoProfile); });
+  RunInLoop([] { EXPECT_EQ(FindVendorSetup()->RunUserProfilePage(KeepNoProfile), EFI_SUCCESS); });
   Visit("profile", {}, 0);
   Visit("profile save", {SCAN_F2});
   Visit("leave the profile page", {SCAN_ESC}, 0);

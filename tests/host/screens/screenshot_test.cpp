@@ -65,7 +65,7 @@ TEST_F(BmpFile, HoldsThe32BitPixelsBottomRowFirst) {
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(WriteBmpFile(*file, picture), EFI_SUCCESS);
   }
-  FreeFileSystemList();
+  EXPECT_EQ(FreeFileSystemList(), EFI_SUCCESS);
   const host::Bytes file = drive.Content(u"\\A.BMP").value();
   ASSERT_THAT(file, SizeIs(kHeaderSize + 24));
   EXPECT_EQ(std::string(file.begin(), file.begin() + 2), "BM");
@@ -114,7 +114,7 @@ class Screenshots : public SetupTest {
   void Ask(const CHAR16* message, uint8_t type, std::optional<uint8_t>& answer) {
     RunInLoop([message, type, &answer] {
       uint8_t result = 0xFF;
-      Post().DisplayMsgBox(u"Driver", message, type, &result);
+      EXPECT_EQ(Post().DisplayMsgBox(u"Driver", message, type, &result), EFI_SUCCESS);
       answer = result;
     });
   }

@@ -135,8 +135,8 @@ TEST_F(SearchTest, AUserFindsAProtectedSettingOnlyGreyed) {
   EnterSetup();
   RunInLoop([] {
     AccessLevel = Access::User;
-    SetSystemAccess(Access::User);
-    LoadVariableCache();  // the forms read the level from there
+    EXPECT_EQ(SetSystemAccess(Access::User), EFI_SUCCESS);
+    EXPECT_EQ(LoadVariableCache(), EFI_SUCCESS);  // the forms read the level from there
   });
   OpenTab(u"My Favorites");
   ASSERT_NE(FindRow(u"SATA Mode")->record->state, ControlState::Normal) << "as on its own page";

@@ -33,7 +33,8 @@ void FakeFormDriver::ReplaceForms(const Ifr& forms) { ListOf(forms).Update(handl
 
 void FakeFormDriver::WithdrawConfigAccess() {
   auto* access = static_cast<EFI_HII_CONFIG_ACCESS_PROTOCOL*>(this);
-  gBS->UninstallProtocolInterface(device_.Handle(), &EFI_HII_CONFIG_ACCESS_PROTOCOL::kGuid, access);
+  IgnoreStatus(gBS->UninstallProtocolInterface(device_.Handle(), &EFI_HII_CONFIG_ACCESS_PROTOCOL::kGuid, access),
+               "released on the way out: nothing is left to undo");
 }
 
 EFI_STATUS FakeFormDriver::Extract(const CHAR16* request, EFI_STRING* progress, EFI_STRING* results) {

@@ -15,7 +15,7 @@ enum Kind { kUdp, kTcp, kDhcp };
 
 void Complete(EFI_EVENT event, EFI_STATUS& slot, EFI_STATUS status) {
   slot = status;
-  gBS->SignalEvent(event);
+  IgnoreStatus(gBS->SignalEvent(event), "a notice to whoever listens: nothing here waits for them");
 }
 
 void EFIAPI CountRecycled(EFI_EVENT, void* udp) { ++static_cast<FakeUdp*>(udp)->network->recycled; }
@@ -32,7 +32,8 @@ FakeUdp::FakeUdp() : EFI_UDP4_PROTOCOL{} {
   Implement<&FakeUdp::OnReceive>(Receive);
   Implement<&FakeUdp::OnCancel>(Cancel);
   Implement<&FakeUdp::OnPoll>(Poll);
-  gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, CountRecycled, this, &recycle);
+  IgnoreStatus(gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, CountRecycled, this, &recycle),
+               "the stand-in has no one to tell");
 }
 
 EFI_STATUS FakeUdp::OnGetModeData(EFI_UDP4_CONFIG_DATA* mode, void*, void*, void*) {
@@ -291,7 +292,7 @@ EFI_STATUS FakeDhcp::OnStart(EFI_EVENT completion) {
     After(*network->leaseAfter, [owner, completion] {
       if (owner->dhcpState != Dhcp4Selecting) return;
       owner->dhcpState = owner->declined ? Dhcp4Init : Dhcp4Bound;
-      gBS->SignalEvent(completion);
+      IgnoreStatus(gBS->SignalEvent(completion), "a notice to whoever listens: nothing here waits for them");
     });
   }
   return EFI_SUCCESS;

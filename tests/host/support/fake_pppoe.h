@@ -44,7 +44,7 @@ struct FakeMnp : EFI_MANAGED_NETWORK_PROTOCOL {
         for (Bytes& reply : From(self)->answer(frame)) From(self)->incoming.push_back(std::move(reply));
       }
       token->Status = EFI_SUCCESS;
-      gBS->SignalEvent(token->Event);
+      IgnoreStatus(gBS->SignalEvent(token->Event), "a notice to whoever listens: nothing here waits for them");
       return EFI_SUCCESS;
     });
     Implement(Receive, [](EFI_MANAGED_NETWORK_PROTOCOL* self, EFI_MANAGED_NETWORK_COMPLETION_TOKEN* token) {
@@ -69,19 +69,20 @@ struct FakeMnp : EFI_MANAGED_NETWORK_PROTOCOL {
       mnp.data.PacketData = mnp.current.data() + 14;
       mnp.data.DataLength = uint32_t(mnp.current.size() - 14);
       ++mnp.delivered;
-      gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, Recycled, &mnp, &mnp.data.RecycleEvent);
+      IgnoreStatus(gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, Recycled, &mnp, &mnp.data.RecycleEvent),
+                   "the stand-in has no one to tell");
       EFI_MANAGED_NETWORK_COMPLETION_TOKEN* token = mnp.receiving;
       mnp.receiving = nullptr;
       token->Status = EFI_SUCCESS;
       token->Packet.RxData = &mnp.data;
-      gBS->SignalEvent(token->Event);
+      IgnoreStatus(gBS->SignalEvent(token->Event), "a notice to whoever listens: nothing here waits for them");
       return EFI_SUCCESS;
     });
   }
 
   static void EFIAPI Recycled(EFI_EVENT event, void* fake) {
     ++static_cast<FakeMnp*>(fake)->recycled;
-    gBS->CloseEvent(event);
+    IgnoreStatus(gBS->CloseEvent(event), "released on the way out: nothing is left to undo");
   }
 
   std::function<std::vector<Bytes>(const Bytes&)> answer;

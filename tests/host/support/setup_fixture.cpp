@@ -131,7 +131,8 @@ void SetupTest::ChangeBytes(std::u16string_view prompt, host::Bytes value) {
       const PoolPtr<CHAR16> text = GetHiiString(control->handle, GetPromptStringId(control->opcode));
       if (!text || prompt != text.get()) continue;
       value.resize(GetQuestionWidth(control->opcode));
-      SetVariableValue(control->variableIndex, GetQuestionOffset(*control), value.size(), value.data());
+      IgnoreStatus(SetVariableValue(control->variableIndex, GetQuestionOffset(*control), value.size(), value.data()),
+                   "the stand-in has no one to tell");
       return;
     }
   }

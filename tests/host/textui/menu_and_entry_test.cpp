@@ -67,7 +67,8 @@ TEST_F(SelectionMenus, CallbackMayOpenABoxAndChangeTheItems) {
   items = {{.string = kDisk, .context = 42}, {kStick}};
   host::Implement(items[0].callback, [&](uint64_t context, void*, uint16_t index) {
     EXPECT_EQ(context, 42u);
-    PostManager.DisplayMsgBox(u"Sorry", u"This disk has nothing on it to boot from", kBoxOk, nullptr);
+    EXPECT_EQ(PostManager.DisplayMsgBox(u"Sorry", u"This disk has nothing on it to boot from", kBoxOk, nullptr),
+              EFI_SUCCESS);
     items[index].kind = Kind::Skipped;
   });
   const auto expectNoBox = [&] { EXPECT_FALSE(console.Shows(u"This")); };
@@ -87,7 +88,8 @@ TEST_F(SelectionMenus, BringTheLogoBack) {
   host::Display display;
   LocateGraphicsOutput();
   const auto paint = [&](EFI_GRAPHICS_OUTPUT_BLT_PIXEL colour) {
-    display.Protocol()->Blt(display.Protocol(), &colour, EfiBltVideoFill, 0, 0, 0, 0, 10, 10, 0);
+    EXPECT_EQ(display.Protocol()->Blt(display.Protocol(), &colour, EfiBltVideoFill, 0, 0, 0, 0, 10, 10, 0),
+              EFI_SUCCESS);
   };
   paint({0xFF});
   items = {{kDisk}};
@@ -116,7 +118,7 @@ TEST_F(TextEntry, FiltersMasksAndCopiesBack) {
     EXPECT_EQ(size_t(console.State().CursorColumn), console.Find(u"**")->column + 2);
   };
   const ScopedTpl level(TPL_CALLBACK);
-  gST->ConOut->EnableCursor(gST->ConOut, false);
+  EXPECT_EQ(gST->ConOut->EnableCursor(gST->ConOut, false), EFI_SUCCESS);
   EXPECT_EQ(Run({u"akm-1z", kEnter, u"1!x 2", ExpectPicture(R"(
 ┌────────────────────┐
 │       Log in       │
@@ -143,7 +145,7 @@ TEST_F(TextEntry, ChangesNothingUnlessAccepted) {
 }
 
 TEST_F(TextEntry, OutlastsAnInformationBoxBelowIt) {
-  PostManager.DisplayInfoBox(u"Note", u"Gone in a second", 1, nullptr);
+  EXPECT_EQ(PostManager.DisplayInfoBox(u"Note", u"Gone in a second", 1, nullptr), EFI_SUCCESS);
   EXPECT_EQ(Run({2s, [&] { EXPECT_TRUE(console.Shows(u"Log in")); }, SCAN_ESC}), EFI_ABORTED);
   host::Advance(1s);
   EXPECT_EQ(Picture(), "");

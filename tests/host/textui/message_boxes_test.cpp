@@ -37,7 +37,9 @@ TEST_F(MessageBoxes, WrapAndAlignTheMessage) {
 │            Ok             Cancel          │
 └───────────────────────────────────────────┘)"),
                    ExpectHighlighted(u"Ok"), kEnter});
-  PostManager.DisplayMsgBox(u"Notice", u"The settings were lost, so the defaults have been loaded.", 0x12, &result);
+  EXPECT_EQ(
+      PostManager.DisplayMsgBox(u"Notice", u"The settings were lost, so the defaults have been loaded.", 0x12, &result),
+      EFI_SUCCESS);
   EXPECT_TRUE(keyboard.Done());
 }
 
@@ -123,9 +125,9 @@ TEST_F(MessageBoxes, ProgressBoxFollowsItsOwner) {
 
 TEST_F(MessageBoxes, InformationBoxGivesWayToTheNextAndToItsTimer) {
   EFI_EVENT timer = nullptr;
-  PostManager.DisplayInfoBox(u"First", u"A rather long message", 1, &timer);
+  EXPECT_EQ(PostManager.DisplayInfoBox(u"First", u"A rather long message", 1, &timer), EFI_SUCCESS);
   EXPECT_NE(timer, nullptr);
-  PostManager.DisplayInfoBox(u"Next", u"Short", 3, &timer);
+  EXPECT_EQ(PostManager.DisplayInfoBox(u"Next", u"Short", 3, &timer), EFI_SUCCESS);
   host::Advance(2900ms);
   EXPECT_EQ(Picture(), R"(
 ┌ Next ─┐
@@ -138,7 +140,7 @@ TEST_F(MessageBoxes, InformationBoxGivesWayToTheNextAndToItsTimer) {
 }
 
 TEST_F(MessageBoxes, LateTimerLeavesALoadersScreenAlone) {
-  PostManager.DisplayInfoBox(u"Note", u"Wait", 1, nullptr);
+  EXPECT_EQ(PostManager.DisplayInfoBox(u"Note", u"Wait", 1, nullptr), EFI_SUCCESS);
   PostState = PostPhase::Booting;
   const size_t written = console.CharactersWritten();
   host::Advance(2s);
@@ -146,7 +148,7 @@ TEST_F(MessageBoxes, LateTimerLeavesALoadersScreenAlone) {
 }
 
 TEST_F(MessageBoxes, BootFlowMessageStandsOnAClearedScreen) {
-  gST->ConOut->OutputString(gST->ConOut, u"old");
+  EXPECT_EQ(gST->ConOut->OutputString(gST->ConOut, u"old"), EFI_SUCCESS);
   ShowBootFlowMessage(STR_ENTERING_BOOT_MENU, 2);
   EXPECT_TRUE(console.Shows(u"│ Entering Boot Menu... │") && !console.Shows(u"old"));
 }

@@ -15,17 +15,17 @@ class TextObjects : public TextBoxTest {
   void Show(RootObject& object, std::initializer_list<host::Key> keys = {}) {
     for (const host::Key key : keys) {
       InputAction action = KeyAction(key);
-      object.HandleInput(action);
+      IgnoreStatus(object.HandleInput(action), "the test checks what the call leaves behind");
     }
-    object.Draw();
+    IgnoreStatus(object.Draw(), "the test checks what the call leaves behind");
     FlushTextScreen();
   }
 };
 
 TEST_F(TextObjects, DerivedClassesFollowAReplacedSlot) {
   const auto box = MakeObject<MessageBox>();
-  box->SetColors(0x01, 0x20);
-  box->SetColors(0, 0x40);
+  EXPECT_EQ(box->SetColors(0x01, 0x20), EFI_SUCCESS);
+  EXPECT_EQ(box->SetColors(0, 0x40), EFI_SUCCESS);
   EXPECT_EQ(box->Attribute(), 0x41);
   ControlBase::Class.SetColors = Decline;
   EXPECT_EQ(box->SetColors(0x02, 0), EFI_UNSUPPORTED);
@@ -54,7 +54,7 @@ TEST_F(TextObjects, ActionStaysPendingAndTicksAddUp) {
     EXPECT_EQ(action->kind, InputKind::Tick);
     EXPECT_EQ(action->ticks, 2u);
   }
-  action->Clear();
+  EXPECT_EQ(action->Clear(), EFI_SUCCESS);
   ASSERT_EQ(action->Get(), EFI_SUCCESS);
   EXPECT_EQ(action->key.unicodeChar, u'a');
   EXPECT_TRUE(keyboard.Done()) << "what was typed ahead is dropped";
@@ -68,7 +68,7 @@ TEST_F(TextObjects, EditBoxEditsWithinItsLimitAndEscTakesItBack) {
   const ScopedValue table(HookTable, hooks);
   const auto question = MakeUpStringQuestion(2, 4);
   auto box = MakeObject<PopupEditBox>();
-  box->SetText(u"too long");
+  EXPECT_EQ(box->SetText(u"too long"), EFI_SUCCESS);
   ASSERT_EQ(box->Initialize(MakeUpRecord(PublishStrings({u"Host name"}), question.opcode.Header)), EFI_SUCCESS);
   std::vector<std::u16string> reports;
   CallbackData data{ObjectCallbackKind::ValueChanged};
@@ -76,7 +76,7 @@ TEST_F(TextObjects, EditBoxEditsWithinItsLimitAndEscTakesItBack) {
     static_cast<decltype(reports)*>(context)->push_back(data ? static_cast<const CHAR16*>(data->value) : u"cancelled");
     return EFI_SUCCESS;
   };
-  box->SetCallback(&reports, record, &data);
+  EXPECT_EQ(box->SetCallback(&reports, record, &data), EFI_SUCCESS);
 
   Show(*box, {CHAR_BACKSPACE, u'é', u'x'});
   EXPECT_EQ(Picture(), R"(
@@ -87,8 +87,8 @@ TEST_F(TextObjects, EditBoxEditsWithinItsLimitAndEscTakesItBack) {
   Show(*box, {SCAN_ESC, kEnter});
   EXPECT_THAT(reports, testing::ElementsAre(u"cancelled", u"too "));
 
-  box->SetMode(EditMode::Masked);
-  box->SetText(nullptr);
+  EXPECT_EQ(box->SetMode(EditMode::Masked), EFI_SUCCESS);
+  EXPECT_EQ(box->SetText(nullptr), EFI_SUCCESS);
   Show(*box, {CHAR_BACKSPACE, u'k', u'é', u'1', kEnter});
   EXPECT_TRUE(console.Shows(u"│**  "));
   EXPECT_EQ(reports.back(), u"k1");
@@ -141,7 +141,7 @@ TEST_F(TextObjects, MemoScrollsInAHelpFrameAndAsksForRefreshes) {
   const auto memo = MakeObject<MemoControl>();
   ASSERT_EQ(memo->Initialize(record), EFI_SUCCESS);
   memo->frameKind = FrameKind::Help;
-  memo->SetSize(10, 2);
+  EXPECT_EQ(memo->SetSize(10, 2), EFI_SUCCESS);
   Show(*memo, {u'k', u'm'});
   EXPECT_EQ(Picture(), "\n2\n3");
   Show(*memo, {u'm', u'm', u'm', u'm', u'k'});
@@ -156,10 +156,10 @@ TEST_F(TextObjects, MemoScrollsInAHelpFrameAndAsksForRefreshes) {
 TEST_F(TextObjects, ConditionsDecideOnFocusAndDrawing) {
   const auto subtitle = MakeUpSubtitle(2);
   const auto memo = MakeObject<MemoControl>();
-  memo->Initialize(MakeUpRecord(PublishStrings({u"Text"}), subtitle.opcode.Header));
-  memo->SetSize(10, 1);
-  StoreFocusIfUsable(*memo, 1);
-  StoreFocusIfUsable(*memo, 2);
+  EXPECT_EQ(memo->Initialize(MakeUpRecord(PublishStrings({u"Text"}), subtitle.opcode.Header)), EFI_SUCCESS);
+  EXPECT_EQ(memo->SetSize(10, 1), EFI_SUCCESS);
+  EXPECT_EQ(StoreFocusIfUsable(*memo, 1), EFI_SUCCESS);
+  EXPECT_EQ(StoreFocusIfUsable(*memo, 2), EFI_SUCCESS);
   EXPECT_EQ(memo->focus, 1);
 
   AccessLevel = Access::User;

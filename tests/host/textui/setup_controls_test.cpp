@@ -266,7 +266,8 @@ TEST_F(TextSetupControls, DateAndTimeFieldsWrapAtBothEnds) {
     for (int presses = 0; presses < 2 || Controls().focused != step.control; ++presses) Press(SCAN_DOWN);
     for (uint8_t field = 0; field < step.field; ++field) Press(host::Key(u'\t'));
     const ControlRecord& record = Focused().record;
-    SetVariableValue(record.variableIndex, GetQuestionOffset(record), step.before.size(), step.before.data());
+    EXPECT_EQ(SetVariableValue(record.variableIndex, GetQuestionOffset(record), step.before.size(), step.before.data()),
+              EFI_SUCCESS);
     EXPECT_EQ(Press(step.key), EFI_SUCCESS);
     const Bytes store = CachedStore(1);
     const size_t offset = GetQuestionOffset(record);
@@ -294,7 +295,7 @@ TEST_F(TextSetupControls, DateYearKeepsTheLastFourTypedDigits) {
   EXPECT_EQ(CachedStore(1), (Bytes{0x03, 0x27, 4, 1})) << "Tab writes the typed month";
 
   const uint16_t fiveDigits = 65535;
-  SetVariableValue(Focused().record.variableIndex, 0, sizeof(fiveDigits), &fiveDigits);
+  EXPECT_EQ(SetVariableValue(Focused().record.variableIndex, 0, sizeof(fiveDigits), &fiveDigits), EFI_SUCCESS);
   Press(host::Key(u'\t'));
   Press(u'1');
   EXPECT_NE(FocusedRow().find("04/01/5351]"), std::string::npos) << FocusedRow();
@@ -306,7 +307,7 @@ TEST_F(TextSetupControls, ClockDateThatDoesNotExistMovesToOneThatDoes) {
   Start(forms, {{4, u"Date"}}, {0});
   const auto clockDate = [] {
     EFI_TIME now{};
-    gRT->GetTime(&now, nullptr);
+    EXPECT_EQ(gRT->GetTime(&now, nullptr), EFI_SUCCESS);
     return std::to_string(now.Year) + "-" + std::to_string(now.Month) + "-" + std::to_string(now.Day);
   };
   EFI_TIME time{.Year = 2026, .Month = 3, .Day = 31, .Hour = 12};

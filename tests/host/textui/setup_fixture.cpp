@@ -27,7 +27,7 @@ void TextSetupTest::Start(const Ifr& forms, host::StringTable strings, host::Byt
 }
 
 std::string TextSetupTest::Screen() {
-  Current().Draw();
+  IgnoreStatus(Current().Draw(), "the stand-in has no one to tell");
   FlushTextScreen();
   return console.Text();
 }

@@ -65,7 +65,7 @@ TEST_F(TextScreen, FlushLooksAtTheDirtyRowsOnly) {
 }
 
 TEST_F(TextScreen, FirstWriteSetsItsColourEvenWhenThatIsBlack) {
-  gST->ConOut->SetAttribute(gST->ConOut, kWhiteOnBlue);
+  EXPECT_EQ(gST->ConOut->SetAttribute(gST->ConOut, kWhiteOnBlue), EFI_SUCCESS);
   FillTextArea(0, 0, 20, 1, 0);
   Flush();
   EXPECT_EQ(console.At(0, 0).attribute, 0);
@@ -117,7 +117,7 @@ TEST_F(TextScreen, RestoreRewritesTheConsoleFromASavedCopyOnly) {
   RestoreTextScreen(SavedScreen(new ScreenBuffer()));
   EXPECT_EQ(console.Text(), "cover\n");
 
-  gST->ConOut->OutputString(gST->ConOut, u"\r\nanother driver");
+  EXPECT_EQ(gST->ConOut->OutputString(gST->ConOut, u"\r\nanother driver"), EFI_SUCCESS);
   RestoreTextScreen(std::move(saved));
   EXPECT_EQ(console.Text(), "under\n");
 }

@@ -10,7 +10,7 @@ Display::Display(std::vector<Resolution> modes) : EFI_GRAPHICS_OUTPUT_PROTOCOL{}
   Implement<&Display::OnSetMode>(SetMode);
   Implement<&Display::OnBlt>(Blt);
   Mode = &mode_;
-  OnSetMode(0);
+  IgnoreStatus(OnSetMode(0), "the stand-in has no one to tell");
   modeChanges = 0;
   device_.Install(Protocol());
 }

@@ -111,7 +111,7 @@ class Drive::OpenFile : public EFI_FILE_PROTOCOL {
     const Entry* target = &Target();
     const bool deletes = !EFI_ERROR(MayWrite()) && !path_.empty() && drive_.Children(*target).empty();
     if (deletes) drive_.entries_.remove_if([&](const Entry& entry) { return &entry == target; });
-    OnClose();
+    IgnoreStatus(OnClose(), "released on the way out: nothing is left to undo");
     return deletes ? EFI_SUCCESS : EFI_WARN_DELETE_FAILURE;
   }
 

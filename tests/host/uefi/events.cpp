@@ -149,7 +149,7 @@ void Arm(EFI_EVENT event, Duration delay, bool periodic) {
   After(delay, [=, setting = RecordOf(event).timerSetting] {
     if (!IsOpenEvent(event) || RecordOf(event).timerSetting != setting) return;
     if (periodic) Arm(event, delay, true);
-    SignalEvent(event);
+    IgnoreStatus(SignalEvent(event), "a notice to whoever listens: nothing here waits for them");
   });
 }
 
@@ -178,7 +178,7 @@ void OnEventGroup(const EFI_GUID& group, std::function<void()> action) {
 
 EFI_EVENT CreateWaitEvent(std::function<bool()> ready) {
   const auto poll = [=](EFI_EVENT self) {
-    if (ready()) SignalEvent(self);
+    if (ready()) IgnoreStatus(SignalEvent(self), "a notice to whoever listens: nothing here waits for them");
   };
   return Add({EVT_NOTIFY_WAIT, TPL_NOTIFY, poll, std::nullopt});
 }

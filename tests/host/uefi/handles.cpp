@@ -58,7 +58,8 @@ void Add(EFI_HANDLE handle, const EFI_GUID& protocol, void* pointer) {
   gDatabase.interfaces.push_back({handle, protocol, pointer, ++gDatabase.lastSerial, {}});
   const EFI_TPL level = gBS->RaiseTPL(TPL_HIGH_LEVEL);
   for (const auto& [key, registration] : gDatabase.registrations) {
-    if (registration.protocol == protocol && IsOpenEvent(registration.event)) gBS->SignalEvent(registration.event);
+    if (registration.protocol == protocol && IsOpenEvent(registration.event))
+      IgnoreStatus(gBS->SignalEvent(registration.event), "a notice to whoever listens: nothing here waits for them");
   }
   gBS->RestoreTPL(level);
 }
@@ -226,7 +227,8 @@ void Device::Install(const EFI_GUID& protocol, const void* interface) {
 }
 
 void Device::Unplug() {
-  for (const auto& [protocol, interface] : installed_) UninstallInterface(handle_, &protocol, interface);
+  for (const auto& [protocol, interface] : installed_)
+    IgnoreStatus(UninstallInterface(handle_, &protocol, interface), "released on the way out: nothing is left to undo");
   installed_.clear();
   handle_ = nullptr;
 }

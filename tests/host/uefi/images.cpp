@@ -52,7 +52,8 @@ std::optional<Bytes> ReadFrom(EFI_FIRMWARE_VOLUME2_PROTOCOL& volume, const EFI_D
   if (EFI_ERROR(volume.ReadSection(&volume, &name, EFI_SECTION_PE32, 0, &section, &size, &authentication)))
     return std::nullopt;
   Bytes content = CopyBytes(section, size);
-  gBS->FreePool(section);
+  IgnoreStatus(gBS->FreePool(section),
+               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
   return content;
 }
 
@@ -65,13 +66,13 @@ std::optional<Bytes> ReadFrom(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL& volume, const EFI
     std::memcpy(name.data(), path + 1, path->Length - sizeof(*path));
     EFI_FILE_PROTOCOL* parent = file;
     const EFI_STATUS status = parent->Open(parent, &file, name.c_str(), EFI_FILE_MODE_READ, 0);
-    parent->Close(parent);
+    IgnoreStatus(parent->Close(parent), "released on the way out: nothing is left to undo");
     if (EFI_ERROR(status)) return std::nullopt;
   }
   Bytes content(EFI_PAGE_SIZE);  // more than any ImageFile
   UINTN size = content.size();
   content.resize(EFI_ERROR(file->Read(file, &size, content.data())) ? 0 : size);
-  file->Close(file);
+  IgnoreStatus(file->Close(file), "released on the way out: nothing is left to undo");
   return content;
 }
 
@@ -138,7 +139,8 @@ EFI_STATUS StartImage(EFI_HANDLE handle, UINTN* exitDataSize, CHAR16** exitData)
     *exitDataSize = 0;
     *exitData = nullptr;
   }
-  if (EFI_ERROR(status) || image.protocol.ImageCodeType == EfiLoaderCode) UnloadImage(handle);
+  if (EFI_ERROR(status) || image.protocol.ImageCodeType == EfiLoaderCode)
+    IgnoreStatus(UnloadImage(handle), "released on the way out: nothing is left to undo");
   return status;
 }
 

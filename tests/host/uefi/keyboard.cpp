@@ -31,7 +31,7 @@ Keyboard::Keyboard(Protocols protocols)
 }
 
 Keyboard::~Keyboard() {
-  gBS->CloseEvent(WaitForKeyEx);
+  IgnoreStatus(gBS->CloseEvent(WaitForKeyEx), "released on the way out: nothing is left to undo");
   gST->ConIn = nullptr;
   gST->ConsoleInHandle = nullptr;
 }
@@ -41,7 +41,8 @@ void Keyboard::Press(Key key) {
   for (const auto& [handle, listener] : std::map(listeners_)) {
     EFI_KEY_DATA data = Describe(key);
     const uint32_t wanted = listener.key.KeyState.KeyShiftState;
-    if (listener.key.Key == data.Key && (wanted == 0 || wanted == data.KeyState.KeyShiftState)) listener.notify(&data);
+    if (listener.key.Key == data.Key && (wanted == 0 || wanted == data.KeyState.KeyShiftState))
+      IgnoreStatus(listener.notify(&data), "the stand-in has no one to tell");
   }
 }
 

@@ -189,7 +189,8 @@ EFI_STATUS AllocatePages(EFI_ALLOCATE_TYPE type, EFI_MEMORY_TYPE, UINTN pages, E
   const auto start = reinterpret_cast<EFI_PHYSICAL_ADDRESS>(Allocate(low ? Source::LowPages : Source::Pages, size));
   if (start == 0) return EFI_OUT_OF_RESOURCES;
   if (low && start + size - 1 > *memory) {
-    FreePages(start, pages);
+    IgnoreStatus(FreePages(start, pages),
+                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
     return EFI_OUT_OF_RESOURCES;
   }
   *memory = start;

@@ -20,7 +20,7 @@ TextConsole::TextConsole(UINTN mode) : EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL{} {
   Implement<&TextConsole::OnSetCursor>(SetCursorPosition);
   Implement<&TextConsole::OnEnableCursor>(EnableCursor);
   Mode = &mode_;
-  OnSetMode(mode);
+  IgnoreStatus(OnSetMode(mode), "the stand-in has no one to tell");
 
   // Whoever is notified of the protocol finds the system table up to date.
   const EFI_TPL level = gBS->RaiseTPL(TPL_NOTIFY);

@@ -32,7 +32,7 @@ class HandOff {
       Append(block);
     }
     Append(EFI_HOB_GENERIC_HEADER{EFI_HOB_TYPE_END_OF_HOB_LIST, sizeof(EFI_HOB_GENERIC_HEADER)});
-    gBS->InstallConfigurationTable(&kHobListGuid, list_.data());
+    EXPECT_EQ(gBS->InstallConfigurationTable(&kHobListGuid, list_.data()), EFI_SUCCESS);
   }
 
  private:

@@ -335,7 +335,7 @@ TEST_F(ProfilePage, AnEntryThatHasGoneSinceItWasListedIsIgnored) {
   ASSERT_EQ(root->Open(root, &file, const_cast<CHAR16*>(u"\\B.CMO"), EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE, 0),
             EFI_SUCCESS);
   EXPECT_EQ(file->Delete(file), EFI_SUCCESS);
-  root->Close(root);
+  EXPECT_EQ(root->Close(root), EFI_SUCCESS);
 
   Press(kEnter);
   EXPECT_FALSE(Shows(u"Do you want to load the BIOS settings?"));

@@ -15,6 +15,8 @@
 #include "tests/host/support/setup_fixture.h"
 #include "tests/host/uefi/drive.h"
 #include "tests/host/uefi/images.h"
+#include "tests/host/uefi/status_codes.h"
+#include "tests/host/uefi/variables.h"
 #include "update/flash_from_drive.h"
 #include "update/image/image_flash.h"
 #include "update/net/update_connection.h"
@@ -115,6 +117,14 @@ TEST_F(UpdatePage, OpensOnceAndLeavesOnYesOnly) {
   Press(kEnter);
   EXPECT_FALSE(Shows(u"KOVA VX Flash 3 Utility v03.00")) << testing::PrintToString(Texts());
   EXPECT_EQ(reset, std::nullopt);
+}
+
+// The request then stays, and the next boot opens the utility again: the log says why.
+TEST_F(UpdatePage, AFailedClearOfTheRequestIsLogged) {
+  host::FailWritesOf(kEnterUpdateName);
+  Open();
+  EXPECT_EQ(host::StoredValue<uint8_t>(kEnterUpdateName, kEnterUpdateGuid), 1);
+  EXPECT_THAT(host::DebugText(), testing::HasSubstr("Clearing \"EnterVxUpdate\" failed: EFI_DEVICE_ERROR\n"));
 }
 
 // One press only chooses; Next acts on the choice, and does nothing without one.
@@ -220,7 +230,7 @@ TEST_F(UpdatePage, ARecoveryOrFlashUpdateBootOffersOnlyTheDrivesAndResetsOnLeavi
       handOff[0].Header = {EFI_HOB_TYPE_HANDOFF, sizeof handOff[0]};
       handOff[0].BootMode = mode;
       handOff[1].Header = {EFI_HOB_TYPE_END_OF_HOB_LIST, sizeof(EFI_HOB_GENERIC_HEADER)};
-      gBS->InstallConfigurationTable(&kHobListGuid, handOff);
+      EXPECT_EQ(gBS->InstallConfigurationTable(&kHobListGuid, handOff), EFI_SUCCESS);
       EnterSetup();
       if (mode == BOOT_ON_FLASH_UPDATE) {  // it came without a capsule
         ASSERT_TRUE(Shows(u"Update failed!")) << testing::PrintToString(Texts());

@@ -33,7 +33,7 @@ class UpdateReset : public SetupTest {
     auto* control = LocateProtocol<ConsoleControlProtocol>();
     ConsoleScreenMode mode;
     BOOLEAN locked = false;
-    control->GetMode(control, &mode, nullptr, &locked);
+    EXPECT_EQ(control->GetMode(control, &mode, nullptr, &locked), EFI_SUCCESS);
     return locked;
   }
 

@@ -49,15 +49,18 @@ class BoardFormsTest : public FormsTest {
 
   static uint64_t ValueOf(const ControlRecord& control) {
     uint64_t value = 0;
-    GetVariableValue(control.variableIndex, GetQuestionOffset(control),
-                     std::min<UINTN>(GetQuestionWidth(control.opcode), 8), &value);
+    IgnoreStatus(GetVariableValue(control.variableIndex, GetQuestionOffset(control),
+                                  std::min<UINTN>(GetQuestionWidth(control.opcode), 8), &value),
+                 "the test checks what the call leaves behind");
     return value;
   }
 
   static EFI_STATUS Change(std::u16string_view prompt, uint64_t value) {
     const ControlRecord& control = Row(prompt);
     SaveControlOldValue(&control);
-    SetVariableValue(control.variableIndex, GetQuestionOffset(control), GetQuestionWidth(control.opcode), &value);
+    IgnoreStatus(
+        SetVariableValue(control.variableIndex, GetQuestionOffset(control), GetQuestionWidth(control.opcode), &value),
+        "a protected setting is refused, and what the cache then holds is what the tests look at");
     return control.IsInteractive() ? CallControlCallback(control, control.questionId, CallbackKind::Change)
                                    : EFI_SUCCESS;
   }
@@ -138,7 +141,7 @@ TEST_F(BoardFormsTest, OnlyASaveReachesStorageAndDefaultsUndoIt) {
     StartBoard();
     Enter();
     Change(u"CPU Core Offset (mV)", -50);
-    LoadPreviousValues(false);
+    EXPECT_EQ(LoadPreviousValues(false), EFI_SUCCESS);
     EXPECT_TRUE(SaveAllVariables());
     EXPECT_EQ(storedSetup(), factory);
     Change(u"CPU Core Offset (mV)", -50);
@@ -201,14 +204,14 @@ TEST_F(BoardFormsTest, ConditionsAndTheDriverHaveTheirSay) {
   vboard::PinSensorReading(uint32_t(SensorCode::ChassisFan), 1234);
   Change(u"Chassis Fan Speed", 1);
   EXPECT_EQ(Text(handle, kChassisFanString), u"1234 RPM");
-  RefreshControlValue(Row(u"Time Since Power-On (s)"));
+  EXPECT_EQ(RefreshControlValue(Row(u"Time Since Power-On (s)")), EFI_SUCCESS);
   EXPECT_EQ(ValueOf(Row(u"Time Since Power-On (s)")), 2u);
 }
 
 TEST_F(BoardFormsTest, AUserCanChangeNothingThatIsProtected) {
   StartBoard();
   AccessLevel = Access::User;
-  SetSystemAccess(Access::User);
+  EXPECT_EQ(SetSystemAccess(Access::User), EFI_SUCCESS);
   Enter();
   for (const auto prompt : {u"Tuning Mode", u"Network Stack", u"Compatibility Support Module"}) Change(prompt, 1);
   Change(u"CPU Fan Profile", 3);

@@ -13,8 +13,8 @@ std::vector<Sample> Drain(PointerProtocol* pointer) {
   std::vector<Sample> samples;
   while (pointer->Poll(pointer) == EFI_SUCCESS) {
     Sample& sample = samples.emplace_back();
-    pointer->GetPosition(pointer, &sample.first, nullptr, nullptr);
-    pointer->GetState(pointer, &sample.second);
+    EXPECT_EQ(pointer->GetPosition(pointer, &sample.first, nullptr, nullptr), EFI_SUCCESS);
+    EXPECT_EQ(pointer->GetState(pointer, &sample.second), EFI_SUCCESS);
   }
   return samples;
 }
@@ -23,7 +23,7 @@ TEST_F(BoardPointer, ASlowReaderMissesMovesButNoPressOrRelease) {
   using enum PointerState;
   ASSERT_EQ(vboard::InstallPointer([](bool) {}), EFI_SUCCESS);
   auto* pointer = LocateProtocol<PointerProtocol>();
-  pointer->SetPolling(pointer, PointerPolling::ByCaller);
+  EXPECT_EQ(pointer->SetPolling(pointer, PointerPolling::ByCaller), EFI_SUCCESS);
   uint16_t x = 0;
   for (const uint8_t buttons : {0, 0, 1, 1, 1, 0, 1, 0}) vboard::QueueTabletReport({buttons, ++x, 0, 0});
   vboard::QueueTabletReport({0, x, 0, -2});

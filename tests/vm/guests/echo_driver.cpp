@@ -13,14 +13,16 @@ void DescribeScreen() {
   for (uint32_t mode = 0; mode < display->Mode->MaxMode; ++mode) {
     PoolPtr<EFI_GRAPHICS_OUTPUT_MODE_INFORMATION> info;
     UINTN size;
-    display->QueryMode(display, mode, &size, Out(info));
+    IgnoreStatus(display->QueryMode(display, mode, &size, Out(info)), "the test judges what follows, not this status");
     Log(u"echo: video mode %dx%d", info->HorizontalResolution, info->VerticalResolution);
   }
   UINTN columns, rows;
-  gST->ConOut->Reset(gST->ConOut, false);
-  gST->ConOut->QueryMode(gST->ConOut, gST->ConOut->Mode->Mode, &columns, &rows);
+  IgnoreStatus(gST->ConOut->Reset(gST->ConOut, false), "the test judges what follows, not this status");
+  IgnoreStatus(gST->ConOut->QueryMode(gST->ConOut, gST->ConOut->Mode->Mode, &columns, &rows),
+               "the test judges what follows, not this status");
   for (UINTN line = 1; line <= rows; ++line)
-    gST->ConOut->OutputString(gST->ConOut, FormatUnicodeAlloc(u"line %d\r\n", line).get());
+    IgnoreStatus(gST->ConOut->OutputString(gST->ConOut, FormatUnicodeAlloc(u"line %d\r\n", line).get()),
+                 "the test judges what follows, not this status");
   Log(u"echo: text %dx%d after a reset", columns, rows);
 }
 
@@ -28,8 +30,8 @@ void EchoPointer(PointerProtocol* pointer) {
   if (EFI_ERROR(pointer->Poll(pointer))) return;
   int32_t x, y, z;
   PointerState state;
-  pointer->GetPosition(pointer, &x, &y, &z);
-  pointer->GetState(pointer, &state);
+  IgnoreStatus(pointer->GetPosition(pointer, &x, &y, &z), "the test judges what follows, not this status");
+  IgnoreStatus(pointer->GetState(pointer, &state), "the test judges what follows, not this status");
   Log(u"echo: pointer %d,%d state %d", x, y, state);
 }
 
@@ -39,10 +41,11 @@ EFI_STATUS GuestMain() {
   DescribeScreen();
   auto* keyboard = HandleProtocol<KeyCodeProtocol>(gST->ConsoleOutHandle);
   auto* pointer = LocateProtocol<PointerProtocol>();
-  pointer->SetRange(pointer, 0, 0, 1024, 768);
-  pointer->SetPolling(pointer, PointerPolling::ByCaller);
-  pointer->Stop(pointer);  // as around a boot from the menu
-  pointer->SetPolling(pointer, PointerPolling::ByCaller);
+  IgnoreStatus(pointer->SetRange(pointer, 0, 0, 1024, 768), "the test judges what follows, not this status");
+  IgnoreStatus(pointer->SetPolling(pointer, PointerPolling::ByCaller), "the test judges what follows, not this status");
+  IgnoreStatus(pointer->Stop(pointer),
+               "the test judges what follows, not this status");  // as around a boot from the menu
+  IgnoreStatus(pointer->SetPolling(pointer, PointerPolling::ByCaller), "the test judges what follows, not this status");
   Log(u"echo: ready");
   for (KeyCodeData key; key.scanCode != SCAN_ESC;) {
     asm volatile("hlt");
@@ -51,6 +54,6 @@ EFI_STATUS GuestMain() {
     Log(u"echo: key scan %d character %d shift %X position %d", key.scanCode, key.unicodeChar, key.shiftState,
         key.keyPosition);
   }
-  pointer->Stop(pointer);
+  IgnoreStatus(pointer->Stop(pointer), "the test judges what follows, not this status");
   return EFI_SUCCESS;
 }

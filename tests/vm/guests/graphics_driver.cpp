@@ -50,7 +50,8 @@ class PoolWatch {
 
 uint32_t CheckSum(const gfx::Bitmap& bitmap) {
   uint32_t sum = 0;
-  gBS->CalculateCrc32(const_cast<gfx::Pixel*>(bitmap.Pixels().data()), bitmap.Pixels().size_bytes(), &sum);
+  IgnoreStatus(gBS->CalculateCrc32(const_cast<gfx::Pixel*>(bitmap.Pixels().data()), bitmap.Pixels().size_bytes(), &sum),
+               "the test judges what follows, not this status");
   return sum;
 }
 
@@ -105,7 +106,8 @@ void FailEachAllocation(ByteView png) {
 
 void UseTheBoardsFiles(ByteView font) {
   const Ref<FontFace> face = FaceOf(font);
-  LocateProtocol<ImageSetProtocol>()->OpenSet(&kGuiImageSetGuid);
+  IgnoreStatus(LocateProtocol<ImageSetProtocol>()->OpenSet(&kGuiImageSetGuid),
+               "the test judges what follows, not this status");
   const gfx::Bitmap* pointer = CImageCache::GetInstance().GetByFileGuid(kGuiImageSetGuid, kImagePointer);
   Log(u"graphics: Han advance %d, pointer width %d", gfx::Font{.size = 20}.Advance(U'起'),
       pointer ? pointer->Width() : 0);
@@ -113,8 +115,9 @@ void UseTheBoardsFiles(ByteView font) {
 
 void Show(gfx::Bitmap bitmap) {
   auto* display = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>();
-  display->Blt(display, reinterpret_cast<EFI_GRAPHICS_OUTPUT_BLT_PIXEL*>(bitmap.Pixels().data()), EfiBltBufferToVideo,
-               0, 0, 0, 0, bitmap.Width(), bitmap.Height(), 0);
+  IgnoreStatus(display->Blt(display, reinterpret_cast<EFI_GRAPHICS_OUTPUT_BLT_PIXEL*>(bitmap.Pixels().data()),
+                            EfiBltBufferToVideo, 0, 0, 0, 0, bitmap.Width(), bitmap.Height(), 0),
+               "the test judges what follows, not this status");
 }
 
 }  // namespace

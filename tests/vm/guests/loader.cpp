@@ -25,7 +25,8 @@ EFI_STATUS GuestMain() {
   const auto& image = *HandleProtocol<EFI_LOADED_IMAGE_PROTOCOL>(gImageHandle);
   const PoolPtr<CHAR16> options = StrFromBytes(ViewBytes(image.LoadOptions, image.LoadOptionsSize));
   const CHAR16* wish = options ? options.get() : u"";
-  gST->ConOut->OutputString(gST->ConOut, u"The loader has started.\r\n");
+  IgnoreStatus(gST->ConOut->OutputString(gST->ConOut, u"The loader has started.\r\n"),
+               "the test judges what follows, not this status");
   Log(u"loader: file=%s device=%s BootCurrent=%s BootNext=%s options=%s", PathText(image.FilePath).get(),
       PathText(HandleProtocol<EFI_DEVICE_PATH_PROTOCOL>(image.DeviceHandle)).get(), NumberText(u"BootCurrent").get(),
       NumberText(u"BootNext").get(), wish);

@@ -12,14 +12,16 @@ namespace {
 EFIAPI void Report(EFI_EVENT, void* moment) {
   BOOLEAN setup = false;
   uint32_t flow = 0;
-  LocateProtocol<PostServicesProtocol>()->CheckPostHotKeys(&setup, &flow);
+  IgnoreStatus(LocateProtocol<PostServicesProtocol>()->CheckPostHotKeys(&setup, &flow),
+               "the test judges what follows, not this status");
   const uint32_t storedFlow = ReadVariableAs<uint32_t>(kBootFlowName, kBootFlowGuid).value_or(0);
   Log(u"wait %a: setup=%d flow=%d stored=%d", static_cast<char*>(moment), setup, flow, storedFlow);
 }
 
 void ReportAt(const EFI_GUID& signal, const char* moment) {
   Event watch;
-  watch.WatchProtocol(signal, Report, const_cast<char*>(moment));
+  IgnoreStatus(watch.WatchProtocol(signal, Report, const_cast<char*>(moment)),
+               "the test judges what follows, not this status");
   watch.release();
 }
 

@@ -82,7 +82,8 @@ void CEditBox::RestoreCommitted() {
 void CEditBox::OnClick(const PointerEvent&) {
   if (!IsEnabled()) return;
   const KeyboardRequest digits = base_ == NumberBase::Hex ? KeyboardRequest::HexDigits : KeyboardRequest::Digits;
-  ShowOnScreenKeyboard(IsText() || IsPassword() ? KeyboardRequest::Text : digits);
+  IgnoreStatus(ShowOnScreenKeyboard(IsText() || IsPassword() ? KeyboardRequest::Text : digits),
+               "the on-screen keyboard is a help: without it, the real keys still work");
   UpdateStateColors();
 }
 

@@ -116,7 +116,8 @@ void CTextInput::OnClick(const PointerEvent& event) {
   if (!IsEnabled()) return;
   if (!label_->GetText().empty()) caret_ = PositionAt(event.x, event.y);
   ShowBuffer();
-  ShowOnScreenKeyboard(KeyboardRequest::Text);
+  IgnoreStatus(ShowOnScreenKeyboard(KeyboardRequest::Text),
+               "the on-screen keyboard is a help: without it, the real keys still work");
   UpdateStateColors();
 }
 

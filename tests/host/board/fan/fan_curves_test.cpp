@@ -266,7 +266,7 @@ TEST_F(FanCurves, WithoutTheControllersDriverTheChoiceIsStillKept) {
   Boot([&] {
     PublishSetup();
     InitFanCurveTables();
-    UninstallProtocol(HandleList(&FanChipProtocol::kGuid)[0], &chip.protocol);
+    EXPECT_EQ(UninstallProtocol(HandleList(&FanChipProtocol::kGuid)[0], &chip.protocol), EFI_SUCCESS);
     ApplyFanSettings(FanId::Chassis, FanProfile::Standard, nullptr, 1, 0);
     EXPECT_EQ(chip.TakeLog(), "");
     EXPECT_EQ(settings.chassis.control, kFanControlMode1);

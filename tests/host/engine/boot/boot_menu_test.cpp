@@ -32,7 +32,7 @@ class BootMenu : public MachineTest {
     gProceeded = 0;
     ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
     StopPostKeyTimer();
-    EnumerateBootOptions();
+    EXPECT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
     PostState = PostPhase::BootMenuRequested;
     ASSERT_EQ(PrepareBootMenu(), EFI_SUCCESS);
     keyboard->Script(keys);

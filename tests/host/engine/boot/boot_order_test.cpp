@@ -60,7 +60,7 @@ TEST_F(BootOrder, ADisabledOptionIsStoredLastAndInactiveUntilItIsEnabledAgain) {
     EnterSetup();
     bool announced = false;
     Event watch;
-    watch.WatchProtocol(kBootOrderChangedSignal, SetFlagNotify, &announced);
+    EXPECT_EQ(watch.WatchProtocol(kBootOrderChangedSignal, SetFlagNotify, &announced), EFI_SUCCESS);
     EXPECT_TRUE(SaveAllVariables());
     EXPECT_FALSE(announced);
 
@@ -155,10 +155,10 @@ TEST_F(BootOrder, ADeletedOptionStaysGoneAfterAReset) {
 
 TEST_F(BootOrder, ADiscardBringsDeletedOptionsBack) {
   EnterSetup();
-  DeleteBootOption(A);
-  DeleteBootOption(B);
+  EXPECT_EQ(DeleteBootOption(A), EFI_SUCCESS);
+  EXPECT_EQ(DeleteBootOption(B), EFI_SUCCESS);
   BootNowSelection = FindBootOption(C);
-  LoadPreviousValues(false);
+  EXPECT_EQ(LoadPreviousValues(false), EFI_SUCCESS);
   EXPECT_THAT(EntryNames(EntryOrder::Unordered), ElementsAre(u"A", u"B", u"C"));
   EXPECT_THAT(Cached(VARIDX_BOOT_OPTION_COUNT), ElementsAre(3));
   EXPECT_EQ(BootNowSelection, FindBootOption(C));
@@ -195,7 +195,7 @@ TEST_F(BootOrder, ARowOffersEveryVisibleOptionAndReusesItsStrings) {
   };
   EXPECT_EQ(firstText(nextRow), firstText(row));
 
-  DeleteBootOption(A);
+  EXPECT_EQ(DeleteBootOption(A), EFI_SUCCESS);
   ControlRecord later = Question(VARIDX_BOOT_ORDER);
   BuildBootOptionOneOfList(later, 0);
   EXPECT_THAT(Choices(later), ElementsAre(Choice{u"*B", B}, Choice{u"C", C}, Choice{u"Disabled", kOff}));

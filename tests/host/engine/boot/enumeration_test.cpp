@@ -116,7 +116,7 @@ TEST_F(Enumeration, ALackOfMemoryNeverCostsTheUserTheirOrder) {
   StoreOrder({3, 1, 2});
   ASSERT_EQ(LoadVariableCache(), EFI_SUCCESS);
   ForEachFailedAllocation([] {
-    EnumerateBootOptions();
+    IgnoreStatus(EnumerateBootOptions(), "the test checks what the call leaves behind");
     EXPECT_THAT(StoredOrder(), ElementsAre(3, 1, 2));
   });
 }

@@ -52,9 +52,9 @@ class Launch : public BootOptionsTest {
 TEST_F(Launch, AnOptionSeesItsNumberAndDataAtApplicationLevelAndLeavesNothingBehind) {
   bool ready = false, before = false, after = false;
   Event group, first, last;
-  group.JoinGroup(kReadyToBootEventGroup, SetFlagNotify, &ready);
-  first.WatchProtocol(kBeforeBootSignal, SetFlagNotify, &before);
-  last.WatchProtocol(kAfterBootSignal, SetFlagNotify, &after);
+  EXPECT_EQ(group.JoinGroup(kReadyToBootEventGroup, SetFlagNotify, &ready), EFI_SUCCESS);
+  EXPECT_EQ(first.WatchProtocol(kBeforeBootSignal, SetFlagNotify, &before), EFI_SUCCESS);
+  EXPECT_EQ(last.WatchProtocol(kAfterBootSignal, SetFlagNotify, &after), EFI_SUCCESS);
   drive.AddFile(u"\\a.efi", host::ImageFile([&](EFI_HANDLE image) {
                   const auto* loaded = HandleProtocol<EFI_LOADED_IMAGE_PROTOCOL>(image);
                   EXPECT_THAT(host::CopyBytes(loaded->LoadOptions, loaded->LoadOptionsSize), ElementsAre(7, 8));
@@ -139,7 +139,8 @@ TEST_F(Launch, FindsAUsbStickByItsClassOrSerialNumber) {
   EXPECT_EQ(Start(withSerial({})), EFI_NOT_FOUND);
   EXPECT_THAT(started, ElementsAre("stick", "stick"));
   EXPECT_EQ(host::LoadedImageCount(), 0u);
-  gBS->CloseProtocol(stick.Handle(), &EFI_DISK_IO_PROTOCOL::kGuid, gImageHandle, volume.Handle());
+  EXPECT_EQ(gBS->CloseProtocol(stick.Handle(), &EFI_DISK_IO_PROTOCOL::kGuid, gImageHandle, volume.Handle()),
+            EFI_SUCCESS);
 }
 
 TEST_F(Launch, ReportsFailuresOnlyWhenAskedTo) {
@@ -175,9 +176,9 @@ TEST_F(Launch, ALoaderGetsTheLogosResolutionAndAShellACleanConsole) {
   host::Display display;
   LocateGraphicsOutput();
   drive.AddFile(u"\\shell.efi", host::ImageFile([&](EFI_HANDLE) {
-                  gST->ConOut->OutputString(gST->ConOut, u"POST");
+                  EXPECT_EQ(gST->ConOut->OutputString(gST->ConOut, u"POST"), EFI_SUCCESS);
                   EXPECT_FALSE(console.State().CursorVisible);
-                  SignalProtocolEvent("6302D008-7F9B-4F30-87AC-60C9FEF5DA4E"_guid);
+                  EXPECT_EQ(SignalProtocolEvent("6302D008-7F9B-4F30-87AC-60C9FEF5DA4E"_guid), EFI_SUCCESS);
                   EXPECT_TRUE(console.State().CursorVisible);
                   EXPECT_FALSE(console.Shows(u"POST"));
                   return EFI_SUCCESS;

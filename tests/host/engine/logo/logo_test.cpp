@@ -90,7 +90,7 @@ TEST_F(LogoTest, ScalingMixesNeighbours) {
 TEST_F(LogoTest, ThePanelChoosesTheMode) {
   const auto modeAfter = [&](QuietBootMode logo) {
     host::StoreValue(kEngineSettingsName, kEngineSettingsGuid, EngineSettings{.quietBoot = logo});
-    SetNearestGopMode({200, 100});
+    EXPECT_EQ(SetNearestGopMode({200, 100}), EFI_SUCCESS);
     SetGopModeFromEdid();
     return display.Size();
   };
@@ -157,7 +157,7 @@ TEST_F(LogoTest, TheLogoScreenComesBackInItsMode) {
   Draw(Bmp(20, 10), Placement::Centre);
   const std::vector<uint32_t> before = display.Pixels();
   SavedGopScreen saved = SaveGopScreen();
-  SetNearestGopMode({1024, 768});
+  EXPECT_EQ(SetNearestGopMode({1024, 768}), EFI_SUCCESS);
   RestoreGopScreen(std::move(saved));
   EXPECT_EQ(display.Pixels(), before);
 }

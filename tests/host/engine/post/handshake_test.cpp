@@ -39,7 +39,7 @@ class Handshake : public MachineTest {
   }
 
   void PrepareFastBoot() {
-    WriteBootFlowVariable(BootFlow::FastBoot);
+    EXPECT_EQ(WriteBootFlowVariable(BootFlow::FastBoot), EFI_SUCCESS);
     AddBootOption(1, "os");
     host::Implement(fastBoot.Launch, [this] {
       events.push_back("fast");
@@ -162,7 +162,7 @@ TEST_F(Handshake, AUserIsKeptOutOfSetupAndFallsBackToTheLegacyBios) {
 TEST_F(Handshake, ANestedCallRunsSetupOnceAndReturns) {
   const host::DevicePath path = host::DevicePath().Pci(3).File(u"\\tool.efi");
   host::AddImage(path, [&](EFI_HANDLE) {
-    Post().PostManagerHandshake();
+    IgnoreStatus(Post().PostManagerHandshake(), "the test checks what the call leaves behind");
     EXPECT_EQ(HandshakeNesting, 1u);
     EXPECT_TRUE(InPost && !InSetup);
     return EFI_SUCCESS;
@@ -213,7 +213,7 @@ TEST_F(Handshake, TheTpmDriversFlowComesFirstAndCanForbidBooting) {
   for (const BootFlow flow : {BootFlow::Normal, BootFlow::StayInSetup}) {
     Boot([&] {
       host::StoreValue(u"TPMBootFlow", kTpmGuid, flow);
-      WriteBootFlowVariable(BootFlow::BootMenu);
+      EXPECT_EQ(WriteBootFlowVariable(BootFlow::BootMenu), EFI_SUCCESS);
       LoadDriverWithPage(0xF00C, 1);
       keyboard->Script({1s, u' ', 1s, u' '});
       RunPost();
@@ -227,7 +227,7 @@ TEST_F(Handshake, TheTpmDriversFlowComesFirstAndCanForbidBooting) {
 }
 
 TEST_F(Handshake, TheNoBootFlowWaitsForTheSetupKey) {
-  WriteBootFlowVariable(BootFlow::NoBoot);
+  EXPECT_EQ(WriteBootFlowVariable(BootFlow::NoBoot), EFI_SUCCESS);
   host::After(5s, [&] { keyboard->Press(u'x'); });
   host::After(6s, [&] {
     EXPECT_THAT(console->Text(), testing::ContainsRegex("No option to boot to.*No option to boot to"));
@@ -264,7 +264,7 @@ TEST_F(Handshake, FastBootIsCalledOffByAHeldKeyAPasswordOrBootNext) {
   for (const auto& cause : causes) {
     Boot([&] {
       SetPasswords(u"", u"");
-      WriteBootFlowVariable(BootFlow::FastBoot);
+      EXPECT_EQ(WriteBootFlowVariable(BootFlow::FastBoot), EFI_SUCCESS);
       cause();
       EXPECT_EQ(RunPost(), EFI_UNSUPPORTED);
       EXPECT_THAT(events, ElementsAre());
@@ -288,7 +288,7 @@ TEST_F(Handshake, FastBootWithoutAKeyboardLeavesThePasswordToTheFullBoot) {
 TEST_F(Handshake, ALackOfMemoryDoesNotWipeTheOperatingSystemsRequests) {
   host::StoreValue(u"OsIndications", kGlobalVariableGuid, uint64_t{0x40});
   ForEachFailedAllocation([] {
-    CheckBootToSetupRequest();
+    IgnoreStatus(CheckBootToSetupRequest(), "the test checks what the call leaves behind");
     EXPECT_EQ(host::StoredValue<uint64_t>(u"OsIndications"), 0x40u);
   });
 }
@@ -301,10 +301,10 @@ TEST_F(Handshake, OptionsThatMemoryWasShortToListAreListedAgainBeforeBooting) {
     const auto ending = InChild([&] {
       EXPECT_EQ(LoadVariableCache(), EFI_SUCCESS);
       host::FailAllocation(nth);
-      EnumerateBootOptions();
+      IgnoreStatus(EnumerateBootOptions(), "the test checks what the call leaves behind");
       if (!host::AllocationFailed()) return std::string("listed whole");
       host::FailAllocation(0);
-      host::RunUntilStopped([] { RunSetupAndBootLoop(); });
+      host::RunUntilStopped([] { IgnoreStatus(RunSetupAndBootLoop(), "the test checks what the call leaves behind"); });
       return events.empty() ? std::string("nothing booted") : events.front();
     });
     ASSERT_TRUE(ending) << "with allocation " << nth << " failing";
@@ -343,7 +343,7 @@ TEST_F(Handshake, LostSettingsAndFailedTuningArePutToTheUser) {
       settings[353] = test.tuningFailed;
       host::StoreVariable(u"Setup", kSetupVariableGuid, settings);
       host::StoreVariable(u"CMOSfailflag", kFlagGuid, {7, 1});
-      WriteBootFlowVariable(test.fast ? BootFlow::FastBoot : BootFlow::Normal);
+      EXPECT_EQ(WriteBootFlowVariable(test.fast ? BootFlow::FastBoot : BootFlow::Normal), EFI_SUCCESS);
 
       RunPost();
       EXPECT_EQ(events, test.events);

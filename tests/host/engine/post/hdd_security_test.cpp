@@ -11,6 +11,7 @@
 #include "tests/host/uefi/implement.h"
 #include "tests/host/uefi/memory.h"
 #include "tests/host/uefi/status_codes.h"
+#include "tests/host/uefi/variables.h"
 #include "textui/objects/control_base.h"
 #include "textui/objects/made_up_opcodes.h"
 
@@ -135,7 +136,7 @@ TEST_F(DriveSecurity, ThreeWrongUserPasswordsLeaveTheMasterPasswordToUnlockAndTh
   void* block = nullptr;  // and the watch does see a freed block that still holds one
   ASSERT_EQ(gBS->AllocatePool(EfiBootServicesData, 8, &block), EFI_SUCCESS);
   memcpy(block, "BOSSKEY", 8);
-  gBS->FreePool(block);
+  EXPECT_EQ(gBS->FreePool(block), EFI_SUCCESS);
   EXPECT_EQ(watch.Hits(), 1u);
   EXPECT_THAT(host::StatusCodes(), testing::Not(testing::Contains(host::StatusCode{0x80000002, 0x03051004})));
 }
@@ -260,13 +261,32 @@ TEST_F(DriveSecurity, APasswordIsSetInCapitalsAndRemovedWithTheOneThatUnlockedAn
   drive.refuseSet = true;
   EXPECT_EQ(HddPasswordControlSet(control, u"other"), EFI_DEVICE_ERROR);
   HddSecurityConfig cached{};
-  GetVariableValue(VARIDX_HDD_SECURITY, 0, sizeof(cached), &cached);
+  EXPECT_EQ(GetVariableValue(VARIDX_HDD_SECURITY, 0, sizeof(cached), &cached), EFI_SUCCESS);
   EXPECT_EQ(cached.userPassword[0], 0);
 
   drive.user = "SECRET";
   EXPECT_EQ(HddPasswordControlSet(control, u""), EFI_SUCCESS);
   EXPECT_EQ(drive.sent.back(), "SECRET");
   EXPECT_EQ(drive.user, "");
+}
+
+// Nobody is shown these, but the log tells of each.
+TEST_F(DriveSecurity, FailedWritesOfTheDriveStateAreLogged) {
+  FakeDrive drive(HddSecurityProtocol::kBusAhci);
+  Plug(drive);
+  keyboard->Script({u"secret\r"});
+  host::FailWritesOf(kHddSecurityConfigName);
+  RunPost();
+  ASSERT_FALSE(drive.locked);
+  EXPECT_THAT(host::DebugText(),
+              testing::HasSubstr("Writing the drive count to \"IDESecDev\" failed: EFI_DEVICE_ERROR\n"));
+
+  host::FailWritesOf(kHddSecurityConfigName, EFI_SUCCESS);
+  host::StoreValue(kHddSecurityConfigName, kHddSecurityConfigGuid, HddSecurityConfig{}, kVolatileBootVariable);
+  host::FailWritesOf(kHddSecurityConfigName);
+  RefreshHddSecDevVariable(0);
+  EXPECT_THAT(host::DebugText(),
+              testing::HasSubstr("Writing the drive's password state to \"IDESecDev\" failed: EFI_DEVICE_ERROR\n"));
 }
 
 }  // namespace

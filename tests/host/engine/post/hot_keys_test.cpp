@@ -23,7 +23,7 @@ class PostKeys : public MachineTest {
   static host::Bytes KeyOption(uint16_t option, uint32_t modifiers, const std::vector<EFI_INPUT_KEY>& keys) {
     const auto stored = host::StoredVariable(u"Boot000" + std::u16string(1, u'0' + option)).value();
     uint32_t crc = 0;
-    gBS->CalculateCrc32(stored.data(), stored.size(), &crc);
+    EXPECT_EQ(gBS->CalculateCrc32(stored.data(), stored.size(), &crc), EFI_SUCCESS);
     host::Bytes bytes = host::ToBytes(static_cast<uint32_t>(modifiers | keys.size() << 30));
     host::Append(bytes, host::ToBytes(crc));
     host::Append(bytes, host::ToBytes(option));

@@ -84,7 +84,7 @@ TEST_F(Gates, AnOverrideDrawsThePartsOfTheEnginesOwnPrompt) {
     events.push_back(wait ? "wrong" : "refused");
   });
   host::Implement(boxes.ReadMaskedLine, [this](auto...) { return events.empty() ? EFI_SUCCESS : EFI_TIMEOUT; });
-  BindDisplayOverride();
+  EXPECT_EQ(BindDisplayOverride(), EFI_SUCCESS);
   UINTN attempts = 3;
   EXPECT_EQ(PromptPostPassword(attempts), Access::None);
   EXPECT_EQ(attempts, 2u);

@@ -81,8 +81,9 @@ TEST_F(PasswordPrompt, QuestionsSeeTheEncodedField) {
   control.variableIndex = VARIDX_ENGINE_SETTINGS;
   for (const CHAR16* password : {u"xyz", u""}) {
     constexpr size_t kSize = sizeof(EngineSettings::adminPassword);
-    SetVariableValue(VARIDX_ENGINE_SETTINGS, offsetof(EngineSettings, adminPassword), kSize,
-                     EncodePassword(password, kSize).get());
+    EXPECT_EQ(SetVariableValue(VARIDX_ENGINE_SETTINGS, offsetof(EngineSettings, adminPassword), kSize,
+                               EncodePassword(password, kSize).get()),
+              EFI_SUCCESS);
     EXPECT_EQ(IsPasswordControlSet(control), *password != 0);
     EXPECT_EQ(GetPasswordMask(), *password ? kAdminPasswordSet : 0);
   }

@@ -18,16 +18,16 @@ TEST_F(PostManagerSlots, WriteMessagesAtTheCursorWhilePostLasts) {
   InitPostMessageArea(0);
   EXPECT_EQ(PostManager.SetCursorPosition(100, 0), EFI_UNSUPPORTED);
   EXPECT_EQ(PostManager.SetCursorPosition(3, 1), EFI_SUCCESS);
-  PostManager.SetPostMessageAttribute(EFI_YELLOW);
+  EXPECT_EQ(PostManager.SetPostMessageAttribute(EFI_YELLOW), EFI_SUCCESS);
   EXPECT_EQ(PostManager.DisplayPostMessageEx(u"no", 0), EFI_UNSUPPORTED);
-  PostManager.DisplayPostMessageEx(u"Memory: ", 1);
-  PostManager.DisplayPostMessage(u"good");
+  EXPECT_EQ(PostManager.DisplayPostMessageEx(u"Memory: ", 1), EFI_SUCCESS);
+  EXPECT_EQ(PostManager.DisplayPostMessage(u"good"), EFI_SUCCESS);
   InPost = false;
   EXPECT_EQ(PostManager.DisplayPostMessage(u"late"), EFI_UNSUPPORTED);
   EXPECT_EQ(console.Text(), "\n   Memory: good\n");
   EXPECT_EQ(console.At(3, 1).attribute, EFI_YELLOW);
 
-  PostManager.SetCursorPosition(99, 30);
+  EXPECT_EQ(PostManager.SetCursorPosition(99, 30), EFI_SUCCESS);
   SetTextSize(kFallbackTextSize);
   UINTN column, row;
   EXPECT_EQ(PostManager.GetCursorPosition(&column, &row), EFI_SUCCESS);
@@ -59,7 +59,7 @@ TEST_F(PostManagerSlots, DrawOnTheLogoScreenOnly) {
 TEST_F(PostManagerSlots, MessageBoxLeavesNoTraceOnTheTextScreen) {
   PostState = PostPhase::TextScreen;
   keyboard.Script({host::kEnter});
-  PostManager.DisplayMsgBox(u"Title", u"Text", kBoxOk, nullptr);
+  EXPECT_EQ(PostManager.DisplayMsgBox(u"Title", u"Text", kBoxOk, nullptr), EFI_SUCCESS);
   EXPECT_EQ(Picture(), "");
 }
 
@@ -82,7 +82,7 @@ TEST_F(PostManagerSlots, OverrideGetsTheStateAndThenTheCall) {
     return EFI_SUCCESS;
   });
   host::Implement(board.DisplayMsgBox, [](auto...) { return EFI_TIMEOUT; });
-  InstallProtocol(&board);
+  EXPECT_EQ(InstallProtocol(&board), EFI_SUCCESS);
   EXPECT_EQ(PostManager.DisplayMsgBox(u"Title", u"Text", kBoxOk, nullptr), EFI_TIMEOUT);
   EXPECT_THAT(calls, testing::ElementsAre(0, 3, 4, 5, 6, 7, 8, 9, 12, 13, -1));
 }

@@ -70,7 +70,7 @@ TEST_F(PostScreen, WithoutALogoThereIsNoBootLogoTable) {
   ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
   bgrt.reset();
   EFI_FIRMWARE_VOLUME2_PROTOCOL* files = nullptr;
-  gBS->HandleProtocol(volume.Handle(), &files->kGuid, reinterpret_cast<void**>(&files));
+  EXPECT_EQ(gBS->HandleProtocol(volume.Handle(), &files->kGuid, reinterpret_cast<void**>(&files)), EFI_SUCCESS);
   host::Implement(files->ReadSection, [](auto...) { return EFI_NOT_FOUND; });
   const host::PoolMark mark;
   DrawDefaultPostLogo();
@@ -113,7 +113,7 @@ TEST_F(PostScreen, AnUhdScreenGetsThePromptAsAPicture) {
 TEST_F(PostScreen, TabShowsTheMessagesThatWaitedBelowASmallLogo) {
   AddBootOption(1, "os");
   ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
-  WritePostMessage(u"Memory: 512 MB", true);
+  EXPECT_EQ(WritePostMessage(u"Memory: 512 MB", true), EFI_SUCCESS);
   EXPECT_EQ(console->Text(), "");
 
   size_t writtenAfterFirstTab = 0;
@@ -153,7 +153,7 @@ TEST_F(PostScreen, ADriversOwnLogoIsShownBeforeItGoesOn) {
   });
   host::Install(&provider);
   ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
-  WriteBootFlowVariable(BootFlow::ProtocolLogo);
+  EXPECT_EQ(WriteBootFlowVariable(BootFlow::ProtocolLogo), EFI_SUCCESS);
   EXPECT_EQ(RunBootFlowEntry(), EFI_ABORTED);
 }
 
@@ -202,18 +202,19 @@ class PostMessageText : public MachineTest {
   PostMessageText() : MachineTest(Consoles::Absent) { EXPECT_EQ(LoadDriver(), EFI_SUCCESS); }
 
   static void WriteNumberedLines(int count) {
-    for (int line = 0; line < count; ++line) WritePostMessage(FormatUnicodeAlloc(u"line %d", line).get(), true);
+    for (int line = 0; line < count; ++line)
+      EXPECT_EQ(WritePostMessage(FormatUnicodeAlloc(u"line %d", line).get(), true), EFI_SUCCESS);
   }
 };
 
 TEST_F(PostMessageText, LinesBreakAndContinue) {
   console.emplace(host::TextConsole::kMode100x31);
   RedrawPostScreen();
-  WritePostMessage((std::u16string(80, u'a') + u"rest").c_str(), true);
-  WritePostMessage(u"one\r\ntwo\nthree\rT", true);
-  WritePostMessage(u"Testing", false);
+  EXPECT_EQ(WritePostMessage((std::u16string(80, u'a') + u"rest").c_str(), true), EFI_SUCCESS);
+  EXPECT_EQ(WritePostMessage(u"one\r\ntwo\nthree\rT", true), EFI_SUCCESS);
+  EXPECT_EQ(WritePostMessage(u"Testing", false), EFI_SUCCESS);
   PostMessages.attribute = EFI_GREEN;
-  WritePostMessage(u" ok", false);
+  EXPECT_EQ(WritePostMessage(u" ok", false), EFI_SUCCESS);
   EXPECT_EQ(console->Text(), std::string(80, 'a') + "\nrest\none\ntwo\nThree\nTesting ok\n");
   EXPECT_EQ(console->At(8, 5).attribute, EFI_GREEN);
 }
@@ -224,7 +225,7 @@ TEST_F(PostMessageText, TheAreaScrollsBelowTheLogoAndNeverPastItsBottom) {
   InitPostMessageArea(4);
   EXPECT_EQ(console->Text(), "\n\n\n\nline 0\nline 1\n");
   WriteNumberedLines(40);
-  WritePostMessage(u"last\nbut not least", true);
+  EXPECT_EQ(WritePostMessage(u"last\nbut not least", true), EFI_SUCCESS);
   EXPECT_EQ(console->Row(3), "");
   EXPECT_EQ(console->Row(4), "line 21");
   EXPECT_TRUE(console->Text().ends_with("line 39\nlast\nbut not least\n"));

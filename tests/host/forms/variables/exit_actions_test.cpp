@@ -74,7 +74,7 @@ TEST_F(Settings, ADiscardLeavesStorageAsItWas) {
   EXPECT_FALSE(ResetOnExit);
 
   ResetOnExit = SavedSinceEntry = true;
-  LoadPreviousValues(false);
+  EXPECT_EQ(LoadPreviousValues(false), EFI_SUCCESS);
   EXPECT_TRUE(ResetOnExit) << "what was saved still needs its reset";
 }
 
@@ -132,7 +132,7 @@ TEST_F(Settings, AFailingCheckStopsTheSave) {
              {{4, u"Not 52"}, {5, u"Not 53"}});
   bool announced = false;
   Event watch;
-  watch.WatchProtocol(kBeforeSaveSignal, SetFlagNotify, &announced);
+  EXPECT_EQ(watch.WatchProtocol(kBeforeSaveSignal, SetFlagNotify, &announced), EFI_SUCCESS);
 
   for (const uint8_t value : {52, 53}) {
     SetCached(kEfiValue, value);
@@ -152,13 +152,13 @@ TEST_F(Settings, ADiscardTakesBackTheLanguageUnlessItWasSaved) {
   BuildSetupLanguageList();
   EnterSetup();
   ChooseLanguage(1);
-  LoadPreviousValues(false);
+  EXPECT_EQ(LoadPreviousValues(false), EFI_SUCCESS);
   EXPECT_EQ(host::StoredVariable(u"PlatformLang"), host::ToBytes(std::string("en-US")));
 
   ChooseLanguage(1);
   EXPECT_TRUE(SaveAllVariables());
   ChooseLanguage(2);
-  LoadPreviousValues(false);
+  EXPECT_EQ(LoadPreviousValues(false), EFI_SUCCESS);
   EXPECT_EQ(host::StoredVariable(u"PlatformLang"), host::ToBytes(std::string("fr-FR")));
 }
 
@@ -178,7 +178,7 @@ TEST_F(Settings, DefaultsAlsoReachAVariableThatWasNeverStored) {
   host::StoreVariable(u"Efi", kTestStoreGuid, {});
   EnterSetup();
   EXPECT_EQ(CachedStore(kEfiValue).at(0), 3) << "from the fallback";
-  LoadPreviousValues(false);
+  EXPECT_EQ(LoadPreviousValues(false), EFI_SUCCESS);
   EXPECT_THAT(CachedStore(kEfiValue), IsEmpty());
   LoadDefaultValues(*MfgDefaultsCache, nullptr);
   EXPECT_EQ(CachedStore(kEfiValue).at(0), 4);
@@ -286,7 +286,7 @@ TEST_F(Settings, UserDefaultsThatAreCutShortAreRestoredUpToTheCut) {
   ASSERT_EQ(Question(kEfiValue).variableIndex, Variables().size() - 1);
   ChangeBoth();
   ASSERT_EQ(SaveUserDefaults(), EFI_SUCCESS);
-  LoadPreviousValues(false);
+  EXPECT_EQ(LoadPreviousValues(false), EFI_SUCCESS);
 
   VarCacheEntry set = GetCachedVariableCopy(VARIDX_USER_DEFAULTS);
   WriteAt(set, 0, UINT32_MAX);

@@ -145,8 +145,8 @@ TEST_F(Cache, LoadingSurvivesALackOfMemoryAndFreesEverything) {
   FreeVariableCache();
   ForEachFailedAllocation([] {
     const host::PoolMark mark;
-    LoadDefaultSets();
-    LoadVariableCache(&*StdDefaultsCache);
+    IgnoreStatus(LoadDefaultSets(), "the test checks what the call leaves behind");
+    IgnoreStatus(LoadVariableCache(&*StdDefaultsCache), "the test checks what the call leaves behind");
     FreeVariableCache();
     FreeDefaultSets();
     EXPECT_EQ(mark.LiveBlocks(), 0u);

@@ -77,8 +77,9 @@ void Announce(EFI_HII_HANDLE handle, const std::vector<Package>& packages, EFI_H
     for (const auto& [key, listener] : std::map(gDatabase.listeners)) {
       if (listener.packageType != package.type || listener.change != change) continue;
       const Bytes copy = WithHeader(package);
-      listener.notify(package.type, nullptr, reinterpret_cast<const EFI_HII_PACKAGE_HEADER*>(copy.data()), handle,
-                      change);
+      IgnoreStatus(listener.notify(package.type, nullptr, reinterpret_cast<const EFI_HII_PACKAGE_HEADER*>(copy.data()),
+                                   handle, change),
+                   "the stand-in has no one to tell");
     }
   }
 }

@@ -23,7 +23,9 @@ EFI_STATUS NewImage(uint16_t width, uint16_t height, EFI_IMAGE_OUTPUT** image) {
   EFI_IMAGE_OUTPUT made{width, height, {}};
   if (EFI_ERROR(ReturnInPool(Bytes(sizeof(Pixel) * width * height), &made.Image.Bitmap))) return EFI_OUT_OF_RESOURCES;
   const EFI_STATUS status = ReturnInPool(ToBytes(made), image);
-  if (EFI_ERROR(status)) gBS->FreePool(made.Image.Bitmap);
+  if (EFI_ERROR(status))
+    IgnoreStatus(gBS->FreePool(made.Image.Bitmap),
+                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
   return status;
 }
 
@@ -36,7 +38,9 @@ void DrawGlyph(CHAR16 character, const EFI_FONT_DISPLAY_INFO* display, EFI_HII_O
       if (!ink && (flags & EFI_HII_OUT_FLAG_TRANSPARENT)) continue;
       Pixel pixel = ink ? colors.ForegroundColor : colors.BackgroundColor;
       if (flags & EFI_HII_DIRECT_TO_SCREEN) {
-        image.Image.Screen->Blt(image.Image.Screen, &pixel, EfiBltVideoFill, 0, 0, left + x, top + y, 1, 1, 0);
+        IgnoreStatus(
+            image.Image.Screen->Blt(image.Image.Screen, &pixel, EfiBltVideoFill, 0, 0, left + x, top + y, 1, 1, 0),
+            "the screen shows what it can");
       } else {
         image.Image.Bitmap[(top + y) * image.Width + left + x] = pixel;
       }

@@ -10,7 +10,7 @@ namespace {
 class Cable : public FirmwareTest {
  protected:
   Cable() {
-    InstallNetworkProtocols();
+    EXPECT_EQ(InstallNetworkProtocols(), EFI_SUCCESS);
     network.lease.ClientAddress = {10, 0, 2, 15};
     network.lease.SubnetMask = {255, 255, 255, 0};
     network.lease.RouterAddress = {10, 0, 2, 2};
@@ -71,7 +71,7 @@ TEST_F(Cable, ABoundInterfaceIsReadWithoutANewExchange) {
   ASSERT_EQ(Start(), EFI_SUCCESS);
   EXPECT_EQ(network.dhcpStarts, 0);
   EXPECT_EQ(record.stationAddress, (EFI_IPv4_ADDRESS{10, 0, 2, 15}));
-  PoolFree(record.routes);
+  EXPECT_EQ(PoolFree(record.routes), EFI_SUCCESS);
 }
 
 TEST_F(Cable, AnExchangeWithoutALeaseFailsWithTheRecordUntouched) {

@@ -105,7 +105,7 @@ TEST_F(DnsMessage, OnlyTheLowByteOfTheAnswerCountIsWalked) {
 
 TEST_F(DnsMessage, IdsOfOneSecondDifferOnlyByTheClocksNanoseconds) {
   EFI_TIME now{};
-  gRT->GetTime(&now, nullptr);
+  EXPECT_EQ(gRT->GetTime(&now, nullptr), EFI_SUCCESS);
   now.Nanosecond = 0;
   ASSERT_EQ(gRT->SetTime(&now), EFI_SUCCESS);
   const uint32_t first = GetRandomId();

@@ -30,7 +30,7 @@ constexpr EFI_STATUS kFailed = ~EFI_STATUS{0};
 class NetworkStack : public FirmwareTest {
  protected:
   NetworkStack() {
-    InstallNetworkProtocols();
+    EXPECT_EQ(InstallNetworkProtocols(), EFI_SUCCESS);
     gUpdateNet = {.dnsServer = kResolver, .stationAddress = kStation, .subnetMask = kMask};
   }
 
@@ -77,7 +77,8 @@ TEST_F(NetworkStack, TheProtocolsAreInstalledOnceOnOneHandle) {
   EXPECT_EQ(gNetworkProtocols.dns->protocolHandle, first);
   EXPECT_EQ(gNetworkProtocols.http->imageHandle, gImageHandle);
   UINTN total = 7, received = 7;
-  gNetworkProtocols.download->Download_GetProgress(gNetworkProtocols.download, &total, &received);
+  EXPECT_EQ(gNetworkProtocols.download->Download_GetProgress(gNetworkProtocols.download, &total, &received),
+            EFI_SUCCESS);
   EXPECT_EQ(total, 0u);
   EXPECT_EQ(received, 0u);
 }
@@ -207,7 +208,7 @@ TEST_F(NetworkStack, TheIndexAndTheImageComeOverOneConnection) {
   EXPECT_EQ(network.tcp->largestReceive, 4096u);  // a receive takes at most 4096 bytes
   EXPECT_EQ(network.tcpChildren, 1);
   UINTN total = 7, done = 7;
-  gNetworkProtocols.download->Download_GetProgress(gNetworkProtocols.download, &total, &done);
+  EXPECT_EQ(gNetworkProtocols.download->Download_GetProgress(gNetworkProtocols.download, &total, &done), EFI_SUCCESS);
   EXPECT_EQ(total + done, 0u);
 }
 
@@ -273,7 +274,9 @@ class TwoRequests : public NetworkStack {
   // Before a card goes away, so that nothing of the program holds on to its connection.
   static void HangUp() {
     KovaHttpProtocol& http = *gNetworkProtocols.http;
-    if (http.context && http.context->tcp.tcp) http.HTTP_Disconnect(&http, http.context);
+    if (http.context && http.context->tcp.tcp) {
+      EXPECT_EQ(http.HTTP_Disconnect(&http, http.context), EFI_SUCCESS);
+    }
   }
 
   EFI_STATUS FetchIndex() {

@@ -28,12 +28,14 @@ class PppoeProtocol : public FirmwareTest {
 
   // A context lives as long as the program; the test hands it back.
   ~PppoeProtocol() override {
-    if (context) PoolFree(context);
+    if (context) {
+      EXPECT_EQ(PoolFree(context), EFI_SUCCESS);
+    }
   }
 
   KovaPppoeData* Published() const {
     KovaPppoeData* data = nullptr;
-    gBS->LocateProtocol(&KovaPppoeData::kGuid, nullptr, reinterpret_cast<void**>(&data));
+    EXPECT_EQ(gBS->LocateProtocol(&KovaPppoeData::kGuid, nullptr, reinterpret_cast<void**>(&data)), EFI_SUCCESS);
     return data;
   }
 
@@ -56,7 +58,7 @@ TEST_F(PppoeProtocol, WithoutAConcentratorDiscoveryGivesUpAfterSixPadis) {
   ASSERT_EQ(count, 1u);
   EXPECT_EQ(protocol->PPPOEInit(protocol, nullptr, &context, &config), EFI_ABORTED);
   const EFI_HANDLE found = handles[0];
-  PoolFree(handles);
+  EXPECT_EQ(PoolFree(handles), EFI_SUCCESS);
   ASSERT_EQ(protocol->PPPOEInit(protocol, found, &context, &config), EFI_SUCCESS);
   EXPECT_EQ(mnp.filter, pppoe::kDiscoveryType);
   EXPECT_EQ(ip4.children, 1);
@@ -86,7 +88,7 @@ TEST_F(PppoeProtocol, AStartThatRunsOutOfMemoryLeavesNothingBehind) {
       EXPECT_EQ(ip4.destroyed, ip4.children);
     } else {
       EXPECT_EQ(protocol->Stop(protocol, made), EFI_SUCCESS);
-      PoolFree(made);
+      EXPECT_EQ(PoolFree(made), EFI_SUCCESS);
     }
   });
 }
@@ -153,7 +155,7 @@ void PppoeProtocol::EndedByTheConcentrator(const Bytes& ending, size_t answers) 
 
   const size_t before = mnp.sent.size();
   mnp.incoming.push_back(ending);
-  mnp.Poll(&mnp);
+  EXPECT_EQ(mnp.Poll(&mnp), EFI_SUCCESS);
   EXPECT_EQ(Published()->valid, 0);
   EXPECT_TRUE(gNetLinkLost);
   ASSERT_EQ(mnp.sent.size(), before + answers);

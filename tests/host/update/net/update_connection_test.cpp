@@ -19,7 +19,7 @@ constexpr EFI_GUID kIp4Config = "3B95AA31-3793-434B-8667-C8070892E05E"_guid;  //
 class UpdateConnectionTest : public FirmwareTest {
  protected:
   UpdateConnectionTest() {
-    InstallNetworkProtocols();
+    EXPECT_EQ(InstallNetworkProtocols(), EFI_SUCCESS);
     *gConnection = {};
     for (host::Network* card : {&first, &second}) {
       card->lease.ClientAddress = {10, 0, 2, 15};
