@@ -132,10 +132,14 @@ EFI_STATUS EFIAPI Cable_Init(KovaCableProtocol* self, EFI_HANDLE controller, Net
   if (!EFI_ERROR(status) && !child) status = EFI_LOAD_ERROR;
   if (EFI_ERROR(status)) {
     StatusCodeDebugPrint(u"Cable_Init create service child fail -%r!\n", status);
+    if (binding)
+      gBS->CloseProtocol(controller, &EFI_DHCP4_PROTOCOL::kServiceBindingGuid, self->imageHandle, controller);
     return status;
   }
   status = RunDhcp(self->imageHandle, child, *record);
-  binding->DestroyChild(binding, child);
+  const EFI_STATUS destroyed = binding->DestroyChild(binding, child);
+  if (EFI_ERROR(destroyed)) StatusCodeDebugPrint(u"Cable_Init destroy service child fail -%r!\n", destroyed);
+  gBS->CloseProtocol(controller, &EFI_DHCP4_PROTOCOL::kServiceBindingGuid, self->imageHandle, controller);
   return status;
 }
 

@@ -101,8 +101,10 @@ EFI_STATUS AddRoutesTo(Protocol* protocol, const NetConfigRecord& routes, const 
 
 }  // namespace
 
-EFI_STATUS AddRoutes(EFI_UDP4_PROTOCOL* udp, const NetConfigRecord& routes) { return AddRoutesTo(udp, routes, u"Udp"); }
-EFI_STATUS AddRoutes(EFI_TCP4_PROTOCOL* tcp, const NetConfigRecord& routes) { return AddRoutesTo(tcp, routes, u"TCP"); }
+EFI_STATUS DNS_Route(EFI_UDP4_PROTOCOL* udp, const NetConfigRecord& routes) { return AddRoutesTo(udp, routes, u"Udp"); }
+EFI_STATUS HTTP_Route(EFI_TCP4_PROTOCOL* tcp, const NetConfigRecord& routes) {
+  return AddRoutesTo(tcp, routes, u"TCP");
+}
 
 // UDP
 
@@ -300,7 +302,7 @@ EFI_STATUS TcpConnect(TcpInstance& record, WaitCheck* check) {
   return record.connectToken.Status;
 }
 
-EFI_STATUS TcpTransmit(TcpInstance& record, ByteView data) {
+EFI_STATUS HttpTransmit(TcpInstance& record, ByteView data) {
   EFI_TCP4_TRANSMIT_DATA& transmit = record.transmitData;
   transmit.DataLength = static_cast<uint32_t>(data.size());
   transmit.FragmentCount = 1;

@@ -92,7 +92,7 @@ EFI_STATUS ConfigureTcp4Instance(TcpInstance& record);
 void ReleaseTcpInstance(EFI_HANDLE image, TcpInstance& record);
 EFI_STATUS TcpConnect(TcpInstance& record, WaitCheck* check = nullptr);
 // Does not wait for the peer: a request that TCP4 refuses is an error, one still under way is not.
-EFI_STATUS TcpTransmit(TcpInstance& record, ByteView data);
+EFI_STATUS HttpTransmit(TcpInstance& record, ByteView data);
 // One segment, into the record's buffer; EFI_CONNECTION_FIN when the peer has closed, EFI_TIMEOUT when it is silent.
 EFI_STATUS TcpReceive(TcpInstance& record, ByteView& segment, WaitCheck* check = nullptr);
 EFI_STATUS TcpClose(TcpInstance& record);
@@ -106,5 +106,5 @@ EFI_TCP4_CONNECTION_STATE TcpState(TcpInstance& record);
 EFI_STATUS CloseTcpConnection(EFI_HANDLE image, TcpInstance& record);
 
 // Adds the routes that have a gateway; the first failure is logged and returned.
-EFI_STATUS AddRoutes(EFI_UDP4_PROTOCOL* udp, const NetConfigRecord& routes);
-EFI_STATUS AddRoutes(EFI_TCP4_PROTOCOL* tcp, const NetConfigRecord& routes);
+EFI_STATUS DNS_Route(EFI_UDP4_PROTOCOL* udp, const NetConfigRecord& routes);
+EFI_STATUS HTTP_Route(EFI_TCP4_PROTOCOL* tcp, const NetConfigRecord& routes);

@@ -3,6 +3,7 @@
 #include "lib/status_codes.h"
 #include "platform/build_settings.h"
 #include "platform/protocol.h"
+#include "platform/scope_exit.h"
 #include "update/net/dns_client.h"
 #include "update/net/http_client.h"
 #include "update/net/transport.h"
@@ -66,12 +67,14 @@ void CopyLogin(char (&to)[kLoginLength + 1], const CHAR16* from) {
   to[at] = 0;
 }
 
-// A context whose timer and reception were ended is freed; one that could not be ended is left to its events.
+// Stop ends the context's timer, reception and children on every road, so that the context can go.
 void StopPppoe() {
   UpdateConnection& c = Connection();
   if (!c.pppoe) return;
   PppoeContext* context = std::exchange(c.pppoe, nullptr);
-  if (!EFI_ERROR(gNetworkProtocols.pppoe->Stop(gNetworkProtocols.pppoe, context))) PoolFree(context);
+  const EFI_STATUS status = gNetworkProtocols.pppoe->Stop(gNetworkProtocols.pppoe, context);
+  if (EFI_ERROR(status)) StatusCodeDebugPrint(u"PPPoE stopped: %r\n", status);
+  PoolFree(context);
 }
 
 enum class PppoeStep { Init, Discovery, Session, Done };
@@ -152,10 +155,12 @@ EFI_IPv4_ADDRESS FirstResolver() {
   }
 }
 
-// The server's address lands in gUpdateNet. A refused answer leaves it as it was, so it counts as an error.
+// The server's address lands in gUpdateNet. A refused answer leaves it as it was, so it counts as an error. The
+// resolver's UDP child is not needed once the answer is in, or the road has given up.
 ConnectResult Resolve(const char* host) {
   UpdateConnection& c = Connection();
   KovaDnsProtocol& dns = *gNetworkProtocols.dns;
+  const ScopeExit released([&] { ReleaseDnsContext(c.dns); });
   EFI_STATUS status = dns.DNSDeviceHandle(&dns, &c.udpCount, Out(c.udpCards));
   const EFI_HANDLE card = CardAt(c.udpCards, c.udpCount, c.interfaceIndex);
   if (EFI_ERROR(status) || !card) {
@@ -278,6 +283,9 @@ bool StopUpdateConnection() {
   CloseServerConnection();
   if (type == ConnectionType::Dhcp && gNetworkProtocols.cable) gNetworkProtocols.cable->Stop(gNetworkProtocols.cable);
   if (type == ConnectionType::Pppoe && gNetworkProtocols.pppoe) StopPppoe();
+  ReleaseHttpContext(c.http);
+  if (gNetworkProtocols.http) gNetworkProtocols.http->context = nullptr;
+  if (gNetworkProtocols.download) gNetworkProtocols.download->context = nullptr;
   c.cableCards.reset();
   c.pppoeCards.reset();
   c.udpCards.reset();
