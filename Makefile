@@ -53,7 +53,9 @@ references: host-test
 screenshots: all
 	tools/screenshots
 
-tools-test: packages
+# The layering test reads the host program's objects.
+tools-test: build/build.ninja
+	@$(NINJA) host-program
 	@$(PYTEST) tests/tools
 
 # One virtual board per processor this run may use: nproc honours the CPU affinity, pytest's own count does not.

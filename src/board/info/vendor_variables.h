@@ -4,9 +4,10 @@
 #include "forms/variables/variable_index.h"
 #include "platform/bytes.h"
 #include "platform/partners/vendor_setup.h"
+#include "platform/protocol.h"
 
-// Null before the first graphical setup entry of the boot.
-VendorSetupProtocol* FindVendorSetup();
+// Null before the first graphical setup entry of the boot, which installs the door.
+inline VendorSetupProtocol* FindVendorSetup() { return LocateProtocol<VendorSetupProtocol>(); }
 
 // The cached bytes that the next save writes; empty without the door or without such a variable.
 inline MutableBytes LiveSetupVariable(VendorSetupProtocol& door, const CHAR16* name, const EFI_GUID& guid) {

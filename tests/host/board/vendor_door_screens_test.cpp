@@ -5,7 +5,7 @@
 #include "platform/protocol.h"
 #include "string_ids.h"
 #include "tests/host/support/setup_test.h"
-#include "textui/message_descriptors.h"
+#include "textui/message_calls.h"
 
 namespace {
 

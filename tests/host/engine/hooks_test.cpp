@@ -1,6 +1,7 @@
 #include "engine/hooks.h"
 
 #include "base/keyboard.h"
+#include "engine/board_calls.h"
 #include "engine/default_hooks.h"
 #include "engine/hook_dispatch.h"
 #include "forms/records/form_tables.h"

@@ -1,5 +1,5 @@
 #include "base/state.h"
-#include "engine/setup_program.h"
+#include "engine/setup_calls.h"
 #include "forms/variables/variable_cache.h"
 #include "gui/display/screen_metrics.h"
 #include "platform/partners/post_manager.h"

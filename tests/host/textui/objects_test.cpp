@@ -1,3 +1,4 @@
+#include "engine/board_calls.h"
 #include "engine/hook_table.h"
 #include "platform/scope_exit.h"
 #include "tests/host/support/text_box_test.h"

@@ -1,5 +1,6 @@
 #include "engine/boot/boot_menu.h"
 
+#include "engine/board_calls.h"
 #include "engine/boot/boot_options.h"
 #include "engine/hook_dispatch.h"
 #include "engine/hook_table.h"

@@ -2,6 +2,7 @@
 #include "engine/boot/boot_order.h"
 
 #include "base/signal_guids.h"
+#include "engine/boot/cached_orders.h"
 #include "engine/boot/option_choices.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/strings/languages.h"

@@ -2,6 +2,7 @@
 
 #include "base/signal_guids.h"
 #include "base/state.h"
+#include "engine/board_calls.h"
 #include "engine/boot/boot_devices.h"
 #include "engine/boot/device_path_text.h"
 #include "engine/boot/special_controls.h"

@@ -13,7 +13,7 @@
 #include "tests/host/support/nvar_builder.h"
 #include "tests/host/uefi/keyboard.h"
 #include "tests/host/uefi/text_console.h"
-#include "textui/message_descriptors.h"
+#include "textui/message_calls.h"
 #include "textui/text_screen.h"
 
 namespace {
