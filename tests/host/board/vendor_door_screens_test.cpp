@@ -4,7 +4,7 @@
 #include "lib/text.h"
 #include "platform/protocol.h"
 #include "string_ids.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 #include "textui/message_calls.h"
 
 namespace {

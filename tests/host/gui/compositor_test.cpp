@@ -3,7 +3,7 @@
 #include <random>
 
 #include "gui/display/screen_buffer.h"
-#include "tests/host/support/gui_test.h"
+#include "tests/host/support/gui_fixture.h"
 
 namespace {
 

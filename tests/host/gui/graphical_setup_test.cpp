@@ -4,7 +4,7 @@
 #include "gui/display/screen_metrics.h"
 #include "platform/partners/post_manager.h"
 #include "tests/host/gui/probe_widget.h"
-#include "tests/host/support/gui_test.h"
+#include "tests/host/support/gui_fixture.h"
 #include "tests/host/uefi/hardware.h"
 
 namespace {

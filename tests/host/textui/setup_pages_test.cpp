@@ -3,7 +3,7 @@
 #include "engine/setup_calls.h"
 #include "forms/variables/variable_cache.h"
 #include "platform/scope_exit.h"
-#include "tests/host/textui/setup_test.h"
+#include "tests/host/textui/setup_fixture.h"
 #include "textui/application.h"
 
 namespace {

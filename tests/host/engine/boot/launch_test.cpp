@@ -14,7 +14,7 @@
 #include "platform/events.h"
 #include "platform/partners/fast_boot.h"
 #include "platform/protocol.h"
-#include "tests/host/support/boot_options_test.h"
+#include "tests/host/support/boot_options_fixture.h"
 #include "tests/host/support/fake_legacy_bios.h"
 #include "tests/host/uefi/display.h"
 #include "tests/host/uefi/drive.h"

@@ -9,7 +9,7 @@
 #include "lib/services.h"
 #include "platform/events.h"
 #include "platform/partners/factory_defaults.h"
-#include "tests/host/support/form_driver_test.h"
+#include "tests/host/support/form_driver_fixture.h"
 #include "tests/host/support/nvar_builder.h"
 #include "tests/host/uefi/keyboard.h"
 #include "tests/host/uefi/text_console.h"

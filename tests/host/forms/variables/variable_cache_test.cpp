@@ -5,7 +5,7 @@
 #include "engine/hook_table.h"
 #include "forms/strings/languages.h"
 #include "forms/variables/default_sets.h"
-#include "tests/host/support/form_driver_test.h"
+#include "tests/host/support/form_driver_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/host/support/forms_test.h"
+#include "tests/host/support/forms_fixture.h"
 
 #include "base/state.h"
 #include "engine/boot/cached_orders.h"

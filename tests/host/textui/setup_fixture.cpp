@@ -1,4 +1,4 @@
-#include "tests/host/textui/setup_test.h"
+#include "tests/host/textui/setup_fixture.h"
 
 #include "base/state.h"
 #include "engine/setup_calls.h"
