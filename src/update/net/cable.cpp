@@ -117,6 +117,11 @@ EFI_STATUS EFIAPI Cable_DeviceHandle(KovaCableProtocol*, UINTN* count, EFI_HANDL
   return status;
 }
 
+void CloseDhcpBinding(EFI_HANDLE image, EFI_HANDLE controller) {
+  IgnoreStatus(gBS->CloseProtocol(controller, &EFI_DHCP4_PROTOCOL::kServiceBindingGuid, image, controller),
+               "the binding was only looked at, and no driver is stopped by its close");
+}
+
 EFI_STATUS EFIAPI Cable_Init(KovaCableProtocol* self, EFI_HANDLE controller, NetConfigRecord* record) {
   if (!self || !controller || !record) {
     StatusCodeDebugPrint(u"Cable_Init invalid parameters!\n");
@@ -132,14 +137,13 @@ EFI_STATUS EFIAPI Cable_Init(KovaCableProtocol* self, EFI_HANDLE controller, Net
   if (!EFI_ERROR(status) && !child) status = EFI_LOAD_ERROR;
   if (EFI_ERROR(status)) {
     StatusCodeDebugPrint(u"Cable_Init create service child fail -%r!\n", status);
-    if (binding)
-      gBS->CloseProtocol(controller, &EFI_DHCP4_PROTOCOL::kServiceBindingGuid, self->imageHandle, controller);
+    if (binding) CloseDhcpBinding(self->imageHandle, controller);
     return status;
   }
   status = RunDhcp(self->imageHandle, child, *record);
   const EFI_STATUS destroyed = binding->DestroyChild(binding, child);
   if (EFI_ERROR(destroyed)) StatusCodeDebugPrint(u"Cable_Init destroy service child fail -%r!\n", destroyed);
-  gBS->CloseProtocol(controller, &EFI_DHCP4_PROTOCOL::kServiceBindingGuid, self->imageHandle, controller);
+  CloseDhcpBinding(self->imageHandle, controller);
   return status;
 }
 

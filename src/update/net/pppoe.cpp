@@ -300,13 +300,13 @@ EFI_STATUS PPPOE_Close_Child(PppoeContext* context, const ChildKind& kind, EFI_S
 // may be freed afterwards.
 EFI_STATUS PPPOE_Release(PppoeContext* context) {
   if (context->timer) {
-    gBS->SetTimer(context->timer, TimerCancel, 0);
-    gBS->CloseEvent(context->timer);
+    IgnoreStatus(gBS->CloseEvent(context->timer), "closing a timer also cancels it");
     context->timer = nullptr;
   }
   if (context->receive.Event) {
-    if (context->mnp) context->mnp->Cancel(context->mnp, &context->receive);
-    gBS->CloseEvent(context->receive.Event);
+    // A receive that has completed is not pending any more, and cannot be cancelled.
+    if (context->mnp) IgnoreStatus(context->mnp->Cancel(context->mnp, &context->receive), "nothing may be pending");
+    IgnoreStatus(gBS->CloseEvent(context->receive.Event), "an event that is open can always be closed");
     context->receive.Event = nullptr;
   }
   context->receiving = false;
