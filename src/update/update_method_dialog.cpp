@@ -100,21 +100,25 @@ constexpr STYLE_ENTRY kStyles[] = {
 
 constexpr ItemKey kInternetItems[] = {kDivider, kInternet};
 
-}  // namespace
-
-void ShowUpdateMethodDialog() {
+// Without the internet road the dialog offers the storage road alone.
+Ref<ITEM_NODE> BuildUpdateMethodDialog() {
   Ref<ITEM_NODE> dialog = BuildDialog({.title = STR_VXFLASH_METHOD_TITLE,
                                        .body = kBody,
                                        .styles = kStyles,
                                        .ok = {STR_VXFLASH_NEXT, OnUpdateMethodOk},
                                        .on = {.cancel = OnCancel}});
-  if (!dialog) return;
-  if (!VxFlashOffersInternet()) {
+  if (dialog && !VxFlashOffersInternet()) {
     for (const ItemKey key : kInternetItems) {
       if (ITEM_NODE* node = FindItemNode(dialog.get(), key)) RemoveItemNode(*node->parent, *node);
     }
   }
-  ShowDialog(std::move(dialog), kStorage);
+  return dialog;
+}
+
+}  // namespace
+
+void ShowUpdateMethodDialog() {
+  if (Ref<ITEM_NODE> dialog = BuildUpdateMethodDialog()) ShowDialog(std::move(dialog), kStorage);
 }
 
 void ClearUpdateMethodChoice() { gChoice = Choice::None; }

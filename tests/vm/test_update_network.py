@@ -144,7 +144,11 @@ def reached_the_image(lines, resolver="10.0.2.2"):
         f"index EFI_SUCCESS version 220 at {NEWEST}",
         f"image EFI_SUCCESS size {len(IMAGE)} crc {zlib.crc32(IMAGE):08x} name NIMBO-T610M-W.CAP",
     ]
-    assert lines[-2:] == ["stopped EFI_SUCCESS", "done, EFI_SUCCESS"]
+    assert lines[-3:] == [
+        "stopped EFI_SUCCESS",
+        "left 0 managed-network and 0 IP4 children",
+        "done, EFI_SUCCESS",
+    ]
 
 
 def served():
@@ -192,5 +196,5 @@ def test_pppoe_without_a_concentrator_fails_discovery(board):
     with PppoePeer(board.folder, {}, serve=False) as peer:
         lines = fetch_over_pppoe(board, peer)
     assert lines[1] == "discovery EFI_UNSUPPORTED"
-    assert lines[-1] == "done, EFI_UNSUPPORTED"
+    assert lines[-2:] == ["left 0 managed-network and 0 IP4 children", "done, EFI_UNSUPPORTED"]
     assert board.log.count("PPPOE Debug Message:sending PADI") == 5

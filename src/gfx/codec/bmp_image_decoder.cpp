@@ -171,7 +171,7 @@ bool DecodePixels(const BmpFile& bmp, const PixelGrid& grid) {
 
 }  // namespace
 
-bool BmpImageDecoder::OnDecode(ByteView file, Bitmap& bitmap) const {
+bool BmpImageDecoder::onDecode(ByteView file, Bitmap& bitmap) const {
   const std::optional<BmpFile> bmp = Parse(file);
   if (!bmp || !AllocateImage(bitmap, bmp->width, std::abs(bmp->height))) return false;
   if (!DecodePixels(*bmp, {bitmap.Row(0), bitmap.Width(), bitmap.Height()})) return false;

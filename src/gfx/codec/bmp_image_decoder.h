@@ -10,7 +10,7 @@ class BmpImageDecoder final : public ImageDecoder {
   ImageFormat GetFormat() const override { return ImageFormat::Bmp; }
 
  private:
-  bool OnDecode(ByteView file, Bitmap& bitmap) const override;
+  bool onDecode(ByteView file, Bitmap& bitmap) const override;
 };
 
 // Pixels that the caller keeps, top row first, each row right after the one before.

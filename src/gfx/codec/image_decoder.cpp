@@ -28,7 +28,7 @@ const ImageDecoder& ImageDecoder::Factory(ByteView file) {
 
 bool ImageDecoder::Decode(ByteView file, Bitmap& bitmap) const {
   bitmap.Reset();
-  if (OnDecode(file, bitmap)) return true;
+  if (onDecode(file, bitmap)) return true;
   bitmap.Reset();
   return false;
 }

@@ -24,7 +24,7 @@ class ImageDecoder {
   [[nodiscard]] static bool AllocateImage(Bitmap& bitmap, uint64_t width, uint64_t height);
 
   // Gets an empty bitmap, and may leave anything in it on failure.
-  virtual bool OnDecode(ByteView file, Bitmap& bitmap) const = 0;
+  virtual bool onDecode(ByteView file, Bitmap& bitmap) const = 0;
 };
 
 [[nodiscard]] inline bool DecodeImage(ByteView file, Bitmap& bitmap) {

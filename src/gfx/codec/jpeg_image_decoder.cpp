@@ -4,7 +4,7 @@
 
 namespace gfx {
 
-bool CJpegImageDecoder::OnDecode(ByteView file, Bitmap& bitmap) const {
+bool CJpegImageDecoder::onDecode(ByteView file, Bitmap& bitmap) const {
   const std::optional<JpegImage> image = JpegReadSegments(file);
   if (!image || !image->isJfif || image->restartInterval || !image->HasPlainSampling()) return false;
   if (!AllocateImage(bitmap, image->width, image->height)) return false;

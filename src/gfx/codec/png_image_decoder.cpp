@@ -80,7 +80,7 @@ class PngReader {
 
 }  // namespace
 
-bool PngImageDecoder::OnDecode(ByteView file, Bitmap& bitmap) const {
+bool PngImageDecoder::onDecode(ByteView file, Bitmap& bitmap) const {
   PngReader reader(file);
   if (!reader.ReadHeader() || !AllocateImage(bitmap, reader.width, reader.height)) return false;
   for (int pass = 0; pass < reader.passes; ++pass)

@@ -10,7 +10,7 @@ class PngImageDecoder final : public ImageDecoder {
   ImageFormat GetFormat() const override { return ImageFormat::Png; }
 
  private:
-  bool OnDecode(ByteView file, Bitmap& bitmap) const override;
+  bool onDecode(ByteView file, Bitmap& bitmap) const override;
 };
 
 }  // namespace gfx

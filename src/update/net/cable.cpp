@@ -119,6 +119,11 @@ uint8_t ClockSeconds() {
   return status;
 }
 
+void CloseDhcpBinding(EFI_HANDLE image, EFI_HANDLE controller) {
+  IgnoreStatus(gBS->CloseProtocol(controller, &EFI_DHCP4_PROTOCOL::kServiceBindingGuid, image, controller),
+               "the binding was only looked at, and no driver is stopped by its close");
+}
+
 [[nodiscard]] EFI_STATUS EFIAPI Cable_Init(KovaCableProtocol* self, EFI_HANDLE controller, NetConfigRecord* record) {
   if (!self || !controller || !record) {
     StatusCodeDebugPrint(u"Cable_Init invalid parameters!\n");
@@ -134,10 +139,13 @@ uint8_t ClockSeconds() {
   if (!EFI_ERROR(status) && !child) status = EFI_LOAD_ERROR;
   if (EFI_ERROR(status)) {
     StatusCodeDebugPrint(u"Cable_Init create service child fail -%r!\n", status);
+    if (binding) CloseDhcpBinding(self->imageHandle, controller);
     return status;
   }
   status = RunDhcp(self->imageHandle, child, *record);
-  IgnoreStatus(binding->DestroyChild(binding, child), "released on the way out: nothing is left to undo");
+  const EFI_STATUS destroyed = binding->DestroyChild(binding, child);
+  if (EFI_ERROR(destroyed)) StatusCodeDebugPrint(u"Cable_Init destroy service child fail -%r!\n", destroyed);
+  CloseDhcpBinding(self->imageHandle, controller);
   return status;
 }
 

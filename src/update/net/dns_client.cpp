@@ -16,14 +16,14 @@ constexpr size_t kDnsReplyLimit = 512;
 // One current instance; a new DNSInit ends the last one.
 DnsContext* gCurrentDns;
 
-[[nodiscard]] EFI_STATUS EFIAPI DeviceHandle(KovaDnsProtocol*, UINTN* count, EFI_HANDLE** handles) {
+[[nodiscard]] EFI_STATUS EFIAPI DNS_DeviceHandle(KovaDnsProtocol*, UINTN* count, EFI_HANDLE** handles) {
   const EFI_STATUS status =
       gBS->LocateHandleBuffer(ByProtocol, &EFI_UDP4_PROTOCOL::kServiceBindingGuid, nullptr, count, handles);
   if (EFI_ERROR(status)) StatusCodeDebugPrint(u"Locate Udp4 Service Binding Fail %r\n", status);
   return status;
 }
 
-[[nodiscard]] EFI_STATUS EFIAPI Init(KovaDnsProtocol* self, DnsContext** context, EFI_IPv4_ADDRESS subnetMask) {
+[[nodiscard]] EFI_STATUS EFIAPI DNS_Init(KovaDnsProtocol* self, DnsContext** context, EFI_IPv4_ADDRESS subnetMask) {
   StatusCodeDebugPrint(u"DNS Init Start\n");
   if (!context) return EFI_INVALID_PARAMETER;
   ReleaseDnsContext(gCurrentDns);
@@ -43,8 +43,8 @@ DnsContext* gCurrentDns;
   return EFI_SUCCESS;
 }
 
-[[nodiscard]] EFI_STATUS EFIAPI Connect(KovaDnsProtocol*, EFI_HANDLE device, NetConfigRecord* routes,
-                                        DnsContext* context) {
+[[nodiscard]] EFI_STATUS EFIAPI DNS_Connect(KovaDnsProtocol*, EFI_HANDLE device, NetConfigRecord* routes,
+                                            DnsContext* context) {
   if (!device) return EFI_ABORTED;
   if (!context) return EFI_INVALID_PARAMETER;
   context->routes = routes;
@@ -57,7 +57,7 @@ DnsContext* gCurrentDns;
   status = InitializeInstanceData(udp);
   if (!EFI_ERROR(status)) status = ConfigureUdp4Instance(udp);
   if (!EFI_ERROR(status) && routes) {
-    status = AddRoutes(udp.udp, *routes);
+    status = DNS_Route(udp.udp, *routes);
     if (EFI_ERROR(status)) StatusCodeDebugPrint(u"DNS add route table fail\n");
   }
   if (!EFI_ERROR(status)) {
@@ -69,7 +69,7 @@ DnsContext* gCurrentDns;
   return status;
 }
 
-[[nodiscard]] EFI_STATUS EFIAPI GetIPbyName(KovaDnsProtocol*, DnsContext* context, const char* host) {
+[[nodiscard]] EFI_STATUS EFIAPI DNS_GetIPbyName(KovaDnsProtocol*, DnsContext* context, const char* host) {
   if (!context || !context->udp.udp || !host) return EFI_INVALID_PARAMETER;
   const auto id = static_cast<uint16_t>(GetRandomId());
   context->transactionId = id;
@@ -94,29 +94,31 @@ DnsContext* gCurrentDns;
   return static_cast<EFI_STATUS>(DNS_CheckAnswer(*query, {reply, size}, gUpdateNet.serverAddress));
 }
 
-[[nodiscard]] EFI_STATUS EFIAPI GetIdxIPbyName(KovaDnsProtocol* self, DnsContext* context) {
+[[nodiscard]] EFI_STATUS EFIAPI DNS_GetIdxIPbyName(KovaDnsProtocol* self, DnsContext* context) {
   char host[kUpdateIndexHost.size() + 1] = {};
   std::copy(kUpdateIndexHost.begin(), kUpdateIndexHost.end(), host);
-  return GetIPbyName(self, context, host);
+  return DNS_GetIPbyName(self, context, host);
 }
 
 KovaDnsProtocol gDnsProtocol{
-    .DNSDeviceHandle = DeviceHandle,
-    .DNSInit = Init,
-    .DNSConnect = Connect,
-    .GetIPbyName = GetIPbyName,
-    .GetIdxIPbyName = GetIdxIPbyName,
+    .DNSDeviceHandle = DNS_DeviceHandle,
+    .DNSInit = DNS_Init,
+    .DNSConnect = DNS_Connect,
+    .GetIPbyName = DNS_GetIPbyName,
+    .GetIdxIPbyName = DNS_GetIdxIPbyName,
 };
 
 }  // namespace
 
 KovaDnsProtocol& DnsProtocolInstance() { return gDnsProtocol; }
 
+// Only the current context is alive: an older one went with the DNSInit that made the next.
 void ReleaseDnsContext(DnsContext*& context) {
+  const bool current = context && context == gCurrentDns;
   DnsContext* const released = std::exchange(context, nullptr);
-  if (!released) return;
+  if (!current) return;
+  gCurrentDns = nullptr;
   ReleaseUdpInstance(released->imageHandle, released->udp);
-  if (gCurrentDns == released) gCurrentDns = nullptr;
   IgnoreStatus(PoolFree(released),
                "the pool takes back only its own blocks; there is nothing to do about one it refuses");
 }

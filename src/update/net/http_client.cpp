@@ -65,24 +65,15 @@ class TransferWatch final : public WaitCheck {
   std::array<size_t, kStallSeconds + 1> receivedBy_{};
 };
 
-[[nodiscard]] EFI_STATUS EFIAPI DeviceHandle(KovaHttpProtocol*, UINTN* count, EFI_HANDLE** handles) {
+[[nodiscard]] EFI_STATUS EFIAPI HTTP_DeviceHandle(KovaHttpProtocol*, UINTN* count, EFI_HANDLE** handles) {
   const EFI_STATUS status =
       gBS->LocateHandleBuffer(ByProtocol, &EFI_TCP4_PROTOCOL::kServiceBindingGuid, nullptr, count, handles);
   if (EFI_ERROR(status)) StatusCodeDebugPrint(u"Locate Tcp4 Service Binding Fail %r\n", status);
   return status;
 }
 
-void ReleaseHttpContext(HttpContext*& context) {
-  HttpContext* const released = std::exchange(context, nullptr);
-  if (!released) return;
-  IgnoreStatus(CloseTcpConnection(released->imageHandle, released->tcp),
-               "released on the way out: nothing is left to undo");
-  if (gCurrentHttp == released) gCurrentHttp = nullptr;
-  delete released;
-}
-
-[[nodiscard]] EFI_STATUS EFIAPI Init(KovaHttpProtocol* self, HttpContext** context, EFI_IPv4_ADDRESS station,
-                                     EFI_IPv4_ADDRESS subnetMask) {
+[[nodiscard]] EFI_STATUS EFIAPI HTTP_Init(KovaHttpProtocol* self, HttpContext** context, EFI_IPv4_ADDRESS station,
+                                          EFI_IPv4_ADDRESS subnetMask) {
   StatusCodeDebugPrint(u"HTTP Init Start\n");
   if (!context) return EFI_INVALID_PARAMETER;
   ReleaseHttpContext(gCurrentHttp);
@@ -117,7 +108,7 @@ void ReleaseHttpContext(HttpContext*& context) {
     if (EFI_ERROR(status)) StatusCodeDebugPrint(u"Configure Instance Fail\n");
   }
   if (!EFI_ERROR(status) && context.routes) {
-    status = AddRoutes(tcp.tcp, *context.routes);
+    status = HTTP_Route(tcp.tcp, *context.routes);
     if (EFI_ERROR(status)) StatusCodeDebugPrint(u"HTTP add route table fail\n");
   }
   if (!EFI_ERROR(status)) status = TcpConnect(tcp, check);
@@ -137,8 +128,8 @@ void CloseConnection(HttpContext& context, bool abort = false) {
   ReleaseTcpInstance(context.imageHandle, tcp);
 }
 
-[[nodiscard]] EFI_STATUS EFIAPI Connect(KovaHttpProtocol*, EFI_HANDLE device, NetConfigRecord* routes,
-                                        HttpContext* context) {
+[[nodiscard]] EFI_STATUS EFIAPI HTTP_Connect(KovaHttpProtocol*, EFI_HANDLE device, NetConfigRecord* routes,
+                                             HttpContext* context) {
   if (!device) return EFI_ABORTED;
   if (!context) return EFI_INVALID_PARAMETER;
   context->device = device;
@@ -249,7 +240,7 @@ void KeepConnectionState(HttpContext& context, const HttpResponseReader& reader)
     const bool mayRepeat = attempt == 0 && context.repliesOnConnection > 0;
     HttpResponseReader reader(kDownloadLimit);
     size_t arrived = 0;
-    const EFI_STATUS sent = TcpTransmit(context.tcp, ViewBytes(request->data(), request->size()));
+    const EFI_STATUS sent = HttpTransmit(context.tcp, ViewBytes(request->data(), request->size()));
     EFI_STATUS status = EFI_ERROR(sent) ? kCommandFailed : ReadReply(context, watch, reader, arrived);
     if (!EFI_ERROR(status)) {
       KeepConnectionState(context, reader);
@@ -314,10 +305,10 @@ void KeepConnectionState(HttpContext& context, const HttpResponseReader& reader)
 }
 
 KovaHttpProtocol gHttpProtocol{
-    .DeviceHandle = DeviceHandle,
+    .DeviceHandle = HTTP_DeviceHandle,
     .StrToIp4 = StrToIp4,
-    .HTTPInit = Init,
-    .HTTPConnect = Connect,
+    .HTTPInit = HTTP_Init,
+    .HTTPConnect = HTTP_Connect,
     .GET_Idx = GetIdx,
     .HTTP_Disconnect = Disconnect,
 };
@@ -374,6 +365,16 @@ std::optional<std::string_view> BuildGetRequest(std::span<char> out, std::string
 }
 
 void RequestDownloadStop(bool stop) { gStopRequested = stop; }
+
+// Only the current context is alive: an older one went with the HTTPInit that made the next.
+void ReleaseHttpContext(HttpContext*& context) {
+  const bool current = context && context == gCurrentHttp;
+  HttpContext* const released = std::exchange(context, nullptr);
+  if (!current) return;
+  gCurrentHttp = nullptr;
+  LogIfFailed(CloseTcpConnection(released->imageHandle, released->tcp), u"Closing the HTTP connection");
+  delete released;
+}
 
 [[nodiscard]] EFI_STATUS UnzipDownload(HttpContext& context) {
   EFI_STATUS status = UnzipRom({context.file.get(), context.fileSize}, kDownloadLimit, context.image);

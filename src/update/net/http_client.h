@@ -36,6 +36,10 @@ struct HttpContext : PoolObject {
   CHAR16 usbCopyName[kUsbCopyNameLength + 1];
 };
 
+// Ends the context's TCP child and frees it, with what it downloaded, and clears the pointer. HTTPInit does this to
+// the last context it made.
+void ReleaseHttpContext(HttpContext*& context);
+
 // A dotted-decimal address; a malformed text leaves `address` as it was. Succeeds in every case.
 [[nodiscard]] EFI_STATUS EFIAPI StrToIp4(const CHAR16* text, EFI_IPv4_ADDRESS* address);
 

@@ -1,5 +1,7 @@
 #include "update/net/http_response.h"
 
+#include <emmintrin.h>
+
 #include "lib/status_codes.h"
 
 namespace {
@@ -43,6 +45,27 @@ std::optional<size_t> ParseLength(std::string_view text) {
     value = value * 10 + static_cast<size_t>(c - '0');
   }
   return value;
+}
+
+// A body this big is bigger than the processor's cache wants to hold, and nobody reads it before it is whole.
+constexpr size_t kStreamedBody = 1 << 20;
+constexpr size_t kStreamLine = 64;
+
+// Writes past the cache: a plain copy would first read every line of the body into the cache, only to overwrite it
+// and push out what the cache held, so that a body beyond the cache's size would cost more for each byte than a
+// smaller one.
+void CopyPastCache(uint8_t* to, ByteView from) {
+  const uint8_t* in = from.data();
+  size_t left = from.size();
+  for (; left > 0 && reinterpret_cast<uintptr_t>(to) % sizeof(__m128i) != 0; --left) *to++ = *in++;
+  for (; left >= kStreamLine; left -= kStreamLine, to += kStreamLine, in += kStreamLine) {
+    for (size_t at = 0; at < kStreamLine; at += sizeof(__m128i)) {
+      const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + at), piece);
+    }
+  }
+  std::copy_n(in, left, to);
+  _mm_sfence();
 }
 
 }  // namespace
@@ -142,7 +165,12 @@ HttpResponseReader::Progress HttpResponseReader::Feed(ByteView segment) {
   if (!headerDone_ && TakeHeader(segment) != Progress::NeedMore) return state_;
   if (!headerDone_) return state_;
   const size_t taken = std::min(segment.size(), total_ - received_);
-  std::copy_n(segment.begin(), taken, body_.get() + received_);
+  uint8_t* const at = body_.get() + received_;
+  if (total_ >= kStreamedBody) {
+    CopyPastCache(at, segment.first(taken));
+  } else {
+    std::copy_n(segment.begin(), taken, at);
+  }
   received_ += taken;
   if (received_ == total_) state_ = Progress::Complete;
   return state_;

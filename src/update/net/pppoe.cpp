@@ -9,6 +9,7 @@
 #include "update/net/transport.h"
 
 struct PppoeContext {
+  EFI_HANDLE controller;  // the card
   EFI_SERVICE_BINDING_PROTOCOL* binding;
   EFI_HANDLE child;
   EFI_MANAGED_NETWORK_PROTOCOL* mnp;
@@ -200,8 +201,20 @@ struct ChildKind {
   const char16_t* openFailed;
 };
 
-[[nodiscard]] EFI_STATUS PPPOE_Open_Child(PppoeContext* context, EFI_HANDLE controller, const ChildKind& kind,
+constexpr ChildKind kMnpChild{&EFI_MANAGED_NETWORK_PROTOCOL::kServiceBindingGuid,
+                              &EFI_MANAGED_NETWORK_PROTOCOL::kGuid,
+                              EFI_OPEN_PROTOCOL_BY_DRIVER,
+                              u"Locate Mnp Service Binding Fail = %r\n",
+                              u"Create Mnp Child Fail= %r\n",
+                              u"Open Mnp Protocol Fail= %r\n"};
+constexpr ChildKind kIpChild{&EFI_IP4_PROTOCOL::kServiceBindingGuid, &EFI_IP4_PROTOCOL::kGuid,
+                             EFI_OPEN_PROTOCOL_GET_PROTOCOL,         u"Locate Ip Service Binding Protocol Fail= %r\n",
+                             u"Create Ip Child Handle Fail = %r\n",  u"Open Ip Protocol Fail= %r\n"};
+
+// What was made before a failure stays in the context, for PPPOE_Release.
+[[nodiscard]] EFI_STATUS PPPOE_Open_Child(PppoeContext* context, const ChildKind& kind,
                                           EFI_SERVICE_BINDING_PROTOCOL*& binding, EFI_HANDLE& child, void** protocol) {
+  const EFI_HANDLE controller = context->controller;
   EFI_STATUS status = gBS->OpenProtocol(controller, kind.binding, reinterpret_cast<void**>(&binding), context->image,
                                         controller, EFI_OPEN_PROTOCOL_GET_PROTOCOL);
   if (EFI_ERROR(status) || !binding) {
@@ -216,9 +229,20 @@ struct ChildKind {
   status = gBS->OpenProtocol(child, kind.protocol, protocol, context->image, controller, kind.attributes);
   if (EFI_ERROR(status) || !*protocol) {
     StatusCodeDebugPrint(kind.openFailed, status);
+    *protocol = nullptr;
     return EFI_ERROR(status) ? status : EFI_UNSUPPORTED;
   }
   return EFI_SUCCESS;
+}
+
+// The PPP layer over the card, with its own copy of the login: nothing of an earlier connection carries over.
+void PPP_Environment_Init(PppoeContext* context, PppoeConfig* config) {
+  pppoe::Mac client;
+  memcpy(client.data(), context->mode.CurrentAddress.Addr, sizeof client);
+  config->name[pppoe::kMostCredentialLength] = config->password[pppoe::kMostCredentialLength] = 0;
+  new (&context->link) PppoeLink(client, PPPOE_Send_Frame, context, &GetRandomId, config->name, config->password);
+  context->link.SetInitialDns(AddressIn(config->primaryDns), AddressIn(config->secondaryDns));
+  context->ready = true;
 }
 
 [[nodiscard]] EFI_STATUS PPPOE_Environment_Init(KovaPppoeProtocol* self, EFI_HANDLE controller, PppoeContext** out,
@@ -232,19 +256,12 @@ struct ChildKind {
   auto* context = static_cast<PppoeContext*>(memory);
   *out = context;
   context->image = self->imageHandle;
+  context->controller = controller;
   context->config = config;
   EFI_STATUS status =
-      PPPOE_Open_Child(context, controller,
-                       {&EFI_MANAGED_NETWORK_PROTOCOL::kServiceBindingGuid, &EFI_MANAGED_NETWORK_PROTOCOL::kGuid,
-                        EFI_OPEN_PROTOCOL_BY_DRIVER, u"Locate Mnp Service Binding Fail = %r\n",
-                        u"Create Mnp Child Fail= %r\n", u"Open Mnp Protocol Fail= %r\n"},
-                       context->binding, context->child, reinterpret_cast<void**>(&context->mnp));
+      PPPOE_Open_Child(context, kMnpChild, context->binding, context->child, reinterpret_cast<void**>(&context->mnp));
   if (EFI_ERROR(status)) return status;
-  status = PPPOE_Open_Child(context, controller,
-                            {&EFI_IP4_PROTOCOL::kServiceBindingGuid, &EFI_IP4_PROTOCOL::kGuid,
-                             EFI_OPEN_PROTOCOL_GET_PROTOCOL, u"Locate Ip Service Binding Protocol Fail= %r\n",
-                             u"Create Ip Child Handle Fail = %r\n", u"Open Ip Protocol Fail= %r\n"},
-                            context->ipBinding, context->ipChild, &context->ip);
+  status = PPPOE_Open_Child(context, kIpChild, context->ipBinding, context->ipChild, &context->ip);
   if (EFI_ERROR(status)) return status;
   status = PPPOE_Set_Mnp_Filter(context, pppoe::kDiscoveryType);
   if (EFI_ERROR(status)) {
@@ -256,13 +273,7 @@ struct ChildKind {
     StatusCodeDebugPrint(u"Get Underlayer Mode(SnpMode) Fail = %r\n", status);
     return status;
   }
-  pppoe::Mac client;
-  memcpy(client.data(), context->mode.CurrentAddress.Addr, sizeof client);
-  // The login comes from the front end each time; nothing of an earlier connection carries over.
-  config->name[pppoe::kMostCredentialLength] = config->password[pppoe::kMostCredentialLength] = 0;
-  new (&context->link) PppoeLink(client, PPPOE_Send_Frame, context, &GetRandomId, config->name, config->password);
-  context->link.SetInitialDns(AddressIn(config->primaryDns), AddressIn(config->secondaryDns));
-  context->ready = true;
+  PPP_Environment_Init(context, config);
   config->serviceName = kServiceName;
   config->serviceNameLength = sizeof kServiceName;
   config->nameLength = static_cast<uint8_t>(strlen(config->name));
@@ -274,20 +285,41 @@ struct ChildKind {
   return EFI_SUCCESS;
 }
 
-// Undoes a context that was not wholly made: Stop refuses one, so nothing else would give back its children.
-void PPPOE_Release_Partial(PppoeContext* context, EFI_HANDLE controller) {
-  if (context->timer) IgnoreStatus(gBS->CloseEvent(context->timer), "released on the way out: nothing is left to undo");
-  if (context->mnp)
-    IgnoreStatus(gBS->CloseProtocol(context->child, &EFI_MANAGED_NETWORK_PROTOCOL::kGuid, context->image, controller),
-                 "released on the way out: nothing is left to undo");
-  if (context->child)
-    IgnoreStatus(context->binding->DestroyChild(context->binding, context->child),
-                 "released on the way out: nothing is left to undo");
-  if (context->ipChild)
-    IgnoreStatus(context->ipBinding->DestroyChild(context->ipBinding, context->ipChild),
-                 "released on the way out: nothing is left to undo");
-  IgnoreStatus(PoolFree(context),
-               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
+// Gives back what a child of the card holds: the open of its protocol, the child, and the open of the service
+// binding that made it. A driver may refuse to destroy a child whose protocol is still open.
+[[nodiscard]] EFI_STATUS PPPOE_Close_Child(PppoeContext* context, const ChildKind& kind,
+                                           EFI_SERVICE_BINDING_PROTOCOL*& binding, EFI_HANDLE& child, void* protocol) {
+  EFI_STATUS status = EFI_SUCCESS;
+  if (protocol) KeepFirstError(status, gBS->CloseProtocol(child, kind.protocol, context->image, context->controller));
+  if (child) KeepFirstError(status, binding->DestroyChild(binding, child));
+  if (binding)
+    KeepFirstError(status, gBS->CloseProtocol(context->controller, kind.binding, context->image, context->controller));
+  child = nullptr;
+  binding = nullptr;
+  if (EFI_ERROR(status)) StatusCodeDebugPrint(u"PPPoE: a child of the card not given back: %r\n", status);
+  return status;
+}
+
+// Ends everything that the context holds on the card: its timer, its reception and its two children. The context
+// may be freed afterwards.
+[[nodiscard]] EFI_STATUS PPPOE_Release(PppoeContext* context) {
+  if (context->timer) {
+    IgnoreStatus(gBS->CloseEvent(context->timer), "closing a timer also cancels it");
+    context->timer = nullptr;
+  }
+  if (context->receive.Event) {
+    // A receive that has completed is not pending any more, and cannot be cancelled.
+    if (context->mnp) IgnoreStatus(context->mnp->Cancel(context->mnp, &context->receive), "nothing may be pending");
+    IgnoreStatus(gBS->CloseEvent(context->receive.Event), "an event that is open can always be closed");
+    context->receive.Event = nullptr;
+  }
+  context->receiving = false;
+  context->ready = false;
+  EFI_STATUS status = PPPOE_Close_Child(context, kIpChild, context->ipBinding, context->ipChild, context->ip);
+  KeepFirstError(status, PPPOE_Close_Child(context, kMnpChild, context->binding, context->child, context->mnp));
+  context->ip = nullptr;
+  context->mnp = nullptr;
+  return status;
 }
 
 [[nodiscard]] EFI_STATUS EFIAPI PPPOE_Init(KovaPppoeProtocol* self, EFI_HANDLE controller, PppoeContext** out,
@@ -308,7 +340,11 @@ void PPPOE_Release_Partial(PppoeContext* context, EFI_HANDLE controller) {
     if (EFI_ERROR(status)) StatusCodeDebugPrint(u"Set Timer Error, %r\n", status);
   }
   if (EFI_ERROR(status)) {
-    if (context) PPPOE_Release_Partial(context, controller);
+    if (context) {
+      LogIfFailed(PPPOE_Release(context), u"Releasing the PPPoE context");
+      IgnoreStatus(PoolFree(context),
+                   "the pool takes back only its own blocks; there is nothing to do about one it refuses");
+    }
     return status;
   }
   *out = context;
@@ -321,6 +357,10 @@ void PPPOE_Release_Partial(PppoeContext* context, EFI_HANDLE controller) {
     StatusCodeDebugPrint(u"EFI ALREADY STARTED\n");
     return EFI_ALREADY_STARTED;
   }
+  // A reception that the card ended leaves its event behind.
+  if (context->receive.Event)
+    IgnoreStatus(gBS->CloseEvent(context->receive.Event), "the card has ended that reception");
+  context->receive.Event = nullptr;
   EFI_STATUS status =
       gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, PPPOE_Frame_Received, context, &context->receive.Event);
   if (EFI_ERROR(status)) return status;
@@ -403,6 +443,8 @@ void PPPOE_Release_Partial(PppoeContext* context, EFI_HANDLE controller) {
   return published;
 }
 
+// Everything of the context ends on every road, also when the card refuses the discovery filter; the status is the
+// first failure.
 [[nodiscard]] EFI_STATUS EFIAPI PPPOE_Stop(KovaPppoeProtocol*, PppoeContext* context) {
   if (!context || !context->ready) return EFI_INVALID_PARAMETER;
   if (KovaPppoeData* data = PublishedSession()) data->valid = 0;
@@ -411,26 +453,11 @@ void PPPOE_Release_Partial(PppoeContext* context, EFI_HANDLE controller) {
   PppoeLink& link = context->link;
   link.CloseLink();
   if (context->receiving) WaitFor(context, kTerminateAckWaitSteps, [&] { return link.LinkClosed(); });
-  const EFI_STATUS status = PPPOE_Set_Mnp_Filter(context, pppoe::kDiscoveryType);
-  if (EFI_ERROR(status)) {
-    StatusCodeDebugPrint(u"Change Discovery Mode = %r\n", status);
-    link.Terminate();
-    return status;
-  }
-  link.Terminate();
+  EFI_STATUS status = PPPOE_Set_Mnp_Filter(context, pppoe::kDiscoveryType);
+  if (EFI_ERROR(status)) StatusCodeDebugPrint(u"Change Discovery Mode = %r\n", status);
+  link.PPPOETerminate();
   PPPOE_Record_Concentrator(context);
-  if (context->receive.Event) {
-    IgnoreStatus(context->mnp->Cancel(context->mnp, &context->receive),
-                 "released on the way out: nothing is left to undo");
-    IgnoreStatus(gBS->CloseEvent(context->receive.Event), "released on the way out: nothing is left to undo");
-    context->receive.Event = nullptr;
-  }
-  context->receiving = false;
-  if (context->timer) {
-    IgnoreStatus(gBS->SetTimer(context->timer, TimerCancel, 0), "released on the way out: nothing is left to undo");
-    IgnoreStatus(gBS->CloseEvent(context->timer), "released on the way out: nothing is left to undo");
-    context->timer = nullptr;
-  }
+  KeepFirstError(status, PPPOE_Release(context));
   return status;
 }
 

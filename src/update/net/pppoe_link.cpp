@@ -248,7 +248,7 @@ void PppoeLink::CloseLink() {
   lcp_.state = kClosing;
 }
 
-void PppoeLink::Terminate() {
+void PppoeLink::PPPOETerminate() {
   if (state_ == kIdle) {
     StatusCodeDebugPrint(u"PPPOE Current State is IDLE\n");
     return;
@@ -290,7 +290,7 @@ void PppoeLink::Tick() {
       StatusCodeDebugPrint(padi ? u"PPPOE Debug Message:PADI retries exceeded\n"
                                 : u"PPPOE Debug Message:PADR retries exceeded\n");
       Fail(kDiscoveryFailed);
-      Terminate();
+      PPPOETerminate();
     }
     return;
   }
@@ -528,20 +528,25 @@ void PppoeLink::ReceivePads(const PppoeFrame& frame) {
 
 // The session stage.
 
-void PppoeLink::Send(uint16_t protocol, uint8_t code, uint8_t id, ByteView data, size_t padTo) {
+PppoeFrame PppoeLink::PPPOE_New_Frame(size_t packetLength, uint16_t protocol) const {
   PppoeFrame frame = NewDiscoveryFrame(server_, client_, kSessionData, sessionId_);
   PutBigEndian16(&frame.bytes[kEtherTypeAt], kSessionType);
+  PutBigEndian16(&frame.bytes[kLengthAt], static_cast<uint16_t>(packetLength + 2));
+  PutBigEndian16(&frame.bytes[kPppProtocolAt], protocol);
+  frame.size = kPacketCodeAt + packetLength;
+  return frame;
+}
+
+void PppoeLink::Send(uint16_t protocol, uint8_t code, uint8_t id, ByteView data, size_t padTo) {
   const size_t limit = (lcp_.peerMru && lcp_.peerMru < kMru ? lcp_.peerMru : kMru) - kCpHeadSize;
   data = data.first(std::min(data.size(), limit));
   // The frame may be longer than its packet, zero-filled up to `padTo` bytes of PPP packet.
   const size_t carried = std::max(data.size() + kCpHeadSize, std::min<size_t>(padTo, limit + kCpHeadSize));
-  PutBigEndian16(&frame.bytes[kLengthAt], static_cast<uint16_t>(carried + 2));
-  PutBigEndian16(&frame.bytes[kPppProtocolAt], protocol);
+  PppoeFrame frame = PPPOE_New_Frame(carried, protocol);
   frame.bytes[kPacketCodeAt] = code;
   frame.bytes[kPacketIdAt] = id;
   PutBigEndian16(&frame.bytes[kPacketLengthAt], static_cast<uint16_t>(data.size() + kCpHeadSize));
   if (!data.empty()) memcpy(&frame.bytes[kPacketDataAt], data.data(), data.size());
-  frame.size = kPacketCodeAt + carried;
   if (code == kConfAck) StatusCodeDebugPrint(u"LCP Send ACK Message\n");
   if (code == kConfNak) StatusCodeDebugPrint(u"LCP Send NACK Message\n");
   if (code == kEchoReply) StatusCodeDebugPrint(u"LCP Send Echo Reply\n");
@@ -561,7 +566,10 @@ void PppoeLink::ReceiveSession(const PppoeFrame& frame) {
   if (state_ != kSession || session != sessionId_) return (void)StatusCodeDebugPrint(u"Session id is no match\n");
   if (MacAt(bytes, kSourceAt) != server_) return (void)StatusCodeDebugPrint(u"Packet not from expected server\n");
   if (MacAt(bytes, kDestinationAt) != client_) return (void)StatusCodeDebugPrint(u"Packet is not directly for us\n");
+  PPP_Interpret(frame);
+}
 
+void PppoeLink::PPP_Interpret(const PppoeFrame& frame) {
   // IPv4 data, with the protocol field in full or compressed to its one byte, is not this layer's.
   if (!frame.Payload().empty() && frame.Payload()[0] == kIpv4) return;
   ByteReader reader(frame.Payload());
@@ -584,15 +592,8 @@ void PppoeLink::ReceiveSession(const PppoeFrame& frame) {
   packet.whole = rest.first(length);
   packet.data = packet.whole.subspan(4);
   switch (packet.protocol) {
-    case kLcp:
-      StatusCodeDebugPrint(u"LCPCurrentState = %x\n", lcp_.state);
-      StatusCodeDebugPrint(u"PPP_LCP_Interpret\n");
-      Run(kLcpTable, lcp_, packet);
-      break;
-    case kIpcp:
-      StatusCodeDebugPrint(u"PPP NCP IP Interpret\n");
-      Run(kIpcpTable, ipcp_, packet);
-      break;
+    case kLcp: PPP_LCP_Interpret(packet); break;
+    case kIpcp: PPP_NCP_IP_Interpret(packet); break;
     case kPap:
       StatusCodeDebugPrint(u"PPP_PAP_Interpret\n");
       ReceivePap(packet);
@@ -602,6 +603,17 @@ void PppoeLink::ReceiveSession(const PppoeFrame& frame) {
       ReceiveChap(packet);
       break;
   }
+}
+
+void PppoeLink::PPP_LCP_Interpret(const Packet& packet) {
+  StatusCodeDebugPrint(u"LCPCurrentState = %x\n", lcp_.state);
+  StatusCodeDebugPrint(u"PPP_LCP_Interpret\n");
+  Run(kLcpTable, lcp_, packet);
+}
+
+void PppoeLink::PPP_NCP_IP_Interpret(const Packet& packet) {
+  StatusCodeDebugPrint(u"PPP NCP IP Interpret\n");
+  Run(kIpcpTable, ipcp_, packet);
 }
 
 void PppoeLink::SendRequest(uint16_t protocol) {
@@ -976,28 +988,33 @@ void PppoeLink::ReceivePap(const Packet& packet) {
 void PppoeLink::ReceiveChap(const Packet& packet) {
   if (lcp_.state != kOpened) return;
   if (packet.code == kChapChallenge) {
-    ByteReader reader(packet.data);
-    const uint8_t valueSize = reader.Read<uint8_t>();
-    const ByteView value = reader.Take(valueSize);
-    if (reader.Failed()) return;
-    uint8_t input[1 + kMostCredentialLength + UINT8_MAX];
-    input[0] = packet.id;
-    memcpy(input + 1, credentials_.password.data(), credentials_.passwordLength);
-    memcpy(input + 1 + credentials_.passwordLength, value.data(), value.size());
-    const Md5Digest digest = MD5_Digest(ViewBytes(input, 1 + credentials_.passwordLength + value.size()));
-    // The value's size, the digest as the value, then this end's name.
-    uint8_t response[1 + sizeof(Md5Digest) + kMostCredentialLength];
-    response[0] = sizeof(Md5Digest);
-    memcpy(response + 1, digest.data(), sizeof(Md5Digest));
-    memcpy(response + 1 + sizeof(Md5Digest), credentials_.name.data(), credentials_.nameLength);
-    chapId_ = packet.id;
-    Send(kChap, kChapResponse, packet.id, ViewBytes(response, 1 + sizeof(Md5Digest) + credentials_.nameLength));
+    PPP_CHAP_Send_Response(packet);
   } else if (packet.code == kChapSuccess && packet.id == chapId_) {
     if (ipcp_.state == kInitial) ipcp_.state = kAckRcvd;
   } else if (packet.code == kChapFailure && packet.id == chapId_) {
     chapState_ = kChapFailure;
     Fail(kChapFailed);
   }
+}
+
+// The MD5 of the challenge's id, the password and the challenge's value.
+void PppoeLink::PPP_CHAP_Send_Response(const Packet& packet) {
+  ByteReader reader(packet.data);
+  const uint8_t valueSize = reader.Read<uint8_t>();
+  const ByteView value = reader.Take(valueSize);
+  if (reader.Failed()) return;
+  uint8_t input[1 + kMostCredentialLength + UINT8_MAX];
+  input[0] = packet.id;
+  memcpy(input + 1, credentials_.password.data(), credentials_.passwordLength);
+  memcpy(input + 1 + credentials_.passwordLength, value.data(), value.size());
+  const Md5Digest digest = MD5_Digest(ViewBytes(input, 1 + credentials_.passwordLength + value.size()));
+  // The value's size, the digest as the value, then this end's name.
+  uint8_t response[1 + sizeof(Md5Digest) + kMostCredentialLength];
+  response[0] = sizeof(Md5Digest);
+  memcpy(response + 1, digest.data(), sizeof(Md5Digest));
+  memcpy(response + 1 + sizeof(Md5Digest), credentials_.name.data(), credentials_.nameLength);
+  chapId_ = packet.id;
+  Send(kChap, kChapResponse, packet.id, ViewBytes(response, 1 + sizeof(Md5Digest) + credentials_.nameLength));
 }
 
 // The session sequence.
@@ -1007,20 +1024,43 @@ void PppoeLink::SetStep(Step step) {
   stepTicks_ = 0;
 }
 
+EFI_STATUS PppoeLink::Check_PPP_Output() {
+  StatusCodeDebugPrint(u"Check PPP Output\n");
+  switch (phase_) {
+    case kLcp: return PPP_LCP_Send();
+    case kPap: return lcp_.state == kOpened ? PAP_Send_Authenticate() : EFI_INVALID_PARAMETER;
+    case kChap: return lcp_.state == kOpened ? EFI_SUCCESS : EFI_INVALID_PARAMETER;
+    case kIpcp:
+      if (lcp_.state != kOpened) return EFI_INVALID_PARAMETER;
+      SendRequest(kIpcp);
+      return EFI_SUCCESS;
+    default: return EFI_INVALID_PARAMETER;
+  }
+}
+
+void PppoeLink::SendPhaseRequest() {
+  const EFI_STATUS status = Check_PPP_Output();
+  if (EFI_ERROR(status)) StatusCodeDebugPrint(u"PPP request not sent: %r\n", status);
+}
+
+EFI_STATUS PppoeLink::PPP_LCP_Send() {
+  StatusCodeDebugPrint(u"PPP LCP Configure Request\n");
+  SendRequest(kLcp);
+  return EFI_SUCCESS;
+}
+
 void PppoeLink::StartIpcp() {
   StatusCodeDebugPrint(u"!!PPP IPCP Configure Request!!\n");
   phase_ = kIpcp;
   if (ipcp_.state == kInitial) ipcp_.state = kReqSent;
-  SendRequest(kIpcp);
+  SendPhaseRequest();
   SetStep(Step::kIpcp);
 }
 
 void PppoeLink::StartLcp() {
   StatusCodeDebugPrint(u"!!PPP LCP Configure Request!!\n");
   phase_ = kLcp;
-  StatusCodeDebugPrint(u"Check PPP Output\n");
-  StatusCodeDebugPrint(u"PPP LCP Configure Request\n");
-  SendRequest(kLcp);
+  SendPhaseRequest();
   SetStep(Step::kLcp);
 }
 
@@ -1033,14 +1073,14 @@ void PppoeLink::StartAuthentication() {
   } else if (auth_ == Auth::kPap) {
     StatusCodeDebugPrint(u"!!PPP PAP Configure Request!!\n");
     phase_ = kPap;
-    SendPapRequest();
+    SendPhaseRequest();
     SetStep(Step::kPap);
   } else {
     StartIpcp();
   }
 }
 
-void PppoeLink::SendPapRequest() {
+EFI_STATUS PppoeLink::PAP_Send_Authenticate() {
   uint8_t request[2 + 2 * kMostCredentialLength];
   size_t size = 0;
   request[size++] = credentials_.nameLength;
@@ -1055,6 +1095,7 @@ void PppoeLink::SendPapRequest() {
   requestTries_ = 1;
   StatusCodeDebugPrint(u"PAP Send Authentication\n");
   Send(kPap, kPapRequest, papId_, ViewBytes(request, size));
+  return EFI_SUCCESS;
 }
 
 [[nodiscard]] EFI_STATUS PppoeLink::FailureStatus() const {

@@ -145,7 +145,7 @@ class PppoeLink {
   // Nothing more to wait for before the PADT: the peer acked our Terminate-Request, or the session has ended.
   bool LinkClosed() const { return state_ != kSession || lcp_.state != kClosing; }
   // Sends a PADT while a session is up or this end is closing it, and forgets the access concentrator.
-  void Terminate();
+  void PPPOETerminate();
 
   PppoeState State() const { return state_; }
   Failure FailureCode() const { return failure_; }
@@ -221,6 +221,12 @@ class PppoeLink {
   void ReceivePado(const PppoeFrame& frame);
   void ReceivePads(const PppoeFrame& frame);
   void ReceiveSession(const PppoeFrame& frame);
+  // A session frame that passed the checks, by its PPP protocol.
+  void PPP_Interpret(const PppoeFrame& frame);
+  void PPP_LCP_Interpret(const Packet& packet);
+  void PPP_NCP_IP_Interpret(const Packet& packet);
+  // A session frame to the concentrator, for a PPP packet of this length; the caller fills in the packet.
+  PppoeFrame PPPOE_New_Frame(size_t packetLength, uint16_t protocol) const;
   void Fail(Failure why);
   // The concentrator ended the session: at once, with the failure given unless an earlier one stands.
   void EndByPeer(Failure why);
@@ -248,8 +254,13 @@ class PppoeLink {
   void ReceiveChap(const Packet& packet);
   void StartLcp();
   void StartAuthentication();
-  void SendPapRequest();
   void StartIpcp();
+  // This end's request of the session step under way: LCP's, PAP's or IPCP's.
+  void SendPhaseRequest();
+  [[nodiscard]] EFI_STATUS Check_PPP_Output();
+  [[nodiscard]] EFI_STATUS PPP_LCP_Send();
+  [[nodiscard]] EFI_STATUS PAP_Send_Authenticate();
+  void PPP_CHAP_Send_Response(const Packet& challenge);
   void SetStep(Step step);
   // Logs why the session failed.
   [[nodiscard]] EFI_STATUS FailureStatus() const;

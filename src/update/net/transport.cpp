@@ -101,10 +101,10 @@ template <class Protocol>
 
 }  // namespace
 
-[[nodiscard]] EFI_STATUS AddRoutes(EFI_UDP4_PROTOCOL* udp, const NetConfigRecord& routes) {
+[[nodiscard]] EFI_STATUS DNS_Route(EFI_UDP4_PROTOCOL* udp, const NetConfigRecord& routes) {
   return AddRoutesTo(udp, routes, u"Udp");
 }
-[[nodiscard]] EFI_STATUS AddRoutes(EFI_TCP4_PROTOCOL* tcp, const NetConfigRecord& routes) {
+[[nodiscard]] EFI_STATUS HTTP_Route(EFI_TCP4_PROTOCOL* tcp, const NetConfigRecord& routes) {
   return AddRoutesTo(tcp, routes, u"TCP");
 }
 
@@ -320,7 +320,7 @@ void ReleaseTcpInstance(EFI_HANDLE image, TcpInstance& record) {
   return record.connectToken.Status;
 }
 
-[[nodiscard]] EFI_STATUS TcpTransmit(TcpInstance& record, ByteView data) {
+[[nodiscard]] EFI_STATUS HttpTransmit(TcpInstance& record, ByteView data) {
   EFI_TCP4_TRANSMIT_DATA& transmit = record.transmitData;
   transmit.DataLength = static_cast<uint32_t>(data.size());
   transmit.FragmentCount = 1;

@@ -92,7 +92,7 @@ void ReleaseUdpInstance(EFI_HANDLE image, UdpInstance& record);
 void ReleaseTcpInstance(EFI_HANDLE image, TcpInstance& record);
 [[nodiscard]] EFI_STATUS TcpConnect(TcpInstance& record, WaitCheck* check = nullptr);
 // Does not wait for the peer: a request that TCP4 refuses is an error, one still under way is not.
-[[nodiscard]] EFI_STATUS TcpTransmit(TcpInstance& record, ByteView data);
+[[nodiscard]] EFI_STATUS HttpTransmit(TcpInstance& record, ByteView data);
 // One segment, into the record's buffer; EFI_CONNECTION_FIN when the peer has closed, EFI_TIMEOUT when it is silent.
 [[nodiscard]] EFI_STATUS TcpReceive(TcpInstance& record, ByteView& segment, WaitCheck* check = nullptr);
 [[nodiscard]] EFI_STATUS TcpClose(TcpInstance& record);
@@ -106,5 +106,5 @@ EFI_TCP4_CONNECTION_STATE TcpState(TcpInstance& record);
 [[nodiscard]] EFI_STATUS CloseTcpConnection(EFI_HANDLE image, TcpInstance& record);
 
 // Adds the routes that have a gateway; the first failure is logged and returned.
-[[nodiscard]] EFI_STATUS AddRoutes(EFI_UDP4_PROTOCOL* udp, const NetConfigRecord& routes);
-[[nodiscard]] EFI_STATUS AddRoutes(EFI_TCP4_PROTOCOL* tcp, const NetConfigRecord& routes);
+[[nodiscard]] EFI_STATUS DNS_Route(EFI_UDP4_PROTOCOL* udp, const NetConfigRecord& routes);
+[[nodiscard]] EFI_STATUS HTTP_Route(EFI_TCP4_PROTOCOL* tcp, const NetConfigRecord& routes);

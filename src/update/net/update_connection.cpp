@@ -3,6 +3,7 @@
 #include "lib/status_codes.h"
 #include "platform/build_settings.h"
 #include "platform/protocol.h"
+#include "platform/scope_exit.h"
 #include "update/net/dns_client.h"
 #include "update/net/http_client.h"
 #include "update/net/transport.h"
@@ -66,14 +67,15 @@ void CopyLogin(char (&to)[kLoginLength + 1], const CHAR16* from) {
   to[at] = 0;
 }
 
-// A context whose timer and reception were ended is freed; one that could not be ended is left to its events.
+// Stop ends the context's timer, reception and children on every road, so that the context can go.
 void StopPppoe() {
   UpdateConnection& c = Connection();
   if (!c.pppoe) return;
   PppoeContext* context = std::exchange(c.pppoe, nullptr);
-  if (!EFI_ERROR(gNetworkProtocols.pppoe->Stop(gNetworkProtocols.pppoe, context)))
-    IgnoreStatus(PoolFree(context),
-                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
+  const EFI_STATUS status = gNetworkProtocols.pppoe->Stop(gNetworkProtocols.pppoe, context);
+  if (EFI_ERROR(status)) StatusCodeDebugPrint(u"PPPoE stopped: %r\n", status);
+  IgnoreStatus(PoolFree(context),
+               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
 }
 
 enum class PppoeStep { Init, Discovery, Session, Done };
@@ -154,10 +156,12 @@ EFI_IPv4_ADDRESS FirstResolver() {
   }
 }
 
-// The server's address lands in gUpdateNet. A refused answer leaves it as it was, so it counts as an error.
+// The server's address lands in gUpdateNet. A refused answer leaves it as it was, so it counts as an error. The
+// resolver's UDP child is not needed once the answer is in, or the road has given up.
 ConnectResult Resolve(const char* host) {
   UpdateConnection& c = Connection();
   KovaDnsProtocol& dns = *gNetworkProtocols.dns;
+  const ScopeExit released([&] { ReleaseDnsContext(c.dns); });
   EFI_STATUS status = dns.DNSDeviceHandle(&dns, &c.udpCount, Out(c.udpCards));
   const EFI_HANDLE card = CardAt(c.udpCards, c.udpCount, c.interfaceIndex);
   if (EFI_ERROR(status) || !card) {
@@ -285,6 +289,9 @@ bool StopUpdateConnection() {
     IgnoreStatus(gNetworkProtocols.cable->Stop(gNetworkProtocols.cable),
                  "released on the way out: nothing is left to undo");
   if (type == ConnectionType::Pppoe && gNetworkProtocols.pppoe) StopPppoe();
+  ReleaseHttpContext(c.http);
+  if (gNetworkProtocols.http) gNetworkProtocols.http->context = nullptr;
+  if (gNetworkProtocols.download) gNetworkProtocols.download->context = nullptr;
   c.cableCards.reset();
   c.pppoeCards.reset();
   c.udpCards.reset();

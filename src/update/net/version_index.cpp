@@ -47,7 +47,19 @@ CHAR16* Widen(std::string_view text) {
   return wide.release();
 }
 
-// Splits the line at its last separator ("\" when it has one, else "/"). False without a separator.
+// Splits a path at its last separator into the folder before it and the name after it (without the CR that ends its
+// line), each widened. -1 when memory runs out.
+int ExtractPathAndName(std::string_view path, char separator, CHAR16*& name, CHAR16*& folder) {
+  const size_t last = path.rfind(separator);
+  std::string_view file = path.substr(last + 1);
+  if (!file.empty() && file.back() == '\r') file.remove_suffix(1);
+  folder = Widen(path.substr(0, last));
+  name = Widen(file);
+  return folder && name ? 0 : -1;
+}
+
+// The path from its first separator ("\" when the line has one, else "/"). False without a separator, or when the
+// path names no file.
 bool GetPath(std::string_view value, UpdateIndexRecord& record, bool& outOfMemory) {
   const char separator = value.find('\\') != std::string_view::npos ? '\\' : '/';
   const size_t first = value.find(separator);
@@ -56,13 +68,9 @@ bool GetPath(std::string_view value, UpdateIndexRecord& record, bool& outOfMemor
     return false;
   }
   value.remove_prefix(first);
-  const size_t last = value.rfind(separator);
-  std::string_view name = value.substr(last + 1);
-  if (!name.empty() && name.back() == '\r') name.remove_suffix(1);
-  if (name.empty()) return false;
-  record.romPath = Widen(value.substr(0, last));
-  record.romName = Widen(name);
-  outOfMemory = !record.romPath || !record.romName;
+  const std::string_view file = value.substr(value.rfind(separator) + 1);
+  if (file.empty() || file == "\r") return false;
+  outOfMemory = ExtractPathAndName(value, separator, record.romName, record.romPath) != 0;
   return !outOfMemory;
 }
 

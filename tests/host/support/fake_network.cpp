@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "tests/host/uefi/clock.h"
+#include "tests/host/uefi/events.h"
 #include "tests/host/uefi/implement.h"
 
 namespace host {
@@ -351,10 +352,26 @@ EFI_STATUS EFIAPI Network::DestroyChild(EFI_SERVICE_BINDING_PROTOCOL* self, EFI_
   const auto found = std::find_if(network.children_.begin(), network.children_.end(),
                                   [&](const auto& device) { return device->Handle() == child; });
   if (found == network.children_.end()) return EFI_INVALID_PARAMETER;
+  // As firmware does: the child's protocol cannot go while a driver holds it.
+  const EFI_GUID* protocols[] = {&EFI_UDP4_PROTOCOL::kGuid, &EFI_TCP4_PROTOCOL::kGuid, &EFI_DHCP4_PROTOCOL::kGuid};
+  if (IsOpenedByDriver(child, *protocols[binding->kind])) return EFI_ACCESS_DENIED;
+  // The instance stays, for the test to look at, but its driver's own event goes with the child.
+  void* instance = nullptr;
+  if (binding->kind == kUdp && !EFI_ERROR(gBS->HandleProtocol(child, protocols[kUdp], &instance))) {
+    auto* udp = static_cast<FakeUdp*>(static_cast<EFI_UDP4_PROTOCOL*>(instance));
+    if (EFI_EVENT recycle = std::exchange(udp->recycle, nullptr)) IgnoreStatus(gBS->CloseEvent(recycle), "the fake judges nothing of its own events");
+  }
   network.children_.erase(found);
   int* counts[] = {&network.udpChildren, &network.tcpChildren, &network.dhcpChildren};
   --*counts[binding->kind];
   return EFI_SUCCESS;
+}
+
+Holdings HeldNow(int children) { return {OpenEventCount(), OpenProtocolCount(), InstalledInterfaceCount(), children}; }
+
+void PrintTo(const Holdings& held, std::ostream* out) {
+  *out << held.events << " events, " << held.opens << " opens, " << held.interfaces << " interfaces, " << held.children
+       << " children";
 }
 
 // The servers' words

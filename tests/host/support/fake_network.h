@@ -7,6 +7,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,7 @@ struct Network {
   ~Network();
 
   EFI_HANDLE Handle() const { return card.Handle(); }
+  int Children() const { return udpChildren + tcpChildren + dhcpChildren; }
 
   // The DNS server: the reply to a query, or nothing to stay silent.
   std::function<std::optional<Datagram>(const Datagram& query)> dns;
@@ -141,6 +143,18 @@ struct Network {
   std::list<std::unique_ptr<FakeTcp>> tcps_;
   std::list<std::unique_ptr<FakeDhcp>> dhcps_;
 };
+
+// What the program holds of the firmware: open events, protocol opens, installed interfaces, and the children of the
+// cards that the test counts. A road that gave back all that it made leaves these as they were.
+struct Holdings {
+  size_t events;
+  size_t opens;
+  size_t interfaces;
+  int children;
+  bool operator==(const Holdings&) const = default;
+};
+Holdings HeldNow(int children);
+void PrintTo(const Holdings& held, std::ostream* out);
 
 // What the servers behind the card say, for tests to put together.
 

@@ -1,9 +1,12 @@
 // A network card's Managed Network driver, scripted by the test, and a small access concentrator behind it.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <list>
+#include <memory>
 #include <vector>
 
 #include "platform/efi/network.h"
@@ -96,19 +99,43 @@ struct FakeMnp : EFI_MANAGED_NETWORK_PROTOCOL {
   int delivered = 0, recycled = 0;
 };
 
-struct Binding : EFI_SERVICE_BINDING_PROTOCOL {
+// A service binding whose children are new handles with one protocol each. As firmware does, a child whose protocol
+// a driver still holds cannot be destroyed.
+template <class Protocol>
+struct ChildBinding : EFI_SERVICE_BINDING_PROTOCOL {
+  ChildBinding() {
+    Implement(CreateChild, [](EFI_SERVICE_BINDING_PROTOCOL* self, EFI_HANDLE* handle) {
+      auto* me = static_cast<ChildBinding*>(self);
+      me->made.push_back(std::make_unique<host::Device>());
+      me->made.back()->Install(me->instance);
+      *handle = me->made.back()->Handle();
+      ++me->children;
+      return EFI_SUCCESS;
+    });
+    Implement(DestroyChild, [](EFI_SERVICE_BINDING_PROTOCOL* self, EFI_HANDLE handle) {
+      auto* me = static_cast<ChildBinding*>(self);
+      const auto found = std::find_if(me->made.begin(), me->made.end(),
+                                      [&](const auto& device) { return device->Handle() == handle; });
+      if (found == me->made.end()) return EFI_INVALID_PARAMETER;
+      if (IsOpenedByDriver(handle, Protocol::kGuid)) return EFI_ACCESS_DENIED;
+      me->made.erase(found);
+      ++me->destroyed;
+      return EFI_SUCCESS;
+    });
+  }
+
+  Protocol* instance = nullptr;
+  std::list<std::unique_ptr<host::Device>> made;
+  int children = 0, destroyed = 0;  // made and destroyed so far
+};
+
+struct Binding : ChildBinding<EFI_MANAGED_NETWORK_PROTOCOL> {
   static constexpr EFI_GUID kGuid = EFI_MANAGED_NETWORK_PROTOCOL::kServiceBindingGuid;
-  FakeMnp* mnp;
-  host::Device* child;
-  int destroyed = 0;
 };
 
 // The card's IP4 driver: its instances are only counted.
-struct Ip4Binding : EFI_SERVICE_BINDING_PROTOCOL {
+struct Ip4Binding : ChildBinding<EFI_IP4_PROTOCOL> {
   static constexpr EFI_GUID kGuid = EFI_IP4_PROTOCOL::kServiceBindingGuid;
-  host::Device* child;
-  EFI_IP4_PROTOCOL instance;
-  int children = 0, destroyed = 0;
 };
 
 inline Bytes Reply(const Bytes& to, uint16_t type, uint8_t code, uint16_t sessionWire, const Bytes& payload) {
@@ -160,40 +187,23 @@ inline std::vector<Bytes> Concentrator(const Bytes& frame) {
   return {};
 }
 
-// The card with its service binding, whose one child is the scripted driver.
+// The card with its service bindings, whose children are the scripted driver and an IP4 instance.
 struct PppoeCard {
   PppoeCard() {
-    binding.mnp = &mnp;
-    binding.child = &child;
-    Implement(binding.CreateChild, [](EFI_SERVICE_BINDING_PROTOCOL* self, EFI_HANDLE* handle) {
-      auto* me = static_cast<Binding*>(self);
-      me->child->Install<EFI_MANAGED_NETWORK_PROTOCOL>(me->mnp);
-      *handle = me->child->Handle();
-      return EFI_SUCCESS;
-    });
-    Implement(binding.DestroyChild, [](EFI_SERVICE_BINDING_PROTOCOL* self, EFI_HANDLE) {
-      ++static_cast<Binding*>(self)->destroyed;
-      return EFI_SUCCESS;
-    });
+    binding.instance = &mnp;
+    ip4.instance = &ip4Instance;
     card.Install(&binding);
-    ip4.child = &ip4Child;
-    Implement(ip4.CreateChild, [](EFI_SERVICE_BINDING_PROTOCOL* self, EFI_HANDLE* handle) {
-      auto* me = static_cast<Ip4Binding*>(self);
-      if (me->children++ == 0) me->child->Install(&me->instance);
-      *handle = me->child->Handle();
-      return EFI_SUCCESS;
-    });
-    Implement(ip4.DestroyChild, [](EFI_SERVICE_BINDING_PROTOCOL* self, EFI_HANDLE) {
-      ++static_cast<Ip4Binding*>(self)->destroyed;
-      return EFI_SUCCESS;
-    });
     card.Install(&ip4);
   }
 
+  // Children of the card that are still there.
+  int Children() const { return binding.children - binding.destroyed + ip4.children - ip4.destroyed; }
+
   FakeMnp mnp;
+  EFI_IP4_PROTOCOL ip4Instance{};
   Binding binding;
   Ip4Binding ip4;
-  Device card, child, ip4Child;
+  Device card;
 };
 
 }  // namespace host

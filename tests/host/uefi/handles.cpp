@@ -248,6 +248,22 @@ std::vector<EFI_HANDLE> HandlesOf(const EFI_GUID& protocol) {
   return handles;
 }
 
+size_t OpenProtocolCount() {
+  size_t count = 0;
+  for (const Interface& entry : gDatabase.interfaces) {
+    for (const auto& user : entry.users) count += user.OpenCount;
+  }
+  return count;
+}
+
+size_t InstalledInterfaceCount() { return gDatabase.interfaces.size(); }
+
+bool IsOpenedByDriver(EFI_HANDLE handle, const EFI_GUID& protocol) {
+  const Interface* found = Find(handle, protocol);
+  return found && std::any_of(found->users.begin(), found->users.end(),
+                              [](const auto& user) { return (user.Attributes & EFI_OPEN_PROTOCOL_BY_DRIVER) != 0; });
+}
+
 const std::vector<EFI_HANDLE>& ConnectedControllers() { return gDatabase.connected; }
 
 const std::vector<EFI_HANDLE>& DisconnectedControllers() { return gDatabase.disconnected; }

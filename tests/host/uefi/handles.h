@@ -44,6 +44,12 @@ EFI_HANDLE Install(const Protocol* interface, EFI_HANDLE handle = nullptr) {
 // The handles that carry a protocol, found without touching the pool.
 std::vector<EFI_HANDLE> HandlesOf(const EFI_GUID& protocol);
 
+// For finding what a driver left behind: the opens that have not been closed (each counted as often as it was
+// made), the interfaces installed now, and whether a driver holds this protocol of the handle.
+size_t OpenProtocolCount();
+size_t InstalledInterfaceCount();
+bool IsOpenedByDriver(EFI_HANDLE handle, const EFI_GUID& protocol);
+
 // The controllers given to ConnectController and DisconnectController so far.
 const std::vector<EFI_HANDLE>& ConnectedControllers();
 const std::vector<EFI_HANDLE>& DisconnectedControllers();

@@ -12,6 +12,7 @@
 #include "platform/protocol.h"
 #include "platform/scope_exit.h"
 #include "tests/host/support/fake_network.h"
+#include "tests/host/support/fake_pppoe.h"
 #include "tests/host/support/setup_fixture.h"
 #include "tests/host/uefi/status_codes.h"
 #include "update/net/update_connection.h"
@@ -151,6 +152,8 @@ class InternetUpdate : public SetupTest {
   ~InternetUpdate() override {
     if (showProgress) LocateProtocol<PostManagerProtocol>()->DisplayProgressBox = std::exchange(showProgress, nullptr);
   }
+
+  void LeaveAfterConnecting(bool overPppoe);
 
   host::Network network;
   std::map<std::string, std::string> files;
@@ -511,6 +514,48 @@ TEST_F(InternetUpdate, AConnectionLeftUpEndsWhenTheUserLeavesTheUtility) {
   EXPECT_FALSE(gConnection->connected);
   EXPECT_EQ(network.closes, 1);
   EXPECT_EQ(network.tcpChildren, 0);
+}
+
+// Esc out of the dialog and then out of the utility, after a DHCP lease or a PPPoE session: everything that the
+// connection made on the firmware is given back.
+void InternetUpdate::LeaveAfterConnecting(bool overPppoe) {
+  host::PppoeCard pppoe;
+  pppoe.mnp.answer = host::Concentrator;
+  ASSERT_EQ(InstallNetworkProtocols(), EFI_SUCCESS);
+  const auto held = [&] { return host::HeldNow(network.Children() + pppoe.Children()); };
+  OpenUtility();
+  host::Holdings before = held();
+  // The record that a session publishes for other drivers is made once, and stays, marked invalid.
+  if (overPppoe) ++before.interfaces;
+  ChooseInternet();
+  ASSERT_TRUE(Shows(kChooseType));
+  if (overPppoe) {
+    Press(SCAN_RIGHT);
+    Press(kEnter);
+    Press(kEnter);
+    ASSERT_TRUE(Shows(u"Please enter your PPPoE account and password")) << testing::PrintToString(Texts());
+    Type(u"alice");
+    Press(SCAN_DOWN);
+    Type(u"s3cret");
+    Press(SCAN_DOWN);
+    Press(SCAN_RIGHT);  // past Back to OK
+  } else {
+    Press(kEnter);
+  }
+  PressAndWait(kEnter);
+  ASSERT_TRUE(Shows(u"Latest BIOS file:")) << testing::PrintToString(Texts());
+  EXPECT_GT(held().children, before.children);
+  Press(SCAN_ESC);
+  Press(SCAN_ESC);
+  ASSERT_TRUE(Shows(u"Do you want to leave VX Flash 3?")) << testing::PrintToString(Texts());
+  PressAndWait(kEnter);
+  EXPECT_FALSE(Shows(u"KOVA VX Flash 3 Utility v03.00")) << testing::PrintToString(Texts());
+  EXPECT_EQ(held(), before);
+}
+
+TEST_F(InternetUpdate, LeavingTheUtilityAfterALeaseGivesBackWhatTheConnectionMade) { LeaveAfterConnecting(false); }
+TEST_F(InternetUpdate, LeavingTheUtilityAfterAPppoeSessionGivesBackWhatTheConnectionMade) {
+  LeaveAfterConnecting(true);
 }
 
 }  // namespace

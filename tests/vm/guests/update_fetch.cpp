@@ -3,6 +3,7 @@
 // session's) and update.kova.test, the index, then the image it offers.
 #include "platform/protocol.h"
 #include "tests/vm/guest.h"
+#include "update/net/dns_client.h"
 #include "update/net/http_client.h"
 #include "update/net/protocols.h"
 
@@ -12,6 +13,8 @@ constexpr char kHost[] = "update.kova.test";
 constexpr char kIndexPath[] = "/pub/KOVA/mb/idx/NIMBO-T610M-W.idx";
 constexpr EFI_IPv4_ADDRESS kResolver{10, 0, 2, 2};
 constexpr EFI_GUID kFetchGuid = "5E0B3C43-2F44-4D8B-9A3E-6C1D07F2A9B1"_guid;
+
+DnsContext* gCurrentResolver;
 
 struct Connection {
   NetConfigRecord lease;
@@ -75,7 +78,7 @@ EFI_STATUS FetchOver(Connection& connection) {
   // As the front end does, a look-up that times out is made twice more: the first query over a fresh PPPoE link
   // can be lost while the far end is still bringing up its side.
   for (int retries = 0; !EFI_ERROR(status) || status == EFI_TIMEOUT; ++retries) {
-    DnsContext* resolver = nullptr;
+    DnsContext*& resolver = gCurrentResolver;
     status = dns.DNSInit(&dns, &resolver, lease.subnetMask);
     if (!EFI_ERROR(status)) status = dns.DNSConnect(&dns, udpCards[0], connection.routes, resolver);
     if (!EFI_ERROR(status)) status = dns.GetIPbyName(&dns, resolver, kHost);
@@ -120,18 +123,35 @@ EFI_STATUS FetchOver(Connection& connection) {
   return status;
 }
 
+// The children that the firmware's network drivers have made: a session that was stopped leaves none of its own.
+struct Children {
+  size_t managedNetwork = HandlesWith<EFI_MANAGED_NETWORK_PROTOCOL>().size();
+  size_t ip4 = HandlesWith<EFI_IP4_PROTOCOL>().size();
+};
+
 EFI_STATUS Fetch() {
   EFI_STATUS status = InstallNetworkProtocols();
   Log(u"fetch: protocols %r", status);
   char login[82] = {};
   UINTN loginSize = sizeof(login) - 1;
   const bool overPppoe = !EFI_ERROR(gRT->GetVariable(u"FetchOverPppoe", &kFetchGuid, nullptr, &loginSize, login));
+  const Children before;
   Connection connection{};
   status = overPppoe ? ConnectByPppoe(connection, login) : ConnectByCable(connection);
   const EFI_STATUS fetched = EFI_ERROR(status) ? status : FetchOver(connection);
   if (connection.session) {
+    // As the front end does: the server's and the resolver's children go first, then the session.
+    ReleaseHttpContext(gNetworkProtocols.http->context);
+    gNetworkProtocols.download->context = nullptr;
+    DnsContext* resolver = gCurrentResolver;
+    ReleaseDnsContext(resolver);
     const EFI_STATUS stopped = gNetworkProtocols.pppoe->Stop(gNetworkProtocols.pppoe, connection.session);
     Log(u"fetch: stopped %r", stopped);
+    IgnoreStatus(PoolFree(connection.session), "the test judges what follows, not this status");
+    const Children after;
+    Log(u"fetch: left %ld managed-network and %ld IP4 children",
+        static_cast<int64_t>(after.managedNetwork) - static_cast<int64_t>(before.managedNetwork),
+        static_cast<int64_t>(after.ip4) - static_cast<int64_t>(before.ip4));
   }
   return fetched;
 }

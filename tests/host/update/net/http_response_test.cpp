@@ -37,6 +37,20 @@ TEST_F(HttpResponse, TheBodyIsReadWhereverTheSegmentsEnd) {
   }
 }
 
+// A body of megabytes is written past the processor's cache; every byte lands where it belongs, at whatever place a
+// segment starts and ends.
+TEST_F(HttpResponse, AMegabyteBodyComesWholeFromSegmentsOfAnyLength) {
+  std::string body(3'000'017, '\0');
+  uint32_t seed = 12345;
+  for (char& c : body) c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+  const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  for (const size_t piece : {size_t{4093}, size_t{4096}, size_t{100'003}}) {
+    HttpResponseReader reader(body.size());
+    EXPECT_EQ(FeedInPieces(reader, reply, piece), Progress::Complete) << piece;
+    EXPECT_TRUE(Body(reader) == body) << piece;
+  }
+}
+
 TEST_F(HttpResponse, BytesPastTheLengthAreDroppedAndNothingMoreIsTaken) {
   HttpResponseReader reader(100);
   EXPECT_EQ(reader.Feed(View("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabcHTTP/1.1 200")), Progress::Complete);

@@ -264,13 +264,35 @@ TEST_F(Pppoe, AnOfferIsTakenOnlyWhenEveryCheckPasses) {
 
 TEST_F(Pppoe, TerminatingForgetsTheConcentratorOnRecord) {
   ToPadrSent();
-  link.Terminate();
+  link.PPPOETerminate();
   link.Discover();
   Bytes other = Concat(
       {TagBytes(kServiceName, Text("BIOS")), TagBytes(kAcName, Text("ac1")), TagBytes(kHostUniq, HostUniq(Last()))});
   // Terminating forgets the concentrator; a new discovery takes any name.
   link.Receive(Frame(kClient, kServer, kDiscoveryType, kPado, 0, other));
   EXPECT_EQ(link.State(), kPadrSent);
+}
+
+// A discovery started again before a session keeps the concentrator on record, and takes only its offers.
+TEST_F(Pppoe, ARestartedDiscoveryTakesOffersOnlyFromTheConcentratorOnRecord) {
+  ToPadrSent();
+  link.Discover();
+  const auto offer = [&](std::string_view name, std::optional<Bytes> cookie) {
+    Bytes tags = Concat(
+        {TagBytes(kServiceName, Text("BIOS")), TagBytes(kAcName, Text(name)), TagBytes(kHostUniq, HostUniq(Last()))});
+    if (cookie) tags = Concat({tags, TagBytes(kAcCookie, *cookie)});
+    return Frame(kClient, kServer, kDiscoveryType, kPado, 0, tags);
+  };
+  link.Receive(offer("ac2", Bytes{9, 8, 7}));
+  EXPECT_EQ(link.State(), kPadiSent);
+  link.Receive(offer("ac1", Bytes{9, 8, 6}));
+  EXPECT_EQ(link.State(), kPadiSent);
+  // Without a cookie of its own the offer is taken, and the request carries the cookie on record.
+  link.Receive(offer("ac1", std::nullopt));
+  ASSERT_EQ(link.State(), kPadrSent);
+  EXPECT_EQ(Last().Code(), kPadr);
+  EXPECT_EQ(Last().Tags(), Concat({TagBytes(kServiceName, Text("BIOS")), TagBytes(kHostUniq, HostUniq(Last())),
+                                   TagBytes(kAcCookie, {9, 8, 7})}));
 }
 
 TEST_F(Pppoe, TheSessionConfirmationIsCheckedBeforeTheSessionStarts) {
@@ -318,11 +340,11 @@ TEST_F(Pppoe, OnlyTheServersTerminationOfThisSessionEndsIt) {
 
 TEST_F(Pppoe, StoppingASessionSendsOneTermination) {
   ToSession();
-  link.Terminate();
+  link.PPPOETerminate();
   EXPECT_EQ(Last().Code(), kPadt);
   EXPECT_EQ(Last().To(), kServer);
   const size_t count = sent.size();
-  link.Terminate();
+  link.PPPOETerminate();
   EXPECT_EQ(sent.size(), count);
 }
 
@@ -340,7 +362,7 @@ TEST_F(Pppoe, ClosingASessionSendsAnLcpTerminationThenThePadt) {
   EXPECT_TRUE(link.LinkClosed());
   // The concentrator's own PADT, as it drops the session, leaves ours to send.
   link.Receive(Frame(kClient, kServer, kDiscoveryType, kPadt, kSessionWire, {}));
-  link.Terminate();
+  link.PPPOETerminate();
   EXPECT_EQ(Last().Type(), kDiscoveryType);
   EXPECT_EQ(Last().Code(), kPadt);
   EXPECT_EQ(Last().bytes[16] | Last().bytes[17] << 8, kSessionWire);
@@ -359,7 +381,7 @@ TEST_F(Pppoe, ATerminationOnceLcpIsOpenEndsTheSessionAtOnce) {
   // Nothing more goes out: no PADT for a session that is already over, and no repeated request.
   const size_t count = sent.size();
   for (int tick = 0; tick < 20; ++tick) link.Tick();
-  link.Terminate();
+  link.PPPOETerminate();
   EXPECT_EQ(sent.size(), count);
 }
 
@@ -430,7 +452,7 @@ TEST_F(Pppoe, TheServersLcpOptionsAreAckedNakedOrRejected) {
     EXPECT_EQ(Last().PppData(), test.answer.empty() ? test.options : test.answer);
     EXPECT_EQ(link.AuthChoice(), test.auth);
     EXPECT_EQ(link.LcpState(), test.code == 2 ? kAckSent : kReqSent);
-    link.Terminate();
+    link.PPPOETerminate();
     link.~PppoeLink();
     new (&link) PppoeLink(kClient, &Record, this, &NextRandom, "alice", "s3cret");
     sent.clear();

@@ -1,6 +1,8 @@
 // The internet update's connection roads over scripted cards: DHCP, fixed addresses, DNS retries and the second card.
 #include "update/net/update_connection.h"
 
+#include <functional>
+
 #include "tests/host/support/fake_network.h"
 #include "tests/host/support/fake_pppoe.h"
 #include "tests/host/support/firmware_fixture.h"
@@ -232,6 +234,76 @@ TEST_F(UpdateConnectionTest, APppoeSessionThatNeverOpensIsStoppedAtOnce) {
   EXPECT_EQ(pppoe.mnp.filter, pppoe::kDiscoveryType);
   EXPECT_EQ(gConnection->pppoe, nullptr);
   EXPECT_TRUE(asked.empty());
+}
+
+// However a road ends, what it made on the firmware is given back: the cards' children, the protocol opens, the events
+// and the interfaces. A failure that the dialog shows as "no connection" stops nothing, so its road must tidy up
+// itself; the others are stopped as the dialog stops them.
+TEST_F(UpdateConnectionTest, EveryRoadGivesBackWhatItMade) {
+  host::PppoeCard pppoe, spare;
+  const auto held = [&] {
+    return host::HeldNow(first.Children() + second.Children() + pppoe.Children() + spare.Children());
+  };
+  const auto login = [] {
+    std::copy_n(u"alice", 5, gConnection->account);
+    std::copy_n(u"s3cret", 6, gConnection->password);
+  };
+  const auto silentSession = [](const host::Bytes& frame) {
+    const bool session = (frame[12] << 8 | frame[13]) == pppoe::kSessionType;
+    return session ? std::vector<host::Bytes>{} : host::Concentrator(frame);
+  };
+  struct Road {
+    const char* name;
+    ConnectionType type;
+    std::function<void()> arrange;
+    bool connects;
+  } roads[] = {
+      {"DHCP", ConnectionType::Dhcp, [] {}, true},
+      {"DHCP without a lease", ConnectionType::Dhcp, [&] { first.leaseAfter.reset(); }, false},
+      {"DHCP with a silent resolver", ConnectionType::Dhcp, [&] { silent = true; }, false},
+      {"DHCP with a web server that refuses", ConnectionType::Dhcp, [&] { first.acceptConnections = false; }, false},
+      {"PPPoE", ConnectionType::Pppoe, [&] { pppoe.mnp.answer = host::Concentrator; }, true},
+      {"PPPoE without a concentrator", ConnectionType::Pppoe, [] {}, false},
+      {"PPPoE whose session never opens", ConnectionType::Pppoe, [&] { pppoe.mnp.answer = silentSession; }, false},
+      {"PPPoE with a silent resolver", ConnectionType::Pppoe,
+       [&] {
+         pppoe.mnp.answer = host::Concentrator;
+         silent = true;
+       },
+       false},
+      {"PPPoE again", ConnectionType::Pppoe, [&] { pppoe.mnp.answer = host::Concentrator; }, true},
+  };
+  bool published = false;
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    first.leaseAfter = std::chrono::seconds(2);
+    first.dhcpState = Dhcp4Stopped;
+    first.acceptConnections = true;
+    silent = false;
+    pppoe.mnp.answer = nullptr;
+    *gConnection = {};
+    login();
+    gConnection->type = road.type;
+    road.arrange();
+    host::Holdings before = held();
+
+    const ConnectResult result = ConnectToUpdateServer("update.kova.test");
+    EXPECT_EQ(!EFI_ERROR(result.status), road.connects);
+    if (!EFI_ERROR(result.status)) {
+      EXPECT_GT(held().children, before.children);
+      EXPECT_TRUE(StopUpdateConnection());
+    } else if (result.failure != NetworkFailure::NoConnection) {
+      StopUpdateConnection();
+    }
+    // The first session publishes its record for other drivers, which stays, marked invalid, for the next.
+    if (road.connects && road.type == ConnectionType::Pppoe && !std::exchange(published, true)) ++before.interfaces;
+    EXPECT_EQ(held(), before);
+    EXPECT_FALSE(pppoe.mnp.receiving);
+  }
+  KovaPppoeData* data = nullptr;
+  ASSERT_EQ(gBS->LocateProtocol(&KovaPppoeData::kGuid, nullptr, reinterpret_cast<void**>(&data)), EFI_SUCCESS);
+  EXPECT_EQ(data->valid, 0);
+  EXPECT_GE(spare.binding.children, 1);  // the second card had its turn
 }
 
 TEST_F(UpdateConnectionTest, PppoeWithoutACardIsNoConnection) {
