@@ -2,6 +2,7 @@
 #
 #   make run        build, and boot the virtual board
 #   make test       build, check the format and run every test
+#   make warnings   build the host program and its tests with clang too, whose warnings fail the build
 #   make firmware   write build/firmware/code.fd and flash.fd
 #   make references renew the pictures that the screen tests compare with
 #   make screenshots renew the README's pictures in docs/screenshots
@@ -22,7 +23,7 @@ PYTHON_SOURCES = $(wildcard tools tests tools/vm tools/screenshots)
 TARGET = $(patsubst tests/fuzz/%_fuzz.cpp,%,$(wildcard tests/fuzz/*_fuzz.cpp))
 SECONDS = 60
 
-.PHONY: all packages firmware run test host-test references screenshots tools-test vm-test bench fuzz format check-format clean
+.PHONY: all packages firmware run test warnings host-test references screenshots tools-test vm-test bench fuzz format check-format clean
 .NOTPARALLEL:
 
 all: build/build.ninja
@@ -41,11 +42,17 @@ run: firmware
 	$(if $(DISPLAY)$(WAYLAND_DISPLAY),@tools/install-packages qemu-system-gui)
 	tools/vm
 
-test: check-format all host-test tools-test vm-test
+test: check-format all warnings host-test tools-test vm-test
 
 host-test: build/build.ninja
 	@$(NINJA) host-tests
 	@build/host-tests $(if $(FILTER),--gtest_filter='$(FILTER)')
+
+build/clang/build.ninja: | packages
+	@cmake -S . -B $(@D) -G Ninja --log-level=WARNING -DHOST_BUILD=warnings -DCMAKE_CXX_COMPILER=clang++
+
+warnings: build/clang/build.ninja
+	@ninja -C build/clang host-tests
 
 references: export KOVA_RENEW_REFERENCES = 1
 references: host-test
@@ -53,7 +60,9 @@ references: host-test
 screenshots: all
 	tools/screenshots
 
-tools-test: packages
+# The layering test reads the host program's objects.
+tools-test: build/build.ninja
+	@$(NINJA) host-program
 	@$(PYTEST) tests/tools
 
 # One virtual board per processor this run may use: nproc honours the CPU affinity, pytest's own count does not.

@@ -68,7 +68,7 @@ get_property(data GLOBAL PROPERTY FLASH_DATA)
 file(GENERATE OUTPUT ${GENERATED}/flash_data.txt CONTENT "${list}")
 add_custom_target(flash-data DEPENDS ${data})
 add_dependencies(host-tests flash-data)
-set_source_files_properties(tests/host/support/machine_test.cpp PROPERTIES
+set_source_files_properties(tests/host/support/machine_fixture.cpp PROPERTIES
                             COMPILE_DEFINITIONS FLASH_DATA_LIST="${GENERATED}/flash_data.txt")
 
 get_property(sections GLOBAL PROPERTY FLASH_ARGUMENTS)

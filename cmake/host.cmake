@@ -2,13 +2,22 @@
 
 set(SANITIZERS -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=all)
 
-set(HOST_BUILD test CACHE STRING "What the host build is for: test, fuzz (needs clang) or bench")
+set(HOST_BUILD test CACHE STRING "What the host build is for: test, fuzz (needs clang), bench or warnings (clang)")
 if(HOST_BUILD STREQUAL bench)
   set(HOST_OPTIONS -O2)
 elseif(HOST_BUILD STREQUAL fuzz)
   set(HOST_OPTIONS -O1 ${SANITIZERS} -fsanitize=fuzzer-no-link -D_GLIBCXX_ASSERTIONS -Wno-error -Wno-unused-private-field)
+elseif(HOST_BUILD STREQUAL warnings)
+  # A second compiler's warnings on the same warning set. Nothing of this build runs, so it is neither optimised nor
+  # instrumented; the sanitizers' runtime is linked only for the tests' calls of it (by the default linker, which
+  # takes clang's runtime without warnings).
+  set(HOST_OPTIONS -O0 -g0)
+  set(HOST_LINK_OPTIONS ${SANITIZERS})
 else()
   set(HOST_OPTIONS ${SANITIZERS} -D_GLIBCXX_ASSERTIONS)
+endif()
+if(NOT DEFINED HOST_LINK_OPTIONS)
+  set(HOST_LINK_OPTIONS ${HOST_OPTIONS} -fuse-ld=gold)
 endif()
 
 sources(HOST_UEFI_SOURCES tests/host/uefi)
@@ -18,7 +27,7 @@ add_library(host-program STATIC ${PROGRAM_SOURCES} ${BOARD_SOURCES} ${FLASH_CHEC
 add_dependencies(host-program generated-headers)
 target_include_directories(host-program PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(host-program PUBLIC -g1 ${HOST_OPTIONS})
-target_link_options(host-program PUBLIC ${HOST_OPTIONS} -fuse-ld=gold -Wl,--gc-sections)
+target_link_options(host-program PUBLIC ${HOST_LINK_OPTIONS} -Wl,--gc-sections)
 target_link_libraries(host-program PUBLIC ${STATIC_LIBRARIES} libbearssl.a)
 
 sources(HOST_TEST_SOURCES tests/host)

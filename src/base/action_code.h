@@ -1,5 +1,5 @@
-// What an input means to the engine. Nothing navigates by raw keys: MapKeyToAction and MapPointerToAction (hooks.h)
-// translate them, so that a board can choose its own.
+// What an input means to the engine. Nothing navigates by raw keys: MapKeyToAction and MapPointerToAction
+// (hook_calls.h) translate them, so that a board can choose its own.
 #pragma once
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// The colours of the text-mode interface, as GetColourScheme (hooks.h) hands them out. A foreground is the low half of
-// a text attribute and a background the high half, so a cell's attribute is one of each, ORed.
+// The colours of the text-mode interface, as GetColourScheme (hook_calls.h) hands them out. A foreground is the low
+// half of a text attribute and a background the high half, so a cell's attribute is one of each, ORed.
 struct ColorScheme {
   uint8_t background;
   uint8_t foreground;

@@ -1,5 +1,4 @@
-// The engine calls up into the board's code through this header only: the board defines HookTable, and lists there the
-// handlers that run at each of the engine's extension points.
+// The engine's extension points, and the rows of HookTable (engine/board_calls.h) that list the handlers of each.
 #pragma once
 
 #include <array>
@@ -76,9 +75,6 @@ struct HookRun {
   const void* handlers;
   size_t count;
 };
-
-// A hook that is listed runs its handlers, even if it has none; only one that is not listed runs the engine's default.
-extern std::span<const HookRun> HookTable;
 
 // Gives `function` the type of a hook's handlers. It may leave out the hook's arguments, and return a result that the
 // hook has no use for.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/board_calls.h"
 #include "engine/boot/boot_menu.h"
 #include "engine/default_hooks.h"
 #include "engine/hook_dispatch.h"

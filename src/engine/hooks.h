@@ -1,6 +1,8 @@
-// The engine's extension points, one function each. Call these: each knows its hook's default.
+// The engine's extension points, one function each. Call these: each knows its hook's default. Those that the layers
+// below the engine run are in hook_calls.h.
 #pragma once
 
+#include "engine/hook_calls.h"
 #include "engine/hook_table.h"
 
 // Start-up and POST
@@ -30,22 +32,8 @@ void HookAfterUefiBoot();
 void HookEnterSetup();
 void HookSetupUiPrepare();
 void HookSetupPlatformInit();
-void HookValueChanged();
-void HookAfterDefaultsBuilt();
 void HookLoadOptimalDefaults(const VarCacheArray& defaults, const MessageDescriptor* confirmation);
-void HookAfterLoadDefaults();
-void HookAfterLoadUserDefaults();
-void HookAfterLoadPrevious();
-void HookAfterSave();
 void HookBeforeReset();
-// Turns a typed password into its stored form, in place.
-void HookEncodePassword(CHAR16* password, UINTN sizeInBytes);
-
-// Input and colours. The last handler has the last word.
-ActionCode MapKeyToAction(const KeyCodeData& key);
-ActionCode MapPointerToAction(const TextPointerEvent* event);
-ColorScheme GetColourScheme();
-void HookKeyRejected();
 
 // Free for a board's own use; the engine never runs them.
 uint64_t HookQuery10(void* context);

@@ -1,6 +1,7 @@
 #include "engine/startup.h"
 
 #include "base/signal_guids.h"
+#include "engine/boot/cached_orders.h"
 #include "engine/browser/form_browser.h"
 #include "engine/console_watch.h"
 #include "engine/hooks.h"
@@ -8,7 +9,7 @@
 #include "engine/post/post_manager.h"
 #include "engine/post/post_services.h"
 #include "engine/post/sign_on.h"
-#include "engine/setup_program.h"
+#include "engine/setup_calls.h"
 #include "forms/packages/all_forms.h"
 #include "forms/packages/refresh_events.h"
 #include "forms/questions/callbacks.h"
@@ -22,7 +23,6 @@
 #include "platform/protocol.h"
 #include "platform/scope_exit.h"
 #include "string_ids.h"
-#include "textui/application.h"
 #include "textui/text_screen.h"
 
 namespace {
@@ -75,6 +75,7 @@ EFI_STATUS StartEngine() {
   AllocateTextScreens();
   if (const EFI_STATUS status = LoadSetupData(); EFI_ERROR(status)) return status;
   MarkTimeline("setup data indexed");
+  HandOrdersToCache();
   if (const EFI_STATUS status = LoadVariableCache(); EFI_ERROR(status)) return status;
   MarkTimeline("variable cache loaded");
   HookEngineInit();

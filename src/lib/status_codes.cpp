@@ -37,3 +37,7 @@ void StatusCodeDebugPrintVa(const CHAR16* format, FormatArguments arguments) {
       {sizeof(Data::DataHeader), sizeof(Data) - sizeof(Data::DataHeader), Data::kGuid}, EfiStringAscii, text};
   Report(EFI_DEBUG_CODE, 0, &data.DataHeader);
 }
+
+void LogIfFailed(EFI_STATUS status, const CHAR16* what) {
+  if (EFI_ERROR(status)) StatusCodeDebugPrint(u"%s failed: %r\n", what, status);
+}

@@ -13,3 +13,6 @@ template <class... Arguments>
 void StatusCodeDebugPrint(const CHAR16* format, const Arguments&... arguments) {
   StatusCodeDebugPrintVa(format, PackFormatArguments(arguments...));
 }
+
+// For a write, an install or a reload whose failure nobody is shown: the debug log names it, "<what> failed: <status>".
+void LogIfFailed(EFI_STATUS status, const CHAR16* what);

@@ -43,9 +43,3 @@ EFI_STATUS SignalEventGroup(const EFI_GUID& group) {
   if (!EFI_ERROR(status)) member.Signal();
   return status;
 }
-
-EFI_TPL CurrentTpl() {
-  const EFI_TPL level = gBS->RaiseTPL(TPL_HIGH_LEVEL);
-  gBS->RestoreTPL(level);
-  return level;
-}

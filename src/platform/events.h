@@ -49,8 +49,6 @@ class Event {
 // Runs the notify function of every member of the group.
 EFI_STATUS SignalEventGroup(const EFI_GUID& group);
 
-EFI_TPL CurrentTpl();
-
 // Runs the rest of the scope at `level`, which may be above or below the caller's.
 class [[nodiscard]] ScopedTpl {
  public:

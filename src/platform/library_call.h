@@ -15,6 +15,7 @@ class [[nodiscard]] LibraryCall {
   ~LibraryCall();
 
  private:
-  uint64_t flags_ = 0;
-  uint64_t fsBase_ = 0;
+  // The host's stand-in of the guard saves nothing.
+  [[maybe_unused]] uint64_t flags_ = 0;
+  [[maybe_unused]] uint64_t fsBase_ = 0;
 };

@@ -14,8 +14,5 @@ inline constinit ControlColumns ControlLayout{};
 // Sets the console's mode, and chooses the page layout for its width.
 void InitTextModeLayout();
 
-// Destroys the running application, or only tells it to stop when it is needed further up the call chain.
-void EndTextModeApplication();
-
 // Swaps the input handling of the date, time and numeric controls for versions that follow a changing value.
 void InstallRefreshOnlyControls();

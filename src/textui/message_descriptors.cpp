@@ -1,6 +1,5 @@
-#include "textui/message_descriptors.h"
-
 #include "string_ids.h"
+#include "textui/message_calls.h"
 #include "textui/objects/message_box.h"
 
 namespace {

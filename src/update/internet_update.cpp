@@ -2,6 +2,7 @@
 // download that goes on to the same check and flash as an image from a drive.
 #include "update/internet_update.h"
 
+#include "board/info/setup_bytes.h"
 #include "engine/post/handshake.h"
 #include "forms/variables/variable_index.h"
 #include "gui/app/application.h"
@@ -40,10 +41,7 @@ constexpr CHAR16 kNetworkStackName[] = u"NetworkStackVar";
 constexpr EFI_GUID kNetworkStackGuid = "D1405D16-7AFC-4695-BB12-41459D3695A2"_guid;
 constexpr CHAR16 kSetupName[] = u"Setup";
 constexpr size_t kNetworkStackSize = 8;
-constexpr size_t kSetupSize = 441;
-// What the board's setup data means by these bytes is its own; these are the values that let the stack run.
-constexpr size_t kCsmByte = 424;
-constexpr size_t kNetworkRomByte = 430;
+// The network option ROM's value that lets the stack run.
 constexpr uint8_t kNetworkRomForUpdate = 6;
 
 constexpr CHAR16 kFactoryFlagName[] = u"FTMActiveFlag";
@@ -713,7 +711,8 @@ bool EnableNetworkForUpdate() {
     StatusCodeDebugPrint(u"Network settings not read: %r %r\n", stack.status, setup.status);
     return false;
   }
-  const bool romBlocksStack = setup.bytes[kNetworkRomByte] != kNetworkRomForUpdate && setup.bytes[kCsmByte] == 1;
+  const bool romBlocksStack =
+      setup.bytes[setup_bytes::networkRom] != kNetworkRomForUpdate && setup.bytes[setup_bytes::csm] == 1;
   if (stack.bytes[0] == 1 && !romBlocksStack) return true;
   uint8_t answer = kAnswerNo;
   if (EFI_ERROR(ShowMessageIds(STR_NET_ENABLE_TITLE, STR_NET_ENABLE_QUESTION, kBoxYesNo, &answer)) ||
@@ -721,7 +720,7 @@ bool EnableNetworkForUpdate() {
     return false;
   }
   stack.bytes[0] = 1;
-  setup.bytes[kNetworkRomByte] = kNetworkRomForUpdate;
+  setup.bytes[setup_bytes::networkRom] = kNetworkRomForUpdate;
   const uint8_t enter = 1;
   EFI_STATUS status =
       WriteVariable(kNetworkStackName, kNetworkStackGuid, stack.attributes, ViewBytes(stack.bytes, kNetworkStackSize));

@@ -310,7 +310,6 @@ void DropOldPage() {
 ITEM_NODE* VxFlashPage() { return gVxFlash->root.get(); }
 ITEM_NODE* VxFlashItem(VxFlashKey key) { return Part(key); }
 ProfilePath& VxFlashPath() { return gVxFlash->path; }
-bool VxFlashHasVolumes() { return gVxFlash->volumesPresent; }
 bool VxFlashOffersInternet() { return gVxFlash->board.internetUpdate != 0; }
 
 void SetVxFlashStatusText(VxFlashKey key, EFI_STRING_ID source) { SetItemTextById(key, OwnString(source)); }

@@ -33,8 +33,6 @@ ITEM_NODE* VxFlashItem(VxFlashKey key);
 
 // The folder that the folder list shows: a volume name and folders, ending in "\".
 ProfilePath& VxFlashPath();
-// Whether the volume list held a volume when the utility started.
-bool VxFlashHasVolumes();
 
 // Give an item of the page the text of one of the program's strings, or a text of its own, and show it now.
 void SetVxFlashStatusText(VxFlashKey key, EFI_STRING_ID source);

@@ -8,7 +8,7 @@
 #include "screens/search/search.h"
 #include "tests/bench/bench.h"
 #include "tests/host/support/fake_form_driver.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 #include "tests/host/uefi/run.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The rules of the host UEFI that other tests lean on.
 #include "platform/events.h"
 #include "platform/protocol.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/support/process.h"
 #include "tests/host/uefi/drive.h"
 #include "tests/host/uefi/hii.h"

@@ -4,13 +4,14 @@ import struct
 
 import pytest
 
+from board_forms import SETUP_BYTES
 from programs import bootable, guest
 from setup_screen import ask_for_setup, shows_dialog, strike, wait_for_page
 from test_forms import SETUP
 
 WAIT_FOR_EVER = 0xFFFF
 UPDATE_COUNT = "81C76078-BFDE-4368-9790-570914C01A65"
-CSM, CSM_OPTIONS, SERVICE_LOG = 424, 429, 174  # offsets in "Setup"
+CSM, CSM_OPTIONS, SERVICE_LOG = (SETUP_BYTES[name] for name in ("csm", "legacyBootFilter", "serviceLog"))
 ITEM_CONTROL = "0024FD50-3BC1-436C-BDDD-2C92515C1285"
 KEEP_POST_PROMPT = 7  # its offset in "SIBoardItemControl"
 

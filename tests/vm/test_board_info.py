@@ -33,12 +33,12 @@ def test_the_board_code_reads_the_machine_and_its_drives(board):
     assert all(re.fullmatch(r"\d\d.C", text) for text in said["temperature"])  # the log has no degree sign
     assert said["memory voltage"] == ["1.200 V"]
     assert said["module"] == ["DIMM_A1: KOVA DDR4-2400 CL16 512MB 2400MHz", "DIMM_B1: N/A"]
-    assert said["port"] == [
-        "SATA6G_1: QEMU HARDDISK (0.3GB)",
+    assert re.fullmatch(r"SATA6G_1: QEMU HARDDISK \(30\d\.\dMB\)", said["port"][0])  # 302 MiB and the survey
+    assert said["port"][1:] == [
         "SATA6G_2: N/A",
         "SATA6G_3: N/A",
         "SATA6G_4: N/A",
-        "M.2: QEMU HARDDISK (0.0GB)",  # the processor's second channel
+        "M.2: QEMU HARDDISK (64.0MB)",  # the processor's second channel, a drive of 64 MiB
     ]
     assert said["reading"] == ["   16", "", "1.200V"]  # one module, on the first channel
 

@@ -3,6 +3,7 @@
 import re
 import struct
 
+from board_forms import SETUP_BYTES
 from programs import DEFAULT_LOADER, bootable, guest
 from setup_screen import PAGE, ask_for_setup, focused_row, prompts, settled_screen, shows_dialog, strike, wait_for_page
 
@@ -16,7 +17,7 @@ WAIT_FOR_EVER = 0xFFFF
 FIRST_ROW = 122  # the top of the way back's band
 BOOT_COUNTER = "MTC"
 SAVE_COUNTER = "SetUpdateCountVar"
-POWER_LIMIT = 106  # its offset in "Setup"
+POWER_LIMIT = SETUP_BYTES["powerLimit"]
 BOARD_FORMSET = "KOVA Setup"  # its pages are the tabs
 ODD_SETTINGS = bytes([2]) * 441  # none is a default, and no check of the board objects to them
 

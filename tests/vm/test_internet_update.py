@@ -5,6 +5,7 @@ import time
 from uuid import UUID
 
 import pytest
+from board_forms import SETUP_BYTES
 from captures import assert_board_closes_every_connection, assert_well_formed, frame_number, tshark
 from programs import guest
 from setup_screen import settled_screen, shows_dialog, strike
@@ -20,7 +21,7 @@ INDEX = "/pub/KOVA/mb/idx/AM4/private/NIMBO-T610M-W.idx"  # a board without the 
 NEWEST = "/pub/KOVA/mb/NIMBO0220.zip"
 NETWORK_STACK = UUID("d1405d16-7afc-4695-bb12-41459d3695a2")
 SETUP = UUID("ec87d643-eba4-4bb5-a1e5-3f3e36b20da9")
-NETWORK_ROM = 430  # the byte of "Setup" that lets the network stack run
+NETWORK_ROM = SETUP_BYTES["networkRom"]  # lets the network stack run
 HOSTS = ("upload.kova.test",)
 LONG = 600
 

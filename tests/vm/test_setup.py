@@ -4,6 +4,7 @@ import re
 from datetime import datetime, timedelta
 
 import pytest
+from board_forms import SETUP_BYTES
 from programs import DEFAULT_LOADER, bootable, guest
 from test_post import add_loaders
 from setup_screen import (
@@ -25,10 +26,10 @@ from test_forms import SETUP
 from test_simple_mode import CONTROL, SWITCH_ALL
 
 WAIT_FOR_EVER = 0xFFFF
-SLOT_SPEED = 146  # its offset in "Setup"
+SLOT_SPEED = SETUP_BYTES["slotSpeed"]
 CLOCK, LAST_MODIFIED = (60, 50), (660, 724)
 PRESET_NAME = (865, 285)  # in simple mode; a click moves on to the next preset
-TUNING_PRESET = 438  # its offset in "Setup"
+TUNING_PRESET = SETUP_BYTES["tuningPreset"]
 LIST_LINE, CHANGES = 22, 170  # the height of a line of a dialog's list, and of the six changes below, wrapped to eight
 
 # From the Main tab, where setup starts.

@@ -1,8 +1,7 @@
 // Everything that this board does differently from a bare engine starts here.
-#include "engine/hook_table.h"
-
 #include "board/fan/fan_curves.h"
 #include "board/hooks/board_hooks.h"
+#include "engine/board_calls.h"
 #include "engine/boot/boot_menu.h"
 #include "engine/default_hooks.h"
 #include "engine/logo/logo.h"

@@ -18,7 +18,7 @@
 #include "screens/core/show_page.h"
 #include "screens/core/widgets.h"
 #include "screens/dialogs/edit_box_dialog.h"
-#include "textui/message_descriptors.h"
+#include "textui/message_calls.h"
 #include "update/profile_page.h"
 
 namespace {
@@ -133,8 +133,6 @@ constinit VendorSetupProtocol gVendorSetup{
 };
 
 }  // namespace
-
-VendorSetupProtocol* FindVendorSetup() { return LocateProtocol<VendorSetupProtocol>(); }
 
 void InstallVendorSetupInterface() {
   EFI_HANDLE handle = gImageHandle;

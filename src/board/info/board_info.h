@@ -23,6 +23,50 @@ inline constinit MemoryProfileProtocol* gMemoryProfiles = nullptr;
 std::span<uint8_t> BoardVariable(const CHAR16* name, const EFI_GUID& guid);
 std::span<uint8_t> SetupVariable();  // "Setup"
 
+// The readings of GetHwMonitorValue. The indices left out read as 0.
+enum HwMonitorValue : uint32_t {
+  kProcessorClock = 0,
+  kGraphicsClock = 1,
+  kCoreRatio = 2,
+  kCoreVoltage = 3,
+  kCpuTemperature = 4,
+  kBoardTemperature = 5,
+  kMemoryClock = 7,
+  kMemoryVoltage = 8,
+  kMemorySize = 10,
+  kRail12V = 11,
+  kRail5V = 12,
+  kRail3V3 = 13,
+  kCpuFanSpeed = 14,
+  kChassisFanSpeed = 15,
+  kFirstUnwiredFan = 16,
+  kLastUnwiredFan = 19,
+  kNoValue = UINT32_MAX,  // reads as 0
+};
+
+// The texts of GetSimpleModeInfoText, which simple mode and the monitor panel ask for.
+enum InfoIndex : uint32_t {
+  kBoardName = 0,
+  kProcessorName = 1,
+  kProcessorClockText = 2,
+  kGraphicsClockText = 3,
+  kCoreRatioText = 4,
+  kCoreVoltageText = 5,
+  kCpuTemperatureText = 6,
+  kBoardTemperatureText = 7,
+  kMemoryText = 8,
+  kMemoryClockText = 9,
+  kMemoryVoltageText = 10,
+  kUnusedVoltageText = 11,
+  kMemorySizeText = 12,
+  kRail3V3Text = 13,
+  kRail5VText = 14,
+  kRail12VText = 15,
+  kCpuFanText = 16,
+  kChassisFanText = 17,
+  kSpareFanText = 21,
+};
+
 // Readings of the hardware monitor, by the indices of HwMonitorValue. Always succeeds; a missing driver reads as 0.
 EFI_STATUS GetHwMonitorValue(uint32_t index, uint64_t* value);
 // Does nothing when `text` is already set.

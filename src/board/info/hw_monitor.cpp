@@ -17,27 +17,6 @@
 
 namespace {
 
-// The indices of GetHwMonitorValue.
-enum HwMonitorValue : uint32_t {
-  kProcessorClock = 0,
-  kGraphicsClock = 1,
-  kCoreRatio = 2,
-  kCoreVoltage = 3,
-  kCpuTemperature = 4,
-  kBoardTemperature = 5,
-  kMemoryClock = 7,
-  kMemoryVoltage = 8,
-  kMemorySize = 10,
-  kRail12V = 11,
-  kRail5V = 12,
-  kRail3V3 = 13,
-  kCpuFanSpeed = 14,
-  kChassisFanSpeed = 15,
-  kFirstUnwiredFan = 16,
-  kLastUnwiredFan = 19,
-  kNoValue = UINT32_MAX,  // reads as 0
-};
-
 uint64_t Signed(int64_t value) { return static_cast<uint64_t>(value); }
 
 uint64_t ProcessorInfoValue(uint32_t ProcessorInfoRecord::*member) {
@@ -92,29 +71,6 @@ constexpr size_t kChassisFanWarningByte = 22;
 
 struct Range {
   uint64_t lowest, highest;  // both normal
-};
-
-// The information indices that simple mode and the monitor panel ask for.
-enum InfoIndex : uint32_t {
-  kBoardName = 0,
-  kProcessorName = 1,
-  kProcessorClockText = 2,
-  kGraphicsClockText = 3,
-  kCoreRatioText = 4,
-  kCoreVoltageText = 5,
-  kCpuTemperatureText = 6,
-  kBoardTemperatureText = 7,
-  kMemoryText = 8,
-  kMemoryClockText = 9,
-  kMemoryVoltageText = 10,
-  kUnusedVoltageText = 11,
-  kMemorySizeText = 12,
-  kRail3V3Text = 13,
-  kRail5VText = 14,
-  kRail12VText = 15,
-  kCpuFanText = 16,
-  kChassisFanText = 17,
-  kSpareFanText = 21,
 };
 
 struct VoltageText {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "board/info/board_info.h"
+#include "board/info/setup_bytes.h"
 #include "forms/variables/variable_cache.h"
 #include "forms/variables/variable_index.h"
 #include "platform/partners/vendor_setup.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr EFI_GUID kOcmrGuid = "C05FBA7D-7A92-49E0-BCEE-233B14DCA803"_guid;
 constexpr CHAR16 kOcmrName[] = u"VARSTORE_OCMR_SETTINGS_NAME";
 
-constexpr size_t kOcModeOffset = 438;  // in "Setup"
 constexpr uint8_t kModeCount = 4;
 
 enum OcMode : uint8_t { kPowerSaving = 0, kNormal = 1, kOptimal = 2, kCustomized = 3 };
@@ -42,7 +42,7 @@ constinit TuningPair gReference{TuningPair::kUnset, TuningPair::kUnset};
 struct TuningVariables {
   std::span<uint8_t> setup, ocmr;
 
-  uint8_t& Mode() { return setup[kOcModeOffset]; }
+  uint8_t& Mode() { return setup[setup_bytes::tuningPreset]; }
   TuningPair Pair() const { return {ocmr[TuningPair::kPowerSavingOffset], ocmr[TuningPair::kBoostOffset]}; }
   void SetPair(TuningPair pair) {
     ocmr[TuningPair::kPowerSavingOffset] = pair.powerSaving;
@@ -52,7 +52,8 @@ struct TuningVariables {
 
 std::optional<TuningVariables> ReadTuningVariables() {
   TuningVariables variables{SetupVariable(), BoardVariable(kOcmrName, kOcmrGuid)};
-  if (variables.setup.size() <= kOcModeOffset || variables.ocmr.size() <= TuningPair::kPowerSavingOffset) return {};
+  if (variables.setup.size() <= setup_bytes::tuningPreset || variables.ocmr.size() <= TuningPair::kPowerSavingOffset)
+    return {};
   return variables;
 }
 
@@ -64,8 +65,8 @@ EFI_STATUS ReadOcMode(uint8_t*& mode) {
   uint64_t size = 0;
   const EFI_STATUS status = vendor->GetVariableByName(u"Setup", &kSetupVariableGuid, &buffer, &size);
   if (EFI_ERROR(status)) return status;
-  if (!buffer || size <= kOcModeOffset) return EFI_NOT_FOUND;
-  mode = static_cast<uint8_t*>(buffer) + kOcModeOffset;
+  if (!buffer || size <= setup_bytes::tuningPreset) return EFI_NOT_FOUND;
+  mode = static_cast<uint8_t*>(buffer) + setup_bytes::tuningPreset;
   return EFI_SUCCESS;
 }
 
@@ -90,7 +91,7 @@ EFI_STATUS SetOcMode(uint8_t mode) {
 }
 
 std::optional<uint8_t> OcModeOf(ByteView setup) {
-  return setup.size() > kOcModeOffset ? std::optional(setup[kOcModeOffset]) : std::nullopt;
+  return setup.size() > setup_bytes::tuningPreset ? std::optional(setup[setup_bytes::tuningPreset]) : std::nullopt;
 }
 
 void ApplyOcModeToOcmr() {

@@ -2,12 +2,10 @@
 
 #include <optional>
 
+#include "board/info/setup_bytes.h"
 #include "forms/variables/variable_cache.h"
 
 namespace {
-
-constexpr size_t kStartInSimpleModeOffset = 437;
-constexpr size_t kNoPageSlidesOffset = 439;
 
 std::optional<bool> SetupFlag(size_t offset) {
   const ByteView setup = VariableCache->Bytes(VARIDX_SETUP);
@@ -16,6 +14,6 @@ std::optional<bool> SetupFlag(size_t offset) {
 
 }  // namespace
 
-bool StartsInSimpleMode() { return SetupFlag(kStartInSimpleModeOffset) == true; }
+bool StartsInSimpleMode() { return SetupFlag(setup_bytes::startInSimpleMode) == true; }
 
-bool IsSetupByte439Clear() { return SetupFlag(kNoPageSlidesOffset) == false; }
+bool IsSetupByte439Clear() { return SetupFlag(setup_bytes::noPageSlides) == false; }

@@ -173,9 +173,14 @@ void DescribeDisk(EFI_DISK_INFO_PROTOCOL& info, uint8_t port) {
   if (!identity || EFI_ERROR(info.Identify(&info, identity.get(), &size))) return;
   const auto model = identity->Model();
   if (identity->IsAtapi()) return WriteText(port, true, u"%a ATAPI", model.data());
-  constexpr uint64_t kGigabyte = 1'000'000'000, kTenth = kGigabyte / 10;
+  // To a tenth: in the makers' decimal gigabytes, and a disk under one gigabyte, where "0.0GB" would tell its size to
+  // nobody, in megabytes of 2^20 bytes, as its boot option gives it beside.
+  constexpr uint64_t kGigabyte = 1'000'000'000, kMegabyte = 1 << 20;
   const uint64_t bytes = identity->Bytes();
-  WriteText(port, false, u"%a (%ld.%ldGB)", model.data(), bytes / kGigabyte, bytes % kGigabyte / kTenth);
+  const bool small = bytes < kGigabyte;
+  const uint64_t unit = small ? kMegabyte : kGigabyte;
+  WriteText(port, false, small ? u"%a (%ld.%ldMB)" : u"%a (%ld.%ldGB)", model.data(), bytes / unit,
+            bytes % unit / (unit / 10));
 }
 
 const FamilyWiring* FindWiring() {

@@ -3,6 +3,7 @@
 #include "base/signal_guids.h"
 #include "engine/boot/boot_order.h"
 #include "engine/boot/legacy_order.h"
+#include "forms/variables/order_handlers.h"
 #include "forms/variables/variable_cache.h"
 #include "lib/services.h"
 
@@ -117,4 +118,59 @@ void RestoreRemovedOptions(const OptionKind& kind) {
     (void)kind.list->Insert(std::min(option.position, kind.list->size()), std::move(option.record));
   }
   kind.PublishCounts();
+}
+
+namespace {
+
+void LoadDefaultOrderAt(uint32_t index, ByteView defaults) {
+  switch (index) {
+    case VARIDX_BOOT_ORDER: return LoadDefaultOrder(kBootOptions, defaults);
+    case VARIDX_DRIVER_ORDER: return LoadDefaultOrder(kDriverOptions, defaults);
+    case VARIDX_LEGACY_DEV_ORDER: return SortLegacyDefaultsByBootOrder(defaults);
+  }
+}
+
+EFI_STATUS SaveOrderAt(uint32_t index) {
+  switch (index) {
+    case VARIDX_BOOT_ORDER: return SaveOptionOrder(kBootOptions);
+    case VARIDX_DRIVER_ORDER: return SaveOptionOrder(kDriverOptions);
+    case VARIDX_LEGACY_DEV_ORDER: return SaveLegacyDevOrder();
+    default: return EFI_INVALID_PARAMETER;
+  }
+}
+
+void RestoreAllRemovedOptions() {
+  RestoreRemovedOptions(kBootOptions);
+  RestoreRemovedOptions(kDriverOptions);
+}
+
+// The selection survives an action as a number, because the action may move the records and reload the cache.
+std::optional<uint16_t> TakeBootNowSelection() {
+  const BootOptionRecord* selection = std::exchange(BootNowSelection, nullptr);
+  for (const BootOptionRecord& option : *BootOptionList) {
+    if (&option == selection) return option.number;
+  }
+  return std::nullopt;
+}
+
+void RestoreBootNowSelection(std::optional<uint16_t> number) {
+  BootNowSelection = number ? FindBootOption(*number) : nullptr;
+  if (BootNowSelection) SetVariableValue(VARIDX_BOOT_NOW, 0, sizeof(*number), &*number);
+}
+
+}  // namespace
+
+void HandOrdersToCache() {
+  CachedOrders = {
+      MarkDisabledInCachedOrder,
+      ChangeBootOrderEntry,
+      ChangeDriverOrderEntry,
+      ChangeLegacyDeviceEntry,
+      MatchDefaultLegacyOrder,
+      LoadDefaultOrderAt,
+      SaveOrderAt,
+      RestoreAllRemovedOptions,
+      TakeBootNowSelection,
+      RestoreBootNowSelection,
+  };
 }

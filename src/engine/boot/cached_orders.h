@@ -19,3 +19,10 @@ EFI_STATUS SaveOptionOrder(const OptionKind& kind);
 
 // Takes back every deletion since the last save. Reload the cache afterwards.
 void RestoreRemovedOptions(const OptionKind& kind);
+
+// The option chosen for boot now, or null. It outlasts a discard and the loading of defaults.
+inline constinit const BootOptionRecord* BootNowSelection = nullptr;
+
+// Gives the variable cache what it needs of the boot manager for the three orders (forms/variables/order_handlers.h).
+// Before the cache is first loaded.
+void HandOrdersToCache();

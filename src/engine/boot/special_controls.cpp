@@ -5,14 +5,14 @@
 #include "engine/boot/driver_health.h"
 #include "engine/boot/launch.h"
 #include "engine/passwords/hdd_security.h"
-#include "engine/setup_program.h"
+#include "engine/setup_calls.h"
 #include "forms/questions/callbacks.h"
 #include "forms/questions/special_conditions.h"
 #include "forms/variables/exit_actions.h"
 #include "lib/text.h"
 #include "platform/partners/post_manager.h"
 #include "textui/application.h"
-#include "textui/message_descriptors.h"
+#include "textui/message_calls.h"
 #include "textui/text_screen.h"
 
 namespace {

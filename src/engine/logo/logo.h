@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/logo/pixel_image.h"
+#include "engine/logo/screen_pixel_calls.h"
 #include "platform/bytes.h"
 #include "platform/partners/post_manager.h"
 
@@ -22,8 +23,6 @@ PixelRect GetCollectedLogoRect();
 // An image that is too large for the screen is left out, and that is no error.
 EFI_STATUS DrawLogoImage(ByteView image, Placement placement, INTN x, INTN y, bool allowModeChange,
                          PixelSize* size = nullptr);
-// Draws as much of the image as lies on the screen.
-void PlaceImage(const PixelImage& image, Placement placement, INTN x, INTN y);
 // Fills `destination`, whatever its size.
 void BilinearScale(const PixelImage& source, PixelImage& destination);
 // The first row of the text, in the firmware's own font.
@@ -31,8 +30,6 @@ EFI_STATUS TextToBitmap(const CHAR16* text, BltPixel foreground, BltPixel backgr
 
 // The video mode
 
-// 0 x 0 without a display.
-PixelSize GetGopResolution();
 EFI_STATUS SetNearestGopMode(PixelSize size);
 // The panel's own resolution when the logo is to fit the screen; 1024 x 768 when the panel names none.
 void SetGopModeFromEdid();
@@ -42,8 +39,6 @@ using SavedGopScreen = PixelImage;
 SavedGopScreen SaveGopScreen();
 // Puts the logo screen back, or redraws the text screen.
 void RestoreGopScreen(SavedGopScreen saved);
-// Has no pixels when the area is empty or cannot be read.
-PixelImage CaptureScreen(PixelRect area);
 
 // The boot logo table
 

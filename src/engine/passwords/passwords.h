@@ -4,25 +4,10 @@
 #include <optional>
 
 #include "base/state.h"
+#include "forms/variables/engine_settings.h"
 #include "platform/pool.h"
 
 struct ControlRecord;
-
-inline constexpr EFI_GUID kEngineSettingsGuid = "C811FA38-42C8-4579-A9BB-60E94EDDFB34"_guid;
-inline constexpr CHAR16 kEngineSettingsName[] = u"OXAZULSetup";
-
-enum class QuietBootMode : uint8_t { Off = 0, Centred = 1, Fitted = 2 };
-
-inline constexpr size_t kMaxPasswordLength = 20;
-
-#pragma pack(push, 1)
-struct EngineSettings {
-  CHAR16 userPassword[kMaxPasswordLength];  // encoded; all zero: none
-  CHAR16 adminPassword[kMaxPasswordLength];
-  QuietBootMode quietBoot;
-};
-#pragma pack(pop)
-static_assert(sizeof(EngineSettings) == 81);
 
 // From the cache, else from storage. Nothing when the variable is missing or has another size.
 std::optional<EngineSettings> GetEngineSettings();

@@ -1,6 +1,7 @@
 #include "engine/post/hot_keys.h"
 
 #include "base/keyboard.h"
+#include "engine/board_calls.h"
 #include "engine/hooks.h"
 #include "engine/post/post_manager.h"
 #include "engine/post/post_screen.h"

@@ -21,7 +21,5 @@ inline constinit std::optional<uint16_t> HotKeyBootOption;
 
 // Claims a key by returning what is to run for it; else null.
 using HotKeyProvider = BootFlowCallback (*)(const KeyCodeData& key);
-// Defined by the board, beside its hook table.
-extern std::span<const HotKeyProvider> HotKeyProviders;
 // Makes the callback of the first provider that claims the key that of BootFlow::ProviderHotKey.
 bool FindHotKeyProvider(const KeyCodeData& key);

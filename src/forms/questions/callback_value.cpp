@@ -1,6 +1,6 @@
 #include "forms/questions/callback_value.h"
 
-#include "engine/hooks.h"
+#include "engine/hook_calls.h"
 #include "forms/questions/question_helpers.h"
 #include "forms/strings/hii_strings.h"
 #include "forms/variables/variable_cache.h"

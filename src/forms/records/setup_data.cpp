@@ -210,5 +210,3 @@ uint32_t GetStoredPackageLength(uint16_t formsetIndex) {
   if (formsetIndex == 0) return 0;
   return *ReadAt<uint32_t>(DataFrom(gData->header.formsetSizeTable), (formsetIndex - 1) * sizeof(uint64_t));
 }
-
-const EFI_GUID& RootFormsetGuid() { return gData->header.rootFormsetGuid; }

@@ -19,4 +19,3 @@ StoredControl GetStoredControl(uint16_t pageId, uint32_t index);
 StoredControl GetFirstStoredControl();
 // The length that the formset's forms package had when the setup data was built.
 uint32_t GetStoredPackageLength(uint16_t formsetIndex);
-const EFI_GUID& RootFormsetGuid();

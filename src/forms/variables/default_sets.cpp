@@ -1,13 +1,13 @@
 #include "forms/variables/default_sets.h"
 
-#include "engine/boot/legacy_order.h"
-#include "engine/hooks.h"
-#include "engine/passwords/passwords.h"
+#include "engine/hook_calls.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/packages/all_forms.h"
 #include "forms/questions/callbacks.h"
 #include "forms/records/form_tables.h"
+#include "forms/variables/engine_settings.h"
 #include "forms/variables/nvar.h"
+#include "forms/variables/order_handlers.h"
 #include "forms/variables/variable_cache.h"
 #include "lib/variables.h"
 #include "platform/partners/factory_defaults.h"
@@ -65,7 +65,7 @@ void LoadDefaultOrders() {
   const VariableData legacy = ReadVariableAlloc(u"DefaultLegacyDevOrder", kDefaultLegacyDevOrderGuid);
   SetDefaultOrder(VARIDX_BOOT_ORDER, CopyOfBytes(boot.Bytes()));
   SetDefaultOrder(VARIDX_DRIVER_ORDER, CopyOfBytes(drivers.Bytes()));
-  SetDefaultOrder(VARIDX_LEGACY_DEV_ORDER, MatchDefaultLegacyOrder(legacy.Bytes()));
+  SetDefaultOrder(VARIDX_LEGACY_DEV_ORDER, CachedOrders.matchDefaultLegacyOrder(legacy.Bytes()));
 }
 
 EFI_STATUS CreateEngineSettings() {

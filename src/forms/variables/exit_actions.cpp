@@ -1,19 +1,18 @@
 #include "forms/variables/exit_actions.h"
 
 #include "base/signal_guids.h"
-#include "engine/boot/cached_orders.h"
-#include "engine/boot/legacy_order.h"
-#include "engine/hooks.h"
+#include "engine/hook_calls.h"
 #include "forms/config/varstore_access.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/questions/callbacks.h"
 #include "forms/questions/conditions.h"
 #include "forms/records/form_tables.h"
 #include "forms/variables/default_sets.h"
+#include "forms/variables/order_handlers.h"
 #include "lib/services.h"
 #include "platform/partners/post_manager.h"
 #include "platform/scope_exit.h"
-#include "textui/message_descriptors.h"
+#include "textui/message_calls.h"
 
 namespace {
 
@@ -28,20 +27,6 @@ constexpr uint32_t kNeverDefaulted[] = {
 
 uint8_t Ask(const MessageDescriptor* question) {
   return question ? ShowMessageBoxFromDescriptor(*question, kBoxYesNo) : kYes;
-}
-
-// The selection survives an action as a number, because the action may move the records and reload the cache.
-std::optional<uint16_t> TakeBootNowSelection() {
-  const BootOptionRecord* selection = std::exchange(BootNowSelection, nullptr);
-  for (const BootOptionRecord& option : *BootOptionList) {
-    if (&option == selection) return option.number;
-  }
-  return std::nullopt;
-}
-
-void RestoreBootNowSelection(std::optional<uint16_t> number) {
-  BootNowSelection = number ? FindBootOption(*number) : nullptr;
-  if (BootNowSelection) SetVariableValue(VARIDX_BOOT_NOW, 0, sizeof(*number), &*number);
 }
 
 // Loading defaults
@@ -63,9 +48,9 @@ void LoadControlDefault(const VarCacheArray& set, const ControlRecord& control) 
   if (std::find(std::begin(kNeverDefaulted), std::end(kNeverDefaulted), index) != std::end(kNeverDefaulted)) return;
 
   switch (index) {
-    case VARIDX_BOOT_ORDER: LoadDefaultOrder(kBootOptions, defaults); break;
-    case VARIDX_DRIVER_ORDER: LoadDefaultOrder(kDriverOptions, defaults); break;
-    case VARIDX_LEGACY_DEV_ORDER: SortLegacyDefaultsByBootOrder(defaults); break;
+    case VARIDX_BOOT_ORDER:
+    case VARIDX_DRIVER_ORDER:
+    case VARIDX_LEGACY_DEV_ORDER: CachedOrders.loadDefaultOrder(index, defaults); break;
     default: CopyVariableBytes(kWriteBytes, *VariableCache, index, offset, defaults.subspan(offset, width));
   }
 }
@@ -110,9 +95,9 @@ EFI_STATUS SaveVariable(uint32_t index) {
 
 EFI_STATUS SaveByIndex(uint32_t index) {
   switch (index) {
-    case VARIDX_BOOT_ORDER: return SaveOptionOrder(kBootOptions);
-    case VARIDX_DRIVER_ORDER: return SaveOptionOrder(kDriverOptions);
-    case VARIDX_LEGACY_DEV_ORDER: return SaveLegacyDevOrder();
+    case VARIDX_BOOT_ORDER:
+    case VARIDX_DRIVER_ORDER:
+    case VARIDX_LEGACY_DEV_ORDER: return CachedOrders.saveOrder(index);
     default: return SaveVariable(index);
   }
 }
@@ -123,14 +108,13 @@ EFI_STATUS LoadPreviousValues(bool confirm) {
   const uint8_t answer = Ask(confirm ? &GetEngineMessage(EngineMessage::LoadPreviousValues) : nullptr);
   if (answer != kYes) return answer;
 
-  const auto bootNow = TakeBootNowSelection();
-  RestoreRemovedOptions(kBootOptions);
-  RestoreRemovedOptions(kDriverOptions);
+  const auto bootNow = CachedOrders.takeBootNowSelection();
+  CachedOrders.restoreRemovedOptions();
   FreeVariableSnapshot();
   LoadVariableCache();
   if (!StoredLanguage->empty()) WriteVariableByIndex(VARIDX_LANGUAGE, *StoredLanguage);
   HookAfterLoadPrevious();
-  RestoreBootNowSelection(bootNow);
+  CachedOrders.restoreBootNowSelection(bootNow);
   ResetOnExit = ResetOnExit && SavedSinceEntry;
   CallAllInteractiveControls(CallbackKind::Retrieve);
   return SignalProtocolEvent(kPreviousValuesLoadedSignal);
@@ -146,13 +130,13 @@ bool DiscardChangesAndExit() {
 void LoadDefaultValues(const VarCacheArray& set, const MessageDescriptor* confirmation) {
   if (Ask(confirmation) != kYes) return;
 
-  const auto bootNow = TakeBootNowSelection();
+  const auto bootNow = CachedOrders.takeBootNowSelection();
   {
     ScopedValue loading(LoadingDefaults, true);
     LoadControlDefaults(set);
     SignalProtocolEvent(kDefaultsLoadedSignal);
   }
-  RestoreBootNowSelection(bootNow);
+  CachedOrders.restoreBootNowSelection(bootNow);
   ResetOnExit = true;
   HookAfterLoadDefaults();
 }

@@ -4,14 +4,10 @@
 
 #include "forms/variables/variable_cache.h"
 
-struct BootOptionRecord;
 struct MessageDescriptor;
 
 // Set while a default set is loaded, and around driver callbacks.
 inline constinit bool LoadingDefaults = false;
-
-// The option chosen for boot now, or null. It outlasts a discard and the loading of defaults.
-inline constinit const BootOptionRecord* BootNowSelection = nullptr;
 
 // True when everything was saved.
 struct [[nodiscard]] SaveResult {

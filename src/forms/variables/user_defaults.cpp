@@ -1,5 +1,5 @@
 // The user's own default set: a count, then a record and the bytes for each variable.
-#include "engine/hooks.h"
+#include "engine/hook_calls.h"
 #include "forms/records/form_tables.h"
 #include "forms/variables/default_sets.h"
 #include "forms/variables/variable_cache.h"

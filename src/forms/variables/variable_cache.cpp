@@ -2,12 +2,11 @@
 
 #include <optional>
 
-#include "engine/boot/boot_order.h"
-#include "engine/boot/cached_orders.h"
-#include "engine/hooks.h"
+#include "engine/hook_calls.h"
 #include "forms/records/form_tables.h"
 #include "forms/strings/languages.h"
 #include "forms/variables/default_sets.h"
+#include "forms/variables/order_handlers.h"
 
 namespace {
 
@@ -58,10 +57,10 @@ std::optional<VarCacheEntry> PrepareSpecialValue(uint32_t index, uint32_t offset
   memcpy(&choice, value.data(), std::min(value.size(), sizeof(choice)));
   switch (index) {
     case VARIDX_LANGUAGE: return LanguageCodeAt(choice);
-    case VARIDX_BOOT_ORDER: return ChangeBootOrderEntry(choice, offset);
-    case VARIDX_DRIVER_ORDER: return ChangeDriverOrderEntry(choice, offset);
+    case VARIDX_BOOT_ORDER: return CachedOrders.changeBootOrderEntry(choice, offset);
+    case VARIDX_DRIVER_ORDER: return CachedOrders.changeDriverOrderEntry(choice, offset);
     case VARIDX_LEGACY_DEV_ORDER:
-      if (VarCacheEntry order = ChangeLegacyDeviceEntry(choice, offset); !order.empty()) return order;
+      if (VarCacheEntry order = CachedOrders.changeLegacyDeviceEntry(choice, offset); !order.empty()) return order;
       return std::nullopt;
     default: return std::nullopt;
   }
@@ -75,7 +74,7 @@ EFI_STATUS LoadVariableCache(const VarCacheArray* fallback) {
   if (const EFI_STATUS status = ReadAllVariables(*VariableCache); EFI_ERROR(status)) return status;
 
   const EFI_STATUS status = fallback ? FillFromFallback(*fallback) : EFI_SUCCESS;
-  for (uint32_t index = 0; index < VariableCache->size(); ++index) MarkDisabledInCachedOrder(index);
+  for (uint32_t index = 0; index < VariableCache->size(); ++index) CachedOrders.markDisabledInCachedOrder(index);
   return status;
 }
 
@@ -87,7 +86,7 @@ void FreeVariableCache() {
 void RefreshCachedVariable(uint32_t index) {
   if (!*VariableCache) LoadVariableCache();
   RefreshCacheEntry(*VariableCache, index);
-  MarkDisabledInCachedOrder(index);
+  CachedOrders.markDisabledInCachedOrder(index);
 }
 
 EFI_STATUS GetVariableValue(uint32_t index, uint32_t offset, UINTN width, void* out, bool fromStdDefaults) {

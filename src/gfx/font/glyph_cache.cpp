@@ -1,7 +1,7 @@
 #include "gfx/font/glyph_cache.h"
 
 #include "gfx/font/font_file.h"
-#include "gfx/font/font_host.h"
+#include "gfx/font/font_provider_calls.h"
 #include "gfx/raster/rasterizer.h"
 #include "platform/hash_table.h"
 

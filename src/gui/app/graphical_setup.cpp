@@ -6,7 +6,7 @@
 #include "engine/hooks.h"
 #include "engine/logo/logo.h"
 #include "engine/post/handshake.h"
-#include "engine/setup_program.h"
+#include "engine/setup_calls.h"
 #include "engine/startup.h"
 #include "forms/variables/variable_cache.h"
 #include "gui/app/application.h"

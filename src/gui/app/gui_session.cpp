@@ -1,6 +1,6 @@
 #include "gui/app/gui_session.h"
 
-#include "engine/setup_program.h"
+#include "engine/setup_calls.h"
 #include "gui/app/application.h"
 #include "gui/app/gui_fonts.h"
 #include "gui/app/main_window.h"

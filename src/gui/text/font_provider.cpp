@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gfx/font/font_file.h"
-#include "gfx/font/font_host.h"
+#include "gfx/font/font_provider_calls.h"
 #include "gfx/font/glyph_cache.h"
 #include "gui/files/file_stream.h"
 #include "platform/global.h"

@@ -28,6 +28,14 @@ constexpr void KeepFirstError(EFI_STATUS& status, EFI_STATUS next) {
   if (!EFI_ERROR(status)) status = next;
 }
 
+// Every status is looked at: a call that drops one does not build. A function says so with [[nodiscard]], a function
+// pointer of a protocol with EFI_NODISCARD, where the standard attribute cannot stand.
+#define EFI_NODISCARD [[gnu::warn_unused_result]]
+
+// Where dropping a status is right, the call says so, and why:
+//   IgnoreStatus(gBS->CloseEvent(timer), "a timer that has stopped is gone either way");
+constexpr void IgnoreStatus(EFI_STATUS, const char* /*why*/) {}
+
 inline constexpr EFI_STATUS EFI_SUCCESS = 0;
 inline constexpr EFI_STATUS EFI_WARN_UNKNOWN_GLYPH = 1;
 inline constexpr EFI_STATUS EFI_WARN_DELETE_FAILURE = 2;

@@ -23,14 +23,16 @@ struct ReadingGroup {
   uint64_t BoardInfoProviders::*count;
 };
 
-constexpr Reading kCpu[] = {{STR_MONITOR_CPU_FREQUENCY, 2},
-                            {STR_MONITOR_CPU_TEMPERATURE, 6},
-                            {STR_MONITOR_APU_FREQUENCY, 3},
-                            {STR_MONITOR_CPU_RATIO, 4},
-                            {STR_MONITOR_CORE_VOLTAGE, 5}};
-constexpr Reading kMemory[] = {
-    {STR_MONITOR_MEMORY_FREQUENCY, 9}, {STR_MONITOR_MEMORY_VOLTAGE, 10}, {STR_MONITOR_MEMORY_CAPACITY, 12}};
-constexpr Reading kVoltage[] = {{STR_MONITOR_12V, 15}, {STR_MONITOR_5V, 14}, {STR_MONITOR_3V3, 13}};
+constexpr Reading kCpu[] = {{STR_MONITOR_CPU_FREQUENCY, kProcessorClockText},
+                            {STR_MONITOR_CPU_TEMPERATURE, kCpuTemperatureText},
+                            {STR_MONITOR_APU_FREQUENCY, kGraphicsClockText},
+                            {STR_MONITOR_CPU_RATIO, kCoreRatioText},
+                            {STR_MONITOR_CORE_VOLTAGE, kCoreVoltageText}};
+constexpr Reading kMemory[] = {{STR_MONITOR_MEMORY_FREQUENCY, kMemoryClockText},
+                               {STR_MONITOR_MEMORY_VOLTAGE, kMemoryVoltageText},
+                               {STR_MONITOR_MEMORY_CAPACITY, kMemorySizeText}};
+constexpr Reading kVoltage[] = {
+    {STR_MONITOR_12V, kRail12VText}, {STR_MONITOR_5V, kRail5VText}, {STR_MONITOR_3V3, kRail3V3Text}};
 
 constexpr ReadingGroup kGroups[] = {
     {STR_MONITOR_CPU, kCpu, &BoardInfoProviders::HwMonitorCpuCount},
@@ -39,7 +41,9 @@ constexpr ReadingGroup kGroups[] = {
 };
 
 // One reading is taken at each tick, in this order, and a round ends with one repaint.
-constexpr uint32_t kRefreshOrder[] = {2, 6, 3, 5, 4, 9, 10, 12, 15, 14, 13};
+constexpr uint32_t kRefreshOrder[] = {kProcessorClockText, kCpuTemperatureText, kGraphicsClockText, kCoreVoltageText,
+                                      kCoreRatioText,      kMemoryClockText,    kMemoryVoltageText, kMemorySizeText,
+                                      kRail12VText,        kRail5VText,         kRail3V3Text};
 
 constinit size_t gRefreshPosition = 0;
 

@@ -4,7 +4,7 @@
 #include "board/info/board_info.h"
 #include "board/info/setup_choices.h"
 #include "engine/hooks.h"
-#include "engine/setup_program.h"
+#include "engine/setup_calls.h"
 #include "engine/startup.h"
 #include "forms/packages/all_forms.h"
 #include "forms/questions/callbacks.h"

@@ -142,13 +142,6 @@ Vector<ControlRecord*> ExpandSpecialControl(const ControlRecord& control) {
   return Expansion(control, *list).Run();
 }
 
-const ControlRecord* TemplateOf(const ControlRecord* entry) {
-  for (const KeptEntry& kept : *gEntries) {
-    if (&kept.entry->control == entry) return kept.source;
-  }
-  return nullptr;
-}
-
 void FreeTemplateCopies() {
   gEntries->Clear();
   ForgetConditionIndex();

@@ -11,8 +11,5 @@ bool IsTemplate(const ControlRecord& control);
 // compares equal to the last one needs no new rows, only new texts. They last until FreeTemplateCopies.
 Vector<ControlRecord*> ExpandSpecialControl(const ControlRecord& control);
 
-// The template that the control is an entry of; null for any other control.
-const ControlRecord* TemplateOf(const ControlRecord* entry);
-
 // For the end of a run, when no item is left.
 void FreeTemplateCopies();

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/efi/hii.h"
-#include "textui/message_descriptors.h"
+#include "textui/message_calls.h"
 
 // What Ok does. Unless something else is said, Cancel leads back to the current page.
 enum class CONFIRM_ACTION : uint32_t {

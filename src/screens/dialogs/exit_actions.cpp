@@ -1,6 +1,6 @@
 #include "screens/dialogs/exit_actions.h"
 
-#include "engine/setup_program.h"
+#include "engine/setup_calls.h"
 #include "forms/screen_calls.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/update_calls.h"

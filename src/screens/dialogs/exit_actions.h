@@ -1,4 +1,4 @@
-// The function keys that lead to a question. The exit page's rows come through RunExitAction (engine/setup_program.h).
+// The function keys that lead to a question. The exit page's rows come through RunExitAction (engine/setup_calls.h).
 #pragma once
 
 void OnEscapeKey();

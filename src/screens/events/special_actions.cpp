@@ -3,7 +3,7 @@
 #include "base/state.h"
 #include "engine/boot/launch.h"
 #include "engine/boot/special_controls.h"
-#include "engine/setup_program.h"
+#include "engine/setup_calls.h"
 #include "forms/questions/special_conditions.h"
 #include "forms/variables/variable_cache.h"
 #include "screens/core/item_refresh.h"

@@ -69,6 +69,11 @@ constexpr int32_t kBarY = 626;
 constexpr int32_t kBarButton = 24;
 constexpr int32_t kCommandWidth = 126;
 constexpr int32_t kLineHeight = 30;
+// The list holds whole rows and fills its panel, so that no row is cut (and so hidden) at an edge when it is scrolled
+// to either end or a row at a time.
+constexpr int32_t kListInset = 4;
+constexpr int32_t kFavouriteRowHeight = 29;
+constexpr int32_t kFavouriteRowsShown = (kListHeight - 2 * kListInset) / kFavouriteRowHeight;
 
 constexpr auto kLine = style::Join(style::kButton, style::Of({{Attr::Height, kLineHeight},
                                                               {Attr::TextAlign, TextHAlign::Left},
@@ -84,8 +89,20 @@ constexpr auto kNode = style::Of({{Attr::Width, kTreeWidth - 3 * kGap},
                                   {Attr::NodeIcon, kImageAdd},
                                   {Attr::NodeIconHover, kImageAddLit}});
 constexpr auto kBranchNode = style::Join(kNode, style::Of({{Attr::Expandable, true}}));
-constexpr auto kSmallButton =
-    style::Join(style::kButton, style::Of({{Attr::Width, kBarButton}, {Attr::Height, kBarButton}}));
+// A small button that shows only its icon: muted, white under the pointer, dark on the accent face of the focus.
+constexpr auto IconOnlyButton(uint16_t icon, uint16_t hover, uint16_t focused) {
+  return style::Join(style::kButton, style::Of({{Attr::Width, kBarButton},
+                                                {Attr::Height, kBarButton},
+                                                {Attr::Icon, icon},
+                                                {Attr::IconHover, hover},
+                                                {Attr::IconFocused, focused},
+                                                {Attr::IconHoverFocused, focused},
+                                                {Attr::IconSize, kIconSize},
+                                                {Attr::IconLayout, IconLayout::Left}}));
+}
+constexpr auto kPageUpButton = IconOnlyButton(kImagePageUp, kImagePageUpHover, kImagePageUpFocused);
+constexpr auto kPageDownButton = IconOnlyButton(kImagePageDown, kImagePageDownHover, kImagePageDownFocused);
+constexpr auto kExpandAllButton = IconOnlyButton(kImageExpandAll, kImageExpandAllHover, kImageExpandAllFocused);
 
 constexpr STYLE_ENTRY kStyles[] = {
     {kRoot, style::kFullScreen, {{Attr::Navigation, NavigationMode::TabCycles}}},
@@ -114,20 +131,9 @@ constexpr STYLE_ENTRY kStyles[] = {
       {Attr::LayoutTop, 3},
       {Attr::LayoutColumnGap, kGap},
       {Attr::Grouping, GroupMode::Sideways}}},
-    {kPageUp,
-     kSmallButton,
-     {{Attr::Icon, kImageIncrement}, {Attr::IconSize, kIconSize}, {Attr::IconLayout, IconLayout::Left}}},
-    {kPageDown,
-     kSmallButton,
-     {{Attr::Icon, kImageDecrement}, {Attr::IconSize, kIconSize}, {Attr::IconLayout, IconLayout::Left}}},
-    {kExpandAll,
-     kSmallButton,
-     {{Attr::Icon, kImageExpandAll},
-      {Attr::IconHover, kImageExpandAllHover},
-      {Attr::IconFocused, kImageExpandAllFocused},
-      {Attr::IconHoverFocused, kImageExpandAllFocused},
-      {Attr::IconSize, kIconSize},
-      {Attr::IconLayout, IconLayout::Left}}},
+    {kPageUp, kPageUpButton},
+    {kPageDown, kPageDownButton},
+    {kExpandAll, kExpandAllButton},
     {kExpandLabel, style::kMutedText, {{Attr::Width, 200}, {Attr::AutoHeight, false}, {Attr::Height, kBarButton}}},
     {kFavouritesArea,
      {},
@@ -138,10 +144,14 @@ constexpr STYLE_ENTRY kStyles[] = {
       {Attr::FillColor, theme::kSurface}}},
     {kFavouritesList,
      {},
-     {{Attr::X, 5}, {Attr::Y, 5}, {Attr::Width, kRightWidth - 10}, {Attr::Height, kListHeight - 10}}},
+     {{Attr::X, kListInset},
+      {Attr::Y, kListInset},
+      {Attr::Width, kRightWidth - 2 * kListInset},
+      {Attr::Height, kFavouriteRowsShown* kFavouriteRowHeight}}},
     {kFavouriteRow,
      kLine,
-     {{Attr::Width, kRightWidth - 10 - 2 * kGap},
+     {{Attr::Width, kRightWidth - 2 * kListInset - 2 * kGap},
+      {Attr::Height, kFavouriteRowHeight},
       {Attr::IndicatorImage, kImageRemove},
       {Attr::IndicatorImageHover, kImageRemoveLit}}},
     {kHelpIcon, {}, {{Attr::X, 623}, {Attr::Y, 515}, {Attr::Width, 26}, {Attr::Height, 26}, {Attr::Image, kImageInfo}}},
@@ -199,18 +209,24 @@ void Renew(ITEM_NODE& node) {
 
 // The favourite rows
 
-void OnFavouriteRowEvent(ITEM_RECORD& row, void* data);
+void OnFavoriteRowEvent(ITEM_RECORD& row, void* data);
 void ShowItemHelp(ITEM_RECORD& item, void*);
+
+// The help area's own text, for when it would otherwise tell of a setting that is no longer in the list.
+void ShowHowToUse() {
+  SetItemString(Part(kHelp), STR_TREE_MAP_HELP);
+  SyncItemWidgets(Part(kHelp));
+}
 
 constexpr ITEM_TABLE_ENTRY kRowItem = {kFavouriteRow,
                                        kFavouritesList,
                                        ItemType::IconButton,
                                        0,
-                                       {.activate = OnFavouriteRowEvent, .text = ControlPrompt},
+                                       {.activate = OnFavoriteRowEvent, .focusIn = ShowItemHelp, .text = ControlPrompt},
                                        ValueKind::Text,
                                        RecordKind::FavouriteRow};
 
-void FillFavouriteRows() {
+void LoadFavoriteRows() {
   ITEM_NODE* list = Part(kFavouritesList);
   if (!list) return;
   DestroyItemWidgets(*list);
@@ -224,7 +240,7 @@ void FillFavouriteRows() {
   Renew(*list);
 }
 
-void RemoveFocusedFavourite(ITEM_RECORD& row) {
+void RemoveFocusedFavorite(ITEM_RECORD& row) {
   ITEM_NODE* list = Part(kFavouritesList);
   ITEM_NODE* node = FindItemNodeByRecord(&row, list);
   if (!list || !node || !row.control || !RemoveFavorite(*row.control)) return;
@@ -233,22 +249,16 @@ void RemoveFocusedFavourite(ITEM_RECORD& row) {
       std::find_if(rows.begin(), rows.end(), [&](const Ref<ITEM_NODE>& each) { return each.get() == node; }) -
       rows.begin();
   RemoveItemNode(*list, *node);
-  // The row that took its place, or else the one before it; rows of hidden settings are passed over. The help area
-  // tells of the row that has the focus now, not of the one that is gone.
-  const auto focusRow = [](ITEM_NODE* each) {
-    if (!FocusItem(each)) return false;
-    ShowItemHelp(*each->record, nullptr);
-    return true;
-  };
+  // The row that took its place, or else the one before it; rows of hidden settings are passed over. The row that
+  // takes the focus tells of itself in the help area.
   for (size_t i = index; i < rows.size(); ++i) {
-    if (focusRow(rows[i].get())) return;
+    if (FocusItem(rows[i].get())) return;
   }
   for (size_t i = index; i > 0; --i) {
-    if (focusRow(rows[i - 1].get())) return;
+    if (FocusItem(rows[i - 1].get())) return;
   }
   FocusItem(Part(kExit));
-  SetItemString(Part(kHelp), STR_TREE_MAP_HELP);
-  SyncItemWidgets(Part(kHelp));
+  ShowHowToUse();
 }
 
 // The focus goes to the setting on its page, in advanced mode.
@@ -260,16 +270,16 @@ void JumpToFavourite(const ITEM_RECORD& row) {
 }
 
 // F4 opens the setting; Delete, or a click on the mark at the row's end, removes it.
-void OnFavouriteRowEvent(ITEM_RECORD& row, void* data) {
+void OnFavoriteRowEvent(ITEM_RECORD& row, void* data) {
   const auto action = data ? *static_cast<const IconButtonAction*>(data) : IconButtonAction::Open;
-  action == IconButtonAction::Open ? JumpToFavourite(row) : RemoveFocusedFavourite(row);
+  action == IconButtonAction::Open ? JumpToFavourite(row) : RemoveFocusedFavorite(row);
 }
 
 // The trees of the setup pages
 
 void AddFromTree(ITEM_RECORD& item, void*) {
   if (!item.control || !AddFavorite(*item.control)) return;
-  FillFavouriteRows();
+  LoadFavoriteRows();
   if (ITEM_NODE* list = Part(kFavouritesList); list && list->element) {
     if (CControl* control = list->Control()) control->OnKey(kActionShowLastItem);
   }
@@ -407,14 +417,16 @@ void ToggleTreeMapExpand(ITEM_RECORD&, void*) {
 
 void OnRestore(ITEM_RECORD&, void*) {
   RestoreDefaultFavorites();
-  FillFavouriteRows();
+  LoadFavoriteRows();
   FocusItem(Part(kRestore));
+  ShowHowToUse();
 }
 
 void OnDeleteAll(ITEM_RECORD&, void*) {
   DeleteAllFavorites();
-  FillFavouriteRows();
+  LoadFavoriteRows();
   FocusItem(Part(kDeleteAll));
+  ShowHowToUse();
 }
 
 constexpr ItemBehaviour kCloses = {.cancel = CloseMap};
@@ -445,7 +457,7 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
 constexpr ITEM_TABLE_ENTRY kPageButtonItem = {
     kPageButton, kPageButtons, ItemType::Button, 0, {.activate = OnPageButton, .text = PageTitle}, ValueKind::Text};
 
-void BuildFavouritesPage() {
+void BuildFavoritesPage() {
   const Ref<ITEM_NODE> root = BuildItemTree(kItems);
   if (!root) return;
   ITEM_NODE* buttons = FindItemNode(root.get(), kPageButtons);
@@ -458,13 +470,13 @@ void BuildFavouritesPage() {
   ApplyStyleTable(*root, FavouritesPageStyles());
   gMap->root = KeepScreen(root);
   gMap->expanded = false;
-  FillFavouriteRows();
+  LoadFavoriteRows();
 }
 
 void OpenFavouritesPage() {
-  if (!gMap->root) BuildFavouritesPage();
+  if (!gMap->root) BuildFavoritesPage();
   if (!gMap->root) return;
-  FillFavouriteRows();
+  LoadFavoriteRows();
   RefreshItemTexts(gMap->root);
   ShowPage(gMap->root);
   ShowTreeMapPage(FindPageByKey(kStartPageKey));

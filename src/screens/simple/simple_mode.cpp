@@ -5,6 +5,7 @@
 #include "board/info/board_info.h"
 #include "board/info/oc_mode.h"
 #include "board/info/platform_kind.h"
+#include "board/info/setup_bytes.h"
 #include "board/memory/memory_controller.h"
 #include "engine/boot/boot_options.h"
 #include "engine/boot/boot_order.h"
@@ -58,13 +59,11 @@ struct InfoEntry {
   uint32_t index;
   ItemKey value;
 };
-constexpr uint32_t kCpuFanInfo = 16;
-constexpr uint32_t kChassisFanInfo = 17;
-constexpr InfoEntry kRotation[] = {
-    {kCpuFanInfo, 0}, {kChassisFanInfo, 0}, {5, kVoltageValue}, {7, kBoardTemperatureValue}};
+constexpr InfoEntry kRotation[] = {{kCpuFanText, 0},
+                                   {kChassisFanText, 0},
+                                   {kCoreVoltageText, kVoltageValue},
+                                   {kBoardTemperatureText, kBoardTemperatureValue}};
 constexpr EFI_STRING_ID kFanNames[] = {STR_SIMPLE_CPU_FAN, STR_SIMPLE_CHASSIS_FAN};
-constexpr uint32_t kModelInfo = 0, kProcessorInfo = 1, kSpeedInfo = 2, kCpuTemperatureInfo = 6, kMemoryInfo = 8;
-constexpr uint32_t kProcessorTemperature = 4;
 
 constexpr EFI_STRING_ID kPresetNames[] = {STR_PRESET_POWER_SAVING, STR_PRESET_NORMAL, STR_PRESET_OPTIMAL,
                                           STR_PRESET_CUSTOMIZED};
@@ -307,7 +306,7 @@ void RefreshSimpleModeInfo(ITEM_RECORD&, void*) {
   PoolPtr<CHAR16> text;
   GetSimpleModeInfoText(entry.index, text, &raw);
   if (text) {
-    const size_t fan = entry.index - kCpuFanInfo;
+    const size_t fan = entry.index - kCpuFanText;
     if (fan < std::size(kFanNames)) {
       ITEM_NODE* rows = Item(kFanRows);
       if (rows && fan < rows->children.size())
@@ -323,11 +322,11 @@ void RefreshSimpleModeInfo(ITEM_RECORD&, void*) {
   if (++state.rotation < std::size(kRotation)) return;
   UpdateFanSpinners(true);
   uint64_t degrees = 0;
-  GetHwMonitorValue(kProcessorTemperature, &degrees);
+  GetHwMonitorValue(kCpuTemperature, &degrees);
   if (ITEM_NODE* graph = Item(kTemperatureGraph); graph && graph->Control()) {
     static_cast<CGauge*>(graph->Control())->AddSample(static_cast<uint16_t>(std::min<uint64_t>(degrees, 100)));
   }
-  SetInfoText(kTemperatureValue, kCpuTemperatureInfo);
+  SetInfoText(kTemperatureValue, kCpuTemperatureText);
   SyncItem(kTemperatureValue);
 }
 
@@ -532,7 +531,6 @@ constexpr auto kTop = At(0, 0, kDesignWidth, kTopHeight);
 constexpr auto kUnderTop = At(0, kTopHeight - 1, kDesignWidth, 1);
 constexpr auto kWordmarkPlace = At(24, 13, 67, 14);
 constexpr auto kTitlePlace = At(107, 11, 360, 19);
-constexpr auto kClockPlace = At(24, 32, 172, 40);
 constexpr auto kMenuPlace = At(220, 40, kDesignWidth - 220 - 24, kFieldHeight);
 
 constexpr auto kInfoPlace = Panel(kEdge, kPanelTop, kLeftWidth, kInfoHeight);
@@ -820,18 +818,17 @@ void CreateSimpleMode() {
   ReadTuningPreset();
   BuildSimpleModePage();
   if (!SimpleModeRoot()) return;
-  SetInfoText(kModelLine, kModelInfo);
-  SetInfoText(kProcessorLine, kProcessorInfo);
-  SetInfoText(kSpeedLine, kSpeedInfo);
-  SetInfoText(kMemoryLine, kMemoryInfo);
+  SetInfoText(kModelLine, kBoardName);
+  SetInfoText(kProcessorLine, kProcessorName);
+  SetInfoText(kSpeedLine, kProcessorClockText);
+  SetInfoText(kMemoryLine, kMemoryText);
   AddLines(kDramGroup, kDimmLine, BoardInfoProviderTable.DimmSlotCount, [](size_t slot) {
     PoolPtr<CHAR16> text;
     GetDimmInfoText(static_cast<uint8_t>(slot), text);
     return text;
   });
   const std::span<const uint8_t> setup = SetupVariable();
-  constexpr size_t kNoPortListByte = 245;
-  const bool noPorts = setup.size() > kNoPortListByte && setup[kNoPortListByte] == 1;
+  const bool noPorts = setup.size() > setup_bytes::sataDisabled && setup[setup_bytes::sataDisabled] == 1;
   AddLines(kPortList, kPortLine, noPorts ? 0 : BoardInfoProviderTable.StoragePortCount, [](size_t port) {
     const CHAR16* text = nullptr;
     GetStoragePortRecord(static_cast<uint8_t>(port), &text);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/state.h"
-#include "engine/logo/logo.h"
+#include "engine/logo/screen_pixel_calls.h"
 
 // Puts the display's pixels back when it goes. Restoring the text screen rewrites every cell, and no cell knows of the
 // logo that was over it; so make this before a box, to have it go after the box.

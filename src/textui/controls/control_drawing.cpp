@@ -9,7 +9,7 @@
 #include "lib/text.h"
 #include "platform/efi/console.h"
 #include "platform/partners/post_manager.h"
-#include "textui/message_descriptors.h"
+#include "textui/message_calls.h"
 #include "textui/setup/setup_objects.h"
 #include "textui/text_drawing.h"
 #include "textui/text_layout.h"

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "textui/controls/setup_controls.h"
-#include "textui/message_descriptors.h"
+#include "textui/message_calls.h"
 
 // The engine's own statements keep their prompt and help in the second and third word of their opcode.
 EFI_STRING_ID MadeUpOpcodeWord(const ControlBase& control, size_t word);

@@ -307,12 +307,6 @@ EFI_STATUS NumericControlHandleInput(NumericControl& numeric, InputAction& actio
 
 }  // namespace
 
-void EditControl::SetText(const CHAR16* value) {
-  const size_t length = std::min<size_t>(StrLength(value), maxLength);
-  std::copy_n(value, length, text.begin());
-  text[length] = 0;
-}
-
 EFI_STATUS NumericControlRefreshTick(NumericControl& numeric, InputAction& action) {
   if (action.kind != InputKind::Tick || numeric.editing || numeric.record.RefreshInterval() == 0) {
     return EFI_UNSUPPORTED;

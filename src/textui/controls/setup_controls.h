@@ -120,7 +120,6 @@ struct EditControl : SetupControl {
   static Methods Class;
 
   const CHAR16* Text() const { return text.data(); }
-  void SetText(const CHAR16* value);
 
   Vector<CHAR16> text;
   Vector<CHAR16> backup;

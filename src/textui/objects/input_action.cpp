@@ -1,7 +1,7 @@
 #include "textui/objects/input_action.h"
 
 #include "base/keyboard.h"
-#include "engine/hooks.h"
+#include "engine/hook_calls.h"
 
 namespace {
 

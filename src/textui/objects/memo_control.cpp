@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/hooks.h"
+#include "engine/hook_calls.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/questions/conditions.h"
 #include "forms/strings/hii_strings.h"

@@ -3,7 +3,7 @@
 
 #include "platform/partners/post_manager.h"
 #include "platform/vector.h"
-#include "textui/message_descriptors.h"
+#include "textui/message_calls.h"
 #include "textui/objects/made_up_opcodes.h"
 #include "textui/objects/memo_control.h"
 #include "textui/objects/popup_window.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/hooks.h"
+#include "engine/hook_calls.h"
 #include "lib/format.h"
 #include "lib/text.h"
 #include "textui/text_drawing.h"

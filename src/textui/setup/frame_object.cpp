@@ -84,9 +84,6 @@ struct ControlTypeMapEntry {
   CallbackData data;
 };
 
-template <class T>
-constexpr auto kCreate = CreateObject<T>;
-
 constexpr CallbackData kNoTemplate{ObjectCallbackKind{0}};
 constexpr CallbackData kValueTemplate{ObjectCallbackKind::ValueChanged};
 

@@ -5,7 +5,7 @@
 
 #include "platform/vector.h"
 #include "textui/objects/control_base.h"
-#include "textui/setup/screen_keys.h"
+#include "textui/setup/screen_calls.h"
 
 // Where a frame stands, in text cells.
 struct FrameStyle {

@@ -281,7 +281,6 @@ class PppoeLink {
   int stepTicks_ = 0, requestTicks_ = 0, requestTries_ = 0;
   bool closing_ = false;  // CloseLink has begun; the PADT is ours to send
   PppoeFrame lastRequest_;
-  uint16_t lastRequestProtocol_ = 0;
 };
 
 }  // namespace pppoe

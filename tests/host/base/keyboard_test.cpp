@@ -1,6 +1,6 @@
 #include "base/keyboard.h"
 
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/uefi/keyboard.h"
 
 namespace {

@@ -67,23 +67,23 @@ struct Warning {
 TEST_F(BoardSensors, ReadingsOutsideTheirRangeAreWarned) {
   const auto warned = [](std::u16string text) { return kWarn + text; };
   const Warning cases[] = {
-      {2353, 849, 6, u"84°C"},
-      {2353, 850, 6, warned(u"85°C")},
-      {2353, -15, 6, u"-1°C"},
-      {2355, 599, 7, u"59°C"},
-      {2355, 600, 7, warned(u"60°C")},
-      {2361, 1630, 5, u"1.630 V"},
-      {2361, 1631, 5, warned(u"1.631 V")},
-      {2363, 2969, 13, warned(u"2.969 V")},
-      {2363, 2970, 13, u"2.970 V"},
-      {2363, 3630, 13, u"3.630 V"},
-      {2363, 3631, 13, warned(u"3.631 V")},
-      {2365, 4499, 14, warned(u"4.499 V")},
-      {2365, 5500, 14, u"5.500 V"},
-      {2367, 10800, 15, u"10.800 V"},
-      {2367, 13201, 15, warned(u"13.201 V")},
-      {0, 2000, 10, u"2.000 V"},
-      {0, 2001, 10, warned(u"2.001 V")},
+      {2353, 849, kCpuTemperatureText, u"84°C"},
+      {2353, 850, kCpuTemperatureText, warned(u"85°C")},
+      {2353, -15, kCpuTemperatureText, u"-1°C"},
+      {2355, 599, kBoardTemperatureText, u"59°C"},
+      {2355, 600, kBoardTemperatureText, warned(u"60°C")},
+      {2361, 1630, kCoreVoltageText, u"1.630 V"},
+      {2361, 1631, kCoreVoltageText, warned(u"1.631 V")},
+      {2363, 2969, kRail3V3Text, warned(u"2.969 V")},
+      {2363, 2970, kRail3V3Text, u"2.970 V"},
+      {2363, 3630, kRail3V3Text, u"3.630 V"},
+      {2363, 3631, kRail3V3Text, warned(u"3.631 V")},
+      {2365, 4499, kRail5VText, warned(u"4.499 V")},
+      {2365, 5500, kRail5VText, u"5.500 V"},
+      {2367, 10800, kRail12VText, u"10.800 V"},
+      {2367, 13201, kRail12VText, warned(u"13.201 V")},
+      {0, 2000, kMemoryVoltageText, u"2.000 V"},
+      {0, 2001, kMemoryVoltageText, warned(u"2.001 V")},
   };
   for (const Warning& each : cases) {
     if (each.sensor) {
@@ -104,13 +104,13 @@ TEST_F(BoardSensors, FanSpeedsAreWarnedAtOrBelowTheirLimit) {
     std::u16string text;
   };
   const Case cases[] = {
-      {16, 2357, 4, 0, 150, u"150 RPM"},
-      {16, 2357, 4, 2, 300, kWarn + std::u16string(u"300 RPM")},
-      {16, 2357, 4, 2, 301, u"301 RPM"},
-      {16, 2357, 4, 2, 0, kGrey + std::u16string(u"N/A")},
-      {17, 2359, 22, 5, 600, kWarn + std::u16string(u"600 RPM")},
-      {17, 2359, 22, 5, 601, u"601 RPM"},
-      {21, 0, 4, 1, 200, kWarn + std::u16string(u"200 RPM")},
+      {kCpuFanText, 2357, 4, 0, 150, u"150 RPM"},
+      {kCpuFanText, 2357, 4, 2, 300, kWarn + std::u16string(u"300 RPM")},
+      {kCpuFanText, 2357, 4, 2, 301, u"301 RPM"},
+      {kCpuFanText, 2357, 4, 2, 0, kGrey + std::u16string(u"N/A")},
+      {kChassisFanText, 2359, 22, 5, 600, kWarn + std::u16string(u"600 RPM")},
+      {kChassisFanText, 2359, 22, 5, 601, u"601 RPM"},
+      {kSpareFanText, 0, 4, 1, 200, kWarn + std::u16string(u"200 RPM")},
   };
   for (const Case& each : cases) {
     Variable(u"ZFan") = std::vector<uint8_t>(34);
@@ -125,7 +125,7 @@ TEST_F(BoardSensors, FanSpeedsAreWarnedAtOrBelowTheirLimit) {
 TEST_F(BoardSensors, ReadingsDriftWithTime) {
   std::set<uint64_t> temperatures;
   for (int second = 0; second < 8; ++second) {
-    temperatures.insert(Value(4));
+    temperatures.insert(Value(kCpuTemperature));
     host::Advance(1s);
   }
   EXPECT_GT(temperatures.size(), 3u);
@@ -139,15 +139,15 @@ TEST_F(BoardSensors, TheFactsAreTheMachinesOwn) {
     memcpy(&result, kName + 16 * leaf, 16);
   }
   EXPECT_EQ(vboard::InstallBoardFacts(), EFI_SUCCESS);  // a second set, later in the handle database
-  EXPECT_EQ(Info(1), u"KOVA Virtual Processor @ 3.60GHz");
-  EXPECT_EQ(Info(12), u"512 MB");  // the host's memory map
-  EXPECT_EQ(Info(8), u"512 MB (DDR4 1200MHz)");
+  EXPECT_EQ(Info(kProcessorName), u"KOVA Virtual Processor @ 3.60GHz");
+  EXPECT_EQ(Info(kMemorySizeText), u"512 MB");  // the host's memory map
+  EXPECT_EQ(Info(kMemoryText), u"512 MB (DDR4 1200MHz)");
   EXPECT_EQ(Dimm(0), kGrey + std::u16string(u"DIMM_A1: ") + kPurple + u"KOVA DDR4-2400 CL16 512MB 2400MHz");
   EXPECT_EQ(Dimm(1), kGrey + std::u16string(u"DIMM_B1: ") + kPurple + u"N/A");
-  EXPECT_EQ(Info(0), u"NIMBO T610M-W    BIOS Ver. 0219");
-  EXPECT_EQ(Info(2), u"3600 MHz");
-  EXPECT_EQ(Info(3), u"900.0 MHz");
-  EXPECT_EQ(Info(4), u"36x");
+  EXPECT_EQ(Info(kBoardName), u"NIMBO T610M-W    BIOS Ver. 0219");
+  EXPECT_EQ(Info(kProcessorClockText), u"3600 MHz");
+  EXPECT_EQ(Info(kGraphicsClockText), u"900.0 MHz");
+  EXPECT_EQ(Info(kCoreRatioText), u"36x");
 
   EXPECT_EQ(gMemoryProfiles, nullptr);  // found by InitBoardInfo, which ran before the drivers came
   InitBoardInfo();
@@ -157,18 +157,18 @@ TEST_F(BoardSensors, TheFactsAreTheMachinesOwn) {
 
 TEST_F(BoardInfo, WithoutTheBoardsDriversValuesAreZeroAndTextsSayNA) {
   for (uint32_t index = 0; index < 22; ++index) EXPECT_EQ(Value(index), 0u) << index;
-  EXPECT_EQ(Info(1), u" ");
-  EXPECT_EQ(Info(6), u"0°C");
-  EXPECT_EQ(Info(16), kGrey + std::u16string(u"N/A"));
+  EXPECT_EQ(Info(kProcessorName), u" ");
+  EXPECT_EQ(Info(kCpuTemperatureText), u"0°C");
+  EXPECT_EQ(Info(kCpuFanText), kGrey + std::u16string(u"N/A"));
   EXPECT_EQ(Dimm(0), kGrey + std::u16string(u"DIMM_A1: ") + kPurple + u"N/A");
 }
 
 TEST_F(BoardInfo, SomeIndicesHaveNoText) {
-  EXPECT_EQ(Info(11), u"0.000 V");
-  for (const uint32_t index : {9u, 18u, 19u, 20u, 22u, 1000u}) {
+  EXPECT_EQ(Info(kUnusedVoltageText), u"0.000 V");
+  for (const uint32_t index : {uint32_t{kMemoryClockText}, 18u, 19u, 20u, 22u, 1000u}) {
     PoolPtr<CHAR16> text = FormatUnicodeAlloc(u"old");
     BoardInfoProviderTable.GetSimpleModeInfoText(index, text, nullptr);
-    if (index == 9) {
+    if (index == kMemoryClockText) {
       EXPECT_NE(text, nullptr);
     } else {
       EXPECT_EQ(text, nullptr) << index;
@@ -186,7 +186,7 @@ TEST_F(BoardInfo, WithoutSetupOrFanVariablesTheTextStays) {
     }
     PoolPtr<CHAR16> text = FormatUnicodeAlloc(u"old");
     CHAR16* const old = text.get();
-    BoardInfoProviderTable.GetSimpleModeInfoText(2, text, nullptr);
+    BoardInfoProviderTable.GetSimpleModeInfoText(kProcessorClockText, text, nullptr);
     EXPECT_EQ(text.get(), old);
     EXPECT_EQ(std::u16string(text.get()), u"old");
     variables = saved;
@@ -222,7 +222,7 @@ class BoardFakes : public BoardInfo {
 
   static std::u16string Name(const char* name) {
     gInformation.name = name;
-    return *Info(1);
+    return *Info(kProcessorName);
   }
 
   static inline ProcessorInformation gInformation{};
@@ -254,7 +254,7 @@ TEST_F(BoardFakes, TheRatioKeepsTheZerosOfItsFraction) {
   };
   for (const auto& [ratio, text] : cases) {
     info.coreRatioThousandths = ratio;
-    EXPECT_EQ(Info(4), text) << ratio;
+    EXPECT_EQ(Info(kCoreRatioText), text) << ratio;
   }
 }
 

@@ -8,7 +8,7 @@
 #include "forms/variables/default_sets.h"
 #include "forms/variables/exit_actions.h"
 #include "tests/host/support/board_forms.h"
-#include "tests/host/support/forms_test.h"
+#include "tests/host/support/forms_fixture.h"
 #include "virtual-board/stand_ins.h"
 
 class BoardTest : public FormsTest {

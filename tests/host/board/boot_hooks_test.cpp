@@ -10,7 +10,7 @@
 #include "platform/partners/boot_partners.h"
 #include "platform/partners/legacy_bios.h"
 #include "platform/partners/legacy_region.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/uefi/drive.h"
 #include "tests/host/uefi/hardware.h"
 #include "tests/host/uefi/images.h"
@@ -186,7 +186,7 @@ TEST_F(BootHooksTest, TheVendorBootManagerStartsFromEveryFixedDiskThatHasIt) {
   host::Drive second(host::DevicePath().Pci(2).Sata(3).Partition(1));
   const std::u16string path = u"\\EFI\\Kova\\Boot\\bootmgfw.efi";
   for (const auto& [drive, name] : {std::pair{&first, "first"}, {&removable, "removable"}, {&second, "second"}}) {
-    drive->AddFile(path, host::ImageFile([name](EFI_HANDLE) {
+    drive->AddFile(path, host::ImageFile([name = name](EFI_HANDLE) {
                      gCalls.push_back(name);
                      return EFI_SUCCESS;
                    }));

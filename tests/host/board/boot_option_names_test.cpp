@@ -7,7 +7,7 @@
 #include "platform/efi/disk_info.h"
 #include "platform/efi/driver_model.h"
 #include "platform/efi/pci.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/uefi/drive.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "board/memory/memory_controller.h"
 #include "platform/partners/board_registers.h"
 #include "platform/partners/voltage.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/uefi/hardware.h"
 
 namespace {

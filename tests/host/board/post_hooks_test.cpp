@@ -3,7 +3,7 @@
 #include "engine/post/post_logo.h"
 #include "forms/variables/board_item_control.h"
 #include "platform/partners/pending_reset.h"
-#include "tests/host/support/machine_test.h"
+#include "tests/host/support/machine_fixture.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST_F(PostHooksTest, APendingResetEndsTheLogoScreenAfterItIsCleared) {
   for (const auto& [record, reset] : {std::pair{PendingResetRecord{1, EfiResetWarm}, std::optional{EfiResetWarm}},
                                       {PendingResetRecord{1, EfiResetShutdown}, std::optional{EfiResetShutdown}},
                                       {PendingResetRecord{0, EfiResetCold}, std::optional<EFI_RESET_TYPE>()}}) {
-    Boot([&] {
+    Boot([&, record = record, reset = reset] {
       PendingResetRecord pending = record;
       host::Install(&pending);
       EXPECT_EQ(host::RunUntilReset([] { ServicePendingReset(); }), reset);

@@ -2,7 +2,7 @@
 #include "board/hooks/processor_settings.h"
 
 #include "board/hooks/board_hooks.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/uefi/hardware.h"
 
 namespace {

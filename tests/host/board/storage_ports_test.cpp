@@ -5,7 +5,7 @@
 #include "platform/efi/disk_info.h"
 #include "platform/efi/pci.h"
 #include "platform/partners/chipset_info.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/uefi/hardware.h"
 
 namespace {
@@ -188,7 +188,7 @@ TEST_F(StoragePorts, TheProcessorsAhciDisksAreShownByChannel) {
   EXPECT_EQ(Ports(), (std::vector<std::u16string>{
                          Port(u"SATA6G_1: ", u"QEMU HARDDISK (500.1GB)"),
                          Port(u"SATA6G_2: ", u"N/A"),
-                         Port(u"SATA6G_3: ", u"BIG SECTORS (0.0GB)"),
+                         Port(u"SATA6G_3: ", u"BIG SECTORS (3.9MB)"),
                          Port(u"SATA6G_4: ", u"QEMU DVD-ROM ATAPI"),
                          Port(u"M.2: ", u"M2 DRIVE (512.1GB)"),
                      }));
@@ -202,6 +202,24 @@ TEST_F(StoragePorts, CapacityFollowsTheAddressingAndTheSectorSize) {
   const std::vector<std::u16string> ports = Ports();
   EXPECT_EQ(ports[0], Port(u"SATA6G_1: ", u"LBA28 (137.4GB)"));
   EXPECT_EQ(ports[2], Port(u"SATA6G_3: ", u"4K (1000.2GB)"));  // 244190646 * 4096
+}
+
+// A disk under a gigabyte has its size in the megabytes of its boot option, such as the 64 MiB disk of a virtual
+// machine.
+TEST_F(StoragePorts, ADiskUnderAGigabyteIsGivenInMegabytes) {
+  SetProcessor(0x00660F01);
+  SetMode(0, 0x11, 0, 0x06);
+  AddDisk(kExcavatorSata.Sata(0), 0, 0, {.model = "VM", .sectors = 131072});      // 64 MiB
+  AddDisk(kExcavatorSata.Sata(2), 2, 0, {.model = "SHORT", .sectors = 1953124});  // a sector short of a gigabyte
+  AddDisk(kExcavatorSata.Sata(3), 3, 0, {.model = "ONE", .sectors = 1953125});    // a gigabyte
+  AddDisk(kExcavatorSata.Sata(1), 1, 0, {.model = "MEBIBYTE", .sectors = 2048});
+  EXPECT_EQ(Ports(), (std::vector<std::u16string>{
+                         Port(u"SATA6G_1: ", u"VM (64.0MB)"),
+                         Port(u"SATA6G_2: ", u"N/A"),
+                         Port(u"SATA6G_3: ", u"SHORT (953.6MB)"),
+                         Port(u"SATA6G_4: ", u"ONE (1.0GB)"),
+                         Port(u"M.2: ", u"MEBIBYTE (1.0MB)"),
+                     }));
 }
 
 TEST_F(StoragePorts, InIdeModeTheDeviceCountsToo) {

@@ -4,8 +4,8 @@
 #include "lib/text.h"
 #include "platform/protocol.h"
 #include "string_ids.h"
-#include "tests/host/support/setup_test.h"
-#include "textui/message_descriptors.h"
+#include "tests/host/support/setup_fixture.h"
+#include "textui/message_calls.h"
 
 namespace {
 

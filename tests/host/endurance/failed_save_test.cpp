@@ -4,7 +4,7 @@
 
 #include "engine/passwords/passwords.h"
 #include "forms/records/setup_data.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 
 namespace {
 

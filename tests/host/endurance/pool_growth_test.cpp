@@ -14,7 +14,7 @@
 #include "screens/front/boot_menu_popup.h"
 #include "screens/front/date_time_dialog.h"
 #include "screens/simple/simple_mode.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 #include "tests/host/uefi/drive.h"
 #include "virtual-board/fan_chip/fan_chip.h"
 #include "virtual-board/forms/live_values.h"

@@ -19,7 +19,7 @@
 #include "engine/post/handshake.h"
 #include "tests/host/endurance/random_user.h"
 #include "tests/host/support/process.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 #include "tests/host/uefi/drive.h"
 #include "virtual-board/fan_chip/fan_chip.h"
 

@@ -9,7 +9,7 @@
 #include "screens/advanced/tabs.h"
 #include "screens/dialogs/dialog_frame.h"
 #include "tests/host/support/board_forms.h"
-#include "tests/host/support/machine_test.h"
+#include "tests/host/support/machine_fixture.h"
 #include "tests/host/uefi/pointer.h"
 #include "virtual-board/stand_ins.h"
 

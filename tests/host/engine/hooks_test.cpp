@@ -1,10 +1,11 @@
 #include "engine/hooks.h"
 
 #include "base/keyboard.h"
+#include "engine/board_calls.h"
 #include "engine/default_hooks.h"
 #include "engine/hook_dispatch.h"
 #include "forms/records/form_tables.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tools/setup_data/board.h"
 
 namespace {

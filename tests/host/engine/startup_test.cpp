@@ -7,7 +7,7 @@
 #include "platform/partners/timeline.h"
 #include "platform/protocol.h"
 #include "string_ids.h"
-#include "tests/host/support/machine_test.h"
+#include "tests/host/support/machine_fixture.h"
 #include "tests/host/uefi/events.h"
 #include "tests/host/uefi/hii.h"
 #include "tests/host/uefi/status_codes.h"

@@ -10,7 +10,7 @@
 #include "forms/screen_calls.h"
 #include "forms/strings/hii_strings.h"
 #include "forms/variables/exit_actions.h"
-#include "tests/host/support/form_driver_test.h"
+#include "tests/host/support/form_driver_fixture.h"
 
 namespace {
 

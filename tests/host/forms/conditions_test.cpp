@@ -5,7 +5,7 @@
 #include "base/state.h"
 #include "forms/ifr/option_list.h"
 #include "forms/variables/exit_actions.h"
-#include "tests/host/support/form_driver_test.h"
+#include "tests/host/support/form_driver_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "forms/config/browser_data.h"
 #include "forms/config/varstore_access.h"
 #include "forms/questions/driver_call.h"
-#include "tests/host/support/form_driver_test.h"
+#include "tests/host/support/form_driver_fixture.h"
 
 namespace {
 

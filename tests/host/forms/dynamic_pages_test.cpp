@@ -6,7 +6,7 @@
 #include "forms/variables/default_sets.h"
 #include "forms/variables/variable_cache.h"
 #include "platform/events.h"
-#include "tests/host/support/forms_test.h"
+#include "tests/host/support/forms_fixture.h"
 
 namespace {
 

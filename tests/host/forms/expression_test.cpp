@@ -1,7 +1,7 @@
 #include "forms/expression/evaluator.h"
 #include "forms/strings/hii_strings.h"
 #include "lib/text.h"
-#include "tests/host/support/form_driver_test.h"
+#include "tests/host/support/form_driver_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "forms/questions/driver_call.h"
-#include "tests/host/support/forms_test.h"
-#include "tests/host/support/gui_test.h"
+#include "tests/host/support/forms_fixture.h"
+#include "tests/host/support/gui_fixture.h"
 
 namespace {
 

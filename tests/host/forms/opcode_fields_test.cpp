@@ -2,7 +2,7 @@
 
 #include "forms/ifr/option_list.h"
 #include "string_ids.h"
-#include "tests/host/support/forms_test.h"
+#include "tests/host/support/forms_fixture.h"
 
 namespace {
 

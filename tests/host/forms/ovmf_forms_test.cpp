@@ -5,7 +5,7 @@
 #include <set>
 
 #include "forms/questions/conditions.h"
-#include "tests/host/support/forms_test.h"
+#include "tests/host/support/forms_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The controls that the parser makes of a form.
 #include "forms/ifr/opcode_fields.h"
 #include "platform/bytes.h"
-#include "tests/host/support/forms_test.h"
+#include "tests/host/support/forms_fixture.h"
 
 namespace {
 

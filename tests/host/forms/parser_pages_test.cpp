@@ -1,6 +1,6 @@
 // The pages that the parser makes of a formset, and how they are joined.
 #include "platform/scope_exit.h"
-#include "tests/host/support/forms_test.h"
+#include "tests/host/support/forms_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "forms/ifr/opcode_fields.h"
 #include "forms/variables/default_sets.h"
 #include "forms/variables/variable_cache.h"
-#include "tests/host/support/forms_test.h"
+#include "tests/host/support/forms_fixture.h"
 #include "tests/host/uefi/text_console.h"
 
 namespace {

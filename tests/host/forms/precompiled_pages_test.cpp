@@ -3,7 +3,7 @@
 #include "forms/ifr/opcode_fields.h"
 #include "forms/packages/package_notify.h"
 #include "forms/variables/variable_cache.h"
-#include "tests/host/support/forms_test.h"
+#include "tests/host/support/forms_fixture.h"
 #include "tools/setup_data/precompile.h"
 
 namespace {

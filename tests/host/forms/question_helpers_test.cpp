@@ -8,7 +8,7 @@
 #include "forms/questions/special_conditions.h"
 #include "forms/records/setup_data.h"
 #include "forms/variables/variable_cache.h"
-#include "tests/host/support/form_driver_test.h"
+#include "tests/host/support/form_driver_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "forms/records/table_store.h"
 #include "forms/variables/variable_index.h"
 #include "tests/host/support/board_forms.h"
-#include "tests/host/support/forms_test.h"
+#include "tests/host/support/forms_fixture.h"
 #include "tests/host/uefi/firmware_volume.h"
 
 namespace {

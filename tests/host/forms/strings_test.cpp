@@ -3,7 +3,7 @@
 #include "forms/strings/languages.h"
 #include "forms/strings/platform_strings.h"
 #include "forms/strings/string_width.h"
-#include "tests/host/support/forms_test.h"
+#include "tests/host/support/forms_fixture.h"
 
 namespace {
 

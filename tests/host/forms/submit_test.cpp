@@ -1,7 +1,7 @@
 #include "forms/questions/submit.h"
 
 #include "forms/variables/variable_cache.h"
-#include "tests/host/support/form_driver_test.h"
+#include "tests/host/support/form_driver_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "tests/host/gfx/scene.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/support/screen.h"
 
 namespace gfx {

@@ -1,7 +1,7 @@
 #include "gfx/codec/image_decoder.h"
 
 #include "gfx/codec/bmp_image_decoder.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/support/project_files.h"
 #include "tests/host/support/screen.h"
 

@@ -5,7 +5,7 @@
 #include "gui/controls/base/panel_widget.h"
 #include "gui/display/screen_buffer.h"
 #include "gui/widget/text_widget.h"
-#include "tests/host/support/gui_test.h"
+#include "tests/host/support/gui_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "gui/motion/fling_scroller.h"
 #include "gui/motion/simple_drag_tracker.h"
-#include "tests/host/support/gui_test.h"
+#include "tests/host/support/gui_fixture.h"
 
 namespace {
 

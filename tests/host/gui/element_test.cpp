@@ -3,7 +3,7 @@
 #include "gui/element/member_listener.h"
 #include "gui/timing/update_queue.h"
 #include "tests/host/gui/probe_widget.h"
-#include "tests/host/support/gui_test.h"
+#include "tests/host/support/gui_fixture.h"
 
 namespace {
 

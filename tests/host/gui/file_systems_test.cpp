@@ -2,7 +2,7 @@
 
 #include <list>
 
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/uefi/drive.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/efi/image.h"
 #include "platform/protocol.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/uefi/drive.h"
 #include "tests/host/uefi/firmware_volume.h"
 

@@ -2,8 +2,8 @@
 
 #include "gfx/canvas.h"
 #include "gfx/font/font_file.h"
-#include "gfx/font/font_host.h"
-#include "tests/host/support/firmware_test.h"
+#include "gfx/font/font_provider_calls.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/support/gui_assets.h"
 #include "tests/host/support/screen.h"
 

@@ -1,10 +1,10 @@
 #include "base/state.h"
-#include "engine/setup_program.h"
+#include "engine/setup_calls.h"
 #include "forms/variables/variable_cache.h"
 #include "gui/display/screen_metrics.h"
 #include "platform/partners/post_manager.h"
 #include "tests/host/gui/probe_widget.h"
-#include "tests/host/support/gui_test.h"
+#include "tests/host/support/gui_fixture.h"
 #include "tests/host/uefi/hardware.h"
 
 namespace {

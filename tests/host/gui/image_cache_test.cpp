@@ -3,7 +3,7 @@
 #include "gfx/canvas.h"
 #include "image_ids.h"
 #include "platform/protocol.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/support/gui_assets.h"
 #include "tests/host/support/project_files.h"
 #include "tests/host/support/screen.h"

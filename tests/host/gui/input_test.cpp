@@ -1,7 +1,7 @@
 #include "gui/input/input_dispatcher.h"
 #include "gui/motion/drag_tracker.h"
 #include "tests/host/gui/probe_widget.h"
-#include "tests/host/support/gui_test.h"
+#include "tests/host/support/gui_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "gui/controls/editors/edit_box.h"
 #include "gui/keyboard/keyboard_display.h"
 #include "platform/protocol.h"
-#include "tests/host/support/controls_test.h"
+#include "tests/host/support/controls_fixture.h"
 #include "virtual-board/console/console.h"
 #include "virtual-board/on_screen_keyboard/key_map.h"
 #include "virtual-board/stand_ins.h"

@@ -4,7 +4,7 @@
 #include "forms/variables/variable_cache.h"
 #include "gui/app/application.h"
 #include "gui/app/screen_calls.h"
-#include "tests/host/support/machine_test.h"
+#include "tests/host/support/machine_fixture.h"
 #include "tests/host/uefi/images.h"
 #include "tests/host/uefi/pointer.h"
 

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "gui/text/font_provider.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/support/gui_assets.h"
 #include "tests/host/support/screen.h"
 

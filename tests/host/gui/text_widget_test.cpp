@@ -5,7 +5,7 @@
 #include "forms/strings/hii_strings.h"
 #include "gui/app/gui_fonts.h"
 #include "tests/host/support/gui_assets.h"
-#include "tests/host/support/gui_test.h"
+#include "tests/host/support/gui_fixture.h"
 #include "tests/host/support/screen.h"
 
 namespace {

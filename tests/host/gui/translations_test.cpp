@@ -9,7 +9,7 @@
 
 #include "gfx/font/font_file.h"
 #include "gui/text/font_provider.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/support/gui_assets.h"
 #include "tests/host/support/project_files.h"
 

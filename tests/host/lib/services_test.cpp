@@ -6,7 +6,7 @@
 #include "platform/efi/driver_model.h"
 #include "platform/efi/storage.h"
 #include "platform/events.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "lib/config_hex.h"
 #include "lib/format.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 
 namespace {
 

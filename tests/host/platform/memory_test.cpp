@@ -1,6 +1,6 @@
 #include "platform/bytes.h"
 #include "platform/vector.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "screens/favourites/favourites.h"
 #include "screens/front/front_page.h"
 #include "tests/host/support/fake_form_driver.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "screens/front/change_list.h"
 #include "screens/front/front_page.h"
 #include "string_ids.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "board/info/board_info.h"
 #include "gui/controls/graphs/fan_curve_graph.h"
 #include "screens/front/change_list.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 #include "virtual-board/fan_chip/fan_chip.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "screens/core/show_page.h"
 #include "screens/favourites/favourites_page.h"
 #include "tests/host/support/fake_form_driver.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 #include "tests/host/uefi/variables.h"
 
 namespace {
@@ -27,6 +27,8 @@ class FavouritesTest : public SetupTest {
     return host::StoredValue<uint8_t>(kFavouritesDeletedName, kFavouritesGuid);
   }
   static size_t Shown() { return FavouriteControls().size(); }
+  static const CElement& Part(ItemKey key) { return *FindItemNode(FavouritesPageRoot(), key)->element; }
+  static const ITEM_NODE& List() { return *FindItemNode(FavouritesPageRoot(), 0x980C); }
   void OpenMap() {
     Press(SCAN_F3);
     ASSERT_TRUE(FavouritesPageRoot());
@@ -136,6 +138,26 @@ TEST_F(FavouritesTest, AfterARemovalTheHelpAreaTellsOfTheRowThatHasTheFocus) {
   EXPECT_NE(TextsIn(help).front(), treeHelp);
 }
 
+// Each favourite row tells of its setting while it has the focus; once none is left, the help area tells how to use
+// the page.
+TEST_F(FavouritesTest, TheHelpAreaFollowsTheFocusThroughTheFavouriteRows) {
+  EnterSetup();
+  OpenMap();
+  const CElement* help = &Part(0x981A);
+  const auto helpOf = [](const ITEM_NODE& row) {
+    const ControlRecord& control = *row.record->control;
+    return std::u16string(GetHiiString(control.handle, GetHelpStringId(control.opcode)).get());
+  };
+  Click(*List().children[1]->element);
+  EXPECT_THAT(TextsIn(help), testing::ElementsAre(helpOf(*List().children[1])));
+  Press(SCAN_UP);
+  EXPECT_THAT(TextsIn(help), testing::ElementsAre(helpOf(*List().children[0])));
+
+  Click(ElementOf(u"Delete All"));
+  ASSERT_EQ(Shown(), 0u);
+  EXPECT_TRUE(TextsIn(help).front().starts_with(u"How to operate index maptree"));
+}
+
 TEST_F(FavouritesTest, DeleteAllThenRecoverDefaultBringsTheDefaultsBack) {
   EnterSetup();
   OpenMap();
@@ -239,6 +261,81 @@ TEST_F(FavouritesTest, ExpandingOrCollapsingAllShowsTheTopOfTheTree) {
     Click(*FindItemNode(FavouritesPageRoot(), 0x9812)->element);
     EXPECT_EQ(items->GetY(), 0) << "after click " << click;
     Click(ElementOf(u"Many"));
+  }
+}
+
+// The largest difference in any colour channel between two pixels.
+int Contrast(gfx::Pixel a, gfx::Pixel b) {
+  int most = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+  return most;
+}
+
+// The box around what stands out clearly from the picture's top-left pixel, the face it is drawn on.
+gfx::IntRect MarkOn(const gfx::Bitmap& picture) {
+  constexpr int kClear = 0x60;
+  gfx::IntRect mark;
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x)
+      if (Contrast(picture.At(x, y), picture.At(0, 0)) >= kClear) mark = mark.Union(gfx::IntRect::At(x, y, 1, 1));
+  return mark;
+}
+
+// The carets and the expand button under the tree show their icons in their middle, also on the face of the focus.
+TEST_F(FavouritesTest, TheButtonsUnderTheTreeShowTheirIconsInTheirMiddleAlsoWithTheFocus) {
+  EnterSetup();
+  OpenMap();
+  for (const ItemKey key : {0x9810, 0x9811, 0x9812}) {
+    const CElement& button = Part(key);
+    for (const bool focused : {false, true}) {
+      if (focused) RunInLoop([key] { FocusItem(FindItemNode(FavouritesPageRoot(), key)); });
+      ASSERT_EQ(focused, FocusedElement() == &button);
+      const gfx::Bitmap face = CaptureScreen(button.GetBounds());
+      const gfx::IntRect icon = MarkOn(face);
+      ASSERT_FALSE(icon.IsEmpty()) << std::hex << key << (focused ? ", focused" : "");
+      EXPECT_NEAR(icon.left + icon.right, face.Width(), 1) << std::hex << key << (focused ? ", focused" : "");
+      EXPECT_NEAR(icon.top + icon.bottom, face.Height(), 1) << std::hex << key << (focused ? ", focused" : "");
+    }
+  }
+}
+
+// The mark that removes a row shows at its end while the pointer is on the row, clearly, and lit on the mark itself.
+TEST_F(FavouritesTest, TheRemoveMarkStandsOutUnderThePointer) {
+  EnterSetup();
+  OpenMap();
+  const CElement& row = *List().FirstChild()->element;
+  const gfx::IntRect bounds = row.GetBounds();
+  const gfx::IntRect end{bounds.right - 23, bounds.top, bounds.right, bounds.bottom};
+  EXPECT_TRUE(MarkOn(CaptureScreen(end)).IsEmpty()) << "no mark without the pointer";
+  for (const ScreenPoint point : {CentreOf(row), ScreenPoint{bounds.right - 10, (bounds.top + bounds.bottom) / 2}}) {
+    MoveTo(point);
+    const gfx::IntRect mark = MarkOn(CaptureScreen(end));
+    EXPECT_GE(mark.Width(), 6) << "at " << point.x;
+    EXPECT_GE(mark.Height(), 2) << "at " << point.x;
+  }
+}
+
+// At either end of the list and a row or a page at a time, every row in the window is whole: a cut one is hidden.
+TEST_F(FavouritesTest, TheScrolledListShowsOnlyWholeRows) {
+  EnterSetup();
+  OpenMap();
+  Click(ElementOf(u"Recover Default"));
+  const ITEM_NODE& list = List();
+  ASSERT_GT(list.children.size(), 12u) << "more than fit";
+  RunInLoop([&list] { FocusItem(list.FirstChild()); });
+  const gfx::IntRect window = list.element->GetBounds();
+  for (const host::Key key : {SCAN_END, SCAN_UP, SCAN_PAGE_UP, SCAN_PAGE_DOWN, SCAN_HOME}) {
+    Press(key);
+    int whole = 0;
+    for (const Ref<ITEM_NODE>& row : list.children) {
+      const gfx::IntRect bounds = row->element->GetBounds();
+      if (!row->element->IsVisible() || bounds.Intersection(window).IsEmpty()) continue;  // or its setting is hidden
+      EXPECT_TRUE(window.Contains(bounds))
+          << "after key " << key.scanCode << ": " << bounds.top << " in " << window.top;
+      ++whole;
+    }
+    EXPECT_EQ(whole, 12) << "after key " << key.scanCode;
   }
 }
 

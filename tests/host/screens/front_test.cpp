@@ -15,7 +15,7 @@
 #include "screens/front/save_reset_dialog.h"
 #include "screens/search/search.h"
 #include "tests/host/support/ifr_builder.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 #include "tests/host/uefi/drive.h"
 #include "tests/host/uefi/hii.h"
 #include "tests/host/uefi/images.h"
@@ -56,6 +56,17 @@ class FrontTest : public SetupTest {
     AddBootOption(3, "off", EFI_SUCCESS, 0);
     AddBootOption(4, "rescue", EFI_SUCCESS);
   }
+
+  // Setup in advanced mode with the four boot options, where F8 opens nothing.
+  void EnterAdvancedModeWithFourBootOptions() {
+    AddFourBootOptions();
+    EnterSetup();
+    Press(SCAN_F8);
+    EXPECT_EQ(gScreens->pageOnScreen, gScreens->advancedFrame) << "F8 in advanced mode";
+  }
+
+  // The boot menu of the four, which shows neither the hidden option nor the inactive one.
+  static auto IsTheBootMenuOfTheFour() { return ElementsAre(u"Boot Menu", u"linux", u"rescue", u"Cancel"); }
 
   void EnterFrontPage() {
     EnterSetup();
@@ -199,13 +210,10 @@ TEST_F(FrontTest, LastModifiedShowsWhatIsStoredHoweverItEnds) {
 // The boot menu
 
 TEST_F(FrontTest, TheBootMenuListsTheBootOrderAndComesBackFromItsChoice) {
-  AddFourBootOptions();
-  EnterSetup();
-  Press(SCAN_F8);
-  EXPECT_EQ(gScreens->pageOnScreen, gScreens->advancedFrame);
+  EnterAdvancedModeWithFourBootOptions();
   RunInLoop(ShowBootMenuPopup);
   RunInLoop(ShowBootMenuPopup);
-  EXPECT_THAT(Texts(), ElementsAre(u"Boot Menu", u"linux", u"rescue", u"Cancel"));
+  EXPECT_THAT(Texts(), IsTheBootMenuOfTheFour());
   Press(SCAN_DOWN);
   Press(u'\r');
   EXPECT_THAT(events, ElementsAre("rescue"));
@@ -214,13 +222,10 @@ TEST_F(FrontTest, TheBootMenuListsTheBootOrderAndComesBackFromItsChoice) {
 }
 
 TEST_F(FrontTest, F8OpensTheBootMenuInSimpleModeOnly) {
-  AddFourBootOptions();
-  EnterSetup();
-  Press(SCAN_F8);
-  EXPECT_EQ(gScreens->pageOnScreen, gScreens->advancedFrame);
+  EnterAdvancedModeWithFourBootOptions();
   Press(SCAN_F7);
   Press(SCAN_F8);
-  EXPECT_THAT(Texts(), ElementsAre(u"Boot Menu", u"linux", u"rescue", u"Cancel"));
+  EXPECT_THAT(Texts(), IsTheBootMenuOfTheFour());
   Press(SCAN_ESC);
   Press(SCAN_F6);  // nor from a page that simple mode opens
   Press(SCAN_F8);

@@ -7,7 +7,7 @@
 #include "gui/controls/graphs/gauge.h"
 #include "screens/core/styles.h"
 #include "screens/core/widgets.h"
-#include "tests/host/support/controls_test.h"
+#include "tests/host/support/controls_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "screens/front/change_list.h"
 #include "tests/host/support/fake_form_driver.h"
 #include "tests/host/support/fake_legacy_bios.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/protocol.h"
 #include "string_ids.h"
 #include "tests/host/support/fake_form_driver.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "screens/core/style_table.h"
 #include "screens/core/styles.h"
 #include "screens/core/widgets.h"
-#include "tests/host/support/gui_test.h"
+#include "tests/host/support/gui_fixture.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <list>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "board/info/vendor_variables.h"
 #include "forms/records/form_tables.h"
@@ -19,7 +20,7 @@
 #include "screens/favourites/favourites_page.h"
 #include "string_ids.h"
 #include "tests/host/support/project_files.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 #include "tests/host/uefi/drive.h"
 
 namespace {
@@ -404,52 +405,52 @@ struct English {
 const std::vector<std::string> kGermanFrench{"de-DE", "fr-FR"};
 const English kEnglishOnPurpose[] = {
     {STR_VERSION_LINE, kGermanFrench, "\"Version\" is the word there too"},
-    {8, {}, "an abbreviation that every language uses: FDD"},
-    {9, {}, "HDD"},
-    {12, {}, "BEV"},
-    {17, {}, "SATA %d"},
-    {22, {}, "the product's name"},
-    {84, {}, "USB"},
-    {89, {}, "USB %d"},
-    {90, {}, "SCSI %d LUN %d"},
-    {158, {}, "HDD"},
-    {196, {"fr-FR", "ja-JP", "de-DE", "ru-RU"}, "OK"},
-    {207, {}, "CPU"},
-    {228, {}, "a voltage: +12V"},
-    {230, {}, "+5V"},
-    {232, {}, "+3.3V"},
-    {336, {}, "N/A, as the readings give it"},
-    {407, {}, "T.Q.L.P., a name"},
-    {515, {}, "a separator: /"},
-    {516, {}, "a separator: :"},
-    {591, {}, "VxFlash, the utility's name"},
-    {605, {}, "a smiley"},
-    {608, {}, "DHCP"},
-    {609, {}, "PPPoE"},
-    {611, {}, "PPPoE"},
-    {622, {}, "a separator: ."},
-    {200, {}, "MyFavorite(F3), the name of the menu bar's button"},
-    {276, {}, "VxMode(F7), the name of the menu bar's button"},
-    {10, {"zh-cht", "chs", "ja-JP", "ko-KR"}, "CD/DVD ROM is written so there"},
-    {59, {"es-ES"}, "No"},
-    {71, {"es-ES"}, "ERROR"},
-    {91, {"fr-FR", "de-DE", "es-ES", "ru-RU"}, "Fibre Channel, a name"},
-    {165, {"de-DE"}, "Start"},
-    {236, kGermanFrench, "Standard"},
-    {238, {"fr-FR", "de-DE", "es-ES"}, "Turbo"},
-    {240, {"es-ES"}, "Manual"},
-    {371, {"fr-FR", "de-DE", "es-ES"}, "Normal"},
-    {372, kGermanFrench, "KOVA Optimal, the name of a profile"},
-    {513, kGermanFrench, "Minute"},
-    {570, {"fr-FR", "de-DE", "es-ES"}, "Flash"},
-    {664, {"fr-FR", "de-DE", "es-ES"}, "Flash"},
-    {578, {"de-DE"}, "Version"},
-    {585, {"de-DE"}, "Version"},
-    {667, {"de-DE"}, "Version"},
-    {632, {"fr-FR", "ja-JP", "de-DE", "ru-RU"}, "OK"},
-    {634, {"fr-FR", "ja-JP", "de-DE", "ru-RU"}, "OK"},
-    {862, {"fr-FR", "de-DE", "es-ES", "ru-RU"}, "Setup, the front page's name for it"},
-    {864, {"fr-FR", "zh-cht", "chs", "de-DE", "es-ES", "ru-RU"}, "Shell"},
+    {STR_BBS_FLOPPY, {}, "an abbreviation that every language uses: FDD"},
+    {STR_BBS_HARD_DISK, {}, "HDD"},
+    {STR_BBS_BEV, {}, "BEV"},
+    {STR_DEVICE_SATA, {}, "SATA %d"},
+    {STR_THIRD_TITLE_LINE, {}, "the product's name"},
+    {STR_BBS_USB, {}, "USB"},
+    {STR_DEVICE_USB_PORT, {}, "USB %d"},
+    {STR_DEVICE_SCSI, {}, "SCSI %d LUN %d"},
+    {STR_HDD_TITLE, {}, "HDD"},
+    {STR_SEARCH_OK, {"fr-FR", "ja-JP", "de-DE", "ru-RU"}, "OK"},
+    {STR_MONITOR_CPU, {}, "CPU"},
+    {STR_MONITOR_12V, {}, "a voltage: +12V"},
+    {STR_MONITOR_5V, {}, "+5V"},
+    {STR_MONITOR_3V3, {}, "+3.3V"},
+    {STR_NOT_AVAILABLE, {}, "N/A, as the readings give it"},
+    {STR_SIMPLE_MEMORY_PROFILE, {}, "T.Q.L.P., a name"},
+    {STR_DATE_SEPARATOR, {}, "a separator: /"},
+    {STR_TIME_SEPARATOR, {}, "a separator: :"},
+    {STR_VXFLASH_NAME, {}, "VxFlash, the utility's name"},
+    {STR_NET_SMILE, {}, "a smiley"},
+    {STR_NET_DHCP, {}, "DHCP"},
+    {STR_NET_PPPOE, {}, "PPPoE"},
+    {STR_NET_PPPOE_TITLE, {}, "PPPoE"},
+    {STR_NET_DOT, {}, "a separator: ."},
+    {STR_FAVOURITES_BUTTON, {}, "MyFavorite(F3), the name of the menu bar's button"},
+    {STR_SIMPLE_MODE_BUTTON, {}, "VxMode(F7), the name of the menu bar's button"},
+    {STR_BBS_CDROM, {"zh-cht", "chs", "ja-JP", "ko-KR"}, "CD/DVD ROM is written so there"},
+    {STR_NO, {"es-ES"}, "No"},
+    {STR_ERROR, {"es-ES"}, "ERROR"},
+    {STR_DEVICE_FIBRE, {"fr-FR", "de-DE", "es-ES", "ru-RU"}, "Fibre Channel, a name"},
+    {STR_START, {"de-DE"}, "Start"},
+    {STR_FAN_STANDARD, kGermanFrench, "Standard"},
+    {STR_FAN_TURBO, {"fr-FR", "de-DE", "es-ES"}, "Turbo"},
+    {STR_FAN_MANUAL, {"es-ES"}, "Manual"},
+    {STR_PRESET_NORMAL, {"fr-FR", "de-DE", "es-ES"}, "Normal"},
+    {STR_PRESET_OPTIMAL, kGermanFrench, "KOVA Optimal, the name of a profile"},
+    {STR_MINUTE, kGermanFrench, "Minute"},
+    {STR_VXFLASH_FLASH, {"fr-FR", "de-DE", "es-ES"}, "Flash"},
+    {STR_PROFILE_FLASH, {"fr-FR", "de-DE", "es-ES"}, "Flash"},
+    {STR_VXFLASH_VERSION, {"de-DE"}, "Version"},
+    {STR_VXFLASH_NEW_VERSION, {"de-DE"}, "Version"},
+    {STR_PROFILE_VERSION, {"de-DE"}, "Version"},
+    {STR_NET_OK, {"fr-FR", "ja-JP", "de-DE", "ru-RU"}, "OK"},
+    {STR_NET_MESSAGE_OK, {"fr-FR", "ja-JP", "de-DE", "ru-RU"}, "OK"},
+    {STR_FRONT_PAGE_SETUP, {"fr-FR", "de-DE", "es-ES", "ru-RU"}, "Setup, the front page's name for it"},
+    {STR_FRONT_PAGE_SHELL, {"fr-FR", "zh-cht", "chs", "de-DE", "es-ES", "ru-RU"}, "Shell"},
 };
 
 const English* FindEnglishOnPurpose(EFI_STRING_ID id, const std::string& language) {
@@ -462,23 +463,28 @@ const English* FindEnglishOnPurpose(EFI_STRING_ID id, const std::string& languag
 
 class Translations : public MachineTest {};
 
-// Those of the English file; the driver adds others while it runs, such as the names of the boot options.
-std::vector<EFI_STRING_ID> PackageStringIds() {
+// Those of the English file, by id, with the names that the code knows them by; the driver adds others while it runs,
+// such as the names of the boot options.
+std::map<EFI_STRING_ID, std::string> PackageStrings() {
   std::ifstream file(SourcePath("assets/strings/en-US.txt"));
-  std::vector<EFI_STRING_ID> ids;
+  std::map<EFI_STRING_ID, std::string> names;
   for (std::string line; std::getline(file, line);) {
-    if (!line.empty() && isdigit(static_cast<unsigned char>(line[0])))
-      ids.push_back(static_cast<EFI_STRING_ID>(std::stoi(line)));
+    std::istringstream words(line);
+    unsigned id = 0;
+    std::string name;
+    if (isdigit(static_cast<unsigned char>(line.c_str()[0])) && words >> id >> name)
+      names[static_cast<EFI_STRING_ID>(id)] = "STR_" + name;
   }
-  EXPECT_GT(ids.size(), 100u);
-  return ids;
+  EXPECT_GT(names.size(), 100u);
+  return names;
 }
 
 // A text that falls back to English, or was copied unchanged, in a language that has words of its own.
 TEST_F(Translations, EveryStringOfTheDriverHasTheWordsOfEachLanguage) {
   ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
   std::set<std::pair<EFI_STRING_ID, std::string>> used;
-  for (const EFI_STRING_ID id : PackageStringIds()) {
+  std::map<EFI_STRING_ID, std::string> names = PackageStrings();
+  for (const auto& [id, name] : names) {
     const PoolPtr<CHAR16> english = GetHiiString(kEngineStrings, id, u"en-US");
     if (!english || !*english) continue;
     for (const char* language : kLanguages) {
@@ -490,7 +496,7 @@ TEST_F(Translations, EveryStringOfTheDriverHasTheWordsOfEachLanguage) {
         used.emplace(id, language);
         continue;
       }
-      ADD_FAILURE() << "string " << id << " is English in " << language << ": " << Utf8(english.get());
+      ADD_FAILURE() << name << " is English in " << language << ": " << Utf8(english.get());
     }
   }
   // An exception that no longer applies goes.
@@ -499,7 +505,7 @@ TEST_F(Translations, EveryStringOfTheDriverHasTheWordsOfEachLanguage) {
       const bool listed = each.languages.empty() ? std::string_view(language) != "en-US"
                                                  : std::ranges::find(each.languages, language) != each.languages.end();
       if (listed && !used.contains({each.id, language}))
-        ADD_FAILURE() << "string " << each.id << " is no longer English in " << language << ": " << each.reason;
+        ADD_FAILURE() << names[each.id] << " is no longer English in " << language << ": " << each.reason;
     }
   }
 }

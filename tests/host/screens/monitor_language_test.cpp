@@ -6,7 +6,7 @@
 #include "screens/advanced/advanced_mode.h"
 #include "screens/advanced/language_popup.h"
 #include "string_ids.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 
 namespace {
 

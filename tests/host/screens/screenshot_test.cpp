@@ -7,7 +7,7 @@
 #include "gui/files/file_systems.h"
 #include "screens/front/date_time_dialog.h"
 #include "screens/screenshot/bmp_file.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 #include "tests/host/uefi/drive.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "screens/engine_pages/page_lookup.h"
 #include "screens/simple/simple_mode.h"
 #include "tests/host/support/ifr_builder.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 #include "tests/host/uefi/hii.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "screens/front/boot_pages.h"
 #include "screens/front/change_list.h"
 #include "screens/simple/simple_mode_keys.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 #include "virtual-board/fan_chip/fan_chip.h"
 #include "virtual-board/stand_ins.h"
 #include "virtual-board/switches.h"
@@ -305,7 +305,7 @@ TEST_F(SimpleModeTest, APlatformThatCannotSavePowerNeverOffersPowerSaving) {
   vboard::SetSwitch("platform-kind", "3");
   ASSERT_EQ(vboard::InstallBoardFacts(), EFI_SUCCESS);
   EnterSimpleMode();
-  const auto shown = [this] {
+  const auto shown = [] {
     for (const auto* name : {u"Power Saving", u"Normal", u"KOVA Optimal", u"Customized"}) {
       if (Shows(name)) return std::u16string(name);
     }

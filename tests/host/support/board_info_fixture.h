@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/efi/base.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 
 class BoardInfoTest : public FirmwareTest {
  protected:

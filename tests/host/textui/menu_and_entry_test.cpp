@@ -1,5 +1,6 @@
-#include "tests/host/support/text_box_test.h"
+#include "tests/host/support/text_box_fixture.h"
 #include "tests/host/uefi/display.h"
+#include "tests/host/uefi/events.h"
 #include "textui/graphics_screen.h"
 
 namespace {
@@ -129,7 +130,7 @@ TEST_F(TextEntry, FiltersMasksAndCopiesBack) {
   EXPECT_EQ(std::u16string(pin), u"12");
   EXPECT_EQ(Picture(), "");
   EXPECT_FALSE(console.State().CursorVisible);
-  EXPECT_EQ(CurrentTpl(), TPL_CALLBACK);
+  EXPECT_EQ(host::CurrentTpl(), TPL_CALLBACK);
 }
 
 TEST_F(TextEntry, ChangesNothingUnlessAccepted) {

@@ -1,7 +1,7 @@
 #include "engine/post/boot_flow_message.h"
 #include "string_ids.h"
-#include "tests/host/support/text_box_test.h"
-#include "textui/message_descriptors.h"
+#include "tests/host/support/text_box_fixture.h"
+#include "textui/message_calls.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
+#include "engine/board_calls.h"
 #include "engine/hook_table.h"
 #include "platform/scope_exit.h"
-#include "tests/host/support/text_box_test.h"
+#include "tests/host/support/text_box_fixture.h"
 #include "textui/objects/message_box.h"
 #include "textui/objects/popup_edit_box.h"
 #include "textui/objects/popup_selection_list.h"

@@ -4,7 +4,7 @@
 #include "forms/variables/variable_cache.h"
 #include "lib/calendar.h"
 #include "lib/text.h"
-#include "tests/host/textui/setup_test.h"
+#include "tests/host/textui/setup_fixture.h"
 #include "textui/application.h"
 
 namespace {

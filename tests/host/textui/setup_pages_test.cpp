@@ -1,7 +1,9 @@
+#include "engine/board_calls.h"
 #include "engine/hook_table.h"
+#include "engine/setup_calls.h"
 #include "forms/variables/variable_cache.h"
 #include "platform/scope_exit.h"
-#include "tests/host/textui/setup_test.h"
+#include "tests/host/textui/setup_fixture.h"
 #include "textui/application.h"
 
 namespace {

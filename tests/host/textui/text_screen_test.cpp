@@ -1,7 +1,7 @@
 #include "textui/text_screen.h"
 
 #include "forms/strings/hii_protocols.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/uefi/text_console.h"
 #include "textui/text_drawing.h"
 #include "textui/text_layout.h"

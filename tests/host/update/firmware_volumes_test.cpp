@@ -1,7 +1,7 @@
 #include "update/image/firmware_volumes.h"
 
 #include "platform/pool.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/support/project_files.h"
 #include "tests/host/uefi/data.h"
 

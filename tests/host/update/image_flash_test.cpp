@@ -7,7 +7,7 @@
 #include "platform/efi/firmware_volume.h"
 #include "platform/protocol.h"
 #include "tests/host/support/fake_checker.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/uefi/data.h"
 #include "tests/host/uefi/images.h"
 #include "tests/host/uefi/keyboard.h"

@@ -12,7 +12,7 @@
 #include "platform/protocol.h"
 #include "platform/scope_exit.h"
 #include "tests/host/support/fake_network.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 #include "tests/host/uefi/status_codes.h"
 #include "update/net/update_connection.h"
 
@@ -135,11 +135,16 @@ class InternetUpdate : public SetupTest {
     progress.clear();
   }
 
-  void TakeTheOffer() {
+  // DHCP chosen and the connection made: the dialog offers the latest image.
+  void ReachTheOffer() {
     OpenDialog();
     Press(kEnter);
     PressAndWait(kEnter);
     ASSERT_TRUE(Shows(u"Latest BIOS file:")) << testing::PrintToString(Texts());
+  }
+
+  void TakeTheOffer() {
+    ASSERT_NO_FATAL_FAILURE(ReachTheOffer());
     RecordTheProgressBox();
   }
 
@@ -391,10 +396,7 @@ TEST_F(InternetUpdate, FixedAddressesReachTheOfferThroughTheUsersResolver) {
 }
 
 TEST_F(InternetUpdate, AFailedDownloadOrARefusedImageEndsInAMessage) {
-  OpenDialog();
-  Press(kEnter);
-  PressAndWait(kEnter);
-  ASSERT_TRUE(Shows(u"Latest BIOS file:"));
+  ASSERT_NO_FATAL_FAILURE(ReachTheOffer());
   PressAndWait(kEnter);  // OK: the image is not there
   EXPECT_TRUE(Shows(u"File not found!")) << testing::PrintToString(Texts());
   EXPECT_EQ(Requested().back(), "/pub/KOVA/mb/NIMBO0220.zip");
@@ -483,10 +485,7 @@ TEST_F(InternetUpdate, EscEndsTheDownloadAtOnceAndAStallEndsItInTheConnectionMes
 
 TEST_F(InternetUpdate, TheServerConnectionEndsOnceTheImageIsInAndTheNextCheckOpensItsOwn) {
   files["/pub/KOVA/mb/NIMBO0220.zip"] = host::Zip("NIMBO-T610M-W.CAP", Noise(100'000));
-  OpenDialog();
-  Press(kEnter);
-  PressAndWait(kEnter);
-  ASSERT_TRUE(Shows(u"Latest BIOS file:"));
+  ASSERT_NO_FATAL_FAILURE(ReachTheOffer());
   EXPECT_EQ(network.closes, 0);  // the connection waits for the download
   PressAndWait(kEnter);
   EXPECT_EQ(network.closes, 1);
@@ -501,10 +500,7 @@ TEST_F(InternetUpdate, TheServerConnectionEndsOnceTheImageIsInAndTheNextCheckOpe
 }
 
 TEST_F(InternetUpdate, AConnectionLeftUpEndsWhenTheUserLeavesTheUtility) {
-  OpenDialog();
-  Press(kEnter);
-  PressAndWait(kEnter);
-  ASSERT_TRUE(Shows(u"Latest BIOS file:"));
+  ASSERT_NO_FATAL_FAILURE(ReachTheOffer());
   Press(SCAN_ESC);  // the dialog closes, and the connection stays for another look
   EXPECT_TRUE(gConnection->connected);
   EXPECT_EQ(network.closes, 0);

@@ -10,7 +10,7 @@
 #include "platform/protocol.h"
 #include "screens/core/item_tree.h"
 #include "screens/core/screen_state.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 #include "tests/host/uefi/drive.h"
 #include "update/profile_files.h"
 #include "virtual-board/forms/profile_callback.h"

@@ -12,7 +12,7 @@
 #include "platform/efi/hob.h"
 #include "platform/protocol.h"
 #include "tests/host/support/fake_checker.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 #include "tests/host/uefi/drive.h"
 #include "tests/host/uefi/images.h"
 #include "update/flash_from_drive.h"

@@ -4,7 +4,7 @@
 #include "platform/build_settings.h"
 #include "platform/partners/console_control.h"
 #include "platform/protocol.h"
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 #include "tests/host/uefi/hardware.h"
 #include "virtual-board/console/console.h"
 

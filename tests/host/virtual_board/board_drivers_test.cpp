@@ -7,7 +7,7 @@
 #include "platform/partners/sensors.h"
 #include "platform/protocol.h"
 #include "tests/host/support/fake_checker.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "update/image/capsule_update.h"
 #include "virtual-board/stand_ins.h"
 #include "virtual-board/switches.h"

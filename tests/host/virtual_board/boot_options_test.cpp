@@ -3,7 +3,7 @@
 #include "engine/boot/boot_devices.h"
 #include "platform/partners/factory_defaults.h"
 #include "platform/partners/legacy_bios.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/uefi/drive.h"
 #include "virtual-board/stand_ins.h"
 #include "virtual-board/switches.h"

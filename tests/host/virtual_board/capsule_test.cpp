@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/support/project_files.h"
 #include "tests/host/uefi/data.h"
 

@@ -7,7 +7,7 @@
 #include "platform/partners/sensors.h"
 #include "platform/protocol.h"
 #include "tests/host/board/fan/fake_fan_variables.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "virtual-board/stand_ins.h"
 
 namespace {

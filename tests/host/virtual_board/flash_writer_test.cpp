@@ -1,7 +1,7 @@
 #include "virtual-board/flash_checker/flash_writer.h"
 
 #include "tests/host/support/fake_flash.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/uefi/data.h"
 
 namespace {

@@ -1,6 +1,4 @@
 // The board's own forms, through the real forms engine.
-#include "tests/host/support/forms_test.h"
-
 #include <set>
 #include <sstream>
 
@@ -17,6 +15,7 @@
 #include "forms/variables/exit_actions.h"
 #include "platform/partners/sensors.h"
 #include "tests/host/support/board_forms.h"
+#include "tests/host/support/forms_fixture.h"
 #include "virtual-board/stand_ins.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/protocol.h"
 #include "tests/host/support/fake_flash.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/support/project_files.h"
 #include "virtual-board/flash_checker/capsule.h"
 

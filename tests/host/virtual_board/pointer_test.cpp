@@ -2,7 +2,7 @@
 
 #include "platform/partners/pointer.h"
 #include "platform/protocol.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 
 namespace {
 

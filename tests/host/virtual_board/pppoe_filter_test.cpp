@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/protocol.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "update/net/protocols.h"
 
 namespace {

@@ -40,6 +40,7 @@ void CButton::ApplyAttributes(AttributeList attributes) {
   if (labelFill_ == 0) labelFill_ = label.GetFillColor();
   faceAlpha_ = face_->GetAlpha();
   label.SetSize(element.GetWidth() - label.GetX(), element.GetHeight());
+  CentreLoneIcon();
 }
 
 void CButton::ApplyOwn(const ATTRIBUTE_RECORD& attribute) {
@@ -152,6 +153,13 @@ void CButton::AlignLabel() {
   label_->AlignElement(face_->GetHeight() - 2 * GetElement().GetMarginY(), kLabelMargin);
 }
 
+// An icon without a label stands in the middle of the button.
+void CButton::CentreLoneIcon() {
+  if (!IconIsBeside() || !text_.empty()) return;
+  const CElement& content = GetContentElement();
+  icon_->SetPosition((content.GetWidth() - icon_->GetWidth()) / 2, (content.GetHeight() - icon_->GetHeight()) / 2);
+}
+
 void CButton::GrowToLabel() {
   CElement& element = GetElement();
   const int32_t needed = LabelElement().GetHeight();
@@ -162,11 +170,13 @@ void CButton::GrowToLabel() {
 void CButton::OnWidthChanged() {
   CControl::OnWidthChanged();
   face_->SetWidth(GetContentElement().GetWidth());
+  CentreLoneIcon();
 }
 
 void CButton::OnHeightChanged() {
   CControl::OnHeightChanged();
   face_->SetHeight(GetContentElement().GetHeight());
+  CentreLoneIcon();
 }
 
 // Look

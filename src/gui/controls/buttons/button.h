@@ -48,6 +48,7 @@ class CButton : public CResponsiveControl {
   void LayOutBelowIcon(const CHAR16* text);
   void LayOutAlone(const CHAR16* text);
   void AlignLabel();
+  void CentreLoneIcon();
   void GrowToLabel();
 
   void ShowFace(Look look, gfx::Color fill);

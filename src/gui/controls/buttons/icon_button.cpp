@@ -103,6 +103,12 @@ void CIconButton::OnHoverLeave(const PointerEvent& event) {
   CButton::OnHoverLeave(event);
 }
 
+void CIconButton::OnFocusIn() {
+  const Ref keepAlive(this);
+  CResponsiveControl::OnFocusIn();
+  ReportFlag(ItemEvent::FocusIn, true);
+}
+
 void CIconButton::OnFocusOut() {
   pointerOnIndicator_ = false;
   CResponsiveControl::OnFocusOut();

@@ -8,7 +8,7 @@ enum class IconButtonAction : int32_t {
 };
 
 // A row with an icon and a label, and a small indicator at its right end while it is hovered. Enter and other clicks
-// do nothing. Raises Activated; the data is an IconButtonAction.
+// do nothing. Raises Activated, where the data is an IconButtonAction, and FocusIn (1).
 class CIconButton final : public CButton {
  public:
   CElement& GetIndicator() const { return *indicator_; }
@@ -23,7 +23,7 @@ class CIconButton final : public CButton {
   void OnHoverEnter(const PointerEvent& event) override;
   void OnHoverLeave(const PointerEvent& event) override;
   bool OnKey(ActionCode action) override;
-  void OnFocusIn() override { CResponsiveControl::OnFocusIn(); }
+  void OnFocusIn() override;
   void OnFocusOut() override;
 
  private:

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "gui/controls/base/item.h"
-#include "textui/message_descriptors.h"
+#include "textui/message_calls.h"
 
 class CEditorHost {
  public:

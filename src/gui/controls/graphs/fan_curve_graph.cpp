@@ -57,11 +57,6 @@ void CFanCurveGraph::StorePoints() {
   if (mode_ == FanProfile::Manual) modified = false;
 }
 
-void CFanCurveGraph::StorePointsAtNextPaint() {
-  storeRequested_ = true;
-  GetElement().Invalidate();
-}
-
 void CFanCurveGraph::RestorePoints() {
   if (mode_ != FanProfile::Manual) return;
   for (size_t index = 0; CElement * point : Points()) {
@@ -74,7 +69,6 @@ void CFanCurveGraph::RestorePoints() {
 
 void CFanCurveGraph::Paint(gfx::Canvas& canvas) {
   CControl::Paint(canvas);
-  if (std::exchange(storeRequested_, false)) StorePoints();
   if (Points().empty()) return;
   const auto draw = [&canvas](const CurveOutline& outline, gfx::Color color) {
     canvas.DrawPolyline(outline, {.color = color, .strokeWidth = theme::graph::kCurveWidth});

@@ -17,7 +17,6 @@ class CFanCurveGraph final : public CControl {
   FanCurve GetPoints() const;
   // Writes them into the table as its manual curve, and with them `fanOff` and `curveForm`. Repaints nothing.
   void StorePoints();
-  void StorePointsAtNextPaint();
   // In manual mode: moves the points back to the table's curve, and stores them.
   void RestorePoints();
 
@@ -50,5 +49,4 @@ class CFanCurveGraph final : public CControl {
   Ref<CFanGraphLayout> layout_;
   FanProfile mode_ = FanProfile::Manual;
   ScreenPoint plotOffset_;
-  bool storeRequested_ = false;
 };

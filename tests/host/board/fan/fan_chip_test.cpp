@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "tests/host/board/fan/fake_fan_chip.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 
 namespace {
 

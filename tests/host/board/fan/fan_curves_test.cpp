@@ -10,7 +10,7 @@
 #include "platform/protocol.h"
 #include "tests/host/board/fan/fake_fan_chip.h"
 #include "tests/host/board/fan/fake_fan_variables.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/uefi/hardware.h"
 
 namespace {

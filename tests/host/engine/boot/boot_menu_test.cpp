@@ -1,11 +1,12 @@
 #include "engine/boot/boot_menu.h"
 
+#include "engine/board_calls.h"
 #include "engine/boot/boot_options.h"
 #include "engine/hook_dispatch.h"
 #include "engine/hook_table.h"
 #include "engine/post/post_screen.h"
 #include "platform/scope_exit.h"
-#include "tests/host/support/machine_test.h"
+#include "tests/host/support/machine_fixture.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST_F(BootMenu, EscOfEitherMenuRunsTheHookAndAnyFailureBootsTheDefault) {
   AddOptions();
   const std::pair<EFI_STATUS, int> cases[] = {{EFI_ABORTED, 1}, {EFI_UNSUPPORTED, 1}, {EFI_DEVICE_ERROR, 0}};
   for (const auto& [answer, proceedCalls] : cases) {
-    Boot([&] {
+    Boot([&, answer = answer, proceedCalls = proceedCalls] {
       gMenuAnswer = answer;
       Choose(
           [] {

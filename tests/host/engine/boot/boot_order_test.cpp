@@ -2,6 +2,7 @@
 #include "engine/boot/boot_order.h"
 
 #include "base/signal_guids.h"
+#include "engine/boot/cached_orders.h"
 #include "engine/boot/option_choices.h"
 #include "forms/ifr/opcode_fields.h"
 #include "forms/strings/languages.h"
@@ -10,7 +11,7 @@
 #include "lib/services.h"
 #include "platform/events.h"
 #include "platform/partners/factory_defaults.h"
-#include "tests/host/support/boot_options_test.h"
+#include "tests/host/support/boot_options_fixture.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST_F(BootOrder, ADeletedOptionStaysGoneAfterAReset) {
     EXPECT_THAT(Cached(VARIDX_BOOT_OPTION_COUNT), ElementsAre(1));
     EXPECT_THAT(Cached(VARIDX_DRIVER_OPTION_COUNT), ElementsAre(0));
   });
-  Boot([this] {
+  Boot([] {
     Enumerate();
     EXPECT_THAT(EntryNames(EntryOrder::Unordered), ElementsAre(u"C"));
     EXPECT_EQ(DriverOptionCount(), 0u);

@@ -1,6 +1,6 @@
 #include "engine/boot/option_kinds.h"
 #include "engine/post/boot_flow.h"
-#include "tests/host/support/boot_options_test.h"
+#include "tests/host/support/boot_options_fixture.h"
 #include "tests/host/uefi/drive.h"
 
 namespace {

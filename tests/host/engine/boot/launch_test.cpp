@@ -2,6 +2,7 @@
 
 #include "base/signal_guids.h"
 #include "base/state.h"
+#include "engine/board_calls.h"
 #include "engine/boot/boot_devices.h"
 #include "engine/boot/device_path_text.h"
 #include "engine/boot/special_controls.h"
@@ -13,7 +14,7 @@
 #include "platform/events.h"
 #include "platform/partners/fast_boot.h"
 #include "platform/protocol.h"
-#include "tests/host/support/boot_options_test.h"
+#include "tests/host/support/boot_options_fixture.h"
 #include "tests/host/support/fake_legacy_bios.h"
 #include "tests/host/uefi/display.h"
 #include "tests/host/uefi/drive.h"

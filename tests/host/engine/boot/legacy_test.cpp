@@ -9,7 +9,7 @@
 #include "forms/variables/default_sets.h"
 #include "forms/variables/exit_actions.h"
 #include "platform/partners/factory_defaults.h"
-#include "tests/host/support/boot_options_test.h"
+#include "tests/host/support/boot_options_fixture.h"
 #include "tests/host/support/fake_legacy_bios.h"
 #include "tests/host/uefi/drive.h"
 

@@ -5,7 +5,7 @@
 #include "forms/questions/driver_call.h"
 #include "lib/text.h"
 #include "platform/protocol.h"
-#include "tests/host/support/form_driver_test.h"
+#include "tests/host/support/form_driver_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <jpeglib.h>
 
 #include "gfx/codec/jpeg_image_decoder.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/logo/decoders.h"
 #include "engine/passwords/passwords.h"
 #include "platform/efi/acpi.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/uefi/display.h"
 #include "textui/graphics_screen.h"
 

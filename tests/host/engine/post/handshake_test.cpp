@@ -9,7 +9,7 @@
 #include "platform/partners/cmos_failure.h"
 #include "platform/partners/fast_boot.h"
 #include "tests/host/support/fake_legacy_bios.h"
-#include "tests/host/support/machine_test.h"
+#include "tests/host/support/machine_fixture.h"
 #include "tests/host/uefi/hardware.h"
 #include "tests/host/uefi/images.h"
 #include "tools/setup_data/board.h"

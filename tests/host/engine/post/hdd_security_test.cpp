@@ -6,7 +6,7 @@
 #include "forms/strings/hii_strings.h"
 #include "forms/variables/variable_cache.h"
 #include "platform/efi/disk_info.h"
-#include "tests/host/support/machine_test.h"
+#include "tests/host/support/machine_fixture.h"
 #include "tests/host/uefi/handles.h"
 #include "tests/host/uefi/implement.h"
 #include "tests/host/uefi/memory.h"

@@ -1,8 +1,9 @@
 #include "engine/post/hot_keys.h"
 
 #include "base/signal_guids.h"
+#include "engine/board_calls.h"
 #include "platform/protocol.h"
-#include "tests/host/support/machine_test.h"
+#include "tests/host/support/machine_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "engine/post/security_messages.h"
 #include "engine/startup.h"
 #include "platform/partners/display_override.h"
-#include "tests/host/support/machine_test.h"
+#include "tests/host/support/machine_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "base/signal_guids.h"
 #include "forms/variables/variable_cache.h"
-#include "tests/host/support/machine_test.h"
+#include "tests/host/support/machine_fixture.h"
 #include "tests/host/uefi/status_codes.h"
 #include "textui/objects/control_base.h"
 #include "textui/objects/made_up_opcodes.h"

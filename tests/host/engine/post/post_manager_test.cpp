@@ -1,7 +1,7 @@
 #include "engine/logo/logo.h"
 #include "engine/post/post_messages.h"
 #include "platform/protocol.h"
-#include "tests/host/support/text_box_test.h"
+#include "tests/host/support/text_box_fixture.h"
 #include "tests/host/uefi/display.h"
 #include "textui/graphics_screen.h"
 

@@ -15,7 +15,7 @@
 #include "platform/partners/platform_version.h"
 #include "platform/protocol.h"
 #include "string_ids.h"
-#include "tests/host/support/machine_test.h"
+#include "tests/host/support/machine_fixture.h"
 #include "tests/host/uefi/hii.h"
 #include "virtual-board/stand_ins.h"
 

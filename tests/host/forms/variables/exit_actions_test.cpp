@@ -9,11 +9,11 @@
 #include "lib/services.h"
 #include "platform/events.h"
 #include "platform/partners/factory_defaults.h"
-#include "tests/host/support/form_driver_test.h"
+#include "tests/host/support/form_driver_fixture.h"
 #include "tests/host/support/nvar_builder.h"
 #include "tests/host/uefi/keyboard.h"
 #include "tests/host/uefi/text_console.h"
-#include "textui/message_descriptors.h"
+#include "textui/message_calls.h"
 #include "textui/text_screen.h"
 
 namespace {

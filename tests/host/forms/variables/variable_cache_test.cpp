@@ -1,10 +1,11 @@
 #include "forms/variables/variable_cache.h"
 
 #include "base/state.h"
+#include "engine/board_calls.h"
 #include "engine/hook_table.h"
 #include "forms/strings/languages.h"
 #include "forms/variables/default_sets.h"
-#include "tests/host/support/form_driver_test.h"
+#include "tests/host/support/form_driver_fixture.h"
 
 namespace {
 

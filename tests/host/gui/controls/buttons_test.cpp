@@ -6,7 +6,7 @@
 #include "gui/display/screen_metrics.h"
 #include "gui/images/image_cache.h"
 #include "image_ids.h"
-#include "tests/host/support/controls_test.h"
+#include "tests/host/support/controls_fixture.h"
 
 namespace {
 

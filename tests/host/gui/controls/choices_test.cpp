@@ -3,7 +3,7 @@
 #include "gui/controls/choices/list_selection.h"
 #include "gui/controls/choices/option_box.h"
 #include "gui/controls/containers/page_container.h"
-#include "tests/host/support/controls_test.h"
+#include "tests/host/support/controls_fixture.h"
 
 namespace {
 

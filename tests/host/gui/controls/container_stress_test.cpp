@@ -10,7 +10,7 @@
 #include "gui/controls/containers/tree_node_container.h"
 #include "gui/controls/containers/vertical_list_container.h"
 #include "gui/controls/graphs/fan_curve_graph.h"
-#include "tests/host/support/containers_test.h"
+#include "tests/host/support/containers_fixture.h"
 #include "tests/host/uefi/memory.h"
 
 namespace {

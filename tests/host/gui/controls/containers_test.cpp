@@ -1,9 +1,8 @@
-#include "tests/host/support/containers_test.h"
-
 #include "gui/controls/containers/box_container.h"
 #include "gui/controls/containers/group_container.h"
 #include "gui/controls/containers/horizontal_list_container.h"
 #include "gui/controls/containers/page_container.h"
+#include "tests/host/support/containers_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "gui/controls/layouts/box_layout.h"
 #include "gui/images/image_cache.h"
 #include "image_ids.h"
-#include "tests/host/support/controls_test.h"
+#include "tests/host/support/controls_fixture.h"
 
 namespace {
 

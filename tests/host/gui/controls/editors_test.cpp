@@ -7,7 +7,7 @@
 #include "gui/controls/editors/text_input.h"
 #include "gui/controls/editors/time_picker.h"
 #include "string_ids.h"
-#include "tests/host/support/controls_test.h"
+#include "tests/host/support/controls_fixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "gui/controls/graphs/value_bar.h"
 #include "gui/images/image_cache.h"
 #include "image_ids.h"
-#include "tests/host/support/controls_test.h"
+#include "tests/host/support/controls_fixture.h"
 
 namespace {
 
@@ -199,9 +199,14 @@ TEST_F(GraphsTest, AnIconButtonTellsItsRightEndFromTheRest) {
            Placed(0, 0, 200, 30, {{Attr::IndicatorImage, kImageRemove}, {Attr::IndicatorImageHover, kImageRemoveLit}}),
        .text = TextData(u"Favourite")});
   std::vector<IconButtonAction> actions;
-  onEvent = [&](ItemId, ItemEvent, void* data) { actions.push_back(*static_cast<IconButtonAction*>(data)); };
+  int focused = 0;
+  onEvent = [&](ItemId, ItemEvent event, void* data) {
+    if (event == ItemEvent::FocusIn) return void(++focused);
+    if (event == ItemEvent::Activated) actions.push_back(*static_cast<IconButtonAction*>(data));
+  };
 
   App().FocusFirst();
+  EXPECT_EQ(focused, 1) << "so that its item can tell of itself";
   Click({177, 15});
   Press(u'\r');
   Click({178, 15}, PointerState::AuxButton);

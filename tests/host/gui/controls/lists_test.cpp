@@ -6,7 +6,7 @@
 #include "gui/controls/containers/vertical_list_container.h"
 #include "gui/controls/display/label.h"
 #include "image_ids.h"
-#include "tests/host/support/containers_test.h"
+#include "tests/host/support/containers_fixture.h"
 
 namespace {
 

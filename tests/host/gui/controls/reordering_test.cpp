@@ -1,7 +1,7 @@
 #include "gui/controls/buttons/button.h"
 #include "gui/controls/containers/flow_container.h"
 #include "gui/controls/containers/reorder_list_container.h"
-#include "tests/host/support/controls_test.h"
+#include "tests/host/support/controls_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "gui/controls/base/typed_value.h"
 
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/pool.h"
 #include "tests/host/support/fake_network.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/uefi/implement.h"
 #include "tests/host/uefi/status_codes.h"
 #include "update/net/protocols.h"

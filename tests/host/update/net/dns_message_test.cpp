@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/uefi/status_codes.h"
 
 namespace {

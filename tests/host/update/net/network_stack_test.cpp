@@ -5,7 +5,7 @@
 
 #include "platform/build_settings.h"
 #include "tests/host/support/fake_network.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/uefi/drive.h"
 #include "tests/host/uefi/status_codes.h"
 #include "update/net/dns_client.h"

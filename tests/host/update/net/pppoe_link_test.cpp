@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/uefi/status_codes.h"
 #include "update/net/md5.h"
 

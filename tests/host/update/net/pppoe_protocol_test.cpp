@@ -5,7 +5,7 @@
 
 #include "platform/pool.h"
 #include "tests/host/support/fake_pppoe.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "update/net/pppoe_link.h"
 #include "update/net/protocols.h"
 #include "update/net/transport.h"

@@ -3,7 +3,7 @@
 
 #include "tests/host/support/fake_network.h"
 #include "tests/host/support/fake_pppoe.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/uefi/status_codes.h"
 #include "update/net/http_client.h"
 

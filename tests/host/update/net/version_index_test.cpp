@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 
 namespace {
 

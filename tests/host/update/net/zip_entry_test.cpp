@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "update/net/zlib_calls.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "gui/input/input_dispatcher.h"
-#include "tests/host/support/controls_test.h"
+#include "tests/host/support/controls_fixture.h"
 
 class ContainersTest : public ControlsTest {
  protected:

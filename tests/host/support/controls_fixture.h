@@ -2,7 +2,7 @@
 #pragma once
 
 #include "gui/controls/base/control.h"
-#include "tests/host/support/gui_test.h"
+#include "tests/host/support/gui_fixture.h"
 
 // Gives the text, the value and the state in the screens' order.
 struct ControlSetup {

@@ -1,4 +1,4 @@
-#include "tests/host/support/setup_test.h"
+#include "tests/host/support/setup_fixture.h"
 
 #include "forms/ifr/opcode_fields.h"
 #include "forms/records/form_tables.h"

@@ -1,4 +1,4 @@
-// The engine calls up into the graphical interface through this header only.
+// The engine calls up into the setup programs, graphical and text-mode, through this header only.
 #pragma once
 
 #include "platform/efi/graphics.h"
@@ -13,3 +13,6 @@ void RunExitAction(uint8_t code);
 
 // Sets the first mode that is 1024 pixels wide, if there is one.
 void SelectGuiVideoMode(EFI_GRAPHICS_OUTPUT_PROTOCOL& display);
+
+// Destroys the running text-mode application, or only tells it to stop when it is needed further up the call chain.
+void EndTextModeApplication();

@@ -1,4 +1,4 @@
-// The one place where the text setup reaches up into the screens: the function keys of setup, whose table the screens
+// The one place where the text setup calls up into the screens: the function keys of setup, whose table the screens
 // define, and which the text setup offers too.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "tests/host/support/controls_test.h"
+#include "tests/host/support/controls_fixture.h"
 
 #include "lib/text.h"
 

@@ -1,4 +1,4 @@
-#include "tests/host/support/gui_test.h"
+#include "tests/host/support/gui_fixture.h"
 
 #include "gui/display/composition.h"
 #include "gui/timing/update_queue.h"

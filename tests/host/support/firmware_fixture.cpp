@@ -1,4 +1,4 @@
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 
 #include <sys/mman.h>
 #include <sys/time.h>

@@ -1,4 +1,4 @@
-#include "tests/host/support/text_box_test.h"
+#include "tests/host/support/text_box_fixture.h"
 
 #include <sstream>
 

@@ -1,6 +1,7 @@
-#include "tests/host/support/forms_test.h"
+#include "tests/host/support/forms_fixture.h"
 
 #include "base/state.h"
+#include "engine/boot/cached_orders.h"
 #include "forms/strings/hii_protocols.h"
 #include "forms/strings/hii_strings.h"
 #include "platform/protocol.h"
@@ -11,6 +12,8 @@ FormsTest::FormsTest() {
   const auto* ownStrings = HandleProtocol<EFI_HII_PACKAGE_LIST_PROTOCOL>(gImageHandle);
   EXPECT_EQ(gHiiDatabase->NewPackageList(gHiiDatabase, ownStrings, nullptr, &EngineHiiHandle), EFI_SUCCESS);
   setup_data::Install(setup_data::BoardContent());
+  // As the engine does at start-up, before it loads the cache.
+  HandOrdersToCache();
 }
 
 EFI_HII_HANDLE FormsTest::Publish(const Ifr& ifr, const Strings& strings, EFI_HANDLE driver) {

@@ -3,7 +3,7 @@
 
 #include "base/state.h"
 #include "engine/post/post_manager.h"
-#include "tests/host/support/forms_test.h"
+#include "tests/host/support/forms_fixture.h"
 #include "tests/host/uefi/keyboard.h"
 #include "tests/host/uefi/text_console.h"
 #include "textui/objects/input_action.h"

@@ -10,7 +10,7 @@
 #include "engine/passwords/passwords.h"
 #include "platform/partners/post_manager.h"
 #include "tests/host/support/boot_options.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/uefi/display.h"
 #include "tests/host/uefi/firmware_volume.h"
 #include "tests/host/uefi/keyboard.h"

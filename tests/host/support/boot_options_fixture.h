@@ -4,7 +4,7 @@
 #include "engine/boot/boot_entries.h"
 #include "forms/variables/variable_cache.h"
 #include "tests/host/support/boot_options.h"
-#include "tests/host/support/form_driver_test.h"
+#include "tests/host/support/form_driver_fixture.h"
 
 class BootOptionsTest : public FormDriverTest {
  protected:

@@ -1,4 +1,4 @@
-#include "tests/host/support/machine_test.h"
+#include "tests/host/support/machine_fixture.h"
 
 #include <fstream>
 #include <list>

@@ -1,7 +1,7 @@
 // The fixture for tests of the text-mode setup program: a driver's forms, a console and a running application.
 #pragma once
 
-#include "tests/host/support/form_driver_test.h"
+#include "tests/host/support/form_driver_fixture.h"
 #include "tests/host/uefi/keyboard.h"
 #include "tests/host/uefi/text_console.h"
 #include "textui/setup/setup_objects.h"

@@ -1,4 +1,4 @@
-#include "tests/host/support/form_driver_test.h"
+#include "tests/host/support/form_driver_fixture.h"
 
 #include "forms/ifr/opcode_fields.h"
 #include "forms/variables/variable_cache.h"

@@ -1,4 +1,4 @@
-// The engine's fixed questions and notices, and the modal box that shows one.
+// The engine's fixed questions and notices, and the modal box that shows one: the forms ask the user through these.
 #pragma once
 
 #include "platform/efi/hii.h"

@@ -3,7 +3,7 @@
 
 #include "platform/partners/post_manager.h"
 #include "tests/host/support/fake_form_driver.h"
-#include "tests/host/support/forms_test.h"
+#include "tests/host/support/forms_fixture.h"
 
 inline constexpr EFI_GUID kDriverStoreGuid = "0A0B0C0D-1112-4314-8516-171819202122"_guid;
 

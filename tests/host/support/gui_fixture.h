@@ -15,7 +15,7 @@
 #include "gui/app/main_window.h"
 #include "gui/display/compositor.h"
 #include "tests/host/support/coroutine.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/support/screen.h"
 #include "tests/host/uefi/display.h"
 #include "tests/host/uefi/firmware_volume.h"

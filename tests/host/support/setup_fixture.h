@@ -8,8 +8,8 @@
 #pragma once
 
 #include "screens/core/screen_state.h"
-#include "tests/host/support/gui_test.h"
-#include "tests/host/support/machine_test.h"
+#include "tests/host/support/gui_fixture.h"
+#include "tests/host/support/machine_fixture.h"
 
 class SetupTest : public MachineTest, public GuiRig {
  protected:

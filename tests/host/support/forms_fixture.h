@@ -4,7 +4,7 @@
 
 #include "forms/packages/all_forms.h"
 #include "forms/records/form_tables.h"
-#include "tests/host/support/firmware_test.h"
+#include "tests/host/support/firmware_fixture.h"
 #include "tests/host/support/ifr_builder.h"
 #include "tests/host/uefi/hii.h"
 #include "tools/setup_data/board.h"

@@ -1,6 +1,7 @@
-#include "tests/host/textui/setup_test.h"
+#include "tests/host/textui/setup_fixture.h"
 
 #include "base/state.h"
+#include "engine/setup_calls.h"
 #include "textui/application.h"
 
 TextSetupTest::TextSetupTest() {

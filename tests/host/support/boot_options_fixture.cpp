@@ -1,4 +1,4 @@
-#include "tests/host/support/boot_options_test.h"
+#include "tests/host/support/boot_options_fixture.h"
 
 #include "forms/variables/default_sets.h"
 
