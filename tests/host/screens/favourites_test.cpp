@@ -6,6 +6,7 @@
 #include "forms/ifr/opcode_fields.h"
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
+#include "screens/advanced/advanced_mode.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/show_page.h"
 #include "screens/favourites/favourites_page.h"
@@ -156,6 +157,22 @@ TEST_F(FavouritesTest, TheHelpAreaFollowsTheFocusThroughTheFavouriteRows) {
   Click(ElementOf(u"Delete All"));
   ASSERT_EQ(Shown(), 0u);
   EXPECT_TRUE(TextsIn(help).front().starts_with(u"How to operate index maptree"));
+}
+
+// The page is built once; a language chosen after that reaches all of it the next time it opens.
+TEST_F(FavouritesTest, ALanguageChosenAfterThePageWasBuiltReachesItsTreeRowsAndHelp) {
+  EnterSetup();
+  OpenMap();
+  Press(SCAN_ESC);
+  Click(*FindFrameItem(kLanguageButton)->element);
+  Click(ElementOf(u"Deutsch"));
+  ASSERT_STREQ(CurrentLanguage, "de-DE");
+  OpenMap();
+  const std::vector<std::u16string> texts = TextsIn(FavouritesPageRoot()->element);
+  for (const char16_t* german : {u"Setup-Strukturansicht", u"Übertakten", u"Systemdatum", u"alle aufklappen",
+                                 u"Tuning-Modus", u"Das Datum der Echtzeituhr.", u"Alle löschen"})
+    EXPECT_THAT(texts, Contains(german));
+  EXPECT_THAT(texts, Not(Contains(u"Setup Tree Map")));
 }
 
 TEST_F(FavouritesTest, DeleteAllThenRecoverDefaultBringsTheDefaultsBack) {
