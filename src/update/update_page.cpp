@@ -121,7 +121,7 @@ ControlValue FolderEntries(const ITEM_RECORD&) {
 }
 
 // Any drive may hold an image, not only a USB one.
-void OnDriveSelect(ITEM_RECORD&, void* data) {
+void OnDriveListEvent(ITEM_RECORD&, void* data) {
   const int32_t index = *static_cast<const int32_t*>(data);
   if (index < 0) return;
   FormatUnicodeN(gVxFlash->path, kVolumePathLength, u"fs%d:\\", index);
@@ -172,7 +172,7 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
      kDrivePane,
      ItemType::ListBox,
      0,
-     {.activate = OnDriveSelect, .cancel = OnVxFlashEscape, .text = OpenDrive, .value = DriveNames},
+     {.activate = OnDriveListEvent, .cancel = OnVxFlashEscape, .text = OpenDrive, .value = DriveNames},
      ValueKind::OptionText},
     {kVxFlashFolderList,
      kFolderPane,

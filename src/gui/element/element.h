@@ -243,7 +243,7 @@ class CElement : public RefCounted {
   // Without a delegate these end here.
   void OnClick(const PointerEvent& event);
   void OnAuxButton(const PointerEvent& event);
-  void OnDrag(const PointerEvent& event);
+  void OnPointerDrag(const PointerEvent& event);
   bool OnKey(ActionCode action);  // true when handled
   void OnTimer(uint32_t id);
   void FocusIn();

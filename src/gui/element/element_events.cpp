@@ -41,7 +41,7 @@ void CElement::OnHoverLeave(const PointerEvent& event) { Bubble(&CWidget::OnHove
 
 void CElement::OnClick(const PointerEvent& event) { CallDelegate(*this, &CWidget::OnClick, event); }
 void CElement::OnAuxButton(const PointerEvent& event) { CallDelegate(*this, &CWidget::OnAuxButton, event); }
-void CElement::OnDrag(const PointerEvent& event) { CallDelegate(*this, &CWidget::OnDrag, event); }
+void CElement::OnPointerDrag(const PointerEvent& event) { CallDelegate(*this, &CWidget::OnPointerDrag, event); }
 bool CElement::OnKey(ActionCode action) { return CallDelegate(*this, &CWidget::OnKey, action); }
 void CElement::OnTimer(uint32_t id) { CallDelegate(*this, &CWidget::OnTimer, id); }
 void CElement::FocusIn() { CallDelegate(*this, &CWidget::OnFocusIn); }

@@ -172,7 +172,7 @@ CLayout* CElement::SetLayout(CLayout* layout) {
 }
 
 void CElement::AddToLayout(CElement& child) {
-  if (const Ref layout = layout_) layout->AddChild(*this, child);
+  if (const Ref layout = layout_) layout->ChildAdded(*this, child);
 }
 
 CElement* CElement::GetClipAncestor() const {

@@ -60,7 +60,7 @@ void CElement::RemoveChild(CElement& child) {
   child.SetParent(nullptr);
   if (const Ref layout = layout_) {
     layout->Forget(child);
-    layout->RemoveChild(*this, child);
+    layout->ChildRemoved(*this, child);
   }
 }
 

@@ -2,12 +2,12 @@
 
 #include "gui/element/element.h"
 
-void CLayout::AddChild(CElement& host, CElement& child) {
+void CLayout::ChildAdded(CElement& host, CElement& child) {
   Append(child);
   LayOut(host);
 }
 
-void CLayout::RemoveChild(CElement& host, CElement&) { LayOut(host); }
+void CLayout::ChildRemoved(CElement& host, CElement&) { LayOut(host); }
 
 void CLayout::BuildFocusChain(CElement& host) {
   if (children_.empty()) return;

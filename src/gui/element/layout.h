@@ -13,10 +13,10 @@ class CLayout : public RefCounted {
   // Runs whenever the host or one of its children moves or changes size, and so also from within itself.
   virtual void LayOut(CElement& host) = 0;
   // A finished widget joined the host. By default: Append, then LayOut.
-  virtual void AddChild(CElement& host, CElement& child);
-  // Any child left the host, whether or not it came through AddChild; it is out of Children() already. By default:
+  virtual void ChildAdded(CElement& host, CElement& child);
+  // Any child left the host, whether or not it came through ChildAdded; it is out of Children() already. By default:
   // LayOut.
-  virtual void RemoveChild(CElement& host, CElement& child);
+  virtual void ChildRemoved(CElement& host, CElement& child);
   // Puts the host's children back into the order in which they were appended, and lays them out.
   virtual void BuildFocusChain(CElement& host);
 

@@ -41,7 +41,7 @@ void CInputDispatcher::OnPointerMove(ScreenPoint pointer) {
   pressPoint_.reset();
   const WeakRef<CElement> hit = HitTest(pointer);
   if (hovered_.get() != hit) Send(Take(hovered_), &CElement::OnHoverLeave, pointer, hit);
-  if (pressed_) return Send(pressed_, &CElement::OnDrag, pointer, hit);
+  if (pressed_) return Send(pressed_, &CElement::OnPointerDrag, pointer, hit);
   hovered_ = hit;
   Send(hit, &CElement::OnHoverEnter, pointer, hit);
 }

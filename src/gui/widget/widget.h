@@ -45,7 +45,7 @@ class CWidget : public PoolObject, public WeakTarget {
   virtual void OnHoverEnter(const PointerEvent& event);  // repeated on every move over the element
   virtual void OnHoverLeave(const PointerEvent& event);
 
-  virtual void OnDrag(const PointerEvent&) {}
+  virtual void OnPointerDrag(const PointerEvent&) {}
   virtual bool OnKey(ActionCode) { return false; }  // true when handled
   virtual void OnFocusIn() {}
   virtual void OnFocusOut() {}

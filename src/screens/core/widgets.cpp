@@ -37,14 +37,14 @@ bool IsOpenPicker(const ITEM_NODE& node) {
   return isPicker && node.Control() && static_cast<const CPicker*>(node.Control())->IsOpen();
 }
 
-void ForgetWidgets(ITEM_NODE& node) {
+void ClearItemWidgets(ITEM_NODE& node) {
   if (IsOpenPicker(node)) gScreens->polling = true;  // it will never report that it folded
   if (CControl* control = node.Control()) {
     control->SetId(kNoItem);
     control->SetCallback(nullptr);
   }
   node.element = nullptr;
-  for (const Ref<ITEM_NODE>& child : node.children) ForgetWidgets(*child);
+  for (const Ref<ITEM_NODE>& child : node.children) ClearItemWidgets(*child);
 }
 
 }  // namespace
@@ -61,6 +61,6 @@ void InitItemWidgets(ITEM_NODE& node) { ForEachItem(node, UpdateItemValue); }
 void DestroyItemWidgets(ITEM_NODE& node) {
   CElement* element = node.element;
   if (!element) return;
-  ForgetWidgets(node);
+  ClearItemWidgets(node);
   element->RemoveFromParent();
 }

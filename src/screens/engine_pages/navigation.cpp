@@ -24,7 +24,8 @@ CPageContainer* ContainerOf(const ITEM_NODE* page) {
   return page ? WidgetOf<CPageContainer>(page->element.get()) : nullptr;
 }
 
-ITEM_NODE* TakeRequestedRow(ITEM_NODE& page) {
+// The row that a jump to a setting asked for, on this page; the request is used up either way.
+ITEM_NODE* FindRequestedRowElement(ITEM_NODE& page) {
   const auto wanted = std::exchange(gRequestedRow, std::nullopt);
   const ITEM_NODE* body = FindPageBodyNode(&page);
   if (!wanted || !body || wanted->pageId != page.record->page->pageId) return nullptr;
@@ -37,7 +38,7 @@ ITEM_NODE* TakeRequestedRow(ITEM_NODE& page) {
 
 // Behind a dialog the page only waits for the frame's return.
 void FillAndFocus(ITEM_NODE& page) {
-  const Ref row(TakeRequestedRow(page));
+  const Ref row(FindRequestedRowElement(page));
   if (gScreens->IsInAdvancedMode()) gScreens->focusedItem = (row ? *row : page).record.get();
   if (gScreens->pageOnScreen != gScreens->advancedFrame) return;
   SyncItemWidgets(&page);

@@ -15,6 +15,7 @@
 #include "lib/text.h"
 #include "platform/protocol.h"
 #include "platform/scope_exit.h"
+#include "screens/core/item_keys.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/item_sync.h"
 #include "screens/core/screen_state.h"
@@ -34,7 +35,7 @@ using style::Join;
 using style::Of;
 
 enum FanPageKey : ItemKey {
-  kFanPage = 0xA800,
+  kFanPage = item_keys::kFanPage.first,
   kFanBackground = 0xA803,
   kFanBackgroundGreyed = 0xA804,
   kFanTitle = 0xA84B,
@@ -613,9 +614,10 @@ void AddScales() {
   }
 }
 
+ITEM_NODE* BuildFanControlPage() { return *gFanPage = KeepScreen(BuildScreen(kItems, kStyles)); }
+
 void FillFanControlPage() {
-  ITEM_NODE* root = KeepScreen(BuildScreen(kItems, kStyles));
-  *gFanPage = root;
+  ITEM_NODE* root = BuildFanControlPage();
   if (!root) return;
   for (size_t profile = 0; profile < std::size(kProfileButtons); ++profile) {
     PageItem(kProfileButtons[profile])->record->data = profile;

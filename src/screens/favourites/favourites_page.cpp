@@ -9,6 +9,7 @@
 #include "gui/controls/containers/page_container.h"
 #include "gui/controls/containers/vertical_list_container.h"
 #include "lib/text.h"
+#include "screens/core/item_keys.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/item_sync.h"
 #include "screens/core/screen_state.h"
@@ -26,7 +27,7 @@
 namespace {
 
 enum MapKey : ItemKey {
-  kRoot = 0x9800,
+  kRoot = item_keys::kFavourites.first,
   kBackground = 0x9801,
   kTreeTitle = 0x9804,
   kFavouritesTitle = 0x9805,
@@ -283,7 +284,7 @@ void OnFavoriteRowEvent(ITEM_RECORD& row, void* data) {
 
 // The trees of the setup pages
 
-void AddFromTree(ITEM_RECORD& item, void*) {
+void OnTreeMapItemEvent(ITEM_RECORD& item, void*) {
   if (!item.control || !AddFavorite(*item.control)) return;
   LoadFavoriteRows();
   if (ITEM_NODE* list = Part(kFavouritesList); list && list->element) {
@@ -299,12 +300,13 @@ void ShowItemHelp(ITEM_RECORD& item, void*) {
   SyncItemWidgets(Part(kHelp));
 }
 
-constexpr ITEM_TABLE_ENTRY kTreeItem = {kLeaf,
-                                        kPageTree,
-                                        ItemType::TreeNode,
-                                        0,
-                                        {.activate = AddFromTree, .rowFocus = ShowItemHelp, .text = ControlPrompt},
-                                        ValueKind::Text};
+constexpr ITEM_TABLE_ENTRY kTreeItem = {
+    kLeaf,
+    kPageTree,
+    ItemType::TreeNode,
+    0,
+    {.activate = OnTreeMapItemEvent, .rowFocus = ShowItemHelp, .text = ControlPrompt},
+    ValueKind::Text};
 
 bool IsLeafTarget(const PageRecord& page) {
   return page.formId == 0 ||
@@ -319,7 +321,7 @@ bool IsInTree(const ControlRecord& control) {
 }
 
 // A page that is open on the path already is not opened again, so that two pages that link to each other end.
-void FillTree(ITEM_NODE& parent, const PageRecord& page, Vector<uint16_t>& path) {
+void BuildTreeMapItems(ITEM_NODE& parent, const PageRecord& page, Vector<uint16_t>& path) {
   if (!path.Append(page.pageId)) return;
   for (ControlRecord* control : PageControls(page)) {
     if (!IsInTree(*control)) continue;
@@ -330,7 +332,7 @@ void FillTree(ITEM_NODE& parent, const PageRecord& page, Vector<uint16_t>& path)
     item->key = kBranch;
     const PageRecord* target = control->targetPageId != page.pageId ? FindPage(control->targetPageId) : nullptr;
     if (target && target->IsPresent() && !IsLeafTarget(*target) && !path.Contains(target->pageId)) {
-      FillTree(*item, *target, path);
+      BuildTreeMapItems(*item, *target, path);
     }
   }
   path.RemoveAt(path.size() - 1);
@@ -358,12 +360,12 @@ ITEM_NODE* BuildTree(PageRecord& page) {
   if (!tree) return nullptr;
   tree->record->page = &page;
   Vector<uint16_t> path;
-  FillTree(*tree, page, path);
+  BuildTreeMapItems(*tree, page, path);
   ApplyStyleTable(*tree, FavouritesPageStyles());
   return tree;
 }
 
-ITEM_NODE* ShownTree() {
+ITEM_NODE* FindShownTreeMapPage() {
   ITEM_NODE* area = Part(kTreeArea);
   if (!area) return nullptr;
   for (const Ref<ITEM_NODE>& tree : area->children) {
@@ -390,20 +392,20 @@ void ShowTreeMapPage(PageRecord* page) {
   FocusItem(tree);
 }
 
-void OnPageButton(ITEM_RECORD& button, void*) { ShowTreeMapPage(button.page); }
+void OnTreeMapPageButton(ITEM_RECORD& button, void*) { ShowTreeMapPage(button.page); }
 
 // The focus is on the button, so the tree's list turns the page as the key would: it scrolls, and focuses a row then in
 // view.
 void TurnTreePage(ActionCode action) {
-  const ITEM_NODE* tree = ShownTree();
+  const ITEM_NODE* tree = FindShownTreeMapPage();
   if (CControl* list = tree ? tree->Control() : nullptr) list->OnKey(action);
 }
 
-void OnPageUp(ITEM_RECORD&, void*) { TurnTreePage(ACTION_PAGE_UP); }
-void OnPageDown(ITEM_RECORD&, void*) { TurnTreePage(ACTION_PAGE_DOWN); }
+void OnTreeMapPageUp(ITEM_RECORD&, void*) { TurnTreePage(ACTION_PAGE_UP); }
+void OnTreeMapPageDown(ITEM_RECORD&, void*) { TurnTreePage(ACTION_PAGE_DOWN); }
 
 void ToggleTreeMapExpand(ITEM_RECORD&, void*) {
-  const ITEM_NODE* tree = ShownTree();
+  const ITEM_NODE* tree = FindShownTreeMapPage();
   if (!tree) return;
   gMap->expanded = !gMap->expanded;
   tree->element->NotifySubtree(gMap->expanded ? Notification::Expand : Notification::Collapse);
@@ -446,8 +448,8 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
     {kPageButtons, kPageColumn, ItemType::VerticalList},
     {kTreeArea, kRoot, ItemType::Page},
     {kTreeBar, kRoot, ItemType::Group},
-    {kPageUp, kTreeBar, ItemType::Button, 0, {.activate = OnPageUp}},
-    {kPageDown, kTreeBar, ItemType::Button, 0, {.activate = OnPageDown}},
+    {kPageUp, kTreeBar, ItemType::Button, 0, {.activate = OnTreeMapPageUp}},
+    {kPageDown, kTreeBar, ItemType::Button, 0, {.activate = OnTreeMapPageDown}},
     {kExpandAll, kTreeBar, ItemType::Button, 0, {.activate = ToggleTreeMapExpand}},
     {kExpandLabel, kTreeBar, ItemType::Label, STR_TREE_MAP_EXPAND},
     {kFavouritesArea, kRoot, ItemType::Page},
@@ -461,7 +463,8 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
 };
 
 constexpr ITEM_TABLE_ENTRY kPageButtonItem = {
-    kPageButton, kPageButtons, ItemType::Button, 0, {.activate = OnPageButton, .text = PageTitle}, ValueKind::Text};
+    kPageButton,    kPageButtons, ItemType::Button, 0, {.activate = OnTreeMapPageButton, .text = PageTitle},
+    ValueKind::Text};
 
 void BuildFavoritesPage() {
   const Ref<ITEM_NODE> root = BuildItemTree(kItems);

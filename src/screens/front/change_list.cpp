@@ -363,7 +363,7 @@ void StorePendingChangeLog() {
 }
 
 // An operating system can write the variable too, so its last text may lack the terminator.
-ChangeLines ReadChangeLog() {
+ChangeLines LoadLastModifiedList() {
   const VariableData log = ReadVariableAlloc(kChangeLogName, kFavouritesGuid);
   std::u16string_view rest(reinterpret_cast<const CHAR16*>(log.buffer.get()), log.size / sizeof(CHAR16));
   ChangeLines lines;

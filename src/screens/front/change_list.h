@@ -18,4 +18,4 @@ ChangeLines BuildChangeList();
 void StorePendingChangeLog();
 
 // The time of the last save that changed something, and then its lines. Empty when there was none.
-ChangeLines ReadChangeLog();
+ChangeLines LoadLastModifiedList();

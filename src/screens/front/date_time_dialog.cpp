@@ -1,6 +1,7 @@
 #include "screens/front/date_time_dialog.h"
 
 #include "lib/calendar.h"
+#include "screens/core/item_keys.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/item_sync.h"
 #include "screens/core/styles.h"
@@ -10,7 +11,7 @@
 namespace {
 
 enum DateTimeKey : ItemKey {
-  kExplanation = 0xA004,
+  kExplanation = item_keys::kDateTimeDialog.first,
   kYearLabel,
   kMonthLabel,
   kDayLabel,
@@ -67,7 +68,7 @@ void KeepEditedTimeValid() {
 }
 
 template <auto Member>
-void StoreField(ITEM_RECORD&, void* data) {
+void OnDateTimeFieldEvent(ITEM_RECORD&, void* data) {
   const uint64_t number = *static_cast<const uint64_t*>(data);
   constexpr bool kIsYear = std::is_same_v<decltype(Member), decltype(&EFI_TIME::Year)>;
   gEditedTime.*Member = kIsYear ? std::clamp<uint64_t>(number, kFirstYear, kLastYear) : number;
@@ -88,8 +89,10 @@ void OnDateTimeSave(ITEM_RECORD& button, void*) {
 
 template <auto Member>
 constexpr ITEM_TABLE_ENTRY Field(ItemKey key, ControlValue (*range)(const ITEM_RECORD&)) {
-  const ItemBehaviour on{
-      .activate = StoreField<Member>, .editingBegins = StopFollowingClock, .text = FieldText<Member>, .value = range};
+  const ItemBehaviour on{.activate = OnDateTimeFieldEvent<Member>,
+                         .editingBegins = StopFollowingClock,
+                         .text = FieldText<Member>,
+                         .value = range};
   return {key, kDialogRoot, ItemType::EditBox, 0, on, ValueKind::Int16};
 }
 

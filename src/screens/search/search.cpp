@@ -11,6 +11,7 @@
 #include "lib/format.h"
 #include "lib/text.h"
 #include "platform/partners/post_manager.h"
+#include "screens/core/item_keys.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/item_sync.h"
 #include "screens/core/screen_state.h"
@@ -107,7 +108,7 @@ bool PromptHolds(PromptReader& prompts, const ControlRecord& control, const CHAR
 // The dialog
 
 enum SearchKey : ItemKey {
-  kRoot = 0xC,
+  kRoot = item_keys::kSearch.first,
   kDimmer = 0xD,
   kPanelFace = 0xE,
   kSearchPanel = 0xF,
@@ -294,6 +295,8 @@ void CloseSearchDialog(ITEM_RECORD&, void*) {
   DropScreen(root.get());
 }
 
+ITEM_NODE* BuildSearchDialog() { return KeepScreen(BuildScreen(kItems, kStyles), KeyboardRule::Stays); }
+
 }  // namespace
 
 bool IsSearchQueryLongEnough(const CHAR16* query) {
@@ -329,7 +332,7 @@ void OnSearchKey() {
   gSearch->page = gScreens->currentPage;
   gSearch->focus = gScreens->focusedItem;
   gSearch->enginePage = gScreens->enginePage;
-  gSearch->root = KeepScreen(BuildScreen(kItems, kStyles), KeyboardRule::Stays);
+  gSearch->root = BuildSearchDialog();
   if (!gSearch->root) return;
   // While it is open, it is the page that a change in a result row refreshes.
   gScreens->currentPage = gSearch->root;

@@ -192,8 +192,8 @@ void StepPreset(ITEM_RECORD& record, bool forward) {
   ShowTuningPreset();
 }
 
-void OnNextPreset(ITEM_RECORD& record, void*) { StepPreset(record, true); }
-void OnPreviousPreset(ITEM_RECORD& record, void*) { StepPreset(record, false); }
+void OnTuningNextButton(ITEM_RECORD& record, void*) { StepPreset(record, true); }
+void OnTuningPreviousButton(ITEM_RECORD& record, void*) { StepPreset(record, false); }
 
 // Memory profile
 
@@ -359,7 +359,7 @@ ItemData BootRowIds(const ITEM_RECORD&) {
 }
 
 // A row's id is its own option's number, so a drop rearranges only the numbers that are shown.
-void OnBootRowsDropped(ITEM_RECORD& record, void* data) {
+void OnBootPriorityList(ITEM_RECORD& record, void* data) {
   gScreens->focusedItem = &record;
   const VarCacheEntry cached = GetCachedVariableCopy(VARIDX_BOOT_ORDER);
   if (!gPendingBootOrder->Assign(OptionNumbers(ByteView(cached)))) return;
@@ -368,7 +368,7 @@ void OnBootRowsDropped(ITEM_RECORD& record, void* data) {
 
 void BuildBootPriorityRows();
 
-void OnSwitchAll(ITEM_RECORD& record, void*) {
+void OnSwitchAllButton(ITEM_RECORD& record, void*) {
   gScreens->focusedItem = &record;
   SimpleState& state = *gSimple;
   state.expanded = !state.expanded;
@@ -391,7 +391,7 @@ void Run(ITEM_RECORD&, void*) {
   Action();
 }
 
-void OnSimpleDefault(ITEM_RECORD&, void*) {
+void OnSimpleDefaultButton(ITEM_RECORD&, void*) {
   ITEM_NODE* shown = gScreens->pageOnScreen.get();
   if (shown && (shown == gScreens->advancedFrame.get() || shown == SimpleModeRoot())) ConfirmLoadDefaults();
 }
@@ -476,21 +476,21 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
     {kTuningPanel, kRightColumn, Page},
     {kTuningTitle, kTuningPanel, Label, STR_SIMPLE_TUNING},
     {kTuningText, kTuningPanel, Label, STR_SIMPLE_TUNING_TEXT},
-    {kPresetPicture, kTuningPanel, IconCarousel, 0, {.activate = OnNextPreset}},
-    {kPresetMark, kTuningPanel, IconCarousel, 0, {.activate = OnNextPreset}},
-    {kPreviousPreset, kTuningPanel, Button, 0, {.activate = OnPreviousPreset}},
-    {kPresetName, kTuningPanel, Button, STR_PRESET_NORMAL, {.activate = OnNextPreset}},
-    {kNextPreset, kTuningPanel, Button, 0, {.activate = OnNextPreset}},
+    {kPresetPicture, kTuningPanel, IconCarousel, 0, {.activate = OnTuningNextButton}},
+    {kPresetMark, kTuningPanel, IconCarousel, 0, {.activate = OnTuningNextButton}},
+    {kPreviousPreset, kTuningPanel, Button, 0, {.activate = OnTuningPreviousButton}},
+    {kPresetName, kTuningPanel, Button, STR_PRESET_NORMAL, {.activate = OnTuningNextButton}},
+    {kNextPreset, kTuningPanel, Button, 0, {.activate = OnTuningNextButton}},
     {kBootPanel, kRightColumn, Page},
     {kBootTitle, kBootPanel, Label, STR_SIMPLE_BOOT_PRIORITY},
     {kBootHint, kBootPanel, Label, STR_SIMPLE_BOOT_HINT},
-    {kSwitchAll, kBootPanel, Button, STR_SIMPLE_SWITCH_ALL, {.activate = OnSwitchAll}},
-    {kBootList, kBootPanel, ReorderList, 0, {.activate = OnBootRowsDropped, .text = BootRowIds}, ValueKind::IdList},
+    {kSwitchAll, kBootPanel, Button, STR_SIMPLE_SWITCH_ALL, {.activate = OnSwitchAllButton}},
+    {kBootList, kBootPanel, ReorderList, 0, {.activate = OnBootPriorityList, .text = BootRowIds}, ValueKind::IdList},
     {kBootMenuPanel, kRightColumn, Page},
     {kBootMenuButton, kBootMenuPanel, Button, STR_SIMPLE_BOOT_MENU, {.activate = Run<ShowBootMenuPopup>}},
 
     {kBottomBar, kSimpleRoot, Group},
-    {kDefaultButton, kBottomBar, Button, STR_SIMPLE_DEFAULT, {.activate = OnSimpleDefault}},
+    {kDefaultButton, kBottomBar, Button, STR_SIMPLE_DEFAULT, {.activate = OnSimpleDefaultButton}},
     {kBottomRule, kBottomBar, Image},
     {kSaveExitButton, kBottomBar, Button, STR_SIMPLE_SAVE_EXIT, {.activate = Run<OnSaveKey>}},
     {kBottomRule, kBottomBar, Image},

@@ -35,7 +35,7 @@ uint8_t RunUntilButtonOrKey(MessageBox& box, ActionObject& action, std::span<con
                             BoxHotKey* pressedKey) {
   uint8_t result = kNoAnswer;
   CallbackData data{ObjectCallbackKind::MessageBoxResult};
-  box.SetCallback(&result, MessageBoxResultCallback, &data);
+  box.SetCallback(&result, MessageBoxExCallback, &data);
   for (bool closed = false; !closed && result == kNoAnswer;) {
     if (!DrawAndGetAction(box, action) || !action.IsKey()) continue;
     const KeyCodeData key = action.key;

@@ -90,11 +90,18 @@ EFI_STATUS MemoControlSetJustify(MemoControl& memo, uint8_t justification) {
   return EFI_SUCCESS;
 }
 
+constexpr decltype(RootObject::Methods::Destroy) MemoControlDestroy = DestroyObject<MemoControl>;
+// The memo's lines are drawn at the width that it has then.
+constexpr decltype(ControlBase::Methods::SetSize) MemoControlSetSize =
+    Forward<ControlBase, &ControlBase::Methods::SetSize>;
+
 }  // namespace
 
 constinit MemoControl::Methods MemoControl::Class = [] {
   auto methods = InheritMethods<MemoControl>();
+  methods.Destroy = MemoControlDestroy;
   methods.Initialize = Method<MemoControlInitialize>;
+  methods.SetSize = MemoControlSetSize;
   methods.Draw = Method<MemoControlDraw>;
   methods.HandleInput = Method<MemoControlHandleInput>;
   methods.SetCallback = Decline;

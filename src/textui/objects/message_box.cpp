@@ -139,12 +139,14 @@ EFI_STATUS MessageBoxHandleInput(MessageBox& box, InputAction& action) {
   }
 }
 
+constexpr decltype(RootObject::Methods::Destroy) MessageBoxDestroy = DestroyObject<MessageBox, RestoreScreen>;
+
 }  // namespace
 
 constinit MessageBox::Methods MessageBox::Class = [] {
   auto methods = InheritMethods<MessageBox>();
   methods.Create = MessageBoxCreate;
-  methods.Destroy = DestroyObject<MessageBox, RestoreScreen>;
+  methods.Destroy = MessageBoxDestroy;
   methods.Initialize = Method<MessageBoxInitialize>;
   methods.Draw = Method<MessageBoxDraw>;
   methods.HandleInput = Method<MessageBoxHandleInput>;
@@ -164,7 +166,7 @@ void MessageBox::SetMessage(EFI_STRING_ID message) {
   height = std::max(height, LayOutMessage(*this));
 }
 
-EFI_STATUS MessageBoxResultCallback(void* context, RootObject&, const CallbackData* data) {
+EFI_STATUS MessageBoxExCallback(void* context, RootObject&, const CallbackData* data) {
   if (data && data->kind == ObjectCallbackKind::MessageBoxResult) *static_cast<uint8_t*>(context) = data->index;
   return EFI_SUCCESS;
 }
@@ -172,7 +174,7 @@ EFI_STATUS MessageBoxResultCallback(void* context, RootObject&, const CallbackDa
 uint8_t RunMessageBoxLoop(MessageBox& box) {
   uint8_t result = kNoAnswer;
   CallbackData data{ObjectCallbackKind::MessageBoxResult};
-  box.SetCallback(&result, MessageBoxResultCallback, &data);
+  box.SetCallback(&result, MessageBoxExCallback, &data);
   while (result == kNoAnswer) {
     if (DrawAndGetAction(box, *CurrentAction)) box.HandleInput(*CurrentAction);
   }

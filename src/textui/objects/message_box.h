@@ -41,7 +41,7 @@ struct MessageBox : PopupWindow {
 };
 
 // Its context is the byte that is to receive the button.
-EFI_STATUS MessageBoxResultCallback(void* context, RootObject& box, const CallbackData* data);
+EFI_STATUS MessageBoxExCallback(void* context, RootObject& box, const CallbackData* data);
 
 // Runs the box on CurrentAction, and gives the button chosen.
 uint8_t RunMessageBoxLoop(MessageBox& box);

@@ -128,11 +128,20 @@ EFI_STATUS PopupEditBoxHandleInput(PopupEditBox& box, InputAction& action) {
 
 void RestoreScreen(PopupEditBox& box) { RestoreTextScreen(std::move(box.savedScreen)); }
 
+constexpr decltype(RootObject::Methods::Destroy) PopupEditBoxDestroy = DestroyObject<PopupEditBox, RestoreScreen>;
+// A box is placed and sized as any window; its lines are drawn at the width that it has then.
+constexpr decltype(ControlBase::Methods::SetPosition) PopupEditBoxSetPosition =
+    Forward<PopupWindow, &ControlBase::Methods::SetPosition>;
+constexpr decltype(ControlBase::Methods::SetSize) PopupEditBoxSetSize =
+    Forward<PopupWindow, &ControlBase::Methods::SetSize>;
+
 }  // namespace
 
 constinit PopupEditBox::Methods PopupEditBox::Class = [] {
   auto methods = InheritMethods<PopupEditBox>();
-  methods.Destroy = DestroyObject<PopupEditBox, RestoreScreen>;
+  methods.Destroy = PopupEditBoxDestroy;
+  methods.SetPosition = PopupEditBoxSetPosition;
+  methods.SetSize = PopupEditBoxSetSize;
   methods.Initialize = Method<PopupEditBoxInitialize>;
   methods.Draw = Method<PopupEditBoxDraw>;
   methods.HandleInput = Method<PopupEditBoxHandleInput>;

@@ -167,11 +167,14 @@ EFI_STATUS PopupSelectionListHandleInput(PopupSelectionList& list, InputAction& 
 
 void RestoreScreen(PopupSelectionList& list) { RestoreTextScreen(std::move(list.savedScreen)); }
 
+constexpr decltype(RootObject::Methods::Destroy) PopupSelectionListDestroy =
+    DestroyObject<PopupSelectionList, RestoreScreen>;
+
 }  // namespace
 
 constinit PopupSelectionList::Methods PopupSelectionList::Class = [] {
   auto methods = InheritMethods<PopupSelectionList>();
-  methods.Destroy = DestroyObject<PopupSelectionList, RestoreScreen>;
+  methods.Destroy = PopupSelectionListDestroy;
   methods.Initialize = Method<PopupSelectionListInitialize>;
   methods.Draw = Method<PopupSelectionListDraw>;
   methods.HandleInput = Method<PopupSelectionListHandleInput>;

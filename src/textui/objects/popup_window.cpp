@@ -73,10 +73,17 @@ EFI_STATUS PopupWindowDraw(PopupWindow& window) {
   return EFI_SUCCESS;
 }
 
+// A window is set up and taken down as any control is.
+constexpr decltype(RootObject::Methods::Initialize) PopupWindowInitialize =
+    Forward<ControlBase, &RootObject::Methods::Initialize>;
+constexpr decltype(RootObject::Methods::Destroy) PopupWindowDestroy = DestroyObject<PopupWindow>;
+
 }  // namespace
 
 constinit PopupWindow::Methods PopupWindow::Class = [] {
   auto methods = InheritMethods<PopupWindow>();
+  methods.Destroy = PopupWindowDestroy;
+  methods.Initialize = PopupWindowInitialize;
   methods.Draw = Method<PopupWindowDraw>;
   methods.HandleInput = Decline;
   methods.SetFocus = DoNothing;

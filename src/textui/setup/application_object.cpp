@@ -152,7 +152,7 @@ EFI_STATUS ApplicationObjectAddPage(ApplicationObject& application, const PageRe
   if (!record.handle) return EFI_SUCCESS;
   auto page = MakeObject<PageObject>();
   if (!page) return EFI_OUT_OF_RESOURCES;
-  if (const EFI_STATUS status = InitializePageObject(*page, record); EFI_ERROR(status)) return status;
+  if (const EFI_STATUS status = PageObjectInitialize(*page, record); EFI_ERROR(status)) return status;
   application.pages.back() = std::move(page);
   return EFI_SUCCESS;
 }
@@ -168,6 +168,9 @@ void DestroyParts(ApplicationObject& application) {
   if (RunningApplication == &application) RunningApplication = nullptr;
   ForgetPageHistory();
 }
+
+constexpr decltype(RootObject::Methods::Destroy) ApplicationObjectDestroy =
+    DestroyObject<ApplicationObject, DestroyParts>;
 
 }  // namespace
 
@@ -248,7 +251,7 @@ constinit HotClickObject::Methods HotClickObject::Class = [] {
 
 constinit ApplicationObject::Methods ApplicationObject::Class = [] {
   auto methods = InheritMethods<ApplicationObject>();
-  methods.Destroy = DestroyObject<ApplicationObject, DestroyParts>;
+  methods.Destroy = ApplicationObjectDestroy;
   methods.HandleInput = Method<ApplicationObjectHandleInput>;
   methods.AddPage = ApplicationObjectAddPage;
   return methods;

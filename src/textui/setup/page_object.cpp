@@ -226,7 +226,7 @@ void DropFrames(PageObject& page) {
 
 }  // namespace
 
-EFI_STATUS InitializePageObject(PageObject& page, const PageRecord& record) {
+EFI_STATUS PageObjectInitialize(PageObject& page, const PageRecord& record) {
   page.head = record;
   page.head.controlCount = 0;
   for (size_t index = 0; index < kFrameCount; ++index) {

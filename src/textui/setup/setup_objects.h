@@ -125,7 +125,7 @@ class [[nodiscard]] ApplicationInputScope {
 };
 
 // A page that fails here is the caller's to destroy.
-EFI_STATUS InitializePageObject(PageObject& page, const PageRecord& record);
+EFI_STATUS PageObjectInitialize(PageObject& page, const PageRecord& record);
 // Builds every page of the list at once.
 EFI_STATUS ApplicationObjectInitialize(ApplicationObject& application, std::span<PageRecord* const> pages);
 

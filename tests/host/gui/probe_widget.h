@@ -37,7 +37,7 @@ class ProbeWidget : public CWidget {
   void OnAuxButton(const PointerEvent& event) override { Note("aux", event); }
   void OnHoverEnter(const PointerEvent& event) override { Note("enter", event); }
   void OnHoverLeave(const PointerEvent& event) override { Note("leave", event); }
-  void OnDrag(const PointerEvent& event) override { Note("drag", event); }
+  void OnPointerDrag(const PointerEvent& event) override { Note("drag", event); }
   void OnFocusIn() override { Note("focus"); }
   void OnFocusOut() override { Note("blur"); }
   void OnTimer(uint32_t) override { Note("timer"); }

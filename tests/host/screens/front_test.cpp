@@ -159,7 +159,7 @@ TEST_F(FrontTest, OkSavesResetsAndLeavesALogForTheNextBoot) {
   EXPECT_TRUE(reset);
   EXPECT_EQ(host::StoredValue<uint16_t>(u"Timeout", kGlobalVariableGuid), 7);
   const auto stamp = testing::Truly([](const auto& text) { return text.starts_with(u"[2031/04/05 06:07:"); });
-  EXPECT_THAT(LinesOf(ReadChangeLog()), ElementsAre(stamp, fastBoot, wait));
+  EXPECT_THAT(LinesOf(LoadLastModifiedList()), ElementsAre(stamp, fastBoot, wait));
   EXPECT_TRUE(host::StoredVariable(kFavouritesName, kFavouritesGuid));
   EXPECT_TRUE(host::StoredVariable(u"FPLayoutOrder", kLayoutGuid));
 }
@@ -171,7 +171,7 @@ TEST_F(FrontTest, OkWithoutAChangeResetsAndKeepsTheOldLog) {
   EXPECT_TRUE(Shows(kNoChanges));
   Press(u'\r');
   EXPECT_TRUE(reset);
-  EXPECT_THAT(LinesOf(ReadChangeLog()), ElementsAre(u"a"));
+  EXPECT_THAT(LinesOf(LoadLastModifiedList()), ElementsAre(u"a"));
 }
 
 TEST_F(FrontTest, AFailedSaveSaysSoLogsNothingAndKeepsTheChange) {
@@ -183,7 +183,7 @@ TEST_F(FrontTest, AFailedSaveSaysSoLogsNothingAndKeepsTheChange) {
   EXPECT_TRUE(Shows(u"ERROR"));
   Press(u'\r');
   EXPECT_FALSE(reset);
-  EXPECT_THAT(LinesOf(ReadChangeLog()), IsEmpty());
+  EXPECT_THAT(LinesOf(LoadLastModifiedList()), IsEmpty());
   Press(SCAN_F10);
   EXPECT_TRUE(Shows(u"Wait for a Key (s) [3]->[7]"));
 }
@@ -197,7 +197,7 @@ TEST_F(FrontTest, LastModifiedShowsWhatIsStoredHoweverItEnds) {
   EXPECT_EQ(gScreens->pageOnScreen, gScreens->advancedFrame);
 
   host::StoreVariable(u"BiosEventLog", kFavouritesGuid, {'a', 0, 0, 0, 'b', 0, 'c', 0, 'd'});
-  EXPECT_THAT(LinesOf(ReadChangeLog()), ElementsAre(u"a", u"bc"));
+  EXPECT_THAT(LinesOf(LoadLastModifiedList()), ElementsAre(u"a", u"bc"));
 
   host::Bytes many;
   for (int line = 0; line < 300; ++line) many.insert(many.end(), {'x', 0, 0, 0});

@@ -36,7 +36,7 @@ void MoveToY(CElement& point, int32_t y) { point.PlaceAt(point.GetX(), y); }
 
 CFanGraphLayout::~CFanGraphLayout() { HideTooltip(); }
 
-void CFanGraphLayout::AddChild(CElement& host, CElement& point) {
+void CFanGraphLayout::ChildAdded(CElement& host, CElement& point) {
   host_ = &host;
   SetDraggable(point, true);
   Listen(point, ChangeMask::X, *this, &CFanGraphLayout::ConstrainX);
@@ -45,7 +45,7 @@ void CFanGraphLayout::AddChild(CElement& host, CElement& point) {
   point.SetVisible(false);
 }
 
-void CFanGraphLayout::RemoveChild(CElement&, CElement& point) { SetDraggable(point, false); }
+void CFanGraphLayout::ChildRemoved(CElement&, CElement& point) { SetDraggable(point, false); }
 
 void CFanGraphLayout::SetEditable(bool editable) {
   editable_ = editable;

@@ -16,8 +16,8 @@ class CFanGraphLayout final : public CLayout {
   void HideTooltip();
 
   void LayOut(CElement&) override {}
-  void AddChild(CElement& host, CElement& point) override;
-  void RemoveChild(CElement& host, CElement& point) override;
+  void ChildAdded(CElement& host, CElement& point) override;
+  void ChildRemoved(CElement& host, CElement& point) override;
 
  private:
   static constexpr size_t kCapacity = 11;

@@ -24,15 +24,15 @@ ScreenPoint CSwapLayout::RestingPlace(const CElement& child) const {
   return dragged_ == &child ? slot_ : ScreenPoint{child.GetX(), child.GetY()};
 }
 
-void CSwapLayout::AddChild(CElement& host, CElement& child) {
+void CSwapLayout::ChildAdded(CElement& host, CElement& child) {
   host_ = &host;
   if (!order_.Append(&child)) return;
   SetDraggable(child, true);
   Listen(child, ChangeMask::Raised | ChangeMask::Y, *this, &CSwapLayout::OnChildMoved);
-  CLayout::AddChild(host, child);
+  CLayout::ChildAdded(host, child);
 }
 
-void CSwapLayout::RemoveChild(CElement& host, CElement& child) {
+void CSwapLayout::ChildRemoved(CElement& host, CElement& child) {
   if (dragged_ == &child) dragged_ = nullptr;
   order_.Remove(&child);
   SetDraggable(child, false);

@@ -15,8 +15,8 @@ class CSwapLayout : public CLayout {
   void Drop();
 
   void LayOut(CElement& host) final;
-  void AddChild(CElement& host, CElement& child) override;
-  void RemoveChild(CElement& host, CElement& child) final;
+  void ChildAdded(CElement& host, CElement& child) override;
+  void ChildRemoved(CElement& host, CElement& child) final;
   void BuildFocusChain(CElement& host) final;
 
  protected:
