@@ -1,5 +1,7 @@
 #include "forms/strings/languages.h"
 
+#include <algorithm>
+
 #include "forms/strings/hii_strings.h"
 #include "forms/strings/platform_strings.h"
 #include "lib/text.h"
@@ -13,6 +15,7 @@ namespace {
 constexpr EFI_STRING_ID kLanguageNameString = 1;
 
 constinit Global<Vector<SetupLanguageEntry>> gLanguages;
+constinit Global<PoolPtr<CHAR8>> gBuiltFrom;  // the codes that the list was built from
 
 // Without memory the list ends early.
 void AddLanguages(std::string_view codes) {
@@ -25,16 +28,26 @@ void AddLanguages(std::string_view codes) {
   }
 }
 
+// The names are strings of the program's package list, which would only grow if they were added again.
+bool IsBuiltFrom(std::string_view codes) {
+  if (!*gBuiltFrom || std::string_view(gBuiltFrom->get()) != codes || gLanguages->empty()) return false;
+  return std::all_of(gLanguages->begin(), gLanguages->end(),
+                     [](const SetupLanguageEntry& entry) { return entry.name != nullptr; });
+}
+
 }  // namespace
 
 std::span<SetupLanguageEntry> SetupLanguageList() { return *gLanguages; }
 
 void BuildSetupLanguageList() {
+  const VariableData stored = ReadVariableAlloc(u"PlatformLangCodes", kGlobalVariableGuid);
+  std::string_view codes = stored ? reinterpret_cast<const CHAR8*>(stored.buffer.get()) : "";
+  if (IsBuiltFrom(codes.empty() ? GetPlatformLanguage(true) : codes)) return;
+
   gLanguages->Clear();
-  if (const VariableData codes = ReadVariableAlloc(u"PlatformLangCodes", kGlobalVariableGuid)) {
-    AddLanguages(reinterpret_cast<const CHAR8*>(codes.buffer.get()));
-  }
-  if (gLanguages->empty()) AddLanguages(GetPlatformLanguage(true));
+  AddLanguages(codes);
+  if (gLanguages->empty()) AddLanguages(codes = GetPlatformLanguage(true));
+  *gBuiltFrom = DuplicateLanguage(codes);
 
   for (SetupLanguageEntry& entry : *gLanguages) {
     entry.name = GetHiiString(kEngineStrings, kLanguageNameString, entry.wideCode.get());

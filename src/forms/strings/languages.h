@@ -16,5 +16,6 @@ struct SetupLanguageEntry {
 // In the order of "PlatformLangCodes". Empty until it is built.
 std::span<SetupLanguageEntry> SetupLanguageList();
 
-// Builds the list anew. Without "PlatformLangCodes" it holds the platform language, and without that, English.
+// Builds the list anew, unless it was built from the same codes. Without "PlatformLangCodes" it holds the platform
+// language, and without that, English.
 void BuildSetupLanguageList();

@@ -52,7 +52,8 @@ void CElement::Paint() {
 
 void CElement::PaintLayer() {
   // Most elements only group others; a layer would cost them memory, and blending on every composition.
-  const bool blank = !delegate_ && fillColor_ == gfx::kTransparent && !(drawImage_ && image_);
+  const bool blank =
+      (!delegate_ || delegate_->PaintsNothing()) && fillColor_ == gfx::kTransparent && !(drawImage_ && image_);
   if (blank && !layer_) {
     dirty_ = false;
     return;

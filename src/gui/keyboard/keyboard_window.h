@@ -20,6 +20,7 @@ class CKeyboardWindow : public CControl {
 
   CElement* GetChildHost() override { return picture_; }
   void Paint(gfx::Canvas& canvas) override;
+  bool PaintsNothing() const override { return false; }
   void OnPointerDown(const PointerEvent& event) override;
   void OnPointerUp(const PointerEvent& event) override;
   void OnHoverEnter(const PointerEvent&) override {}

@@ -40,6 +40,7 @@ class CTextWidget : public CWidget {
   const CTextLayout& GetTextLayout() const { return layout_; }
 
   void Paint(gfx::Canvas& canvas) override;
+  bool PaintsNothing() const override { return length_ == 0 && !caretShown; }
 
   int32_t fontSize = 18;             // in pixels, not scaled; 0 or less gives 12
   std::optional<EFI_GUID> fontFile;  // none, or one that was not loaded, gives the main face

@@ -32,6 +32,9 @@ class CWidget : public PoolObject, public WeakTarget {
 
   // The canvas is the element's layer, with the origin at its top-left corner.
   virtual void Paint(gfx::Canvas&) {}
+  // True when Paint would leave the layer as it is now: the element then gets none. A widget whose Paint draws
+  // more than its base's overrides this too.
+  virtual bool PaintsNothing() const { return false; }
 
   // By default these go on to the parent element.
   virtual void OnPointerDown(const PointerEvent& event);

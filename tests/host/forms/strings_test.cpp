@@ -97,6 +97,26 @@ TEST_F(HiiStrings, ListTheSetupLanguages) {
   EXPECT_THAT(SetupLanguages(), ElementsAre("en-US"));
 }
 
+// The POST screen and the handshake both ask for the list; its names are added to the package only when it changes.
+TEST_F(HiiStrings, ListTheSetupLanguagesAgainOnlyWhenTheirCodesChange) {
+  Store(u"PlatformLangCodes", "en-US;fr-FR");
+  EXPECT_THAT(SetupLanguages(), ElementsAre("en-US", "fr-FR"));
+  const EFI_STRING_ID firstId = SetupLanguageList()[0].nameId;
+  const EFI_STRING_ID nextNewId = AddStringAllLanguages(kEngineStrings, u"probe") + 1;
+  EXPECT_THAT(SetupLanguages(), ElementsAre("en-US", "fr-FR"));
+  EXPECT_EQ(SetupLanguageList()[0].nameId, firstId);
+  EXPECT_EQ(AddStringAllLanguages(kEngineStrings, u"probe"), nextNewId);
+
+  Store(u"PlatformLangCodes", "fr-FR;en-US");
+  EXPECT_THAT(SetupLanguages(), ElementsAre("fr-FR", "en-US"));
+  EXPECT_EQ(Text(kEngineStrings, SetupLanguageList()[0].nameId, u"en-US"), u"Français");
+  host::StoreVariable(u"PlatformLangCodes", kGlobalVariableGuid, {});
+  Store(u"PlatformLang", "ja-JP");
+  EXPECT_THAT(SetupLanguages(), ElementsAre("ja-JP"));
+  Store(u"PlatformLang", "fr-FR");
+  EXPECT_THAT(SetupLanguages(), ElementsAre("fr-FR"));
+}
+
 TEST_F(HiiStrings, AreWrittenInEverySetupLanguageThatThePackageHas) {
   Store(u"PlatformLangCodes", "de-DE;en-US;ru-RU;ja;fr-CA");
   const auto inAll = [&](EFI_STRING_ID id) {

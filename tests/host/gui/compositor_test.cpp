@@ -2,7 +2,9 @@
 
 #include <random>
 
+#include "gui/controls/base/panel_widget.h"
 #include "gui/display/screen_buffer.h"
+#include "gui/widget/text_widget.h"
 #include "tests/host/support/gui_fixture.h"
 
 namespace {
@@ -73,6 +75,35 @@ TEST_F(CompositorTest, AWidgetThatDrawsNothingCostsNoComposition) {
   page.Invalidate();
   Settle();
   EXPECT_THAT(TakeBlits(), ElementsAre());
+}
+
+// Most panels only group their children, and an empty text has nothing to show: neither is given a layer to paint.
+TEST_F(CompositorTest, APanelOrATextThatDrawsNothingIsGivenNoLayer) {
+  auto& panel = *CreateWidget<CPanelWidget>(Content());
+  CElement& face = panel.GetElement();
+  face.SetSize(400, 300);
+  face.SetBackground(false);
+  face.SetBorder(false);
+  face.SetGlow(false);
+  panel.faceColor = kRed;
+  auto& text = *CreateWidget<CTextWidget>(Content());
+  text.GetElement().SetSize(100, 20);
+  text.GetElement().SetColor(gfx::kWhite);
+  Settle();
+  const size_t allocations = host::AllocationCount();
+  face.Invalidate();
+  text.GetElement().Invalidate();
+  Settle();
+  EXPECT_EQ(host::AllocationCount(), allocations);
+
+  face.SetBackground(true);
+  EXPECT_EQ(PixelAt(200, 150), kRed);
+  face.SetBackground(false);
+  EXPECT_EQ(PixelAt(200, 150), gfx::kBlack);
+  EXPECT_EQ(face.GetLayer(), nullptr);
+  text.SetText(u"Boot");
+  Settle();
+  EXPECT_NE(text.GetElement().GetLayer(), nullptr);
 }
 
 TEST_F(CompositorTest, AlphaMultipliesDownTheTree) {

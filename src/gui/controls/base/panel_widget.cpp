@@ -29,6 +29,11 @@ void CPanelWidget::Paint(gfx::Canvas& canvas) {
   if (element.GetBackground()) draw({.color = faceColor, .antiAlias = true});
 }
 
+bool CPanelWidget::PaintsNothing() const {
+  const CElement& element = GetElement();
+  return !element.GetGlow() && !element.GetBorder() && !element.GetBackground();
+}
+
 void CPanelWidget::OnPointerDown(const PointerEvent& event) {
   switch (pointerUse_) {
     case PointerUse::Drag: GetElement().BringToFront(); return dragTracker_.Begin();

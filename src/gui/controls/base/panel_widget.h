@@ -21,6 +21,7 @@ class CPanelWidget : public CWidget {
 
   // Glow, frame and face, as far as the element's three switches ask for them.
   void Paint(gfx::Canvas& canvas) override;
+  bool PaintsNothing() const override;
   void OnPointerDown(const PointerEvent& event) override;
   void OnPointerUp(const PointerEvent& event) override;
   void OnWidthChanged() override;

@@ -22,6 +22,7 @@ class CSpinner final : public CControl {
   CElement* GetChildHost() override { return &GetElement(); }
 
   void Paint(gfx::Canvas& canvas) override;
+  bool PaintsNothing() const override { return false; }
 
  private:
   // Shown from the last picture down to the first.

@@ -24,6 +24,7 @@ class CFanCurveGraph final : public CControl {
   CElement* GetChildHost() override { return points_; }
 
   void Paint(gfx::Canvas& canvas) override;
+  bool PaintsNothing() const override { return false; }
   void OnPointerUp(const PointerEvent& event) override;
   bool OnKey(ActionCode) override { return false; }
   void OnWidthChanged() override;

@@ -33,6 +33,7 @@ class CGauge final : public CControl, private CTimerClient {
   CElement* GetChildHost() override { return &GetElement(); }
 
   void Paint(gfx::Canvas& canvas) override;
+  bool PaintsNothing() const override { return false; }
 
  private:
   void OnTick() override { Raise(ItemEvent::Tick); }

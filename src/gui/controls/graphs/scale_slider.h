@@ -18,6 +18,7 @@ class CScaleSlider final : public CControl {
   CElement* GetChildHost() override { return &GetElement(); }
 
   void Paint(gfx::Canvas& canvas) override;
+  bool PaintsNothing() const override { return false; }
   void OnWidthChanged() override;
   void OnHeightChanged() override;
 
