@@ -359,7 +359,8 @@ EFI_STATUS EFIAPI Network::DestroyChild(EFI_SERVICE_BINDING_PROTOCOL* self, EFI_
   void* instance = nullptr;
   if (binding->kind == kUdp && !EFI_ERROR(gBS->HandleProtocol(child, protocols[kUdp], &instance))) {
     auto* udp = static_cast<FakeUdp*>(static_cast<EFI_UDP4_PROTOCOL*>(instance));
-    if (EFI_EVENT recycle = std::exchange(udp->recycle, nullptr)) IgnoreStatus(gBS->CloseEvent(recycle), "the fake judges nothing of its own events");
+    if (EFI_EVENT recycle = std::exchange(udp->recycle, nullptr))
+      IgnoreStatus(gBS->CloseEvent(recycle), "the fake judges nothing of its own events");
   }
   network.children_.erase(found);
   int* counts[] = {&network.udpChildren, &network.tcpChildren, &network.dhcpChildren};
