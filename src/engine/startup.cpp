@@ -79,7 +79,7 @@ EFI_STATUS StartEngine() {
   if (const EFI_STATUS status = LoadVariableCache(); EFI_ERROR(status)) return status;
   MarkTimeline("variable cache loaded");
   HookEngineInit();
-  PostState = PostPhase::Loaded;
+  SetPostState(PostPhase::Loaded);
   InstallEngineProtocols();
   MarkTimeline("protocols installed");
   return RegisterConsoleNotifications();

@@ -86,7 +86,7 @@ EFI_STATUS SetOcMode(uint8_t mode) {
   if (*stored == mode) return EFI_SUCCESS;
   *stored = mode;
   ApplyOcModeToOcmr();
-  ResetOnExit = true;
+  SetResetOnExit(ResetReason::OverclockModeChanged);
   return EFI_SUCCESS;
 }
 

@@ -57,7 +57,7 @@ EFI_STATUS ChooseBootMenuEntry(PostMenuFunction menu) {
   if (status == EFI_ABORTED || status == EFI_UNSUPPORTED) HookProceedToBoot();
   if (EFI_ERROR(status)) return status;
   if (selection == BootMenuCount()) {
-    EnterSetupRequested = true;
+    SetEnterSetupRequested(SetupRequest::BootMenuEntry);
   } else {
     BootMenuSelection = selection;
   }

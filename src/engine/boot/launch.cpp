@@ -210,9 +210,10 @@ void ClearConsoleForLaunch() {
 
 EFI_STATUS LaunchDevicePath(const DevicePath* path, MutableBytes optionalData, LaunchErrors errors) {
   if (!path) return EFI_INVALID_PARAMETER;
-  const PostPhase earlier = std::exchange(PostState, PostPhase::Booting);
+  const PostPhase earlier = PostState;
+  SetPostState(PostPhase::Booting);
   if (const EFI_STATUS status = SignalEventGroup(kReadyToBootEventGroup); EFI_ERROR(status)) {
-    PostState = earlier;
+    SetPostState(earlier);
     return status;
   }
   ReportStatusCodeValue(EFI_PROGRESS_CODE, kReadyToBootCode);
@@ -222,7 +223,7 @@ EFI_STATUS LaunchDevicePath(const DevicePath* path, MutableBytes optionalData, L
   SetTextSize({kMaxTextColumns, kMaxTextRows});
   const bool legacy = IsLegacyDevicePath(*path);
   const EFI_STATUS status = legacy ? BootLegacyDevice(path) : BootUefiImage(path, optionalData, errors);
-  PostState = earlier;
+  SetPostState(earlier);
   if (legacy) SignalProtocolEvent(kAfterBootSignal);
   return status;
 }

@@ -49,7 +49,7 @@ EFI_STATUS RunSetupOver(std::span<const EFI_HII_HANDLE> handles, const EFI_GUID*
   const ScopedValue shown(SendFormHandleList, handles);
   const ScopedValue requested(SendFormFormSetGuid, formSet);
   PrepareForSetup();
-  const ScopedValue keepRequest(EnterSetupRequested, EnterSetupRequested);
+  const KeepSetupRequest keepRequest;
   StopPostKeyTimer();
   return RunSetup();
 }

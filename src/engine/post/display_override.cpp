@@ -29,7 +29,7 @@ EFI_STATUS BindDisplayOverride() {
   HandOver(EngineStateId::Strings, EngineHiiHandle, nullptr);
   HandOver(EngineStateId::Languages, SetupLanguageList().data(), &gLanguageCount);
   HandOver(EngineStateId::GraphicsOutput, EngineGraphicsOutput, nullptr);
-  HandOver(EngineStateId::PostState, nullptr, &PostState);
+  HandOver(EngineStateId::PostState, nullptr, &shared_state::postState);  // the variable itself, as the protocol asks
   HandOver(EngineStateId::QuietBoot, nullptr, &QuietBoot);
   HandOver(EngineStateId::Reserved, nullptr, &gReservedByte);
   HandOver(EngineStateId::BootDisabledNumber, nullptr, &BootDisabledNumber);

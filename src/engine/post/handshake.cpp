@@ -68,7 +68,7 @@ void PrepareForKeyWait() {
   MarkTimeline("boot options enumerated");
   BuildSetupLanguageList();
   UpdateVersionString();
-  PostState = PostPhase::WaitingForKeys;
+  SetPostState(PostPhase::WaitingForKeys);
 }
 
 uint16_t ReadWaitTicks() {
@@ -139,7 +139,7 @@ bool RunPost() {
 
 EFI_STATUS EFIAPI PostManagerHandshake() {
   if (++HandshakeNesting > 1) {
-    EnterSetupRequested = true;
+    SetEnterSetupRequested(SetupRequest::NestedHandshake);
     const EFI_STATUS status = RunSetupIfRequested().value_or(EFI_UNSUPPORTED);
     --HandshakeNesting;
     return status;

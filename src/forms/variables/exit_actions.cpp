@@ -115,7 +115,7 @@ EFI_STATUS LoadPreviousValues(bool confirm) {
   if (!StoredLanguage->empty()) WriteVariableByIndex(VARIDX_LANGUAGE, *StoredLanguage);
   HookAfterLoadPrevious();
   CachedOrders.restoreBootNowSelection(bootNow);
-  ResetOnExit = ResetOnExit && SavedSinceEntry;
+  SetResetOnExit(ResetReason::ChangesDiscarded);
   CallAllInteractiveControls(CallbackKind::Retrieve);
   return SignalProtocolEvent(kPreviousValuesLoadedSignal);
 }
@@ -123,7 +123,7 @@ EFI_STATUS LoadPreviousValues(bool confirm) {
 bool DiscardChangesAndExit() {
   if (Ask(&GetEngineMessage(EngineMessage::ExitWithoutSaving)) != kYes) return false;
   LoadPreviousValues(false);
-  SavedSinceEntry = false;
+  SetSavedSinceEntry(SaveEvent::ChangesDiscarded);
   return true;
 }
 
@@ -137,7 +137,7 @@ void LoadDefaultValues(const VarCacheArray& set, const MessageDescriptor* confir
     SignalProtocolEvent(kDefaultsLoadedSignal);
   }
   CachedOrders.restoreBootNowSelection(bootNow);
-  ResetOnExit = true;
+  SetResetOnExit(ResetReason::DefaultsLoaded);
   HookAfterLoadDefaults();
 }
 
@@ -160,6 +160,9 @@ SaveResult SaveAllVariables() { return SaveChanges(nullptr); }
 
 SaveResult SaveChangesAndReset() {
   const SaveResult result = SaveChanges(&GetEngineMessage(EngineMessage::SaveAndReset));
-  if (result) SavedSinceEntry = ResetOnExit = true;
+  if (result) {
+    SetSavedSinceEntry(SaveEvent::Saved);
+    SetResetOnExit(ResetReason::SavedToReset);
+  }
   return result;
 }

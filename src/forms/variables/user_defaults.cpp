@@ -74,5 +74,5 @@ void RestoreUserDefaults() {
     if (const auto index = FindRecordVariable(record)) CopyVariableBytes(kWriteBytes, *VariableCache, *index, 0, value);
   }
   HookAfterLoadUserDefaults();
-  ResetOnExit = true;
+  SetResetOnExit(ResetReason::UserDefaultsLoaded);
 }

@@ -187,7 +187,7 @@ EFI_STATUS ActionButtonControlHandleInput(ActionButtonControl& button, InputActi
     return EFI_UNSUPPORTED;
   }
   if (!AcceptsInput(button) || !IsActivation(button, action)) return EFI_UNSUPPORTED;
-  if (record.flags & kControlResetRequired) ResetOnExit = true;
+  if (record.flags & kControlResetRequired) SetResetOnExit(ResetReason::SettingNeedsReset);
   RouteActionConfig(&record);
   if (record.IsInteractive()) {
     SaveControlOldValue(&record);

@@ -81,7 +81,7 @@ EFI_STATUS OnLegendClick(void* context, RootObject& object, const CallbackData* 
       break;
     case kSaveRow:
       if (SaveChanges(&GetEngineMessage(EngineMessage::SaveAndExit))) {
-        SavedSinceEntry = true;
+        SetSavedSinceEntry(SaveEvent::Saved);
         application.exit = true;
       }
       break;

@@ -46,7 +46,7 @@ EFI_STATUS OnValueChanged(void*, RootObject& object, const CallbackData* data) {
   if (data->variableIndex == VARIDX_LANGUAGE) {
     SetVariableValueQuiet(data->variableIndex, data->offset, data->width, data->value);
   }
-  if (control.record.flags & kControlResetRequired) ResetOnExit = true;
+  if (control.record.flags & kControlResetRequired) SetResetOnExit(ResetReason::SettingNeedsReset);
   return EFI_SUCCESS;
 }
 

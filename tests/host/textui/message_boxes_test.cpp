@@ -64,7 +64,7 @@ TEST_F(MessageBoxes, GiveTheButtonChosen) {
 }
 
 TEST_F(MessageBoxes, WorkInsideANotificationAndRestoreTheScreenInSetup) {
-  PostState = PostPhase::SetupRunning;
+  SetPostState(PostPhase::SetupRunning);
   const ScopedTpl level(TPL_CALLBACK);
   keyboard.Script({[&] { EXPECT_TRUE(console.Shows(u"Quit without saving?")); }, SCAN_RIGHT, kEnter});
   EXPECT_EQ(ShowMessageBoxFromDescriptor(GetEngineMessage(EngineMessage::ExitWithoutSaving), kBoxYesNo), 1);
@@ -139,7 +139,7 @@ TEST_F(MessageBoxes, InformationBoxGivesWayToTheNextAndToItsTimer) {
 
 TEST_F(MessageBoxes, LateTimerLeavesALoadersScreenAlone) {
   PostManager.DisplayInfoBox(u"Note", u"Wait", 1, nullptr);
-  PostState = PostPhase::Booting;
+  SetPostState(PostPhase::Booting);
   const size_t written = console.CharactersWritten();
   host::Advance(2s);
   EXPECT_EQ(console.CharactersWritten(), written);
