@@ -19,6 +19,7 @@
 #include "platform/partners/post_manager.h"
 #include "platform/protocol.h"
 #include "platform/scope_exit.h"
+#include "screens/core/item_keys.h"
 #include "screens/core/item_sync.h"
 #include "screens/core/show_page.h"
 #include "screens/core/styles.h"
@@ -78,7 +79,7 @@ const char* UpdateHost() { return InFactoryMode() ? kUpdateUploadHost : kUpdateD
 // The dialog
 
 enum NetworkKey : ItemKey {
-  kRoot = 0xAB832,
+  kRoot = item_keys::kInternetUpdate.first,
   kDimmer = 0xAB833,
   kBand = 0xAB834,
   kTypePanel = 0xAB835,

@@ -11,6 +11,7 @@
 #include "lib/format.h"
 #include "lib/text.h"
 #include "platform/partners/post_manager.h"
+#include "screens/core/item_keys.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/setup_entry.h"
 #include "screens/core/show_page.h"
@@ -27,7 +28,7 @@
 namespace {
 
 enum ProfileKey : ItemKey {
-  kRoot = 0xAB800,
+  kRoot = item_keys::kProfilePage.first,
   kBackground = 0xAB801,
   kIntro = 0xAB802,
   kLogo = 0xAB803,

@@ -1,5 +1,6 @@
 #include "update/update_method_dialog.h"
 
+#include "screens/core/item_keys.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/show_page.h"
 #include "screens/core/styles.h"
@@ -11,7 +12,7 @@
 namespace {
 
 enum MethodKey : ItemKey {
-  kQuestion = 0xAB82A,
+  kQuestion = item_keys::kUpdateMethodDialog.first,
   kRule = 0xAB82B,
   kMethods = 0xAB82C,
   kStorage = 0xAB82D,

@@ -2,13 +2,14 @@
 // checked and flashed. It lives in the main loop as the current page until the user leaves it or the machine resets.
 #pragma once
 
+#include "screens/core/item_keys.h"
 #include "screens/core/item_tree.h"
 #include "screens/core/update_calls.h"
 #include "update/profile_files.h"
 
 // Items of the page that other parts of the utility change. Each key is an id of the page's table plus 0x800.
 enum VxFlashKey : ItemKey {
-  kVxFlashRoot = 0xAB800,
+  kVxFlashRoot = item_keys::kUpdateUtility.first,
   kVxFlashPathLine = 0xAB80A,
   kVxFlashInternetHolder = 0xAB80D,
   kVxFlashInternetButton = 0xAB80E,

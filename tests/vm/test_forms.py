@@ -191,6 +191,23 @@ def test_an_iscsi_initiator_name_is_stored_and_shown_after_a_restart(board):
     assert board.flash.variable("I_NAME", ISCSI_INITIATOR) == name.encode() + b"\0"
 
 
+def test_a_new_iscsi_attempt_shows_what_its_driver_filled_in(board):
+    board.arguments += ["-device", "virtio-net-pci,romfile="]  # a port to make the attempt for
+    board.flash.set_numbers("Timeout", WAIT_FOR_EVER)
+    board.start()
+    ask_for_setup(board)
+    wait_for_page(board)
+    open_formset_again(board, FIRMWARE_FORMSETS["iSCSI Configuration"] + 2)  # the network's two formsets follow
+    strike(board, "down")
+    board.press("enter")
+    board.type("iqn.2026-12.test:board")
+    strike(board, "enter down enter")  # Add an Attempt
+    board.wait_for_screen(lambda image: focused_row(image) == FIRST_ROW, "the choice of a port")
+    strike(board, "down enter")
+    # The driver fills the attempt in through the browser's data, asking for it without naming its store.
+    board.wait_for_screen(lambda image: len(image.crop(VALUE_FIELD).getcolors(1 << 16)) > 20, "the attempt's name")
+
+
 def test_secure_boot_configuration_hears_the_mode_and_asks_its_own_question_and_setup_is_whole_again(board):
     board.flash.add_driver(guest("secure_boot_listener_driver"))
     open_firmware_formset(board, "Secure Boot Configuration")

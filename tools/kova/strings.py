@@ -145,8 +145,15 @@ def package_list(guid, packages):
 
 def id_header(english):
     entries = sorted(english.values(), key=lambda entry: entry.id)
-    return "// Generated from the English string file.\n#pragma once\n\n#include <cstdint>\n\n" + "".join(
-        f"inline constexpr uint16_t STR_{entry.name} = {entry.id};\n" for entry in entries
+    codes = ", ".join(f'"{language}"' for language in LANGUAGES)
+    return "".join(
+        [
+            "// Generated from the English string file.\n#pragma once\n\n#include <cstdint>\n\n",
+            *(f"inline constexpr uint16_t STR_{entry.name} = {entry.id};\n" for entry in entries),
+            '\n// The languages of the strings, English first; and the same as "PlatformLangCodes" lists them.\n',
+            f"inline constexpr const char* kStringLanguages[] = {{{codes}}};\n",
+            f'inline constexpr char kStringLanguageCodes[] = "{";".join(LANGUAGES)}";\n',
+        ]
     )
 
 

@@ -1,11 +1,12 @@
 #include "engine/passwords/passwords.h"
 #include "lib/variables.h"
+#include "string_ids.h"
 #include "virtual-board/stand_ins.h"
 
 namespace vboard {
 namespace {
 
-constexpr char kLanguages[] = "en-US;fr-FR;zh-cht;chs;ja-JP;de-DE;es-ES;ru-RU;ko-KR";
+// The platform offers the languages of the program's strings, and starts in English.
 constexpr char kFirstLanguage[] = "en-US";
 constexpr uint16_t kTimeoutSeconds = 3;
 constexpr EngineSettings kEngineSettings{{}, {}, QuietBootMode::Fitted};
@@ -22,7 +23,7 @@ struct FactoryVariable {
 EFI_STATUS CreateFactoryVariables() {
   // The list comes first: the variable driver checks the language against it.
   const FactoryVariable variables[] = {
-      {u"PlatformLangCodes", kGlobalVariableGuid, kVolatileRuntimeVariable, BytesOf(kLanguages)},
+      {u"PlatformLangCodes", kGlobalVariableGuid, kVolatileRuntimeVariable, BytesOf(kStringLanguageCodes)},
       {u"PlatformLang", kGlobalVariableGuid, kStoredRuntimeVariable, BytesOf(kFirstLanguage)},
       {u"Timeout", kGlobalVariableGuid, kStoredRuntimeVariable, BytesOf(kTimeoutSeconds)},
       {u"OXAZULSetup", kEngineSettingsGuid, kStoredBootVariable, BytesOf(kEngineSettings)},

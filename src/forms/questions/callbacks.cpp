@@ -68,6 +68,17 @@ DriverAnswer CallConfigAccess(EFI_HII_HANDLE handle, EFI_QUESTION_ID questionId,
 
 StoredField CallbackField(const ControlRecord& control) { return GetStoredField(control, OrderedListEntryCount); }
 
+// The store that the driver means when it asks for the browser's data without naming one. A question without storage,
+// such as a link, means the first store of its formset: its variable 0 is that of the board's own settings.
+uint32_t ContextStore(const ControlRecord& control) {
+  const bool hasStorage = control.variableIndex != 0 || GetQuestionHeader(control.opcode).VarStoreId != 0;
+  if (hasStorage) return control.variableIndex;
+  const std::span<const VariableRecord> variables = Variables();
+  const auto first = std::find_if(variables.begin(), variables.end(),
+                                  [&](const VariableRecord& record) { return record.handle == control.handle; });
+  return first == variables.end() ? control.variableIndex : static_cast<uint32_t>(first - variables.begin());
+}
+
 FieldBytes RoomToSave(const ControlRecord* control) {
   return control && control->IsInteractive() ? FieldBytes(CallbackField(*control)) : FieldBytes();
 }
@@ -91,7 +102,7 @@ class QuestionCall {
 
  private:
   EFI_STATUS CallDriver(EFI_BROWSER_ACTION action, uint8_t type, EFI_IFR_TYPE_VALUE& value) {
-    const CallbackContextScope context(control_.handle, control_.variableIndex);
+    const CallbackContextScope context(control_.handle, ContextStore(control_));
     DiscardRequested = false;
     return CallConfigAccess(control_.handle, questionId_, type, value, action).status;
   }
@@ -99,7 +110,7 @@ class QuestionCall {
   // A driver that does not care about a change lets it happen, as if it had agreed. The browser keeps the value that
   // it handed over, whatever the driver did to it. Any other refusal stands.
   EFI_STATUS CallChanging(uint8_t type, CallbackValue& value) {
-    const CallbackContextScope context(control_.handle, control_.variableIndex);
+    const CallbackContextScope context(control_.handle, ContextStore(control_));
     DiscardRequested = false;
     const DriverAnswer answer =
         CallConfigAccess(control_.handle, questionId_, type, value.Value(), EFI_BROWSER_ACTION_CHANGING);
@@ -165,7 +176,7 @@ EFI_STATUS CallControlCallback(const ControlRecord& control, EFI_QUESTION_ID que
 EFI_STATUS CallActionControlCallback(const ControlRecord& control, EFI_QUESTION_ID questionId) {
   EFI_IFR_TYPE_VALUE value{};
   value.string = GetQuestionHeader(control.opcode).Header.Prompt;
-  const CallbackContextScope context(control.handle, control.variableIndex);
+  const CallbackContextScope context(control.handle, ContextStore(control));
   const DriverAnswer answer =
       CallConfigAccess(control.handle, questionId, EFI_IFR_TYPE_OTHER, value, EFI_BROWSER_ACTION_CHANGING);
   return answer.TakesNoPart() ? EFI_SUCCESS : answer.status;

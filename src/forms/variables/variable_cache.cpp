@@ -33,16 +33,10 @@ EFI_STATUS FillFromFallback(const VarCacheArray& fallback) {
 
 // Replaces a language code that was read by its position in the setup language list, if it is there.
 void GetLanguageSelection(MutableBytes out) {
-  const ByteView cached = VariableCache->Bytes(VARIDX_LANGUAGE);
-  const std::string_view code(reinterpret_cast<const char*>(cached.data()),
-                              std::find(cached.begin(), cached.end(), 0) - cached.begin());
-  const auto languages = SetupLanguageList();
-  for (uint16_t position = 0; position < languages.size(); ++position) {
-    if (code != languages[position].code.get()) continue;
-    std::fill(out.begin(), out.end(), 0);
-    memcpy(out.data(), &position, std::min(out.size(), sizeof(position)));
-    return;
-  }
+  const std::optional<uint16_t> position = CachedLanguagePosition();
+  if (!position) return;
+  std::fill(out.begin(), out.end(), 0);
+  memcpy(out.data(), &*position, std::min(out.size(), sizeof(*position)));
 }
 
 VarCacheEntry LanguageCodeAt(uint16_t position) {
@@ -116,6 +110,20 @@ EFI_STATUS SetVariableValue(uint32_t index, uint32_t offset, UINTN width, const 
     SetupModified = true;
   }
   return status;
+}
+
+std::string_view CachedLanguageCode() {
+  const ByteView cached = VariableCache->Bytes(VARIDX_LANGUAGE);
+  return {reinterpret_cast<const char*>(cached.data()),
+          static_cast<size_t>(std::find(cached.begin(), cached.end(), 0) - cached.begin())};
+}
+
+std::optional<uint16_t> CachedLanguagePosition() {
+  const auto languages = SetupLanguageList();
+  for (uint16_t position = 0; position < languages.size(); ++position) {
+    if (CachedLanguageCode() == languages[position].code.get()) return position;
+  }
+  return std::nullopt;
 }
 
 VarCacheEntry GetCachedVariableCopy(uint32_t index, UINTN wanted) {

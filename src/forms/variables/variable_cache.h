@@ -2,6 +2,9 @@
 // reaches storage before a save.
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "forms/variables/cache_array.h"
 #include "forms/variables/leaving_setup.h"
 #include "forms/variables/variable_index.h"
@@ -24,6 +27,10 @@ void RefreshCachedVariable(uint32_t index);
 
 // `out` is zero wherever the variable has no bytes, also on failure. The language reads as its list position.
 EFI_STATUS GetVariableValue(uint32_t index, uint32_t offset, UINTN width, void* out, bool fromStdDefaults = false);
+// The language code that the cache holds at VARIDX_LANGUAGE, without its terminator; and its position in the setup
+// language list, when it is there.
+std::string_view CachedLanguageCode();
+std::optional<uint16_t> CachedLanguagePosition();
 
 // A change by the user. The language takes a list position and is stored at once; an order variable takes the new
 // value of one position and is rearranged around it. Settings run the value-changed hook and set SetupModified.

@@ -1,10 +1,11 @@
 // Advanced mode: a fixed frame with a strip of tabs, in which the engine's pages are shown one at a time.
 #pragma once
 
+#include "screens/core/item_keys.h"
 #include "screens/core/style_table.h"
 
 enum FrameKey : ItemKey {
-  kAdvancedFrame = 30720,
+  kAdvancedFrame = item_keys::kAdvancedFrame.first,
   kFrameBackground = 30721,
   kFrameFooter = 30722,
   kHelpRule = 30723,

@@ -1,5 +1,6 @@
 #include "screens/advanced/faq_popup.h"
 
+#include "screens/core/item_keys.h"
 #include "screens/core/item_sync.h"
 #include "screens/core/screen_store.h"
 #include "screens/core/style_table.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-enum Key : ItemKey { kPopup = 30774, kFace, kContent, kPicture, kNote };
+enum Key : ItemKey { kPopup = item_keys::kFaqPopup.first, kFace, kContent, kPicture, kNote };
 
 constexpr ITEM_TABLE_ENTRY kItems[] = {
     {kPopup, 0, ItemType::Dialog},

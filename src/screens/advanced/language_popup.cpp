@@ -4,6 +4,7 @@
 #include "forms/variables/variable_cache.h"
 #include "gui/app/application.h"
 #include "lib/text.h"
+#include "screens/core/item_keys.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/screen_store.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-enum Key : ItemKey { kPopup = 2, kList = 3 };
+enum Key : ItemKey { kPopup = item_keys::kLanguagePopup.first, kList = 3 };
 
 // The list shows the languages in the order of the setup language list, which is also the order of the positions
 // that the language variable takes.
@@ -28,20 +29,7 @@ ControlValue LanguageNames(const ITEM_RECORD&) {
 }
 
 // The first language whose code the cached variable holds; the first of all when it holds none of them.
-ItemData CurrentLanguageIndex(const ITEM_RECORD&) {
-  const ByteView cached = VariableCache->Bytes(VARIDX_LANGUAGE);
-  const std::string_view stored(reinterpret_cast<const char*>(cached.data()),
-                                std::find(cached.begin(), cached.end(), 0) - cached.begin());
-  const auto languages = SetupLanguageList();
-  uint16_t index = 0;
-  for (uint16_t i = 0; i < languages.size(); ++i) {
-    if (stored == std::string_view(languages[i].code.get())) {
-      index = i;
-      break;
-    }
-  }
-  return ValueData(index);
-}
+ItemData CurrentLanguageIndex(const ITEM_RECORD&) { return ValueData(CachedLanguagePosition().value_or(0)); }
 
 void ClosePopup(ITEM_RECORD&, void*) { ShowPage(gScreens->currentPage, LanguageFocus()); }
 

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "gui/theme.h"
+#include "screens/core/item_keys.h"
 #include "screens/core/style_table.h"
 
 // The frame's own items. A dialog's other keys must differ from these.
 enum DialogKey : ItemKey {
-  kDialogRoot = 0x1000,
+  kDialogRoot = item_keys::kDialogFrame.first,
   kDialogDimmer,
   kDialogBand,
   kDialogEdge,

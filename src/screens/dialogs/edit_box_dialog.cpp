@@ -2,6 +2,7 @@
 
 #include "forms/strings/hii_strings.h"
 #include "lib/text.h"
+#include "screens/core/item_keys.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/styles.h"
 #include "screens/dialogs/dialog_frame.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-enum EditKey : ItemKey { kPrompt = 0xA005, kField };
+enum EditKey : ItemKey { kPrompt = item_keys::kEditBoxDialog.first, kField };
 
 constexpr int32_t kFieldRim = 3;  // the frame lies this far inside the field
 

@@ -2,6 +2,7 @@
 
 #include "forms/strings/hii_strings.h"
 #include "gui/app/screen_calls.h"
+#include "screens/core/item_keys.h"
 #include "screens/core/styles.h"
 #include "screens/dialogs/confirm_dialog.h"
 #include "screens/dialogs/dialog_frame.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-enum ListKey : ItemKey { kList = 0x4000, kMessage = 0x400A };
+enum ListKey : ItemKey { kList = item_keys::kListSelectDialog.first, kMessage = 0x400A };
 
 constexpr int32_t kListHeight = 300;
 constexpr int32_t kListRim = 3;  // the frame lies this far inside the list box

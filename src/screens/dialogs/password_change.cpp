@@ -53,15 +53,22 @@ EFI_STATUS WritePassword(const ControlRecord& question, const FieldBytes& passwo
   return stored ? stored.WriteToCache() : EFI_OUT_OF_RESOURCES;
 }
 
+// A driver that refuses the new password has the old one put back, so the dialog must not say that it was stored.
+bool DriverTakes(const ControlRecord& question) {
+  if (!question.IsInteractive()) return true;
+  const EFI_STATUS status = CallControlCallback(question, question.questionId, CallbackKind::Change);
+  return !EFI_ERROR(status) || status == EFI_NOT_FOUND;
+}
+
 bool StorePassword(const ControlRecord& question, const FieldBytes& password) {
   SaveControlOldString(&question, password.Text());
   SaveControlOldValue(&question);
-  const bool written = !EFI_ERROR(WritePassword(question, password));
+  bool stored = !EFI_ERROR(WritePassword(question, password));
   RefreshHddSecurityConfig();
-  if (written && question.IsInteractive()) CallControlCallback(question, question.questionId, CallbackKind::Change);
+  stored = stored && DriverTakes(question);
   SaveControlOldString(nullptr, nullptr);
   SaveControlOldValue(nullptr);
-  return written;
+  return stored;
 }
 
 }  // namespace

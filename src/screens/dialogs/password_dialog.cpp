@@ -2,6 +2,7 @@
 
 #include "forms/ifr/opcode_fields.h"
 #include "gui/controls/editors/edit_box.h"
+#include "screens/core/item_keys.h"
 #include "screens/core/styles.h"
 #include "screens/dialogs/confirm_actions.h"
 #include "screens/dialogs/dialog_frame.h"
@@ -15,7 +16,7 @@ enum PasswordKey : ItemKey {
   kNewField = 0x2010,
   kConfirmPrompt = 0x2012,
   kConfirmField = 0x2013,
-  kCurrentPrompt = 0x2006,
+  kCurrentPrompt = item_keys::kPasswordDialog.first,
   kCurrentField = 0x2007,
 };
 

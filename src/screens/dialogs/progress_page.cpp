@@ -7,6 +7,7 @@
 #include "lib/format.h"
 #include "lib/text.h"
 #include "platform/scope_exit.h"
+#include "screens/core/item_keys.h"
 #include "screens/core/screen_store.h"
 #include "screens/core/show_page.h"
 #include "screens/core/styles.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-enum ProgressKey : ItemKey { kMessage = 0x1104, kPercentage, kBar };
+enum ProgressKey : ItemKey { kMessage = item_keys::kProgressPage.first, kPercentage, kBar };
 
 ItemData BarPercent(const ITEM_RECORD& bar) { return ValueData(static_cast<uint32_t>(bar.data)); }
 

@@ -1,6 +1,7 @@
 // The rows in which the controls of the forms engine are shown.
 #pragma once
 
+#include "screens/core/item_keys.h"
 #include "screens/core/style_table.h"
 
 // The keys of an engine page's items, in whichever screen they stand.
@@ -9,7 +10,7 @@ enum RowKey : ItemKey {
   kEnginePageBackdrop = 30749,
   kEnginePageBody = 30750,
 
-  kSettingRow = 0x10000,
+  kSettingRow = item_keys::kEngineRows.first,
   kTextRow = 0x10020,  // also a subtitle's
   kClockRow = 0x10021,
   kLinkRow = 0x10022,
@@ -17,7 +18,7 @@ enum RowKey : ItemKey {
 
   kLinkArrow = 30790,
   kBackArrow = 30791,
-  kBackButton = 30746,
+  kBackButton = item_keys::kEnginePageParts.first,
   kRowSeparator = 30789,
 
   kPlainPrompt = 0x10001,

@@ -152,11 +152,10 @@ void ChangeValue(ITEM_RECORD& record, const ControlRecord& control, const void* 
 void RedrawAfterDriver() { CCompositor::GetInstance().InvalidateScreen(); }
 
 bool AdoptCachedLanguage() {
-  CHAR8 code[sizeof CurrentLanguage] = {};
-  const ByteView cached = VariableCache->Bytes(VARIDX_LANGUAGE);
-  std::copy_n(cached.begin(), std::min(cached.size(), sizeof code - 1), code);
-  if (std::string_view(code) == CurrentLanguage) return false;
-  std::copy(std::begin(code), std::end(code), CurrentLanguage);
+  const std::string_view code = CachedLanguageCode().substr(0, sizeof CurrentLanguage - 1);
+  if (code == CurrentLanguage) return false;
+  std::fill(std::begin(CurrentLanguage), std::end(CurrentLanguage), 0);
+  std::copy(code.begin(), code.end(), CurrentLanguage);
   return true;
 }
 

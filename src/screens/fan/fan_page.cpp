@@ -15,6 +15,7 @@
 #include "lib/text.h"
 #include "platform/protocol.h"
 #include "platform/scope_exit.h"
+#include "screens/core/item_keys.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/item_sync.h"
 #include "screens/core/screen_state.h"
@@ -34,7 +35,7 @@ using style::Join;
 using style::Of;
 
 enum FanPageKey : ItemKey {
-  kFanPage = 0xA800,
+  kFanPage = item_keys::kFanPage.first,
   kFanBackground = 0xA803,
   kFanBackgroundGreyed = 0xA804,
   kFanTitle = 0xA84B,

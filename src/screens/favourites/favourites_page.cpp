@@ -9,6 +9,7 @@
 #include "gui/controls/containers/page_container.h"
 #include "gui/controls/containers/vertical_list_container.h"
 #include "lib/text.h"
+#include "screens/core/item_keys.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/item_sync.h"
 #include "screens/core/screen_state.h"
@@ -26,7 +27,7 @@
 namespace {
 
 enum MapKey : ItemKey {
-  kRoot = 0x9800,
+  kRoot = item_keys::kFavourites.first,
   kBackground = 0x9801,
   kTreeTitle = 0x9804,
   kFavouritesTitle = 0x9805,

@@ -8,6 +8,7 @@
 #include "gui/controls/layouts/orientation.h"
 #include "lib/text.h"
 #include "platform/partners/legacy_bios.h"
+#include "screens/core/item_keys.h"
 #include "screens/core/screen_store.h"
 #include "screens/core/show_page.h"
 #include "screens/core/style_table.h"
@@ -20,7 +21,7 @@
 namespace {
 
 enum BootPageKey : ItemKey {
-  kPage = 0x10000,
+  kPage = item_keys::kBootPage.first,
   kBackdrop,
   kBackButton,
   kTitle,

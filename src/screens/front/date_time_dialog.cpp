@@ -1,6 +1,7 @@
 #include "screens/front/date_time_dialog.h"
 
 #include "lib/calendar.h"
+#include "screens/core/item_keys.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/item_sync.h"
 #include "screens/core/styles.h"
@@ -10,7 +11,7 @@
 namespace {
 
 enum DateTimeKey : ItemKey {
-  kExplanation = 0xA004,
+  kExplanation = item_keys::kDateTimeDialog.first,
   kYearLabel,
   kMonthLabel,
   kDayLabel,

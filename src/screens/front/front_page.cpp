@@ -6,6 +6,7 @@
 #include "gui/app/screen_calls.h"
 #include "gui/controls/layouts/orientation.h"
 #include "lib/variables.h"
+#include "screens/core/item_keys.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/screen_store.h"
@@ -18,7 +19,7 @@
 namespace {
 
 enum FrontPageKey : ItemKey {
-  kPage = 0x100,
+  kPage = item_keys::kFrontPage.first,
   kBackdrop,
   kButtonRow,
   kHint,

@@ -5,6 +5,7 @@
 #include "gui/app/application.h"
 #include "lib/text.h"
 #include "lib/variables.h"
+#include "screens/core/item_keys.h"
 #include "screens/core/screen_state.h"
 #include "screens/core/styles.h"
 #include "screens/dialogs/confirm_actions.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-enum ChangeDialogKey : ItemKey { kExplanation = 0xA010, kLines };
+enum ChangeDialogKey : ItemKey { kExplanation = item_keys::kSaveResetDialog.first, kLines };
 
 constexpr size_t kMaxLines = 255;
 

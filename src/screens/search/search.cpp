@@ -11,6 +11,7 @@
 #include "lib/format.h"
 #include "lib/text.h"
 #include "platform/partners/post_manager.h"
+#include "screens/core/item_keys.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/item_sync.h"
 #include "screens/core/screen_state.h"
@@ -107,7 +108,7 @@ bool PromptHolds(PromptReader& prompts, const ControlRecord& control, const CHAR
 // The dialog
 
 enum SearchKey : ItemKey {
-  kRoot = 0xC,
+  kRoot = item_keys::kSearch.first,
   kDimmer = 0xD,
   kPanelFace = 0xE,
   kSearchPanel = 0xF,

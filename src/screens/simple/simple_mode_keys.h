@@ -1,10 +1,11 @@
 // The keys of simple mode's items.
 #pragma once
 
+#include "screens/core/item_keys.h"
 #include "screens/core/item_tree.h"
 
 enum SimpleKey : ItemKey {
-  kSimpleRoot = 47104,
+  kSimpleRoot = item_keys::kSimpleMode.first,
   kBackdrop = 47106,
   kTopBar = 47112,
   kWordmark = 47108,

@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "engine/browser/form_browser.h"
 #include "engine/hooks.h"
 #include "engine/passwords/passwords.h"
 #include "forms/packages/package_notify.h"
@@ -150,6 +151,27 @@ TEST_F(Callbacks, EachKindOfQuestionGetsItsTypeAndValue) {
   EXPECT_THAT(driver.calls, ElementsAre(Call{EFI_BROWSER_ACTION_FORM_OPEN, 1, 9, 0}, Call{kChanging, 6, 12, 0},
                                         Call{kChanging, 5, 8, 33}, Call{kChanged, 5, 8, 33}, Call{kChanging, 5, 8, 9},
                                         Call{kChanged, 77, 3, UINT64_MAX}));
+}
+
+// As a driver does that fills in a new page when its link is chosen.
+TEST_F(Callbacks, ALinkOrAnActionWithoutStorageHandsItsDriverItsFormsetsStore) {
+  constexpr uint8_t kCallback = EFI_IFR_FLAG_CALLBACK;
+  Ifr forms = DriverForm({1, 2}).Numeric({.id = 1}).End().Ref(1, {.id = 2, .store = 0, .flags = kCallback});
+  Open(forms.Action({.id = 3, .store = 0, .flags = kCallback}, 33));
+  std::vector<uint32_t> stores;
+  driver.onCallback = [&](const Call& call, auto&...) {
+    stores.push_back(CurrentCallbackContext().variableIndex);
+    CHAR16 blocks[] = u"OFFSET=0&WIDTH=2&VALUE=0809";
+    UINTN size = sizeof blocks;
+    if (call.action == kChanging) FormBrowser.BrowserCallback(&FormBrowser, &size, blocks, false, nullptr, nullptr);
+    return EFI_SUCCESS;
+  };
+  EXPECT_EQ(Send(2, CallbackKind::Change), EFI_SUCCESS);
+  EXPECT_EQ(Send(3, CallbackKind::Change), EFI_SUCCESS);
+  EXPECT_EQ(CallActionControlCallback(Question(3), 3), EFI_SUCCESS);
+  const uint32_t own = Question(1).variableIndex;
+  EXPECT_THAT(stores, ElementsAre(own, own, own, own));
+  EXPECT_EQ(CachedStore(1), (Bytes{9, 8}));
 }
 
 TEST_F(Callbacks, ALongOrderedListArrivesWhole) {

@@ -5,10 +5,12 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <span>
 #include <string>
 
 #include "gfx/font/font_file.h"
 #include "gui/text/font_provider.h"
+#include "string_ids.h"
 #include "tests/host/support/firmware_fixture.h"
 #include "tests/host/support/gui_assets.h"
 #include "tests/host/support/project_files.h"
@@ -99,7 +101,6 @@ bool NeedsTranslation(const std::u16string& text, const Words& smallWords = {}) 
 class TranslationsTest : public FirmwareTest {
  protected:
   static constexpr const char* kPackageLists[] = {"generated/strings.bin", "generated/board_forms.bin"};
-  static constexpr const char* kLanguages[] = {"fr-FR", "zh-cht", "chs", "ja-JP", "de-DE", "es-ES", "ru-RU", "ko-KR"};
 };
 
 TEST_F(TranslationsTest, EveryLanguageHasEveryTextThatEnglishHas) {
@@ -108,7 +109,7 @@ TEST_F(TranslationsTest, EveryLanguageHasEveryTextThatEnglishHas) {
     const Texts& english = languages["en-US"];
     ASSERT_GT(english.size(), 100u) << file;
     const Words smallWords = SmallWords(english);
-    for (const char* language : kLanguages) {
+    for (const char* language : std::span(kStringLanguages).subspan(1)) {
       ASSERT_TRUE(languages.count(language)) << file << " lacks " << language;
       const Texts& translated = languages[language];
       for (const auto& [id, text] : english)

@@ -7,6 +7,7 @@
 #include "screens/core/styles.h"
 #include "screens/core/widgets.h"
 #include "tests/host/support/gui_fixture.h"
+#include "tests/host/support/key_check.h"
 
 namespace {
 
@@ -42,6 +43,26 @@ class ItemTreeTest : public GuiTest {
 
   Ref<ITEM_NODE> root = BuildScreen(kItems, kStyles);
 };
+
+TEST_F(ItemTreeTest, TwoItemsOfOneKeyAreFoundUnlessAListRepeatsThem) {
+  constexpr ItemKey kRow = 6, kRowPart = 7;
+  constexpr ITEM_TABLE_ENTRY kRowItems[] = {{kRow, 0, ItemType::Group}, {kRowPart, kRow, ItemType::Label}};
+  EXPECT_THAT(ItemsSharingAKey(*root), testing::IsEmpty());
+  for (int row = 0; row < 3; ++row) ASSERT_NE(AppendItemNode(*Node(kBox), BuildItemTree(kRowItems)), nullptr);
+  EXPECT_THAT(ItemsSharingAKey(*root), testing::IsEmpty());
+
+  // A second item of a key elsewhere in its table, or in a part that is added, as a dialog's body to its frame
+  constexpr ITEM_TABLE_ENTRY kTwice[] = {{kPage, 0, ItemType::Page},
+                                         {kBox, kPage, ItemType::Group},
+                                         {kInner, kBox, ItemType::Label},
+                                         {kInner, kPage, ItemType::Label}};
+  EXPECT_THAT(ItemsSharingAKey(*BuildItemTree(kTwice)), testing::ElementsAre("0x3 at depth 2 and 1"));
+  constexpr ITEM_TABLE_ENTRY kSideBySide[] = {
+      {kPage, 0, ItemType::Page}, {kInner, kPage, ItemType::Label}, {kInner, kPage, ItemType::Label}};
+  EXPECT_THAT(ItemsSharingAKey(*BuildItemTree(kSideBySide)), testing::ElementsAre("0x3 at depth 1 and 1"));
+  AppendItemNode(*root, BuildItemTree(kRowItems));
+  EXPECT_THAT(ItemsSharingAKey(*root), testing::ElementsAre("0x6 at depth 2 and 1", "0x7 at depth 3 and 2"));
+}
 
 TEST_F(ItemTreeTest, AnEntryThatIsLeftOutTakesItsChildrenWithIt) {
   const ItemKey leftOut[] = {kBox};

@@ -19,6 +19,7 @@
 #include "screens/engine_pages/page_lookup.h"
 #include "screens/favourites/favourites_page.h"
 #include "string_ids.h"
+#include "tests/host/support/key_check.h"
 #include "tests/host/support/project_files.h"
 #include "tests/host/support/setup_fixture.h"
 #include "tests/host/uefi/drive.h"
@@ -28,8 +29,6 @@ namespace {
 // A description as long as some operating systems give their boot options.
 constexpr const char* kLongBootOption =
     "UEFI OS (Debian GNU/Linux 12 bookworm, installed on the first partition of the NVMe solid-state drive)";
-
-constexpr const char* kLanguages[] = {"en-US", "fr-FR", "zh-cht", "chs", "ja-JP", "de-DE", "es-ES", "ru-RU", "ko-KR"};
 
 // The board's pages that the tour opens, and the parts of the favourites page that it uses.
 constexpr EFI_FORM_ID kTuningPageKey = 10009, kToolsPageKey = 10017, kExitPageKey = 10018, kSecurityPageKey = 10020;
@@ -237,6 +236,7 @@ class LayoutCheck : public SetupTest, public testing::WithParamInterface<const c
     ASSERT_TRUE(gScreens->pageOnScreen && gScreens->pageOnScreen->element) << screen;
     const CElement& root = *gScreens->pageOnScreen->element;
     ASSERT_TRUE(IsShown(root)) << screen;
+    EXPECT_THAT(ItemsSharingAKey(*gScreens->pageOnScreen), testing::IsEmpty()) << screen;
     order_.clear();
     painted_.clear();
     Number(Content());
@@ -487,7 +487,7 @@ TEST_F(Translations, EveryStringOfTheDriverHasTheWordsOfEachLanguage) {
   for (const auto& [id, name] : names) {
     const PoolPtr<CHAR16> english = GetHiiString(kEngineStrings, id, u"en-US");
     if (!english || !*english) continue;
-    for (const char* language : kLanguages) {
+    for (const char* language : kStringLanguages) {
       if (std::string_view(language) == "en-US") continue;
       const std::u16string wide(language, language + strlen(language));
       const PoolPtr<CHAR16> text = GetHiiString(kEngineStrings, id, wide.c_str());
@@ -501,7 +501,7 @@ TEST_F(Translations, EveryStringOfTheDriverHasTheWordsOfEachLanguage) {
   }
   // An exception that no longer applies goes.
   for (const English& each : kEnglishOnPurpose) {
-    for (const char* language : kLanguages) {
+    for (const char* language : kStringLanguages) {
       const bool listed = each.languages.empty() ? std::string_view(language) != "en-US"
                                                  : std::ranges::find(each.languages, language) != each.languages.end();
       if (listed && !used.contains({each.id, language}))
@@ -510,7 +510,7 @@ TEST_F(Translations, EveryStringOfTheDriverHasTheWordsOfEachLanguage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, LayoutCheck, testing::ValuesIn(kLanguages), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Languages, LayoutCheck, testing::ValuesIn(kStringLanguages), [](const auto& info) {
   std::string name = info.param;
   std::erase(name, '-');
   return name;
