@@ -36,15 +36,68 @@ enum class BootFlow : uint32_t {
   OpenStartPage = 0xA002,
 };
 
-inline constinit PostPhase PostState = PostPhase::Loaded;
+// Why setup is asked for, or why that request is withdrawn.
+enum class SetupRequest : uint8_t {
+  SetupKey,         // Del, F2 or keypad '.' at the logo
+  BootMenuKey,      // F8: setup opens with the boot menu
+  BootFlowPage,     // the boot flow opens a page of setup
+  StayInSetup,      // the boot flow forbids booting
+  NothingToBoot,    // no boot option started
+  CmosFailure,      // the user chose setup after the settings were lost
+  BootMenuEntry,    // "Enter Setup" in the boot menu
+  NestedHandshake,  // a handshake from inside setup
+  BootPopupClosed,  // back to setup after the boot menu that F8 opened
+  // These withdraw it, and stay last.
+  BootPopupOpens,
+  NoPostWait,      // the boot flow skips the wait for keys
+  UserAccessOnly,  // the password given at POST opens no setup
+  SetupEntered,
+};
+
+// Each of these is written by its setter alone; everybody else reads the view below.
+namespace shared_state {
+inline constinit PostPhase postState = PostPhase::Loaded;
+inline constinit bool enterSetupRequested = false;
+}  // namespace shared_state
+
+inline constexpr const PostPhase& PostState = shared_state::postState;
 inline constinit BootFlow BootFlowValue = BootFlow::Normal;
 inline constinit Access AccessLevel = Access::None;
 
-inline constinit bool EnterSetupRequested = false;
+inline constexpr const bool& EnterSetupRequested = shared_state::enterSetupRequested;
 inline constinit bool StayInSetup = false;  // the boot flow forbids booting: leaving setup enters it again
 inline constinit bool InSetup = false;
 inline constinit bool InPost = true;             // false while the handshake runs setup
 inline constinit uint64_t HandshakeNesting = 0;  // calls of PostManagerHandshake that are under way
+
+inline void SetPostState(PostPhase phase) { shared_state::postState = phase; }
+
+// The reasons that withdraw the request come after the others.
+inline void SetEnterSetupRequested(SetupRequest why) {
+  shared_state::enterSetupRequested = why < SetupRequest::BootPopupOpens;
+}
+
+// Runs the rest of the scope in another phase, and puts the one before back.
+class [[nodiscard]] ScopedPostState {
+ public:
+  explicit ScopedPostState(PostPhase phase) : before_(PostState) { SetPostState(phase); }
+  ScopedPostState(const ScopedPostState&) = delete;
+  ~ScopedPostState() { SetPostState(before_); }
+
+ private:
+  PostPhase before_;
+};
+
+// Whatever runs in the scope, the request for setup is what it was before.
+class [[nodiscard]] KeepSetupRequest {
+ public:
+  KeepSetupRequest() = default;
+  KeepSetupRequest(const KeepSetupRequest&) = delete;
+  ~KeepSetupRequest() { shared_state::enterSetupRequested = before_; }
+
+ private:
+  bool before_ = EnterSetupRequested;
+};
 
 // Whether anything but an ordinary boot has been asked for.
 inline bool HasPostRequest() { return EnterSetupRequested || BootFlowValue != BootFlow::Normal; }

@@ -85,7 +85,7 @@ void UninstallEngineProtocols() {
   if (const EFI_STATUS status = LoadVariableCache(); EFI_ERROR(status)) return status;
   MarkTimeline("variable cache loaded");
   HookEngineInit();
-  PostState = PostPhase::Loaded;
+  SetPostState(PostPhase::Loaded);
   InstallEngineProtocols();
   MarkTimeline("protocols installed");
   return RegisterConsoleNotifications();

@@ -86,7 +86,7 @@ std::optional<TuningVariables> ReadTuningVariables() {
   if (*stored == mode) return EFI_SUCCESS;
   *stored = mode;
   ApplyOcModeToOcmr();
-  ResetOnExit = true;
+  SetResetOnExit(ResetReason::OverclockModeChanged);
   return EFI_SUCCESS;
 }
 

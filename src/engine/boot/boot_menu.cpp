@@ -59,7 +59,7 @@ EFI_STRING_ID MenuString(uint16_t entry) {
   if (status == EFI_ABORTED || status == EFI_UNSUPPORTED) HookProceedToBoot();
   if (EFI_ERROR(status)) return status;
   if (selection == BootMenuCount()) {
-    EnterSetupRequested = true;
+    SetEnterSetupRequested(SetupRequest::BootMenuEntry);
   } else {
     BootMenuSelection = selection;
   }

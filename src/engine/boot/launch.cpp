@@ -215,9 +215,10 @@ void ClearConsoleForLaunch() {
 
 [[nodiscard]] EFI_STATUS LaunchDevicePath(const DevicePath* path, MutableBytes optionalData, LaunchErrors errors) {
   if (!path) return EFI_INVALID_PARAMETER;
-  const PostPhase earlier = std::exchange(PostState, PostPhase::Booting);
+  const PostPhase earlier = PostState;
+  SetPostState(PostPhase::Booting);
   if (const EFI_STATUS status = SignalEventGroup(kReadyToBootEventGroup); EFI_ERROR(status)) {
-    PostState = earlier;
+    SetPostState(earlier);
     return status;
   }
   IgnoreStatus(ReportStatusCodeValue(EFI_PROGRESS_CODE, kReadyToBootCode),
@@ -228,7 +229,7 @@ void ClearConsoleForLaunch() {
   SetTextSize({kMaxTextColumns, kMaxTextRows});
   const bool legacy = IsLegacyDevicePath(*path);
   const EFI_STATUS status = legacy ? BootLegacyDevice(path) : BootUefiImage(path, optionalData, errors);
-  PostState = earlier;
+  SetPostState(earlier);
   if (legacy)
     IgnoreStatus(SignalProtocolEvent(kAfterBootSignal), "a notice to whoever listens: nothing here waits for them");
   return status;

@@ -52,7 +52,7 @@ void PrepareForSetup() {
   const ScopedValue shown(SendFormHandleList, handles);
   const ScopedValue requested(SendFormFormSetGuid, formSet);
   PrepareForSetup();
-  const ScopedValue keepRequest(EnterSetupRequested, EnterSetupRequested);
+  const KeepSetupRequest keepRequest;
   StopPostKeyTimer();
   return RunSetup();
 }

@@ -27,8 +27,8 @@ constexpr uint64_t EFI_OS_INDICATIONS_BOOT_TO_FW_UI = 0x1;
   const bool refused =
       (passwords & kUserPasswordSet) && (!(passwords & kAdminPasswordSet) || AccessLevel == Access::User);
   if (!refused) {
-    PostState = PostPhase::BootMenuRequested;
-    EnterSetupRequested = true;
+    SetPostState(PostPhase::BootMenuRequested);
+    SetEnterSetupRequested(SetupRequest::BootMenuKey);
   }
   return EFI_SUCCESS;
 }
@@ -117,7 +117,7 @@ BootFlowRecord* FindBootFlowRecord(BootFlow flow) {
   if (record->message) ShowBootFlowMessage(record->message, record->messageSeconds);
   if (record->openPage && record->page.formsetClass) SelectBootFlowPage(*record);
   if (record->skipWait) {
-    EnterSetupRequested = false;
+    SetEnterSetupRequested(SetupRequest::NoPostWait);
     return EFI_NOT_STARTED;
   }
   return record->returnCallbackStatus ? status : EFI_UNSUPPORTED;
@@ -145,7 +145,7 @@ void SelectBootFlowPage(const BootFlowRecord& record) {
     const FormsetGuidRecord& formset = FormsetOf(*page);
     if (page->formId == record.page.formId && formset.formsetClass == record.page.formsetClass &&
         formset.subclass == record.page.formsetSubclass) {
-      EnterSetupRequested = true;
+      SetEnterSetupRequested(SetupRequest::BootFlowPage);
       FirstSetupPage = page->pageId;
       return;
     }

@@ -76,11 +76,11 @@ class BootLoop {
     for (;;) {
       EnterSetup();
       if (StayInSetup) {
-        EnterSetupRequested = true;
+        SetEnterSetupRequested(SetupRequest::StayInSetup);
         continue;
       }
       CreateMissingSettings();
-      PostState = PostPhase::Booting;
+      SetPostState(PostPhase::Booting);
       HookProceedToBoot();
       const Outcome outcome = Boot();
       if (outcome == Outcome::FastBootOver) return result_;
@@ -148,7 +148,7 @@ class BootLoop {
   void FallBack() {
     lastResort_ = true;
     if (AccessLevel != Access::User) {
-      EnterSetupRequested = true;
+      SetEnterSetupRequested(SetupRequest::NothingToBoot);
     } else if (!EFI_ERROR(LocateLegacyBios())) {
       IgnoreStatus(LegacyBios->LegacyBoot(LegacyBios, nullptr, 0, nullptr),
                    "a boot that fails returns here, and the next choice is offered");
@@ -163,9 +163,9 @@ class BootLoop {
 }  // namespace
 
 std::optional<EFI_STATUS> RunSetupIfRequested() {
-  if (AccessLevel == Access::User) EnterSetupRequested = false;
+  if (AccessLevel == Access::User) SetEnterSetupRequested(SetupRequest::UserAccessOnly);
   if (!EnterSetupRequested) return std::nullopt;
-  if (PostState != PostPhase::BootMenuRequested) PostState = PostPhase::EnteringSetup;
+  if (PostState != PostPhase::BootMenuRequested) SetPostState(PostPhase::EnteringSetup);
   ScopedValue notPost(InPost, false);
   ScopedValue setup(InSetup, true);
   ResetKeyboard();

@@ -52,7 +52,7 @@ void AskUser(CmosFailureProtocol& failure) {
   ErasePostLogo();
   uint8_t enterSetup = 0;
   if (failure.Query(&enterSetup) != CmosFailureProtocol::kEnterSetup && enterSetup != 1) return;
-  EnterSetupRequested = true;
+  SetEnterSetupRequested(SetupRequest::CmosFailure);
   BootFlowValue = BootFlow::Normal;
   LogIfFailed(WriteBootFlowVariable(BootFlowValue), u"WriteBootFlowVariable");
 }

@@ -30,7 +30,8 @@ constinit BootLogoTable gBootLogo;
   LogIfFailed(HandOver(EngineStateId::Strings, EngineHiiHandle, nullptr), u"HandOver");
   LogIfFailed(HandOver(EngineStateId::Languages, SetupLanguageList().data(), &gLanguageCount), u"HandOver");
   LogIfFailed(HandOver(EngineStateId::GraphicsOutput, EngineGraphicsOutput, nullptr), u"HandOver");
-  LogIfFailed(HandOver(EngineStateId::PostState, nullptr, &PostState), u"HandOver");
+  // The variable itself, as the protocol asks.
+  LogIfFailed(HandOver(EngineStateId::PostState, nullptr, &shared_state::postState), u"HandOver");
   LogIfFailed(HandOver(EngineStateId::QuietBoot, nullptr, &QuietBoot), u"HandOver");
   LogIfFailed(HandOver(EngineStateId::Reserved, nullptr, &gReservedByte), u"HandOver");
   LogIfFailed(HandOver(EngineStateId::BootDisabledNumber, nullptr, &BootDisabledNumber), u"HandOver");

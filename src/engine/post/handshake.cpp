@@ -69,7 +69,7 @@ void PrepareForKeyWait() {
   MarkTimeline("boot options enumerated");
   BuildSetupLanguageList();
   UpdateVersionString();
-  PostState = PostPhase::WaitingForKeys;
+  SetPostState(PostPhase::WaitingForKeys);
 }
 
 uint16_t ReadWaitTicks() {
@@ -140,7 +140,7 @@ bool RunPost() {
 
 [[nodiscard]] EFI_STATUS EFIAPI PostManagerHandshake() {
   if (++HandshakeNesting > 1) {
-    EnterSetupRequested = true;
+    SetEnterSetupRequested(SetupRequest::NestedHandshake);
     const EFI_STATUS status = RunSetupIfRequested().value_or(EFI_UNSUPPORTED);
     --HandshakeNesting;
     return status;

@@ -104,7 +104,7 @@ void LeaveLogoScreen() {
 void HandlePostKey(const KeyCodeData& key) {
   if (IsSetupKey(key)) {
     if (!EnterSetupRequested) MarkTimeline("setup key");
-    EnterSetupRequested = true;
+    SetEnterSetupRequested(SetupRequest::SetupKey);
   } else if (kBootMenuKey.Matches(key)) {
     AnnounceBootMenu();
     BootFlowValue = BootFlow::BootMenu;

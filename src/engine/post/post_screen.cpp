@@ -52,7 +52,7 @@ void ShrinkConsoleToTextScreen() {
 }
 
 void DrawLogoScreen() {
-  PostState = PostPhase::LogoScreen;
+  SetPostState(PostPhase::LogoScreen);
   SetConsoleScreenMode(ConsoleScreenMode::Graphics);
   BlankShadowScreen();
   HookDrawPostLogo();
@@ -113,7 +113,7 @@ void EFIAPI StopPostKeyTimer() { gKeyTimer->Close(); }
 void RedrawPostScreen() {
   if (!gST->ConOut) return;
   const bool pastPost = PostState >= PostPhase::BootMenuRequested;
-  if (!pastPost) PostState = PostPhase::TextScreen;
+  if (!pastPost) SetPostState(PostPhase::TextScreen);
   SetConsoleScreenMode(ConsoleScreenMode::Text);
   ShrinkTextScreenToConsole();
   ShrinkConsoleToTextScreen();

@@ -26,7 +26,7 @@ void ShowRefusalBox() {
 void ShowSecurityViolation(EFI_STATUS status) {
   if (status != EFI_SECURITY_VIOLATION && status != EFI_ACCESS_DENIED) return;
   // In this state the box puts the screen back when it closes.
-  ScopedValue state(PostState, PostPhase::SetupRunning);
+  const ScopedPostState state(PostPhase::SetupRunning);
   ShowRefusalBox();
   InvalidateBootLogo();
 }

@@ -121,7 +121,7 @@ void AnnouncePendingReset() {
     LogIfFailed(WriteVariableByIndex(VARIDX_LANGUAGE, *StoredLanguage), u"Writing back the language");
   HookAfterLoadPrevious();
   CachedOrders.restoreBootNowSelection(bootNow);
-  ResetOnExit = ResetOnExit && SavedSinceEntry;
+  SetResetOnExit(ResetReason::ChangesDiscarded);
   CallAllInteractiveControls(CallbackKind::Retrieve);
   return SignalProtocolEvent(kPreviousValuesLoadedSignal);
 }
@@ -130,7 +130,7 @@ bool DiscardChangesAndExit() {
   if (Ask(&GetEngineMessage(EngineMessage::ExitWithoutSaving)) != kYes) return false;
   IgnoreStatus(LoadPreviousValues(false),
                "its status is only that of the notice to other drivers, and the reload itself is logged");
-  SavedSinceEntry = false;
+  SetSavedSinceEntry(SaveEvent::ChangesDiscarded);
   return true;
 }
 
@@ -145,7 +145,7 @@ void LoadDefaultValues(const VarCacheArray& set, const MessageDescriptor* confir
                  "a notice to whoever listens: nothing here waits for them");
   }
   CachedOrders.restoreBootNowSelection(bootNow);
-  ResetOnExit = true;
+  SetResetOnExit(ResetReason::DefaultsLoaded);
   HookAfterLoadDefaults();
 }
 
@@ -168,6 +168,9 @@ SaveResult SaveAllVariables() { return SaveChanges(nullptr); }
 
 SaveResult SaveChangesAndReset() {
   const SaveResult result = SaveChanges(&GetEngineMessage(EngineMessage::SaveAndReset));
-  if (result) SavedSinceEntry = ResetOnExit = true;
+  if (result) {
+    SetSavedSinceEntry(SaveEvent::Saved);
+    SetResetOnExit(ResetReason::SavedToReset);
+  }
   return result;
 }

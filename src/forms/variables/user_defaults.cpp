@@ -76,5 +76,5 @@ void RestoreUserDefaults() {
       LogIfFailed(CopyVariableBytes(kWriteBytes, *VariableCache, *index, 0, value), u"CopyVariableBytes");
   }
   HookAfterLoadUserDefaults();
-  ResetOnExit = true;
+  SetResetOnExit(ResetReason::UserDefaultsLoaded);
 }

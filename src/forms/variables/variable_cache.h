@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "forms/variables/cache_array.h"
+#include "forms/variables/leaving_setup.h"
 #include "forms/variables/variable_index.h"
 #include "forms/variables/variable_storage.h"
 #include "platform/global.h"
@@ -15,10 +16,6 @@ inline constinit Global<VarCacheArray> VariableCache;
 
 // The user changed a setting.
 inline constinit bool SetupModified = false;
-// Something was saved since setup was entered.
-inline constinit bool SavedSinceEntry = false;
-// Setup ends with a reset.
-inline constinit bool ResetOnExit = false;
 
 // Rebuilds the cache from storage. Variables that storage lacks come from `fallback`, when there is one.
 [[nodiscard]] EFI_STATUS LoadVariableCache(const VarCacheArray* fallback = nullptr);

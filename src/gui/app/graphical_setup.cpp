@@ -85,11 +85,11 @@ void RunGuiMainWindow() {
   BuildFixedScreens();
   const GraphicalBoxes boxes;
   if (PostState == PostPhase::BootMenuRequested) {
-    EnterSetupRequested = false;
+    SetEnterSetupRequested(SetupRequest::BootPopupOpens);
     RunBootPopup();
-    EnterSetupRequested = true;
+    SetEnterSetupRequested(SetupRequest::BootPopupClosed);
   }
-  PostState = PostPhase::SetupRunning;
+  SetPostState(PostPhase::SetupRunning);
 
   if (BootModeAsksForUpdate())
     RunVxFlash();

@@ -62,7 +62,7 @@ void TakeEntrySnapshot() {
 }
 
 bool BuildSetup() {
-  EnterSetupRequested = false;
+  SetEnterSetupRequested(SetupRequest::SetupEntered);
   NotifySetupEnter();
   if (EFI_ERROR(LoadFormsAndValues())) return false;
   if (!EntryLanguage[0]) std::copy_n(CurrentLanguage, sizeof EntryLanguage, EntryLanguage);

@@ -47,14 +47,14 @@ void SaveAndLeave(bool reset) {
     ApplySimpleModeBootOrder();
   }
   if (!SaveOrReportFailure()) return ShowCurrentPage();
-  ResetOnExit |= reset;
+  if (reset) SetResetOnExit(ResetReason::SavedToReset);
   CApplication::GetInstance().Quit();
 }
 
 void SaveAndStay() {
   if (SaveOrReportFailure()) {
     KeepLanguage();
-    SavedSinceEntry = true;
+    SetSavedSinceEntry(SaveEvent::Saved);
   }
   ShowCurrentPage();
 }
@@ -86,7 +86,7 @@ void DiscardChanges() {
                "its status is only that of the notice to other drivers, and the reload itself is logged");
   CacheOcmrState();
   RefreshModePageTexts();
-  SavedSinceEntry = false;
+  SetSavedSinceEntry(SaveEvent::ChangesDiscarded);
 }
 
 void DiscardAndExit() {
@@ -101,8 +101,8 @@ void DiscardAndShowFrontPage() {
 }
 
 void ResetWithoutSaving() {
-  ResetOnExit = true;
-  SavedSinceEntry = false;
+  SetResetOnExit(ResetReason::ResetWithoutSaving);
+  SetSavedSinceEntry(SaveEvent::ResetWithoutSaving);
   CApplication::GetInstance().Quit();
 }
 
@@ -207,7 +207,7 @@ void RunCancelledAction(CONFIRM_ACTION action) {
 bool SaveOrReportFailure() {
   const SaveResult result = SaveAllVariables();
   if (result || result.Refused()) return !result.Refused();
-  SavedSinceEntry = true;  // all other values were stored, and may need their reset
+  SetSavedSinceEntry(SaveEvent::PartlySaved);
   ReportFailedSave();
   return false;
 }

@@ -38,7 +38,7 @@ bool Store(ITEM_RECORD& record, const ControlRecord& control, ByteView value) {
     const EFI_STATUS status = TellDriver(control);
     taken = !EFI_ERROR(status) || status == EFI_NOT_FOUND;  // as from a package list without a driver
   }
-  if (taken && control.flags & kControlResetRequired) ResetOnExit = true;
+  if (taken && control.flags & kControlResetRequired) SetResetOnExit(ResetReason::SettingNeedsReset);
   if (ITEM_NODE* node = NodeOf(record)) node->Raise(DirtyLevel::Text);
   return taken;
 }

@@ -92,7 +92,7 @@ void OnSaveResetOk(ITEM_RECORD&, void*) {
   SaveFrontPageLayout();
   if (!SaveOrReportFailure()) return ShowPageBehindDialog();
   StorePendingChangeLog();
-  ResetOnExit = true;
+  SetResetOnExit(ResetReason::SavedToReset);
   CApplication::GetInstance().Quit();
 }
 

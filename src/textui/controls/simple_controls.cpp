@@ -189,7 +189,7 @@ constexpr UINTN kSubmenuIndent = 2;
     return EFI_UNSUPPORTED;
   }
   if (!AcceptsInput(button) || !IsActivation(button, action)) return EFI_UNSUPPORTED;
-  if (record.flags & kControlResetRequired) ResetOnExit = true;
+  if (record.flags & kControlResetRequired) SetResetOnExit(ResetReason::SettingNeedsReset);
   IgnoreStatus(RouteActionConfig(&record),
                "the driver reports its own failures; the browser goes on as the standard has it");
   if (record.IsInteractive()) {

@@ -83,7 +83,7 @@ void LegendEscape(ApplicationObject& application) {
       break;
     case kSaveRow:
       if (SaveChanges(&GetEngineMessage(EngineMessage::SaveAndExit))) {
-        SavedSinceEntry = true;
+        SetSavedSinceEntry(SaveEvent::Saved);
         application.exit = true;
       }
       break;

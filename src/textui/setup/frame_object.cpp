@@ -48,7 +48,7 @@ constexpr uint16_t kFrameBorder = 2;
     LogIfFailed(SetVariableValueQuiet(data->variableIndex, data->offset, data->width, data->value),
                 u"SetVariableValueQuiet");
   }
-  if (control.record.flags & kControlResetRequired) ResetOnExit = true;
+  if (control.record.flags & kControlResetRequired) SetResetOnExit(ResetReason::SettingNeedsReset);
   return EFI_SUCCESS;
 }
 

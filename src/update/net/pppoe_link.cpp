@@ -1024,7 +1024,7 @@ void PppoeLink::SetStep(Step step) {
   stepTicks_ = 0;
 }
 
-EFI_STATUS PppoeLink::Check_PPP_Output() {
+[[nodiscard]] EFI_STATUS PppoeLink::Check_PPP_Output() {
   StatusCodeDebugPrint(u"Check PPP Output\n");
   switch (phase_) {
     case kLcp: return PPP_LCP_Send();
@@ -1043,7 +1043,7 @@ void PppoeLink::SendPhaseRequest() {
   if (EFI_ERROR(status)) StatusCodeDebugPrint(u"PPP request not sent: %r\n", status);
 }
 
-EFI_STATUS PppoeLink::PPP_LCP_Send() {
+[[nodiscard]] EFI_STATUS PppoeLink::PPP_LCP_Send() {
   StatusCodeDebugPrint(u"PPP LCP Configure Request\n");
   SendRequest(kLcp);
   return EFI_SUCCESS;
@@ -1080,7 +1080,7 @@ void PppoeLink::StartAuthentication() {
   }
 }
 
-EFI_STATUS PppoeLink::PAP_Send_Authenticate() {
+[[nodiscard]] EFI_STATUS PppoeLink::PAP_Send_Authenticate() {
   uint8_t request[2 + 2 * kMostCredentialLength];
   size_t size = 0;
   request[size++] = credentials_.nameLength;

@@ -14,7 +14,8 @@ class OcMode : public BoardInfoTest {
  protected:
   OcMode() {
     InitBoardInfo();
-    ResetOnExit = false;
+    SetSavedSinceEntry(SaveEvent::ChangesDiscarded);
+    SetResetOnExit(ResetReason::ChangesDiscarded);
     CacheOcmrState();
   }
 
@@ -36,7 +37,8 @@ TEST_F(OcMode, EachPresetWritesItsTuningValues) {
   const std::pair<uint8_t, Tuning> presets[] = {{0, {1, 0}}, {2, {0, 1}}, {1, {0, 0}}};
   Mode() = 3;
   for (const auto& [mode, pair] : presets) {
-    ResetOnExit = false;
+    SetSavedSinceEntry(SaveEvent::ChangesDiscarded);
+    SetResetOnExit(ResetReason::ChangesDiscarded);
     EXPECT_EQ(SetOcMode(mode), EFI_SUCCESS);
     EXPECT_EQ(Mode(), mode);
     EXPECT_EQ(Pair(), pair) << int(mode);

@@ -91,7 +91,8 @@ TEST_F(VendorSetupTest, LoadsTheStandardDefaultsWithoutAsking) {
   constexpr uint32_t kFastBoot = 4;
   const uint8_t changed = 1;
   EXPECT_EQ(SetVariableValue(VARIDX_SETUP, kFastBoot, 1, &changed), EFI_SUCCESS);
-  ResetOnExit = false;
+  SetSavedSinceEntry(SaveEvent::ChangesDiscarded);
+  SetResetOnExit(ResetReason::ChangesDiscarded);
   Door().LoadDefaultsFromInterface();
   uint8_t fastBoot = 1;
   EXPECT_EQ(GetVariableValue(VARIDX_SETUP, kFastBoot, 1, &fastBoot), EFI_SUCCESS);

@@ -162,7 +162,7 @@ TEST_F(Startup, InputHandleMovesOnlyToAnOutputHandleThatHasInput) {
 
 TEST_F(Startup, ConsolesThatComeAfterPostAreIgnored) {
   ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
-  PostState = PostPhase::EnteringSetup;
+  SetPostState(PostPhase::EnteringSetup);
   console.emplace();
   EXPECT_EQ(ConsoleReadyBits, 0u);
 }

@@ -73,7 +73,7 @@ TEST_F(GraphicalSetupTest, ResetsThroughThePortOnlyWhenItIsSetUpForAFullReset) {
     Boot([&] {
       host::Hardware().ports[0xCF9] = control;
       Enter();
-      ResetOnExit = true;
+      SetResetOnExit(ResetReason::SettingNeedsReset);
       CloseGui();
       EXPECT_EQ(reset, EfiResetCold);
       EXPECT_TRUE(IsBlack());

@@ -277,7 +277,7 @@ struct Leaving {
 class WaysOut : public ExitPage, public testing::WithParamInterface<Leaving> {};
 
 TEST_P(WaysOut, StoreAndResetAsTheySay) {
-  ResetOnExit = true;
+  SetResetOnExit(ResetReason::SettingNeedsReset);
   if (GetParam().savedBefore) Confirm(u"Save Changes");
   Rename(u"changed");
   Confirm(GetParam().command);

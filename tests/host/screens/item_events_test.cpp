@@ -237,7 +237,7 @@ TEST_F(BootRowsTest, BootNowListsWhatIsEnabledAndComesBackToTheSameScreen) {
   EXPECT_EQ(Focused(), u"gamma");
   EXPECT_TRUE(MatchesFullRepaint());
 
-  ResetOnExit = true;
+  SetResetOnExit(ResetReason::SettingNeedsReset);
   OpenRow(u"alpha");
   EXPECT_TRUE(Shows(u"Save configuration and reset?"));
   EXPECT_THAT(events, ElementsAre("gamma"));

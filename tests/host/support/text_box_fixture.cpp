@@ -6,7 +6,7 @@
 
 TextBoxTest::TextBoxTest() {
   EXPECT_EQ(AllocateTextScreens(), EFI_SUCCESS);
-  PostState = PostPhase::WaitingForKeys;
+  SetPostState(PostPhase::WaitingForKeys);
 }
 
 EFI_HII_HANDLE TextBoxTest::PublishStrings(const std::vector<std::u16string>& texts) {

@@ -66,7 +66,7 @@ TEST_F(MessageBoxes, GiveTheButtonChosen) {
 }
 
 TEST_F(MessageBoxes, WorkInsideANotificationAndRestoreTheScreenInSetup) {
-  PostState = PostPhase::SetupRunning;
+  SetPostState(PostPhase::SetupRunning);
   const ScopedTpl level(TPL_CALLBACK);
   keyboard.Script({[&] { EXPECT_TRUE(console.Shows(u"Quit without saving?")); }, SCAN_RIGHT, kEnter});
   EXPECT_EQ(ShowMessageBoxFromDescriptor(GetEngineMessage(EngineMessage::ExitWithoutSaving), kBoxYesNo), 1);
@@ -141,7 +141,7 @@ TEST_F(MessageBoxes, InformationBoxGivesWayToTheNextAndToItsTimer) {
 
 TEST_F(MessageBoxes, LateTimerLeavesALoadersScreenAlone) {
   EXPECT_EQ(PostManager.DisplayInfoBox(u"Note", u"Wait", 1, nullptr), EFI_SUCCESS);
-  PostState = PostPhase::Booting;
+  SetPostState(PostPhase::Booting);
   const size_t written = console.CharactersWritten();
   host::Advance(2s);
   EXPECT_EQ(console.CharactersWritten(), written);

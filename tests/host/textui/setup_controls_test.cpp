@@ -480,10 +480,15 @@ TEST_F(TextSetupControls, ButtonsActOnEnter) {
   Press(SCAN_DOWN);
   EXPECT_EQ(Press(kEnter), EFI_SUCCESS);
   EXPECT_EQ(CachedStore(1), Bytes{1});
-  const ScopedValue reset(ResetOnExit, false);
+  const auto noReset = [] {
+    SetSavedSinceEntry(SaveEvent::ChangesDiscarded);
+    SetResetOnExit(ResetReason::ChangesDiscarded);
+  };
+  noReset();
   Press(SCAN_DOWN);
   EXPECT_EQ(Press(kEnter), EFI_SUCCESS);
   EXPECT_TRUE(ResetOnExit);
+  noReset();
 }
 
 TEST_F(TextSetupControls, TextShowsBothTextsAndTakesNewOnes) {

@@ -6,7 +6,7 @@
 
 TextSetupTest::TextSetupTest() {
   EXPECT_EQ(AllocateTextScreens(), EFI_SUCCESS);
-  PostState = PostPhase::WaitingForKeys;
+  SetPostState(PostPhase::WaitingForKeys);
 }
 
 TextSetupTest::~TextSetupTest() { EndTextModeApplication(); }

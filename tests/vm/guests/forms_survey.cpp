@@ -38,7 +38,7 @@ EFI_STATUS LoadSetupData() {
 }
 
 EFI_STATUS EnterForms() {
-  PostState = PostPhase::SetupRunning;
+  SetPostState(PostPhase::SetupRunning);
   if (const EFI_STATUS status = ParseAllForms(); EFI_ERROR(status)) return status;
   CallAllInteractiveControls(CallbackKind::FormOpen);
   if (const EFI_STATUS status = LoadDefaultSets(); EFI_ERROR(status)) return status;
@@ -112,7 +112,7 @@ EFI_STATUS MakeChange() {
   IgnoreStatus(GetVariableValue(VARIDX_SETUP, change->offset, sizeof(value), &value),
                "the test judges what follows, not this status");
   Log(u"survey: value=%d routed=%d", value, !UsesVariableServices(VARIDX_SETUP, Variables()[VARIDX_SETUP]));
-  ResetOnExit = value != change->value;
+  if (value != change->value) SetResetOnExit(ResetReason::SettingNeedsReset);
   return SetVariableValue(VARIDX_SETUP, change->offset, sizeof(change->value), &change->value);
 }
 

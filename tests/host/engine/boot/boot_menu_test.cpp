@@ -33,7 +33,7 @@ class BootMenu : public MachineTest {
     ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
     StopPostKeyTimer();
     EXPECT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
-    PostState = PostPhase::BootMenuRequested;
+    SetPostState(PostPhase::BootMenuRequested);
     ASSERT_EQ(PrepareBootMenu(), EFI_SUCCESS);
     keyboard->Script(keys);
     menu();

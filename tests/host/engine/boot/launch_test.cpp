@@ -68,7 +68,7 @@ TEST_F(Launch, AnOptionSeesItsNumberAndDataAtApplicationLevelAndLeavesNothingBeh
   StoreBootOption(5, {u"A", drive.Path().File(u"\\a.efi"), LOAD_OPTION_ACTIVE, {7, 8}});
   EXPECT_EQ(BootEntryByIndex(0), EFI_NOT_FOUND);
   Enumerate();
-  PostState = PostPhase::SetupRunning;
+  SetPostState(PostPhase::SetupRunning);
   const size_t events = host::OpenEventCount();
 
   EXPECT_EQ(BootOptionByNumber(5), EFI_SUCCESS);

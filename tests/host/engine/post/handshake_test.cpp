@@ -25,7 +25,7 @@ class Handshake : public MachineTest {
     // Setup takes the request when it runs.
     OnSignal(kSetupExitSignal, [this] {
       events.push_back(PostState == PostPhase::BootMenuRequested ? "menu" : "setup");
-      EnterSetupRequested = false;
+      SetEnterSetupRequested(SetupRequest::SetupEntered);
     });
   }
 

@@ -80,7 +80,7 @@ TEST_F(PostKeys, AProviderCanClaimAKey) {
       [](const KeyCodeData&) -> BootFlowCallback { return nullptr; },
       [](const KeyCodeData& key) -> BootFlowCallback {
         if (key.scanCode != SCAN_F9) return nullptr;
-        return [](const BootFlowRecord&) { return EnterSetupRequested = true, EFI_SUCCESS; };
+        return [](const BootFlowRecord&) { return SetEnterSetupRequested(SetupRequest::BootFlowPage), EFI_SUCCESS; };
       },
   };
   HotKeyProviders = kProviders;

@@ -116,7 +116,7 @@ TEST_F(Gates, OnlyARefusedLoaderGetsTheSecurityBox) {
     return EFI_SUCCESS;
   });
   ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
-  PostState = PostPhase::Booting;
+  SetPostState(PostPhase::Booting);
   ShowSecurityViolation(EFI_NOT_FOUND);
   ShowLegacyBootError(EFI_ACCESS_DENIED);
   EXPECT_THAT(events, ElementsAre());

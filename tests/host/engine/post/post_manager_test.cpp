@@ -57,14 +57,14 @@ TEST_F(PostManagerSlots, DrawOnTheLogoScreenOnly) {
 }
 
 TEST_F(PostManagerSlots, MessageBoxLeavesNoTraceOnTheTextScreen) {
-  PostState = PostPhase::TextScreen;
+  SetPostState(PostPhase::TextScreen);
   keyboard.Script({host::kEnter});
   EXPECT_EQ(PostManager.DisplayMsgBox(u"Title", u"Text", kBoxOk, nullptr), EFI_SUCCESS);
   EXPECT_EQ(Picture(), "");
 }
 
 TEST_F(PostManagerSlots, BoxesNeedAConsoleAndTheMenuTheKeyWait) {
-  PostState = PostPhase::LogoScreen;
+  SetPostState(PostPhase::LogoScreen);
   EXPECT_EQ(PostManager.DisplayPostMenu(nullptr, 0, 0, nullptr, 0, nullptr), EFI_NOT_READY);
   const ScopedValue noConsole(gST->ConOut, nullptr);
   EXPECT_EQ(PostManager.DisplayMsgBox(u"Title", u"Text", kBoxOk, nullptr), EFI_NOT_READY);

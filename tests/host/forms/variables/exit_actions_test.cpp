@@ -66,14 +66,15 @@ class Settings : public FormDriverTest {
 TEST_F(Settings, ADiscardLeavesStorageAsItWas) {
   EnterSetup();
   ChangeBoth();
-  ResetOnExit = true;
+  SetResetOnExit(ResetReason::SettingNeedsReset);
   EXPECT_EQ(LoadPreviousValues(false), EFI_SUCCESS);
   EXPECT_EQ(Values(), std::pair(11, 20));
   EXPECT_THAT(driver.routed, IsEmpty());
   EXPECT_THAT(StoredEfi(), ElementsAre(20, 21));
   EXPECT_FALSE(ResetOnExit);
 
-  ResetOnExit = SavedSinceEntry = true;
+  SetSavedSinceEntry(SaveEvent::Saved);
+  SetResetOnExit(ResetReason::SavedToReset);
   EXPECT_EQ(LoadPreviousValues(false), EFI_SUCCESS);
   EXPECT_TRUE(ResetOnExit) << "what was saved still needs its reset";
 }
@@ -82,7 +83,7 @@ TEST_F(Settings, ASavedValueHoldsAfterAReset) {
   Boot([this] {
     EnterSetup();
     ChangeBoth();
-    ResetOnExit = true;
+    SetResetOnExit(ResetReason::SettingNeedsReset);
     EXPECT_TRUE(SaveAllVariables());
     EXPECT_THAT(driver.store, ElementsAre(10, 51, 12));
     const VariableRecord* pending = FindVariableByStoreId(nullptr);
@@ -300,7 +301,7 @@ class Confirmation : public Settings {
  protected:
   Confirmation() {
     EXPECT_EQ(AllocateTextScreens(), EFI_SUCCESS);
-    PostState = PostPhase::SetupRunning;
+    SetPostState(PostPhase::SetupRunning);
     EnterSetup();
     ChangeBoth();
   }

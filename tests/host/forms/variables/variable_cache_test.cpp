@@ -128,7 +128,7 @@ TEST_F(Cache, FollowsAVariableListThatGrewAfterItWasLoaded) {
 
 TEST_F(Cache, InSetupCopiesComeFromTheSnapshotButARebuildReadsStorage) {
   StoreTimeout({1, 0});
-  PostState = PostPhase::SetupRunning;
+  SetPostState(PostPhase::SetupRunning);
   ASSERT_EQ(LoadVariableCache(), EFI_SUCCESS);
   StoreTimeout({2, 0});
 
