@@ -39,6 +39,8 @@ std::optional<T> ReadVariableAs(const CHAR16* name, const EFI_GUID& guid) {
   return gRT->SetVariable(name, &guid, attributes, data.size(), data.data());
 }
 
+// A variable that is not there is as deleted as one can be.
 [[nodiscard]] inline EFI_STATUS DeleteVariable(const CHAR16* name, const EFI_GUID& guid) {
-  return WriteVariable(name, guid, 0, {});
+  const EFI_STATUS status = WriteVariable(name, guid, 0, {});
+  return status == EFI_NOT_FOUND ? EFI_SUCCESS : status;
 }

@@ -54,7 +54,6 @@ void MarkDisabledOptions(const OptionKind& kind) {
   EFI_STATUS status = EFI_SUCCESS;
   kind.removed->RemoveIf([&status](const RemovedOption& option) {
     const EFI_STATUS deleted = DeleteVariable(option.record.variableName.data(), kGlobalVariableGuid);
-    if (deleted == EFI_NOT_FOUND) return true;
     KeepFirstError(status, deleted);
     return !EFI_ERROR(deleted);
   });

@@ -99,7 +99,9 @@ bool NormaliseOrder(const OptionKind& kind) {
 
 void NormaliseOrders() {
   if (NormaliseOrder(kBootOptions)) {
-    LogIfFailed(BuildLegacyBootGroups(), u"BuildLegacyBootGroups");
+    // A board without legacy boot has no groups to build.
+    if (const EFI_STATUS grouped = BuildLegacyBootGroups(); grouped != EFI_NOT_FOUND)
+      LogIfFailed(grouped, u"BuildLegacyBootGroups");
     RefreshCachedVariable(VARIDX_BOOT_ORDER);
     RefreshCachedVariable(VARIDX_LEGACY_DEV_ORDER);
     kBootOptions.PublishCounts();

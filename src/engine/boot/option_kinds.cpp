@@ -7,7 +7,8 @@
 namespace {
 
 void PublishCount(VariableIndex index, const CHAR16* name, const EFI_GUID& guid, uint16_t count) {
-  LogIfFailed(WriteVariable(name, guid, kVolatileBootVariable, BytesOf(count)), u"Writing name");
+  if (const EFI_STATUS status = WriteVariable(name, guid, kVolatileBootVariable, BytesOf(count)); EFI_ERROR(status))
+    StatusCodeDebugPrint(u"Writing \"%s\" failed: %r\n", name, status);
   RefreshCacheEntry(*VariableCache, index);
 }
 
