@@ -328,7 +328,7 @@ NetworkFailure TransferFailure(EFI_STATUS status, NetworkFailure otherwise) {
 
 void ShowOffer() {
   ShowNetworkDialog(kNotePanel, kNoteOk);
-  SetItemLabel(Part(kNoteFile), StrDuplicate(gDialog->fileName.get()));
+  SetItemLabel(Part(kNoteFile), DuplicateString(gDialog->fileName.get()));
   SyncItemWidgets(Part(kNotePanel));
   HideDialogPanel(kNoteDownloading);
 }
@@ -343,7 +343,7 @@ void CheckLatestFirmware() {
   const UpdateIndexRecord& offer = http.context->index.result;
   if (offer.version <= RunningVersionNumber()) return ShowNetworkFailure(NetworkFailure::UpToDate);
   if (!TakeDownloadPath(offer)) return ShowNetworkFailure(NetworkFailure::IndexMissing);
-  gDialog->fileName = StrDuplicate(offer.romName);
+  gDialog->fileName = DuplicateString(offer.romName);
   ShowOffer();
 }
 

@@ -69,7 +69,7 @@ std::array<CHAR8, 40> FirstLanguage(const EFI_COMPONENT_NAME2_PROTOCOL& names) {
 }
 
 PoolPtr<CHAR16> WithStatus(const CHAR16* name, const CHAR16* status) {
-  return status ? FormatUnicodeAlloc(u"%s     %s", name, status) : StrDuplicate(name);
+  return status ? FormatUnicodeAlloc(u"%s     %s", name, status) : DuplicateString(name);
 }
 
 void FreeNodes() {
@@ -120,7 +120,7 @@ uint16_t BuildDriverHealthControllerList(uint32_t n) {
 
 void ShowDriverHealthMessages(const EFI_DRIVER_HEALTH_HII_MESSAGE* messages) {
   if (!messages || !PostManager) return;
-  PoolPtr<CHAR16> text = StrDuplicate(u"");
+  PoolPtr<CHAR16> text = DuplicateString(u"");
   for (size_t i = 0; i < kMostMessages && messages[i].HiiHandle && text; ++i) {
     if (messages[i].StringId == kNoString) continue;
     const PoolPtr<CHAR16> line = GetHiiString(messages[i].HiiHandle, messages[i].StringId);

@@ -54,7 +54,7 @@ uint8_t RunUntilButtonOrKey(MessageBox& box, ActionObject& action, std::span<con
 // Null when memory runs out.
 ObjectPtr<MessageBox> MakeBox(const CHAR16* legend) {
   auto box = MakeObject<MessageBox>();
-  if (box) box->footer = StrDuplicate(legend);
+  if (box) box->footer = DuplicateString(legend);
   return box && (box->footer || !legend) ? std::move(box) : nullptr;
 }
 
