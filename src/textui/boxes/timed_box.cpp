@@ -18,7 +18,7 @@ constexpr uint64_t kRetryPeriod = 100 * kTimerMillisecond;
   box_ = std::move(box);
   IgnoreStatus(box_->Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
   actionBelow_ = CurrentAction;
-  return seconds ? timer_.StartTimer(TimerRelative, seconds * kTimerSecond, OnTimeout, this) : EFI_SUCCESS;
+  return seconds ? timer_.CreateTimerEvent(TimerRelative, seconds * kTimerSecond, OnTimeout, this) : EFI_SUCCESS;
 }
 
 // A box that has opened on top of this one would be wiped out now, and would bring this one back when it closes.
@@ -32,7 +32,7 @@ void EFIAPI TimedBox::OnTimeout(EFI_EVENT timer, void* context) {
 }
 
 void TimedBox::Close() {
-  timer_.Close();
+  timer_.CloseTimerEvent();
   if (pixels_ && !pixels_->IsSameScreen()) box_->savedScreen.reset();
   box_.reset();
   pixels_.reset();
