@@ -15,8 +15,8 @@ class TimedBox {
   [[nodiscard]] EFI_STATUS Open(const MessageDescriptor& message, uint32_t seconds, Screen afterwards,
                                 EFI_EVENT_NOTIFY onTimeout);
   void Close();
-  // A box that has opened on top of this one would be wiped out now, and would bring this one back when it closes: then
-  // the timer tries again a little later.
+  // Closes the box, unless a box that waits for the user has opened on top of it since: that one would be wiped out,
+  // and would bring this one back when it closes, so the timer tries again a little later.
   void CloseUncovered(EFI_EVENT timer);
 
   EFI_EVENT Timer() const { return timer_.get(); }
