@@ -122,7 +122,7 @@ ControlValue FolderEntries(const ITEM_RECORD&) {
 ControlValue DriveNames(const ITEM_RECORD&) {
   OptionList names;
   for (const PoolPtr<CHAR16>& name : gFileSystems->usbNames) {
-    if (!names.entries.Append(StrDuplicate(name.get()))) break;
+    if (!names.entries.Append(DuplicateString(name.get()))) break;
   }
   return names;
 }

@@ -100,7 +100,7 @@ void ReadBoardFlags() { gVxFlash->board = ReadBoardItemControl().value_or(BoardI
 ControlValue DriveNames(const ITEM_RECORD&) {
   OptionList names;
   for (const PoolPtr<CHAR16>& name : gFileSystems->sizedNames) {
-    if (!names.entries.Append(StrDuplicate(name ? name.get() : u""))) break;
+    if (!names.entries.Append(DuplicateString(name ? name.get() : u""))) break;
   }
   return names;
 }

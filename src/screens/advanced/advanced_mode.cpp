@@ -121,7 +121,7 @@ constinit Global<HelpSource> gHelpSource;
 void ShowHelp(PoolPtr<CHAR16> help) {
   ITEM_NODE* line = FindFrameItem(kHelpLine);
   if (!line) return;
-  SetItemLabel(line, help ? std::move(help) : StrDuplicate(u""));
+  SetItemLabel(line, help ? std::move(help) : DuplicateString(u""));
   SyncItemWidgets(line);
 }
 

@@ -25,7 +25,7 @@ const Line& LineOf(const ITEM_RECORD& field) { return *reinterpret_cast<const Li
 ItemData FirstText(const ITEM_RECORD& field) {
   const Line& line = LineOf(field);
   const size_t length = std::find(line.text, line.text + line.maximumLength, 0) - line.text;
-  return TextData(StrDuplicate({line.text, length}).get());
+  return TextData(DuplicateString({line.text, length}).get());
 }
 
 ControlValue Limits(const ITEM_RECORD& field) { return TextLimits{0, LineOf(field).maximumLength}; }

@@ -296,7 +296,7 @@ void ShowItemHelp(ITEM_RECORD& item, void*) {
   const ControlRecord* control = item.control;
   const EFI_STRING_ID id = control && control->handle ? GetHelpStringId(control->opcode) : kNoString;
   PoolPtr<CHAR16> help = id == kNoString || id == 0 ? nullptr : GetHiiString(control->handle, id);
-  SetItemLabel(Part(kHelp), help ? std::move(help) : StrDuplicate(u""));
+  SetItemLabel(Part(kHelp), help ? std::move(help) : DuplicateString(u""));
   SyncItemWidgets(Part(kHelp));
 }
 

@@ -30,7 +30,7 @@ Vector<uint16_t> ListedEntries() {
 ControlValue ListEntryNames(const ITEM_RECORD&) {
   OptionList names;
   for (const uint16_t entry : ListedEntries()) {
-    if (!names.entries.Append(StrDuplicate(GetBootEntryName(entry, EntryOrder::Unordered)))) break;
+    if (!names.entries.Append(DuplicateString(GetBootEntryName(entry, EntryOrder::Unordered)))) break;
   }
   return names;
 }

@@ -306,7 +306,7 @@ bool IsSearchQueryLongEnough(const CHAR16* query) {
 
 Vector<FAVORITE_RECORD> FindSearchMatches(const CHAR16* query) {
   Vector<FAVORITE_RECORD> found;
-  PoolPtr<CHAR16> wanted = StrDuplicate(query);
+  PoolPtr<CHAR16> wanted = DuplicateString(query);
   if (!wanted || !found.Reserve(kMaxSearchResults)) return found;
   UpperCaseAscii(wanted.get());
   PromptReader prompts;

@@ -231,7 +231,7 @@ void ShowProfile(uint8_t index) {
   if (disabled) {
     SetItemString(Item(kProfileValue), STR_PROFILE_DISABLED);
   } else {
-    SetItemLabel(Item(kProfileValue), StrDuplicate(gMemoryProfiles->description));
+    SetItemLabel(Item(kProfileValue), DuplicateString(gMemoryProfiles->description));
   }
 }
 
@@ -790,7 +790,7 @@ void BuildBootPriorityRows() {
     ITEM_NODE* row = AppendItemNode(*list, MakeItem({BootRowKey(*option), kBootList, Button}));
     if (!row) break;
     row->record->data = number;
-    SetItemLabel(row, StrDuplicate(GetBootOptionDisplayName(*option)));
+    SetItemLabel(row, DuplicateString(GetBootOptionDisplayName(*option)));
   }
   ApplyStyleTable(*list, kStyles);
   list->Raise(DirtyLevel::Rebuild);
@@ -834,7 +834,7 @@ void CreateSimpleMode() {
     const CHAR16* text = nullptr;
     IgnoreStatus(GetStoragePortRecord(static_cast<uint8_t>(port), &text),
                  "a failed read leaves the value that was set before it");
-    return text ? StrDuplicate(text) : PoolPtr<CHAR16>();
+    return text ? DuplicateString(text) : PoolPtr<CHAR16>();
   });
   BuildSimpleFanRows();
 }

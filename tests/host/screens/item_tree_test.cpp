@@ -84,7 +84,7 @@ TEST_F(ItemTreeTest, ASyncReadsOnlyWhatIsMarked) {
   Show();
   EXPECT_EQ(TextOf(kReading), u"1");
   Node(kReading)->Raise(DirtyLevel::State);
-  SetItemLabel(Node(kInner), StrDuplicate(u"new"));
+  SetItemLabel(Node(kInner), DuplicateString(u"new"));
   SyncItemWidgets(root.get());
   EXPECT_EQ(TextOf(kReading), u"1");
   EXPECT_EQ(TextOf(kInner), u"new");

@@ -84,7 +84,7 @@ PoolPtr<CHAR16> ValueToText(ByteView value, ValueKind kind, NumberBase base) {
   if (IsTypedText(kind) || kind == ValueKind::ReadOnlyText || kind == ValueKind::LiveText) return StrFromBytes(value);
   const auto time = ReadPadded<EFI_TIME>(value);
   switch (kind) {
-    case ValueKind::Flag: return StrDuplicate(ReadPadded<uint8_t>(value) ? u"1" : u"0");
+    case ValueKind::Flag: return DuplicateString(ReadPadded<uint8_t>(value) ? u"1" : u"0");
     case ValueKind::Date: return FormatLike(u"MM/DD/YYYY", u"%02d/%02d/%04d", time.Month, time.Day, time.Year);
     case ValueKind::Time:
     case ValueKind::ShortTime: return TimeToText(time, kind == ValueKind::ShortTime);
@@ -94,7 +94,7 @@ PoolPtr<CHAR16> ValueToText(ByteView value, ValueKind kind, NumberBase base) {
 
 PoolPtr<CHAR16> NumberToText(uint64_t number, NumberBase base) {
   CHAR16 text[kLongestNumber + 1];
-  return StrDuplicate({text, WriteNumber(number, base, text)});
+  return DuplicateString({text, WriteNumber(number, base, text)});
 }
 
 PoolPtr<CHAR16> TimeToText(const EFI_TIME& time, bool withoutSeconds) {
