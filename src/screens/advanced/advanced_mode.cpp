@@ -82,7 +82,8 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
 
 void BuildAdvancedFrame() {
   constexpr ItemKey kBoardItem[] = {kFrameWordmark};
-  const Ref<ITEM_NODE> root = BuildItemTree(kItems, std::span(kBoardItem).first(gBoardItemLeftOut ? 1 : 0));
+  const Ref<ITEM_NODE> root =
+      BuildItemTree(RemoveItemTableEntries(kItems, std::span(kBoardItem).first(gBoardItemLeftOut ? 1 : 0)));
   if (!root) return;
   FindItemNode(root.get(), kSetupArea)->activatable = true;  // it reports which item has the focus
   if (!BuildAdvancedTabs(*FindItemNode(root.get(), kTabStrip))) return;
