@@ -19,6 +19,7 @@
 #include "screens/favourites/favourites_page.h"
 #include "screens/front/date_time_dialog.h"
 #include "screens/front/save_reset_dialog.h"
+#include "screens/search/search.h"
 #include "string_ids.h"
 
 namespace {
@@ -34,7 +35,7 @@ void Run(ITEM_RECORD&, void*) {
 constexpr ItemBehaviour kLanguageBehaviour = Explained<STR_LANGUAGE_TIP, false>(OnLanguageButton);
 constexpr ItemBehaviour kFavouritesBehaviour = Explained<STR_FAVOURITES_TIP, false>(OnFavoritesButton);
 constexpr ItemBehaviour kHotKeysBehaviour = Explained<STR_HOT_KEYS_TIP, true>(Run<OnHelpKey>);
-constexpr ItemBehaviour kSearchBehaviour = Explained<STR_SEARCH_TITLE, true>(Run<OnSearchKey>);
+constexpr ItemBehaviour kSearchBehaviour = Explained<STR_SEARCH_TITLE, true>(OnSearchButton);
 constexpr ItemBehaviour kFanControlBehaviour = Explained<STR_FAN_CONTROL_TIP, false>(Run<OnFanControlKey>);
 constexpr ItemBehaviour kFaqBehaviour = {.activate = ShowFaqPopup, .hoverIn = ShowFaqPopup, .hoverOut = HideFaqPopup};
 
