@@ -137,7 +137,7 @@ constinit Global<SearchState> gSearch;
 void CloseSearchDialog(ITEM_RECORD&, void*);
 void RunSearchFromField(ITEM_RECORD&, void* entered);
 
-// Esc in the panel or in the results, as the keys that the panel's parts leave reach these.
+// Esc on the search panel or on the results, which the controls inside them pass up.
 void OnSearchDialogKey(ITEM_RECORD& record, void* data) { CloseSearchDialog(record, data); }
 
 ItemData QueryText(const ITEM_RECORD&) { return TextData(gSearch->query); }
