@@ -390,7 +390,7 @@ constexpr STYLE_ENTRY kStyles[] = {
 Ref<ITEM_NODE> BuildProfilePage() {
   const std::span<const ItemKey> leftOut =
       gBoardItemLeftOut ? std::span(kLeftOutWithoutLogo) : std::span<const ItemKey>{};
-  Ref<ITEM_NODE> root = BuildItemTree(kItems, leftOut);
+  Ref<ITEM_NODE> root = BuildItemTree(RemoveItemTableEntries(kItems, leftOut));
   if (!root) return nullptr;
   ApplyStyleTable(*root, kStyles);
   return root;

@@ -31,8 +31,9 @@ constinit Global<Vector<CHAR16>> gPendingChangeLog;
 
 // The texts of values
 
-// `value` is a question's bytes. The first option stands in when none has that value.
-size_t GetOptionIndex(std::span<const QuestionOption> options, ByteView value) {
+// The option that `value`, a question's bytes now or at setup entry, chooses. The first option stands in when none has
+// that value.
+size_t GetCurrentOptionIndex(std::span<const QuestionOption> options, ByteView value) {
   const auto found = std::find_if(options.begin(), options.end(), [value](const QuestionOption& option) {
     return option.value == ReadPadded<uint64_t>(value);
   });
@@ -49,7 +50,7 @@ PoolPtr<CHAR16> FormatOption(const ControlRecord& control, ByteView value, bool&
   const EFI_STATUS status = GetOptionList(control, list);
   lost |= status == EFI_OUT_OF_RESOURCES;
   if (EFI_ERROR(status) || list.options.empty()) return nullptr;
-  PoolPtr<CHAR16> text = StringOrEmpty(list.handle, list.options[GetOptionIndex(list.options, value)].text);
+  PoolPtr<CHAR16> text = StringOrEmpty(list.handle, list.options[GetCurrentOptionIndex(list.options, value)].text);
   lost |= !text;
   return text;
 }

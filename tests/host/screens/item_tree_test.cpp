@@ -66,7 +66,7 @@ TEST_F(ItemTreeTest, TwoItemsOfOneKeyAreFoundUnlessAListRepeatsThem) {
 
 TEST_F(ItemTreeTest, AnEntryThatIsLeftOutTakesItsChildrenWithIt) {
   const ItemKey leftOut[] = {kBox};
-  root = BuildItemTree(kItems, leftOut);
+  root = BuildItemTree(RemoveItemTableEntries(kItems, leftOut));
   EXPECT_EQ(Node(kInner), nullptr);
   ASSERT_EQ(root->children.size(), 2u);
   EXPECT_EQ(root->FirstChild(), Node(kReading));

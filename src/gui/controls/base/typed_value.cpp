@@ -27,11 +27,16 @@ bool IsTypedText(ValueKind kind) {
   return kind == ValueKind::Text || kind == ValueKind::OptionText || kind == ValueKind::Password;
 }
 
+using NumberText = std::span<CHAR16, kLongestNumber + 1>;
+
+// Returns the length. The most negative number too comes out whole.
+size_t Int64ToDecimalText(int64_t number, NumberText text) { return FormatUnicode(text, u"%ld", number); }
+
 // Returns the length.
-size_t WriteNumber(uint64_t number, NumberBase base, std::span<CHAR16, kLongestNumber + 1> text) {
+size_t WriteNumber(uint64_t number, NumberBase base, NumberText text) {
   constexpr uint64_t kTen = 10;
   switch (base) {
-    case NumberBase::Signed: return FormatUnicode(text, u"%ld", number);
+    case NumberBase::Signed: return Int64ToDecimalText(static_cast<int64_t>(number), text);
     case NumberBase::Hex: return FormatUnicode(text, u"%lX", number);
     // The formatter has no unsigned conversion; without its last digit, every number is a positive one.
     case NumberBase::Unsigned:
