@@ -83,8 +83,11 @@ PoolPtr<uint8_t> ScreenRegionToBmp() {
   memcpy(bmp.get(), &header, sizeof header);
   for (UINTN row = 0; row < header.height; ++row) {
     uint8_t* to = bmp.get() + header.pixelOffset + row * header.RowSize();
+    // Byte by byte: a copy of three would be a call for each pixel.
     for (const BltPixel& pixel : capture.Row(header.height - 1 - row)) {
-      to = std::copy_n(BytesOf(pixel).begin(), kBytesPerPixel, to);
+      *to++ = pixel.Blue;
+      *to++ = pixel.Green;
+      *to++ = pixel.Red;
     }
   }
   return bmp;
