@@ -52,7 +52,10 @@ bool ReadList(const CHAR16* name, const EFI_GUID& guid, Vector<T>& list) {
 
 template <class T>
 void WriteList(const CHAR16* name, const EFI_GUID& guid, uint32_t attributes, const Vector<T>& list) {
-  LogIfFailed(WriteVariable(name, guid, attributes, ViewBytes(list.data(), list.size() * sizeof(T))), u"Writing name");
+  const EFI_STATUS status = WriteVariable(name, guid, attributes, ViewBytes(list.data(), list.size() * sizeof(T)));
+  // An empty list deletes the variable, and one that was never there is as deleted as can be.
+  if (EFI_ERROR(status) && !(list.empty() && status == EFI_NOT_FOUND))
+    StatusCodeDebugPrint(u"Writing \"%s\" failed: %r\n", name, status);
 }
 
 EFI_STATUS WriteOption(uint32_t number, const BootDevice& device) {

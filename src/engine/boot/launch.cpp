@@ -239,8 +239,11 @@ void ClearConsoleForLaunch() {
   BootOptionRecord* option = FindBootOption(number);
   if (!option) return EFI_NOT_FOUND;
   ScopedBootCurrent current(number);
-  if (BootFlowValue != BootFlow::FastBoot)
-    LogIfFailed(UpdateLegacyOrderForBoot(*option, remainingOrder), u"UpdateLegacyOrderForBoot");
+  if (BootFlowValue != BootFlow::FastBoot) {
+    // A board without legacy boot has no priorities to set.
+    if (const EFI_STATUS ordered = UpdateLegacyOrderForBoot(*option, remainingOrder); ordered != EFI_NOT_FOUND)
+      LogIfFailed(ordered, u"UpdateLegacyOrderForBoot");
+  }
   return LaunchOption(*option);
 }
 

@@ -104,11 +104,11 @@ void StartPostScreen() {
   LoadBootOptionHotKeys();
   SavedGopScreen saved = HasDisplay() ? SaveGopScreen() : SavedGopScreen{};
   if (HookCheckPostPasswords()) RestoreGopScreen(std::move(saved));
-  if (!EFI_ERROR(gKeyTimer->StartTimer(TimerPeriodic, kKeyPollPeriod, OnKeyTimer))) gKeyTimer->Signal();
+  if (!EFI_ERROR(gKeyTimer->CreateTimerEvent(TimerPeriodic, kKeyPollPeriod, OnKeyTimer))) gKeyTimer->Signal();
   MarkTimeline("POST screen drawn");
 }
 
-void EFIAPI StopPostKeyTimer() { gKeyTimer->Close(); }
+void EFIAPI StopPostKeyTimer() { gKeyTimer->CloseTimerEvent(); }
 
 void RedrawPostScreen() {
   if (!gST->ConOut) return;

@@ -200,6 +200,7 @@ class CElement : public RefCounted {
 
   // The image is stretched over the element. It belongs to the image cache, and is null when it could not be had.
   const gfx::Bitmap* GetImage() const { return image_; }
+  const char* GetImageUrl() const { return nullptr; }  // the element keeps the image, not the name it came by
   void SetImageUrl(const char* name);
   void SetImageByFileGuid(const EFI_GUID& file, uint16_t index);
   void SetImagePixels(ByteView pixels, const EFI_GUID& key);  // 32 bits each, at the element's size
