@@ -25,7 +25,10 @@ constexpr EFI_GUID kCheckUserPasswordGuid = "EF08280A-BC68-491B-AB3B-592562DAE58
   }
 }
 
+constinit uint32_t gPrompts = 0;
+
 Access AskForPassword(PasswordOccasion occasion) {
+  ++gPrompts;
   UINTN attempts = kAttempts;
   LogIfFailed(BindDisplayOverride(), u"BindDisplayOverride");
   if (!DisplayOverride) return PromptPostPassword(attempts);
@@ -51,6 +54,8 @@ bool PostPasswordGate() {
 }
 
 bool CheckUserPasswordAtPost() { return !BoardSparesPassword() && PostPasswordGate(); }
+
+uint32_t PasswordPromptCount() { return gPrompts; }
 
 void SetupPasswordGate() {
   if (AccessLevel != Access::None) return;
