@@ -2,6 +2,7 @@
 
 #include "engine/passwords/passwords.h"
 #include "engine/post/post_manager.h"
+#include "engine/post/post_screen.h"
 #include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "platform/efi/console.h"
@@ -29,6 +30,7 @@ constinit uint32_t gPrompts = 0;
 
 Access AskForPassword(PasswordOccasion occasion) {
   ++gPrompts;
+  KeepLogoScreenForPasswords();
   UINTN attempts = kAttempts;
   LogIfFailed(BindDisplayOverride(), u"BindDisplayOverride");
   if (!DisplayOverride) return PromptPostPassword(attempts);
