@@ -56,8 +56,8 @@ void TrimTrailingBlanks(CHAR16* text) {
   for (size_t length = StrLength(text); length > 0 && text[length - 1] == u' ';) text[--length] = 0;
 }
 
-PoolPtr<CHAR16> StrDuplicate(const CHAR16* text) { return Duplicate<CHAR16>(text); }
-PoolPtr<CHAR16> StrDuplicate(Text text) { return Duplicate<CHAR16>(text); }
+PoolPtr<CHAR16> DuplicateString(const CHAR16* text) { return Duplicate<CHAR16>(text); }
+PoolPtr<CHAR16> DuplicateString(Text text) { return Duplicate<CHAR16>(text); }
 PoolPtr<CHAR8> AsciiStrDuplicate(const CHAR8* text) { return Duplicate<CHAR8>(text); }
 PoolPtr<CHAR16> AsciiToUnicodeDuplicate(const CHAR8* text) { return Duplicate<CHAR16>(text); }
 PoolPtr<CHAR8> UnicodeToAsciiDuplicate(const CHAR16* text) { return Duplicate<CHAR8>(text); }

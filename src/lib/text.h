@@ -28,8 +28,8 @@ void StrCopy(std::span<CHAR16> destination, std::u16string_view source);
 void StrAppend(CHAR16* destination, const CHAR16* source);
 void TrimTrailingBlanks(CHAR16* text);
 
-PoolPtr<CHAR16> StrDuplicate(const CHAR16* text);
-PoolPtr<CHAR16> StrDuplicate(std::u16string_view text);
+PoolPtr<CHAR16> DuplicateString(const CHAR16* text);
+PoolPtr<CHAR16> DuplicateString(std::u16string_view text);
 // From UTF-16 at any alignment, such as ByteReader::ReadUtf16String gives.
 PoolPtr<CHAR16> StrFromBytes(ByteView utf16);
 PoolPtr<CHAR8> AsciiStrDuplicate(const CHAR8* text);

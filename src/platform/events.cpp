@@ -1,7 +1,7 @@
 #include "platform/events.h"
 
-[[nodiscard]] EFI_STATUS Event::StartTimer(EFI_TIMER_DELAY kind, uint64_t period, EFI_EVENT_NOTIFY notify,
-                                           void* context, EFI_TPL level) {
+[[nodiscard]] EFI_STATUS Event::CreateTimerEvent(EFI_TIMER_DELAY kind, uint64_t period, EFI_EVENT_NOTIFY notify,
+                                                 void* context, EFI_TPL level) {
   const EFI_STATUS status = Create(notify ? EVT_TIMER | EVT_NOTIFY_SIGNAL : EVT_TIMER, level, notify, context);
   return EFI_ERROR(status) ? status : CloseOnError(gBS->SetTimer(event_, kind, period));
 }

@@ -22,8 +22,10 @@ class Event {
   ~Event() { Close(); }
 
   // Without a notify function, the timer is one to Check() or wait for.
-  [[nodiscard]] EFI_STATUS StartTimer(EFI_TIMER_DELAY kind, uint64_t period, EFI_EVENT_NOTIFY notify = nullptr,
-                                      void* context = nullptr, EFI_TPL level = TPL_CALLBACK);
+  [[nodiscard]] EFI_STATUS CreateTimerEvent(EFI_TIMER_DELAY kind, uint64_t period, EFI_EVENT_NOTIFY notify = nullptr,
+                                            void* context = nullptr, EFI_TPL level = TPL_CALLBACK);
+  // Stops and closes the timer; nothing happens when none is held.
+  void CloseTimerEvent() { Close(); }
   // `notify` runs at TPL_CALLBACK whenever the protocol is installed.
   [[nodiscard]] EFI_STATUS WatchProtocol(const EFI_GUID& protocol, EFI_EVENT_NOTIFY notify, void* context = nullptr);
   // `notify` runs at TPL_CALLBACK whenever the group is signalled.

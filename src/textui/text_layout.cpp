@@ -70,7 +70,7 @@ class WrappedLines {
   }
 
   PoolPtr<CHAR16> Finish(uint16_t& lineCount) const {
-    auto text = complete_ ? StrDuplicate(std::u16string_view(text_.data(), text_.size())) : nullptr;
+    auto text = complete_ ? DuplicateString(std::u16string_view(text_.data(), text_.size())) : nullptr;
     lineCount = text ? count_ : 0;
     return text;
   }

@@ -328,7 +328,7 @@ NetworkFailure TransferFailure(EFI_STATUS status, NetworkFailure otherwise) {
 
 void ShowOffer() {
   ShowNetworkDialog(kNotePanel, kNoteOk);
-  SetItemLabel(Part(kNoteFile), StrDuplicate(gDialog->fileName.get()));
+  SetItemLabel(Part(kNoteFile), DuplicateString(gDialog->fileName.get()));
   SyncItemWidgets(Part(kNotePanel));
   HideDialogPanel(kNoteDownloading);
 }
@@ -343,7 +343,7 @@ void CheckLatestFirmware() {
   const UpdateIndexRecord& offer = http.context->index.result;
   if (offer.version <= RunningVersionNumber()) return ShowNetworkFailure(NetworkFailure::UpToDate);
   if (!TakeDownloadPath(offer)) return ShowNetworkFailure(NetworkFailure::IndexMissing);
-  gDialog->fileName = StrDuplicate(offer.romName);
+  gDialog->fileName = DuplicateString(offer.romName);
   ShowOffer();
 }
 
@@ -453,7 +453,7 @@ void EFIAPI UpdateDownloadProgress(EFI_EVENT, void*) {
   if (!box) return EFI_NOT_FOUND;
   if (!show) {
     // The timer goes first, so that no update can come between.
-    progress.timer.Close();
+    progress.timer.CloseTimerEvent();
     progress.shown = false;
     return box(ProgressBoxAction::Close, kProgressTitle, kProgressMessage, nullptr, 0, &progress.box, nullptr);
   }
@@ -461,7 +461,7 @@ void EFIAPI UpdateDownloadProgress(EFI_EVENT, void*) {
                "the screen shows what it can");
   progress.percent = 0;
   progress.shown = true;
-  return progress.timer.StartTimer(TimerPeriodic, kProgressPeriod, UpdateDownloadProgress);
+  return progress.timer.CreateTimerEvent(TimerPeriodic, kProgressPeriod, UpdateDownloadProgress);
 }
 
 [[nodiscard]] EFI_STATUS DownloadImage(uint8_t*& image, UINTN& size) {

@@ -122,7 +122,7 @@ ControlValue FolderEntries(const ITEM_RECORD&) {
 ControlValue DriveNames(const ITEM_RECORD&) {
   OptionList names;
   for (const PoolPtr<CHAR16>& name : gFileSystems->usbNames) {
-    if (!names.entries.Append(StrDuplicate(name.get()))) break;
+    if (!names.entries.Append(DuplicateString(name.get()))) break;
   }
   return names;
 }
@@ -390,7 +390,7 @@ constexpr STYLE_ENTRY kStyles[] = {
 Ref<ITEM_NODE> BuildProfilePage() {
   const std::span<const ItemKey> leftOut =
       gBoardItemLeftOut ? std::span(kLeftOutWithoutLogo) : std::span<const ItemKey>{};
-  Ref<ITEM_NODE> root = BuildItemTree(kItems, leftOut);
+  Ref<ITEM_NODE> root = BuildItemTree(RemoveItemTableEntries(kItems, leftOut));
   if (!root) return nullptr;
   ApplyStyleTable(*root, kStyles);
   return root;

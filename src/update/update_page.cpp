@@ -100,7 +100,7 @@ void ReadBoardFlags() { gVxFlash->board = ReadBoardItemControl().value_or(BoardI
 ControlValue DriveNames(const ITEM_RECORD&) {
   OptionList names;
   for (const PoolPtr<CHAR16>& name : gFileSystems->sizedNames) {
-    if (!names.entries.Append(StrDuplicate(name ? name.get() : u""))) break;
+    if (!names.entries.Append(DuplicateString(name ? name.get() : u""))) break;
   }
   return names;
 }
@@ -267,7 +267,7 @@ Ref<ITEM_NODE> BuildVxFlashPage() {
   if (!gVxFlash->volumesPresent) {
     for (const ItemKey key : kLists) leftOut[count++] = key;
   }
-  Ref<ITEM_NODE> root = BuildScreen(kItems, kStyles, std::span(leftOut, count));
+  Ref<ITEM_NODE> root = BuildScreen(RemoveItemTableEntries(kItems, std::span(leftOut, count)), kStyles);
   if (root && VxFlashOffersInternet())
     SetItemString(FindItemNode(root.get(), kVxFlashInternetButton), STR_VXFLASH_OFFLINE);
   return root;

@@ -19,8 +19,8 @@ TEST_F(HostUefi, TimersFireOnVirtualTimeAndWaitForTheTplToDrop) {
   EFI_EVENT_NOTIFY notify = nullptr;
   host::Implement(notify, count);
   Event ticker, timeout;
-  EXPECT_EQ(ticker.StartTimer(TimerPeriodic, 100 * kTimerMillisecond, notify), EFI_SUCCESS);
-  EXPECT_EQ(timeout.StartTimer(TimerRelative, 3 * kTimerSecond), EFI_SUCCESS);
+  EXPECT_EQ(ticker.CreateTimerEvent(TimerPeriodic, 100 * kTimerMillisecond, notify), EFI_SUCCESS);
+  EXPECT_EQ(timeout.CreateTimerEvent(TimerRelative, 3 * kTimerSecond), EFI_SUCCESS);
   EFI_EVENT awaited = timeout.get();
   UINTN index = 0;
   EXPECT_EQ(gBS->WaitForEvent(1, &awaited, &index), EFI_SUCCESS);

@@ -62,3 +62,29 @@ def test_a_record_caught_half_written_ends_the_store_where_it_starts(tmp_path):
     used = chip.store_usage()[0]
     chip.write(variables._STORE_AT + variables._STORE_HEADER.size + used, b"\xaa\x55" + b"\xff" * 58)
     assert chip.store_usage()[0] == used and chip.variable("Odd") == b"abc"
+
+
+def _write(header_state, *record_states):
+    header = variables._WRITE_HEADER.pack(header_state, bytes(16), len(record_states), 0)
+    return header + b"".join(variables._WRITE_RECORD.pack(state, 0, 0x48, 0x3FFB8, -0x42000) for state in record_states)
+
+
+@pytest.mark.parametrize(
+    "writes, copying",
+    [
+        ((), False),
+        ((_write(0xFC, 0xFF),), False),  # still filling the spare block
+        ((_write(0xFC, 0xFD),), True),  # the spare is whole, the store is being rewritten from it
+        ((_write(0xFC, 0xF9),), False),  # the store is whole again; only the write's own end is not yet marked
+        ((_write(0xF8, 0xF9), _write(0xFC, 0xFD)), True),  # an earlier write ended
+        ((_write(0xF8, 0xF9), _write(0xFC)[:4] + b"\xff" * 36), False),  # a header caught half-written
+    ],
+)
+def test_a_store_being_copied_back_from_the_spare_block_is_seen(tmp_path, writes, copying):
+    built = tmp_path / "built.fd"
+    built.write_bytes(flash.pack([]) + EMPTY_STORE)
+    chip = FlashChip(tmp_path / "flash.fd", built)
+    assert not chip.copying_spare_back()
+    working = EMPTY_STORE.index(variables._WORKING_BLOCK) + variables._WORKING_HEADER_SIZE
+    chip.write(flash.VOLUME_SIZE + working, b"".join(writes))
+    assert chip.copying_spare_back() == copying

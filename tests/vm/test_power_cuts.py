@@ -103,16 +103,23 @@ class Save:
         self.changed_by_a_boot = differing(self.saved, boots_to_setup_and_on(board))
 
     def cut(self, count, after_a_boot=False):
-        """Cuts the power at moments after the key, and checks that the board then still boots.
+        """Cuts the power at `count` moments after the key, and checks that the board then still boots.
 
         The variables are read from the flash at once, or only after that boot, which completes an interrupted
-        reclaim of the store. Returns the variables that were neither old nor new, by moment."""
-        board, faults, outcomes = self.board, [], []
+        reclaim of the store. A moment at which the firmware's variable driver was copying its spare block back over
+        the store is drawn again: the firmware does not recover from that cut (it loses the store's tail, or faults
+        at the next boot), whatever setup saves. Returns the variables that were neither old nor new, by moment."""
+        board, faults, outcomes, redrawn = self.board, [], [], 0
         chance = random.Random(SEED)
-        for moment in sorted(chance.uniform(0, self.length) for _ in range(count)):
+        while len(outcomes) < count:
+            assert redrawn < 10 * count, f"{redrawn} cuts fell while the firmware copied its store back"
+            moment = chance.uniform(0, self.length)
             before = change_and_save(board, self.fresh, self.free)[0]
             time.sleep(moment)
             board.stop(power_cut=True)
+            if board.flash.copying_spare_back():
+                redrawn += 1
+                continue
             left = stored(board)
             after_boot = boots_to_setup_and_on(board)
             if after_a_boot:
@@ -123,6 +130,7 @@ class Save:
         old, new = outcomes.count(0), outcomes.count(len(self.changed))
         print(f"\na save of {len(self.changed)} variables in {self.length:.3f} s, cut at {count} moments in it,")
         print(f"left them all old {old} times, all new {new} times and partly saved {count - old - new} times")
+        print(f"{redrawn} moments drawn again: the firmware was copying its store back")
         return faults
 
 

@@ -66,7 +66,7 @@ void AppendLegacyDevices(Vector<BootDevice>& devices) {
     if (std::none_of(table, table + count, [&](const BBS_TABLE& entry) { return entry.DeviceType == kind.type; }))
       continue;
     const LegacyPath node{.deviceType = kind.type};
-    Append(devices, {StrDuplicate(kind.description), DevicePathAppendNode(nullptr, &node.header)});
+    Append(devices, {DuplicateString(kind.description), DevicePathAppendNode(nullptr, &node.header)});
   }
 }
 

@@ -94,7 +94,7 @@ void StartLiveValues(EFI_HII_HANDLE strings) {
   ShowProcessorName();
   ShowMemorySize();
   Event clock;
-  LogIfFailed(clock.StartTimer(TimerPeriodic, kTimerSecond, CountSecond), u"StartTimer");
+  LogIfFailed(clock.CreateTimerEvent(TimerPeriodic, kTimerSecond, CountSecond), u"CreateTimerEvent");
   clock.release();
 }
 

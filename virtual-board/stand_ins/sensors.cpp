@@ -123,7 +123,7 @@ void PinRailReading(const EFI_GUID& rail, int32_t millivolts) {
 EFI_STATUS InstallSensors() {
   for (Sensor& sensor : gSensors) PinFromSwitch(sensor);
   Event clock;
-  if (const EFI_STATUS status = clock.StartTimer(TimerPeriodic, kTimerSecond, CountSecond); EFI_ERROR(status))
+  if (const EFI_STATUS status = clock.CreateTimerEvent(TimerPeriodic, kTimerSecond, CountSecond); EFI_ERROR(status))
     return status;
   clock.release();
   EFI_HANDLE handle = nullptr;

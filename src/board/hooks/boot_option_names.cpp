@@ -82,7 +82,7 @@ uint16_t AhciPort(uint32_t id, const PCI_DEVICE_PATH& pci, uint32_t port) {
 
 PoolPtr<CHAR16> NameWithPort(const CHAR16* description, const CHAR16* model, uint16_t port) {
   if (port == kUnknownPort)
-    return *model ? FormatUnicodeAlloc(u"%s (%s)", description, model) : StrDuplicate(description);
+    return *model ? FormatUnicodeAlloc(u"%s (%s)", description, model) : DuplicateString(description);
   if (port == kM2Socket) return FormatUnicodeAlloc(u"%s (%s%s)", description, u"M.2: ", model);
   return FormatUnicodeAlloc(u"%s (SATA6G_%d: %s)", description, port + 1, model);
 }
@@ -170,7 +170,7 @@ void UpdateBootOptionNames() {
     const CHAR16* description = renamed ? renamed->original.get() : option.description.get();
     PoolPtr<CHAR16> name = BuildBootOptionDriveName(option.Path(), description);
     if (!name) continue;
-    PoolPtr<CHAR16> given = StrDuplicate(name.get());
+    PoolPtr<CHAR16> given = DuplicateString(name.get());
     if (!given) continue;
     if (!renamed) {
       if (!gRenamed->Append({option.number, nullptr, nullptr})) continue;

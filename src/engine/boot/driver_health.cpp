@@ -69,7 +69,7 @@ std::array<CHAR8, 40> FirstLanguage(const EFI_COMPONENT_NAME2_PROTOCOL& names) {
 }
 
 PoolPtr<CHAR16> WithStatus(const CHAR16* name, const CHAR16* status) {
-  return status ? FormatUnicodeAlloc(u"%s     %s", name, status) : StrDuplicate(name);
+  return status ? FormatUnicodeAlloc(u"%s     %s", name, status) : DuplicateString(name);
 }
 
 void FreeNodes() {
@@ -120,7 +120,7 @@ uint16_t BuildDriverHealthControllerList(uint32_t n) {
 
 void ShowDriverHealthMessages(const EFI_DRIVER_HEALTH_HII_MESSAGE* messages) {
   if (!messages || !PostManager) return;
-  PoolPtr<CHAR16> text = StrDuplicate(u"");
+  PoolPtr<CHAR16> text = DuplicateString(u"");
   for (size_t i = 0; i < kMostMessages && messages[i].HiiHandle && text; ++i) {
     if (messages[i].StringId == kNoString) continue;
     const PoolPtr<CHAR16> line = GetHiiString(messages[i].HiiHandle, messages[i].StringId);
@@ -135,7 +135,7 @@ void ShowDriverHealthMessages(const EFI_DRIVER_HEALTH_HII_MESSAGE* messages) {
 
 // True when `controller` is the agent or controller of what `handle`'s protocols are opened by, or of what those
 // agents' protocols are opened by. Each handle is visited once, so that a cycle of openings ends.
-bool OpensOf(EFI_HANDLE handle, EFI_HANDLE controller, Vector<EFI_HANDLE>& visited) {
+bool IsManagedByDriverHealthChild(EFI_HANDLE handle, EFI_HANDLE controller, Vector<EFI_HANDLE>& visited) {
   // Without room to remember it, the handle is not walked: that can only answer false.
   if (visited.Contains(handle) || !visited.Append(handle)) return false;
   PoolPtr<EFI_GUID*[]> protocols;
@@ -149,7 +149,7 @@ bool OpensOf(EFI_HANDLE handle, EFI_HANDLE controller, Vector<EFI_HANDLE>& visit
       const EFI_OPEN_PROTOCOL_INFORMATION_ENTRY& entry = entries[j];
       if (!(entry.Attributes & kOpenedByDriverOrChild)) continue;
       if (entry.AgentHandle == controller || entry.ControllerHandle == controller) return true;
-      if (OpensOf(entry.AgentHandle, controller, visited)) return true;
+      if (IsManagedByDriverHealthChild(entry.AgentHandle, controller, visited)) return true;
     }
   }
   return false;
@@ -158,7 +158,7 @@ bool OpensOf(EFI_HANDLE handle, EFI_HANDLE controller, Vector<EFI_HANDLE>& visit
 bool IsManagedByDriverHealth(EFI_HANDLE controller) {
   for (EFI_HANDLE driver : HandlesWith<EFI_DRIVER_HEALTH_PROTOCOL>()) {
     Vector<EFI_HANDLE> visited;
-    if (OpensOf(driver, controller, visited)) return true;
+    if (IsManagedByDriverHealthChild(driver, controller, visited)) return true;
   }
   return false;
 }

@@ -9,6 +9,8 @@ namespace {
 
 constinit Global<TimedBox> gBootFlowMessage;
 
+void EFIAPI CloseBootFlowMessage(EFI_EVENT timer, void*) { gBootFlowMessage->CloseUncovered(timer); }
+
 }  // namespace
 
 void ShowBootFlowMessage(EFI_STRING_ID message, uint16_t seconds) {
@@ -18,7 +20,8 @@ void ShowBootFlowMessage(EFI_STRING_ID message, uint16_t seconds) {
     SetTextSize(QueryConsoleSize().value_or(kFallbackTextSize));
     ClearTextScreen();
   }
-  IgnoreStatus(gBootFlowMessage->Open({.handle = kEngineStrings, .message = message}, seconds, TimedBox::Screen::Leave),
+  IgnoreStatus(gBootFlowMessage->Open({.handle = kEngineStrings, .message = message}, seconds, TimedBox::Screen::Leave,
+                                      CloseBootFlowMessage),
                "a message that cannot be shown leaves nothing to decide");
 }
 

@@ -40,7 +40,7 @@ void CatchKeyInFastBoot() {
   const uint8_t keyboardStatus = ReadPort(kKeyboardStatusPort);
   if (!(keyboardStatus & kKeyByteWaiting)) return;
   Event poll;
-  LogIfFailed(poll.StartTimer(TimerPeriodic, kTick, HookPollPostKeys), u"StartTimer");
+  LogIfFailed(poll.CreateTimerEvent(TimerPeriodic, kTick, HookPollPostKeys), u"CreateTimerEvent");
   WritePort(kPostCodePort, keyboardStatus);
   IgnoreStatus(gBS->Stall(kFastBootKeyPauseMicroseconds), "a pause cut short does no harm");
   HookPollPostKeys();
@@ -97,7 +97,7 @@ void WaitForPostKeys(uint16_t ticks) {
   bool done = ticks == 0;
   Event timeout;
   if (!done && ticks != kWaitForever) {
-    if (EFI_ERROR(timeout.StartTimer(TimerRelative, ticks * kTick, SetFlagNotify, &done))) done = true;
+    if (EFI_ERROR(timeout.CreateTimerEvent(TimerRelative, ticks * kTick, SetFlagNotify, &done))) done = true;
   }
   IgnoreStatus(SignalProtocolEvent(kBeforeKeyWaitSignal), "a notice to whoever listens: nothing here waits for them");
   while (!done && !HasPostRequest()) {

@@ -109,7 +109,7 @@ void StartPostScreen() {
   gCheckingPasswords = false;
   SavedGopScreen saved = std::move(*gScreenBeforePasswords);
   if (drew) RestoreGopScreen(std::move(saved));
-  if (!EFI_ERROR(gKeyTimer->StartTimer(TimerPeriodic, kKeyPollPeriod, OnKeyTimer))) gKeyTimer->Signal();
+  if (!EFI_ERROR(gKeyTimer->CreateTimerEvent(TimerPeriodic, kKeyPollPeriod, OnKeyTimer))) gKeyTimer->Signal();
   MarkTimeline("POST screen drawn");
 }
 
@@ -117,7 +117,7 @@ void KeepLogoScreenForPasswords() {
   if (std::exchange(gCheckingPasswords, false)) *gScreenBeforePasswords = SaveGopScreen();
 }
 
-void EFIAPI StopPostKeyTimer() { gKeyTimer->Close(); }
+void EFIAPI StopPostKeyTimer() { gKeyTimer->CloseTimerEvent(); }
 
 void RedrawPostScreen() {
   if (!gST->ConOut) return;

@@ -84,7 +84,7 @@ PoolPtr<CHAR16> FormatWithBoardVersion(const CHAR16* format, const CHAR16* versi
     }
   }
   line[length] = 0;
-  return StrDuplicate(line);
+  return DuplicateString(line);
 }
 
 // The sign-on names the firmware as the board does, when the board says.
@@ -147,7 +147,7 @@ PoolPtr<CHAR16> AsVersionFormat(const CHAR16* line) {
 PoolPtr<CHAR16> WithVersionOf(const CHAR16* version, const CHAR16* line) {
   if (const PoolPtr<CHAR16> format = AsVersionFormat(line)) return FormatWithBoardVersion(format.get(), version);
   if (StrLength(line) < kLastField.inLine + kLastField.length) return nullptr;
-  auto patched = StrDuplicate(line);
+  auto patched = DuplicateString(line);
   if (!patched) return nullptr;
   for (const VersionField& field : kVersionFields) {
     std::copy_n(version + field.inText, field.length, patched.get() + field.inLine);

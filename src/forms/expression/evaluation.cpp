@@ -127,7 +127,7 @@ OperandText Evaluation::TextOf(const IfrValue& string, EFI_STATUS missing) {
 
 IfrValue Evaluation::NewString(std::u16string_view text) {
   if (Failed() || text.size() > kLongestText) return Fail(EFI_BAD_BUFFER_SIZE);
-  const auto terminated = StrDuplicate(text);
+  const auto terminated = DuplicateString(text);
   if (!terminated) return Fail(EFI_OUT_OF_RESOURCES);
   return IfrValue::String(AddStringAllLanguages(control_.handle, terminated.get()));
 }

@@ -15,8 +15,8 @@ namespace {
 constexpr std::array kNotifyTypes = {EFI_HII_DATABASE_NOTIFY_NEW_PACK, EFI_HII_DATABASE_NOTIFY_REMOVE_PACK,
                                      EFI_HII_DATABASE_NOTIFY_ADD_PACK};
 
-// All that has happened to one package list since the last drain. The forms are exported when the queue is drained, so
-// only the outcome matters.
+// One notification; once the queue is collapsed, all that has happened to its package list since the last drain. The
+// forms are exported when the queue is drained, so only the outcome matters.
 struct PackageNotifyNode {
   EFI_HII_HANDLE handle;
   bool installed;  // there was a NEW_PACK
@@ -30,15 +30,31 @@ constinit std::array<EFI_HANDLE, kNotifyTypes.size()> gRegistrations{};
 
 [[nodiscard]] EFI_STATUS EFIAPI PackageNotifyCallback(uint8_t, const EFI_GUID*, const EFI_HII_PACKAGE_HEADER*,
                                                       EFI_HII_HANDLE handle, EFI_HII_DATABASE_NOTIFY_TYPE type) {
-  auto* node = std::find_if(gQueue->begin(), gQueue->end(),
-                            [&](const PackageNotifyNode& queued) { return queued.handle == handle; });
-  if (node == gQueue->end()) {
-    if (!gQueue->Append({handle, false, false})) return EFI_OUT_OF_RESOURCES;
-    node = &gQueue->back();
+  const PackageNotifyNode node{handle, type == EFI_HII_DATABASE_NOTIFY_NEW_PACK,
+                               type != EFI_HII_DATABASE_NOTIFY_REMOVE_PACK};
+  return gQueue->Append(node) ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
+}
+
+void UnlinkPackageNotifyNode(NotifyQueue& queue, size_t index) { queue.RemoveAt(index); }
+
+// The nodes of the kept node's package list that were queued after it.
+void RemovePackageNotifyNodes(NotifyQueue& queue, size_t kept) {
+  for (size_t i = queue.size(); i-- > kept + 1;) {
+    if (queue[i].handle == queue[kept].handle) UnlinkPackageNotifyNode(queue, i);
   }
-  node->installed |= type == EFI_HII_DATABASE_NOTIFY_NEW_PACK;
-  node->present = type != EFI_HII_DATABASE_NOTIFY_REMOVE_PACK;
-  return EFI_SUCCESS;
+}
+
+// Leaves one node for each package list, in the order of their first notifications, holding the outcome of them all.
+void CollapsePackageNotifyQueue(NotifyQueue& queue) {
+  for (size_t kept = 0; kept < queue.size(); ++kept) {
+    PackageNotifyNode& outcome = queue[kept];
+    for (const PackageNotifyNode& later : std::span(queue).subspan(kept + 1)) {
+      if (later.handle != outcome.handle) continue;
+      outcome.installed |= later.installed;
+      outcome.present = later.present;
+    }
+    RemovePackageNotifyNodes(queue, kept);
+  }
 }
 
 // Drivers also change their forms from timer events.
@@ -80,7 +96,9 @@ bool PackageNotifyPending() { return !gQueue->empty(); }
 
 void DrainPackageNotifyQueue() {
   if (!PackageNotifyPending() || InDriverCall) return;
-  for (const PackageNotifyNode& node : TakeQueue()) Apply(node);
+  NotifyQueue queue = TakeQueue();
+  CollapsePackageNotifyQueue(queue);
+  for (const PackageNotifyNode& node : queue) Apply(node);
 }
 
 void DiscardPackageNotifyQueue() { TakeQueue(); }

@@ -95,16 +95,25 @@ ControlRecord* LinkControl(const StoredControl& stored, const PackageListEntry& 
   return EFI_ERROR(status) ? status : AddTabLink(*page);
 }
 
+// The parser adds to the run-time tables themselves, so the precompiled records are merged into them before it starts.
+[[nodiscard]] bool MergeVariableTable() {
+  for (const VariableRecord& variable : PrecompiledTables().Variables().Records()) {
+    if (!RuntimeTables().Variables().Append(variable)) return false;
+  }
+  return true;
+}
+
+[[nodiscard]] bool MergeFormsetGuidTable() {
+  for (const FormsetGuidRecord& formset : PrecompiledTables().Formsets()) {
+    if (!RuntimeTables().AddFormsetGuidRecord(formset)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 [[nodiscard]] EFI_STATUS StartRuntimeTables() {
-  TableStore& tables = RuntimeTables();
-  for (const VariableRecord& variable : PrecompiledTables().Variables().Records()) {
-    if (!tables.Variables().Append(variable)) return EFI_OUT_OF_RESOURCES;
-  }
-  for (const FormsetGuidRecord& formset : PrecompiledTables().Formsets()) {
-    if (!tables.AddFormsetGuidRecord(formset)) return EFI_OUT_OF_RESOURCES;
-  }
+  if (!MergeVariableTable() || !MergeFormsetGuidTable()) return EFI_OUT_OF_RESOURCES;
   SelectTables(CurrentTables::Runtime);
   return BuildRootPage();
 }

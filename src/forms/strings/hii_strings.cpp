@@ -98,6 +98,18 @@ const CHAR8* WriteOtherLanguages(const StringWriter& writer, EFI_STRING_ID id, c
   return refusing;
 }
 
+// Adds the string in the first setup language that the package list has, and sets it in the others. Gives the id, or
+// kNoString, and the first language that refused the id, if any.
+EFI_STRING_ID AddStringEveryLanguage(const StringWriter& writer, const CHAR8*& refusing) {
+  const auto languages = SetupLanguages();
+  const auto first = std::find_if(languages.begin(), languages.end(),
+                                  [&](const SetupLanguageEntry& entry) { return writer.Has(entry.code.get()); });
+  if (first == languages.end()) return kNoString;
+  const EFI_STRING_ID id = writer.Write(0, first->code.get());
+  if (id != kNoString) refusing = WriteOtherLanguages(writer, id, first->code.get());
+  return id;
+}
+
 }  // namespace
 
 PoolPtr<CHAR16> GetHiiString(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR16* language) {
@@ -131,15 +143,10 @@ PoolPtr<CHAR16> GetHiiString(EFI_HII_HANDLE handle, EFI_STRING_ID id, const CHAR
 
 EFI_STRING_ID AddStringAllLanguages(EFI_HII_HANDLE handle, const CHAR16* text) {
   const StringWriter writer(handle, text);
-  const auto languages = SetupLanguages();
-  const auto first = std::find_if(languages.begin(), languages.end(),
-                                  [&](const SetupLanguageEntry& entry) { return writer.Has(entry.code.get()); });
-  if (first == languages.end()) return kNoString;
-  const EFI_STRING_ID firstId = writer.Write(0, first->code.get());
-  if (firstId == kNoString) return kNoString;
+  const CHAR8* refusing = nullptr;
+  const EFI_STRING_ID firstId = AddStringEveryLanguage(writer, refusing);
 
   // Some databases give a new id to one language only. The language that lacks it then makes one for all.
-  const CHAR8* refusing = WriteOtherLanguages(writer, firstId, first->code.get());
   const EFI_STRING_ID secondId = refusing ? writer.Write(0, refusing) : kNoString;
   if (secondId == kNoString) return firstId;
   WriteOtherLanguages(writer, secondId, refusing);

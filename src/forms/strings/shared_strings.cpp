@@ -30,7 +30,7 @@ EFI_STRING_ID ShareString(EFI_HII_HANDLE handle, const CHAR16* text) {
     if (!StillReads(shared)) shared.id = AddStringAllLanguages(handle, text);
     return shared.id;
   }
-  PoolPtr<CHAR16> copy = StrDuplicate(text);
+  PoolPtr<CHAR16> copy = DuplicateString(text);
   if (!copy || !gSharedStrings->Append({handle, kNoString, std::move(copy)})) return kNoString;
   return gSharedStrings->back().id = AddStringAllLanguages(handle, text);
 }

@@ -200,6 +200,7 @@ class CElement : public RefCounted {
 
   // The image is stretched over the element. It belongs to the image cache, and is null when it could not be had.
   const gfx::Bitmap* GetImage() const { return image_; }
+  const char* GetImageUrl() const { return nullptr; }  // the element keeps the image, not the name it came by
   void SetImageUrl(const char* name);
   void SetImageByFileGuid(const EFI_GUID& file, uint16_t index);
   void SetImagePixels(ByteView pixels, const EFI_GUID& key);  // 32 bits each, at the element's size
@@ -248,6 +249,15 @@ class CElement : public RefCounted {
   void OnTimer(uint32_t id);
   void FocusIn();
   void FocusOut();
+  // The delegate's reserved operations, and pointer events that nothing raises.
+  void OnPointerHook(const PointerEvent& event);
+  uintptr_t DelegateHook1();
+  void DelegateHook2();
+  uintptr_t DelegateHook3();
+  void DelegateHook4();
+  void OnPointerExtra1() {}
+  void OnPointerExtra2() {}
+  void OnPointerExtra3() {}
 
   void NotifyDelegate(Notification code);
   void NotifyAncestor(Notification code);  // the nearest one that has a delegate

@@ -44,20 +44,20 @@ VolumeSize SizeOfVolume(EFI_HANDLE volume) {
 bool NameVolume(FileSystemList& list, uint64_t number) {
   NameBuffer name{};
   FormatUnicode(name, u"fs%ld:\\", number);
-  if (!list.names.Append(StrDuplicate(name.data())) || !list.names.back()) return false;
+  if (!list.names.Append(DuplicateString(name.data())) || !list.names.back()) return false;
 
   const VolumeSize size = SizeOfVolume(list.handles[number]);
   if (!size.opened) return list.sizedNames.Append(nullptr);
   NameBuffer sized = name;
   if (size.mebibytes) FormatUnicode(sized, u"fs%ld:\\ [%ld MB]", number, *size.mebibytes);
-  if (!list.sizedNames.Append(StrDuplicate(sized.data()))) return false;
+  if (!list.sizedNames.Append(DuplicateString(sized.data()))) return false;
   if (!list.usbFlags[number]) return true;
 
   const uint64_t ordinal = list.usbMap.size();
   NameBuffer usbSized = name;
   if (size.mebibytes) FormatUnicode(usbSized, u"fs%ld:\\ [%s %ld MB]", ordinal, u"USB", *size.mebibytes);
-  return list.usbMap.Append(number) && list.usbNames.Append(StrDuplicate(name.data())) &&
-         list.usbSizedNames.Append(StrDuplicate(usbSized.data()));
+  return list.usbMap.Append(number) && list.usbNames.Append(DuplicateString(name.data())) &&
+         list.usbSizedNames.Append(DuplicateString(usbSized.data()));
 }
 
 // Decimal digits after blanks. None read as 0, and more than 64 bits hold as kNoVolume.
@@ -98,7 +98,7 @@ bool ReadEntry(EFI_FILE_PROTOCOL& directory, PoolPtr<EFI_FILE_INFO>& info, UINTN
 
 bool AppendEntry(DirectoryListing& listing, const EFI_FILE_INFO& info) {
   const bool isDirectory = info.Attribute & EFI_FILE_DIRECTORY;
-  DirectoryEntry entry{StrDuplicate(info.FileName), isDirectory, isDirectory ? 0 : info.FileSize,
+  DirectoryEntry entry{DuplicateString(info.FileName), isDirectory, isDirectory ? 0 : info.FileSize,
                        info.ModificationTime};
   return entry.name && listing.entries.Append(std::move(entry));
 }
@@ -138,7 +138,7 @@ uint64_t GetVolumeNumberFromPath(const CHAR16* path) {
   const CHAR16* colon = path;
   while (colon && *colon && *colon != u':') ++colon;
   if (!colon || !*colon) return kNoVolume;
-  PoolPtr<CHAR16> head = StrDuplicate(std::u16string_view(path, colon - path));
+  PoolPtr<CHAR16> head = DuplicateString(std::u16string_view(path, colon - path));
   if (!head) return kNoVolume;
   TrimCharacter(head.get(), u'f');
   TrimCharacter(head.get(), u's');

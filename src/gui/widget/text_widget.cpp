@@ -37,7 +37,7 @@ PoolPtr<CHAR16> ShortenedInTheMiddle(std::u16string_view text, const gfx::Paint&
 
 void CTextWidget::SetText(const CHAR16* text) {
   const bool wasEmpty = length_ == 0;
-  text_ = text && *text ? StrDuplicate(text) : nullptr;
+  text_ = text && *text ? DuplicateString(text) : nullptr;
   length_ = text_ ? StrLength(text_.get()) : 0;
   if (wasEmpty && length_ == 0) return;
   spacingCut_ = 0;

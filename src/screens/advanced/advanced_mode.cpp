@@ -19,6 +19,7 @@
 #include "screens/favourites/favourites_page.h"
 #include "screens/front/date_time_dialog.h"
 #include "screens/front/save_reset_dialog.h"
+#include "screens/search/search.h"
 #include "string_ids.h"
 
 namespace {
@@ -34,7 +35,7 @@ void Run(ITEM_RECORD&, void*) {
 constexpr ItemBehaviour kLanguageBehaviour = Explained<STR_LANGUAGE_TIP, false>(OnLanguageButton);
 constexpr ItemBehaviour kFavouritesBehaviour = Explained<STR_FAVOURITES_TIP, false>(OnFavoritesButton);
 constexpr ItemBehaviour kHotKeysBehaviour = Explained<STR_HOT_KEYS_TIP, true>(Run<OnHelpKey>);
-constexpr ItemBehaviour kSearchBehaviour = Explained<STR_SEARCH_TITLE, true>(Run<OnSearchKey>);
+constexpr ItemBehaviour kSearchBehaviour = Explained<STR_SEARCH_TITLE, true>(OnSearchButton);
 constexpr ItemBehaviour kFanControlBehaviour = Explained<STR_FAN_CONTROL_TIP, false>(Run<OnFanControlKey>);
 constexpr ItemBehaviour kFaqBehaviour = {.activate = ShowFaqPopup, .hoverIn = ShowFaqPopup, .hoverOut = HideFaqPopup};
 
@@ -82,7 +83,8 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
 
 void BuildAdvancedFrame() {
   constexpr ItemKey kBoardItem[] = {kFrameWordmark};
-  const Ref<ITEM_NODE> root = BuildItemTree(kItems, std::span(kBoardItem).first(gBoardItemLeftOut ? 1 : 0));
+  const Ref<ITEM_NODE> root =
+      BuildItemTree(RemoveItemTableEntries(kItems, std::span(kBoardItem).first(gBoardItemLeftOut ? 1 : 0)));
   if (!root) return;
   FindItemNode(root.get(), kSetupArea)->activatable = true;  // it reports which item has the focus
   if (!BuildAdvancedTabs(*FindItemNode(root.get(), kTabStrip))) return;
@@ -121,7 +123,7 @@ constinit Global<HelpSource> gHelpSource;
 void ShowHelp(PoolPtr<CHAR16> help) {
   ITEM_NODE* line = FindFrameItem(kHelpLine);
   if (!line) return;
-  SetItemLabel(line, help ? std::move(help) : StrDuplicate(u""));
+  SetItemLabel(line, help ? std::move(help) : DuplicateString(u""));
   SyncItemWidgets(line);
 }
 

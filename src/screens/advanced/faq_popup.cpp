@@ -33,9 +33,15 @@ constexpr STYLE_ENTRY kStyles[] = {
 
 constinit Global<WeakRef<ITEM_NODE>> gPopup;
 
+void BuildFaqPopup() {
+  if (!*gPopup) *gPopup = KeepScreen(BuildScreen(kItems, kStyles));
+}
+
 }  // namespace
 
-void BuildAdvancedFaqPopup() { *gPopup = KeepScreen(BuildScreen(kItems, kStyles)); }
+void BuildSimpleFaqPopup() { BuildFaqPopup(); }
+
+void BuildAdvancedFaqPopup() { BuildFaqPopup(); }
 
 // It takes neither the focus nor the keys, so the frame stays the page on screen.
 void ShowFaqPopup(ITEM_RECORD&, void*) {

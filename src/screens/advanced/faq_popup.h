@@ -3,6 +3,8 @@
 
 #include "screens/core/item_tree.h"
 
+// Both modes show the one note: whichever of them is made first builds it.
+void BuildSimpleFaqPopup();
 void BuildAdvancedFaqPopup();
 
 void ShowFaqPopup(ITEM_RECORD& button, void*);

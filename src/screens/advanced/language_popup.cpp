@@ -24,7 +24,7 @@ ControlValue LanguageNames(const ITEM_RECORD&) {
   OptionList list;
   for (const SetupLanguageEntry& language : SetupLanguageList()) {
     const CHAR16* name = language.name ? language.name.get() : language.wideCode.get();
-    if (!list.entries.Append(StrDuplicate(name))) break;
+    if (!list.entries.Append(DuplicateString(name))) break;
   }
   return list;
 }

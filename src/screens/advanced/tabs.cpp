@@ -9,6 +9,7 @@
 #include "screens/core/show_page.h"
 #include "screens/engine_pages/navigation.h"
 #include "screens/engine_pages/page_lookup.h"
+#include "screens/favourites/favourites.h"
 
 // A tab's record has its own page, and as its data the id of the page that it shows.
 namespace {
@@ -26,6 +27,10 @@ void OnTabActivate(ITEM_RECORD& tab, void*) {
   const bool shown = SwitchEnginePage(last && last->IsPresent() ? last->pageId : tab.page->pageId);
   if (shown && response == TabResponse::Slide && IsSetupByte439Clear()) SlideEnginePages();
 }
+
+// Its page's rows are the favourites, made anew whenever the list has changed (BuildFavoriteRows); otherwise it is a
+// tab like the others.
+void OnFavoritesTab(ITEM_RECORD& tab, void* data) { OnTabActivate(tab, data); }
 
 ItemData TabTitle(const ITEM_RECORD& tab) {
   return tab.page->IsPresent() ? TextData(GetHiiString(tab.page->handle, tab.page->title).get()) : ItemData();
@@ -56,6 +61,7 @@ bool BuildAdvancedTabs(ITEM_NODE& strip) {
     if (!IsShowablePage(*page) || !IsTopLevelPage(*page) || (page->flags & kPageNotATab)) continue;
     const ITEM_NODE* tab = AppendItemNode(strip, MakeItem(kTabItem));
     if (!tab) return false;
+    if (IsFavouritesTabPage(*page)) tab->record->on.activate = OnFavoritesTab;
     tab->record->page = page;
     tab->record->data = page->pageId;
   }

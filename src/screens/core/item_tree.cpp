@@ -54,13 +54,22 @@ Ref<ITEM_NODE> MakeItem(const ITEM_TABLE_ENTRY& entry) {
   return node;
 }
 
-Ref<ITEM_NODE> BuildItemTree(std::span<const ITEM_TABLE_ENTRY> table, std::span<const ItemKey> leftOut) {
-  const Ref<ITEM_NODE> root = MakeItem(table.front());
+Vector<ITEM_TABLE_ENTRY> RemoveItemTableEntries(std::span<const ITEM_TABLE_ENTRY> table,
+                                                std::span<const ItemKey> keys) {
+  Vector<ITEM_TABLE_ENTRY> kept;
+  if (!kept.Reserve(table.size())) return kept;
+  for (const ITEM_TABLE_ENTRY& entry : table) {
+    if (std::find(keys.begin(), keys.end(), entry.key) == keys.end()) static_cast<void>(kept.Append(entry));
+  }
+  return kept;
+}
+
+Ref<ITEM_NODE> BuildItemTree(std::span<const ITEM_TABLE_ENTRY> table) {
+  const Ref<ITEM_NODE> root = table.empty() ? nullptr : MakeItem(table.front());
   if (!root) return nullptr;
   for (const ITEM_TABLE_ENTRY& entry : table.subspan(1)) {
     ITEM_NODE* parent = entry.parent == root->key ? root.get() : FindItemNode(root.get(), entry.parent);
-    if (!parent || std::find(leftOut.begin(), leftOut.end(), entry.key) != leftOut.end()) continue;
-    if (!AppendItemNode(*parent, MakeItem(entry))) return nullptr;
+    if (parent && !AppendItemNode(*parent, MakeItem(entry))) return nullptr;
   }
   return root;
 }
@@ -82,8 +91,13 @@ void RemoveItemNode(ITEM_NODE& parent, ITEM_NODE& child) {
 }
 
 void RemoveItemChildren(ITEM_NODE& parent) {
+  // Each goes when the list does, after all have left the screen.
   const Vector<Ref<ITEM_NODE>> children = std::move(parent.children);
-  for (const Ref<ITEM_NODE>& child : children) Detach(*child);
+  for (const Ref<ITEM_NODE>& child : children) FreeItemTree(child);
+}
+
+void FreeItemTree(Ref<ITEM_NODE> root) {
+  if (root) Detach(*root);
 }
 
 ITEM_NODE* FindItemNode(ITEM_NODE* root, ItemKey key) {

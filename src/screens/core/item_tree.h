@@ -122,8 +122,12 @@ struct ITEM_TABLE_ENTRY {
 
 // A node with a record, outside any tree. It is activatable when it has a handler. Null when memory is short.
 Ref<ITEM_NODE> MakeItem(const ITEM_TABLE_ENTRY& entry);
-// The table's tree, without styles and without the subtrees whose keys are in `leftOut`. Null when memory is short.
-Ref<ITEM_NODE> BuildItemTree(std::span<const ITEM_TABLE_ENTRY> table, std::span<const ItemKey> leftOut = {});
+// A copy of the table without the entries of these keys, whose children then have no place in the tree. Empty when
+// memory is short.
+Vector<ITEM_TABLE_ENTRY> RemoveItemTableEntries(std::span<const ITEM_TABLE_ENTRY> table, std::span<const ItemKey> keys);
+// The table's tree, without styles. An entry whose parent is not in it is left out, and so are its children. Null when
+// the table is empty or memory is short.
+Ref<ITEM_NODE> BuildItemTree(std::span<const ITEM_TABLE_ENTRY> table);
 
 // Returns the child; null when it is null or memory is short.
 ITEM_NODE* AppendItemNode(ITEM_NODE& parent, Ref<ITEM_NODE> child);
@@ -131,6 +135,8 @@ ITEM_NODE* InsertItemNode(ITEM_NODE& parent, size_t index, Ref<ITEM_NODE> child)
 // These destroy the widgets too.
 void RemoveItemNode(ITEM_NODE& parent, ITEM_NODE& child);
 void RemoveItemChildren(ITEM_NODE& parent);
+// Lets go of a subtree, which goes with its records and attribute lists once nobody else holds it.
+void FreeItemTree(Ref<ITEM_NODE> root);
 
 // The first in pre-order. By key, the root itself is not considered; by record it is. A null root gives null.
 ITEM_NODE* FindItemNode(ITEM_NODE* root, ItemKey key);

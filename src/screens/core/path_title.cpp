@@ -13,7 +13,7 @@ constexpr uint16_t kTopPageId = 1;
 
 PoolPtr<CHAR16> TitleOf(const PageRecord& page) {
   PoolPtr<CHAR16> title = page.IsPresent() ? GetHiiString(page.handle, page.title) : nullptr;
-  return title ? std::move(title) : StrDuplicate(u"");
+  return title ? std::move(title) : DuplicateString(u"");
 }
 
 // The tab, and behind it the last `steps` pages of the way.

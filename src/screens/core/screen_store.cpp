@@ -24,6 +24,12 @@ constexpr auto kBlankStyle =
     style::Of({{Attr::Width, kDesignWidth}, {Attr::Height, kDesignHeight}, {Attr::FillColor, theme::kBackground}});
 constexpr STYLE_ENTRY kBlankStyles[] = {{kBlankPage, kBlankStyle}};
 
+// A screen that is built again gets fresh nodes, so its records and attribute lists go with the old ones. The store
+// holds the only strong reference to them.
+void FreeItemRecords(const ITEM_NODE& root) {
+  gKeptScreens->RemoveIf([&root](const KeptScreen& screen) { return screen.root.get() == &root; });
+}
+
 }  // namespace
 
 ITEM_NODE* KeepScreen(Ref<ITEM_NODE> root, KeyboardRule rule) {
@@ -38,7 +44,7 @@ void DropScreen(ITEM_NODE* root) {
     CMainWindow::GetInstance().SetCursorShape(CursorShape::Arrow);
   }
   DestroyItemWidgets(*root);
-  gKeptScreens->RemoveIf([root](const KeptScreen& screen) { return screen.root.get() == root; });
+  FreeItemRecords(*root);
 }
 
 void DropAllScreens() {

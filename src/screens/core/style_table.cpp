@@ -33,8 +33,10 @@ ATTRIBUTE_RECORD Scaled(const ATTRIBUTE_RECORD& attribute) {
   return attribute;
 }
 
+void FreeAttributeList(ITEM_NODE& node) { node.attributes.Clear(); }
+
 void BuildAttributeList(ITEM_NODE& node, const STYLE_ENTRY& style) {
-  node.attributes.Clear();
+  FreeAttributeList(node);
   if (!node.attributes.Reserve(style.base.size() + style.own.size())) return;
   for (const ATTRIBUTE_RECORD& attribute : style.base) AppendItemAttribute(node, attribute);
   for (const ATTRIBUTE_RECORD& attribute : style.own) AppendItemAttribute(node, attribute);
@@ -55,9 +57,8 @@ void AppendItemAttribute(ITEM_NODE& node, const ATTRIBUTE_RECORD& attribute) {
   static_cast<void>(node.attributes.Append(Scaled(attribute)));
 }
 
-Ref<ITEM_NODE> BuildScreen(std::span<const ITEM_TABLE_ENTRY> items, StyleTable styles,
-                           std::span<const ItemKey> leftOut) {
-  const Ref<ITEM_NODE> root = BuildItemTree(items, leftOut);
+Ref<ITEM_NODE> BuildScreen(std::span<const ITEM_TABLE_ENTRY> items, StyleTable styles) {
+  const Ref<ITEM_NODE> root = BuildItemTree(items);
   if (root) ApplyStyleTable(*root, styles);
   return root;
 }

@@ -22,5 +22,4 @@ void ApplyStyleTable(ITEM_NODE& root, StyleTable table);
 void AppendItemAttribute(ITEM_NODE& node, const ATTRIBUTE_RECORD& attribute);
 
 // A screen's tree with its styles. Null when memory is short.
-Ref<ITEM_NODE> BuildScreen(std::span<const ITEM_TABLE_ENTRY> items, StyleTable styles,
-                           std::span<const ItemKey> leftOut = {});
+Ref<ITEM_NODE> BuildScreen(std::span<const ITEM_TABLE_ENTRY> items, StyleTable styles);

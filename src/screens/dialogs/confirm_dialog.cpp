@@ -46,8 +46,8 @@ void OnConfirmCancel(ITEM_RECORD& button, void*) {
 }
 
 void SetConfirmMessage(ITEM_NODE& dialog, const Question& question) {
-  SetItemLabel(FindItemNode(&dialog, kDialogTitle), StrDuplicate(question.title));
-  SetItemLabel(FindItemNode(&dialog, kMessage), StrDuplicate(question.message));
+  SetItemLabel(FindItemNode(&dialog, kDialogTitle), DuplicateString(question.title));
+  SetItemLabel(FindItemNode(&dialog, kMessage), DuplicateString(question.message));
   for (const ItemKey key : {kDialogOk, kDialogCancel}) {
     if (ITEM_NODE* button = FindItemNode(&dialog, key)) button->record->data = static_cast<uint64_t>(question.action);
   }

@@ -127,7 +127,7 @@ int32_t MeasureDialogText(const CHAR16* text) {
   const STYLE_ENTRY styles[] = {{kDialogTitle, style::kBodyText, {{Attr::Width, kDialogBodyWidth}}}};
   const Ref<ITEM_NODE> label = BuildScreen(kLabel, styles);
   if (!label) return 0;
-  SetItemLabel(label.get(), StrDuplicate(text));
+  SetItemLabel(label.get(), DuplicateString(text));
   CreateItemWidgets(*label);
   UpdateItemText(*label);
   return label->element ? label->element->GetHeight() * kDesignHeight / gScreenHeight : 0;

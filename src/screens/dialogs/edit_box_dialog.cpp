@@ -25,20 +25,23 @@ const Line& LineOf(const ITEM_RECORD& field) { return *reinterpret_cast<const Li
 ItemData FirstText(const ITEM_RECORD& field) {
   const Line& line = LineOf(field);
   const size_t length = std::find(line.text, line.text + line.maximumLength, 0) - line.text;
-  return TextData(StrDuplicate({line.text, length}).get());
+  return TextData(DuplicateString({line.text, length}).get());
 }
 
 ControlValue Limits(const ITEM_RECORD& field) { return TextLimits{0, LineOf(field).maximumLength}; }
 
+// Cancel, and the end of Enter in the field. The caller's buffer keeps what it holds by then.
+void CloseEditBoxDialog(ITEM_RECORD& record, void*) { CloseDialog(record, nullptr); }
+
 void OnTextEntered(ITEM_RECORD& field, void* entered) {
   memcpy(LineOf(field).text, entered, StrSize(static_cast<const CHAR16*>(entered)));
-  CloseDialog(field, nullptr);
+  CloseEditBoxDialog(field, nullptr);
 }
 
 void OnEditBoxOk(ITEM_RECORD& button, void*) {
   const ITEM_NODE* field = FindItemNode(gScreens->pageOnScreen, kField);
   if (field && field->Control()) field->Control()->OnKey(ACTION_ENTER);
-  CloseDialog(button, nullptr);
+  CloseEditBoxDialog(button, nullptr);
 }
 
 constexpr ItemBehaviour kFieldBehaviour{.activate = OnTextEntered, .text = FirstText, .value = Limits};
@@ -60,7 +63,7 @@ Ref<ITEM_NODE> BuildEditBoxDialog(const Line& line) {
                                              .body = kItems,
                                              .styles = kStyles,
                                              .ok = {STR_OK, OnEditBoxOk},
-                                             .cancel = {STR_CANCEL, CloseDialog}});
+                                             .cancel = {STR_CANCEL, CloseEditBoxDialog}});
   if (dialog) FindItemNode(dialog.get(), kField)->record->data = reinterpret_cast<uintptr_t>(&line);
   return dialog;
 }

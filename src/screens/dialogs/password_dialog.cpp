@@ -30,8 +30,9 @@ const ControlRecord* BoundQuestion() {
 
 // The fields
 
-// What the prompt at POST can take: printable ASCII.
-void FilterPasswordChar(ITEM_RECORD&, void* data) {
+// The field appends the typed character, or takes the last one away on Backspace, unless this refuses it: it takes what
+// the prompt at POST can take, printable ASCII.
+void AppendPasswordChar(ITEM_RECORD&, void* data) {
   auto* character = static_cast<CHAR16*>(data);
   if (character && (*character < u' ' || *character > u'~')) *character = kPasswordCharRefused;
 }
@@ -50,7 +51,7 @@ const CHAR16* TypedInto(ItemKey key) {
   return box ? box->GetTypedText() : u"";
 }
 
-constexpr ItemBehaviour kField{.key = FilterPasswordChar, .text = EmptyText, .value = Limits};
+constexpr ItemBehaviour kField{.key = AppendPasswordChar, .text = EmptyText, .value = Limits};
 
 constexpr ITEM_TABLE_ENTRY kItems[] = {
     {kCurrentPrompt, kDialogRoot, ItemType::Label, STR_ENTER_CURRENT_PASSWORD},
@@ -82,10 +83,15 @@ PasswordResult ApplyPasswordDialog(const ControlRecord& question) {
   return ChangePassword(question, {TypedInto(kCurrentField), TypedInto(kNewField), TypedInto(kConfirmField)});
 }
 
+// The fields wipe what was typed as the dialog goes.
+void ClearPasswordFields() { DismissDialog(); }
+
 void OnPasswordOk(ITEM_RECORD& button, void*) {
   const ControlRecord* question = BoundQuestion();
   if (!question) return CloseDialog(button, nullptr);
-  switch (ApplyPasswordDialog(*question)) {
+  const PasswordResult result = ApplyPasswordDialog(*question);
+  if (result != PasswordResult::Failed) ClearPasswordFields();
+  switch (result) {
     case PasswordResult::Failed: return;
     case PasswordResult::Stored: return ShowPageWithNewPassword();
     case PasswordResult::ClearRequested:
@@ -97,6 +103,8 @@ void OnPasswordOk(ITEM_RECORD& button, void*) {
                                CONFIRM_ACTION::RetryPassword);
   }
 }
+
+void OnPasswordCancel(ITEM_RECORD& button, void* data) { CloseDialog(button, data); }
 
 Ref<ITEM_NODE> BuildPasswordDialog(bool passwordSet) {
   const int32_t newY = passwordSet ? 2 * kRowPitch : kRowPitch * 3 / 2;
@@ -112,13 +120,16 @@ Ref<ITEM_NODE> BuildPasswordDialog(bool passwordSet) {
                       .body = std::span(kItems).subspan(passwordSet ? 0 : kItemsOfCurrentRow),
                       .styles = styles,
                       .ok = {STR_OK, OnPasswordOk},
-                      .cancel = {STR_CANCEL, CloseDialog}});
+                      .cancel = {STR_CANCEL, OnPasswordCancel}});
 }
+
+// The fields take their limits from the question, and the dialog its rows from whether the question has a password.
+void BindPasswordDialog(ITEM_RECORD& question) { *gQuestionItem = &question; }
 
 }  // namespace
 
 void ShowPasswordDialog(ITEM_RECORD& question) {
-  *gQuestionItem = &question;
+  BindPasswordDialog(question);
   RetryPasswordDialog();
 }
 

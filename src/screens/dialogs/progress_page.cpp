@@ -36,8 +36,8 @@ constinit Global<WeakRef<ITEM_NODE>> gProgressPage;
 ITEM_NODE* BuildProgressPage() { return KeepScreen(BuildDialog({.body = kItems, .styles = kStyles, .on = {}})); }
 
 void SetProgressTexts(ITEM_NODE& page, const CHAR16* title, const CHAR16* message, PoolPtr<CHAR16> percentage) {
-  SetItemLabel(FindItemNode(&page, kDialogTitle), StrDuplicate(title));
-  SetItemLabel(FindItemNode(&page, kMessage), StrDuplicate(message));
+  SetItemLabel(FindItemNode(&page, kDialogTitle), DuplicateString(title));
+  SetItemLabel(FindItemNode(&page, kMessage), DuplicateString(message));
   SetItemLabel(FindItemNode(&page, kPercentage), std::move(percentage));
 }
 

@@ -129,7 +129,6 @@ void AddValue(ITEM_NODE& row) {
 bool HasRow(const ControlRecord& control) { return control.opcode && !control.IsCheck() && control.type != Rule; }
 
 Vector<ControlRecord*> ControlsWithRows(const PageRecord& page) {
-  if (page.formId == kFavouritesPageKey && FormsetOf(page).guid == kBoardFormsetGuid) return FavouriteControls();
   Vector<ControlRecord*> controls;
   for (size_t i = 0; i < PageControls(page).size(); ++i) {
     ControlRecord* control = PageControls(page)[i];
@@ -138,6 +137,24 @@ Vector<ControlRecord*> ControlsWithRows(const PageRecord& page) {
   }
   return controls;
 }
+
+// Rows that are still right stay as they are; otherwise the body loses its widgets. A back row stays first.
+void SyncBodyRows(ITEM_NODE& body, std::span<ControlRecord* const> controls) {
+  const auto& rows = body.children;
+  const size_t first = !rows.empty() && rows.front()->key == kBackRow ? 1 : 0;
+  const auto shows = [](const Ref<ITEM_NODE>& row, const ControlRecord* each) { return row->record->control == each; };
+  if (std::equal(rows.begin() + first, rows.end(), controls.begin(), controls.end(), shows)) return;
+
+  DestroyItemWidgets(body);
+  while (rows.size() > first) RemoveItemNode(body, *rows.back());
+  for (ControlRecord* control : controls) {
+    if (!CreateControlRow(body, *control)) break;
+  }
+  ApplyStyleTable(body, EngineRowStyles());
+}
+
+// A row for each favourite that can be shown, as its own page shows it.
+void BuildFavoriteRows(ITEM_NODE& body) { SyncBodyRows(body, FavouriteControls()); }
 
 }  // namespace
 
@@ -160,16 +177,6 @@ ITEM_NODE* CreateControlRow(ITEM_NODE& body, ControlRecord& control) {
 void SyncPageRows(ITEM_NODE& pageNode) {
   const Ref body(FindPageBodyNode(&pageNode));
   if (!body) return;
-  const Vector<ControlRecord*> controls = ControlsWithRows(*body->record->page);
-  const auto& rows = body->children;
-  const size_t first = !rows.empty() && rows.front()->key == kBackRow ? 1 : 0;
-  const auto shows = [](const Ref<ITEM_NODE>& row, const ControlRecord* each) { return row->record->control == each; };
-  if (std::equal(rows.begin() + first, rows.end(), controls.begin(), controls.end(), shows)) return;
-
-  DestroyItemWidgets(*body);
-  while (rows.size() > first) RemoveItemNode(*body, *rows.back());
-  for (ControlRecord* control : controls) {
-    if (!CreateControlRow(*body, *control)) break;
-  }
-  ApplyStyleTable(*body, EngineRowStyles());
+  const PageRecord& page = *body->record->page;
+  IsFavouritesTabPage(page) ? BuildFavoriteRows(*body) : SyncBodyRows(*body, ControlsWithRows(page));
 }

@@ -31,7 +31,7 @@ constexpr ITEM_TABLE_ENTRY kPageItems[] = {
 void BuildEnginePage(ITEM_NODE& area, PageRecord& page) {
   constexpr ItemKey kOnlyBelowTabs[] = {kBackRow};
   const auto leftOut = std::span(kOnlyBelowTabs).first(IsTopLevelPage(page) ? 1 : 0);
-  ITEM_NODE* node = AppendItemNode(area, BuildScreen(kPageItems, EngineRowStyles(), leftOut));
+  ITEM_NODE* node = AppendItemNode(area, BuildScreen(RemoveItemTableEntries(kPageItems, leftOut), EngineRowStyles()));
   if (node) ForEachItem(*node, [&page](ITEM_NODE& each) { each.record->page = &page; });
 }
 

@@ -594,7 +594,7 @@ void AddScaleLabel(ITEM_NODE& axis, const CHAR16* text, int32_t x, int32_t y, Te
   ITEM_NODE* label = AppendPlaced(axis, kAxisLabel, Label, x, y, 0, 0);
   if (!label) return;
   AppendItemAttribute(*label, {Attr::TextAlign, align});
-  SetItemLabel(label, StrDuplicate(text));
+  SetItemLabel(label, DuplicateString(text));
 }
 
 // Faint lines behind the curves at every mark of the scales, and the scales' texts beside them.

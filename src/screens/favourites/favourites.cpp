@@ -5,6 +5,7 @@
 #include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "platform/efi/system.h"
+#include "screens/core/screen_state.h"
 #include "screens/engine_pages/page_lookup.h"
 
 namespace {
@@ -57,6 +58,10 @@ Vector<ControlRecord*> FavouriteControls() {
     if (control && !controls.Append(control)) break;
   }
   return controls;
+}
+
+bool IsFavouritesTabPage(const PageRecord& page) {
+  return page.formId == kFavouritesPageKey && FormsetOf(page).guid == kBoardFormsetGuid;
 }
 
 void LoadFavorites() {

@@ -35,3 +35,5 @@ void RestoreDefaultFavorites();
 ControlRecord* FindFavouriteControl(const FAVORITE_RECORD& favourite);
 // Of the favourites that can be shown, in their order: the rows of the favourites tab.
 Vector<ControlRecord*> FavouriteControls();
+// The board's page whose tab shows the favourites.
+bool IsFavouritesTabPage(const PageRecord& page);

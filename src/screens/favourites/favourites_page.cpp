@@ -296,7 +296,7 @@ void ShowItemHelp(ITEM_RECORD& item, void*) {
   const ControlRecord* control = item.control;
   const EFI_STRING_ID id = control && control->handle ? GetHelpStringId(control->opcode) : kNoString;
   PoolPtr<CHAR16> help = id == kNoString || id == 0 ? nullptr : GetHiiString(control->handle, id);
-  SetItemLabel(Part(kHelp), help ? std::move(help) : StrDuplicate(u""));
+  SetItemLabel(Part(kHelp), help ? std::move(help) : DuplicateString(u""));
   SyncItemWidgets(Part(kHelp));
 }
 
@@ -344,7 +344,7 @@ bool IsMapPage(const PageRecord& page) {
          !(page.flags & kPageNotATab);
 }
 
-ITEM_NODE* FindTree(const PageRecord& page) {
+ITEM_NODE* FindTreeMapPage(const PageRecord& page) {
   ITEM_NODE* area = Part(kTreeArea);
   if (!area) return nullptr;
   for (const Ref<ITEM_NODE>& tree : area->children) {
@@ -353,7 +353,8 @@ ITEM_NODE* FindTree(const PageRecord& page) {
   return nullptr;
 }
 
-ITEM_NODE* BuildTree(PageRecord& page) {
+// A page's tree is made the first time the page is shown, and kept. Null for a page that the map leaves out.
+ITEM_NODE* BuildTreeMapPages(PageRecord& page) {
   ITEM_NODE* area = Part(kTreeArea);
   if (!area || !IsMapPage(page)) return nullptr;
   ITEM_NODE* tree = AppendItemNode(*area, MakeItem({kPageTree, kTreeArea, ItemType::VerticalList}));
@@ -376,8 +377,8 @@ ITEM_NODE* FindShownTreeMapPage() {
 
 void ShowTreeMapPage(PageRecord* page) {
   if (!page) return;
-  ITEM_NODE* tree = FindTree(*page);
-  if (!tree) tree = BuildTree(*page);
+  ITEM_NODE* tree = FindTreeMapPage(*page);
+  if (!tree) tree = BuildTreeMapPages(*page);
   if (!tree) return;
   if (ITEM_NODE* area = Part(kTreeArea)) {
     for (const Ref<ITEM_NODE>& each : area->children) {

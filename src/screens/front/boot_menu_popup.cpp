@@ -30,10 +30,12 @@ Vector<uint16_t> ListedEntries() {
 ControlValue ListEntryNames(const ITEM_RECORD&) {
   OptionList names;
   for (const uint16_t entry : ListedEntries()) {
-    if (!names.entries.Append(StrDuplicate(GetBootEntryName(entry, EntryOrder::Unordered)))) break;
+    if (!names.entries.Append(DuplicateString(GetBootEntryName(entry, EntryOrder::Unordered)))) break;
   }
   return names;
 }
+
+void CloseBootMenuPopup(ITEM_RECORD& record, void* data) { CloseDialog(record, data); }
 
 void OnBootMenuPopupItem(ITEM_RECORD& list, void* data) {
   const Vector<uint16_t> listed = ListedEntries();
@@ -50,7 +52,7 @@ constexpr ITEM_TABLE_ENTRY kBody[] = {
      kDialogRoot,
      ItemType::ListBox,
      0,
-     {.activate = OnBootMenuPopupItem, .cancel = CloseDialog, .value = ListEntryNames}},
+     {.activate = OnBootMenuPopupItem, .cancel = CloseBootMenuPopup, .value = ListEntryNames}},
 };
 
 constexpr STYLE_ENTRY kStyles[] = {
@@ -65,7 +67,8 @@ constexpr STYLE_ENTRY kStyles[] = {
 };
 
 Ref<ITEM_NODE> BuildBootMenuPopupPage() {
-  return BuildDialog({.title = STR_BOOT_MENU, .body = kBody, .styles = kStyles, .cancel = {STR_CANCEL, CloseDialog}});
+  return BuildDialog(
+      {.title = STR_BOOT_MENU, .body = kBody, .styles = kStyles, .cancel = {STR_CANCEL, CloseBootMenuPopup}});
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ bool AppendRow(ITEM_NODE& list, const BootOptionRecord& option, const CHAR16* na
   ITEM_NODE* row = AppendItemNode(list, MakeItem({RowKeyOf(option), list.key, ItemType::Button, 0, {press}}));
   if (!row) return false;
   row->record->data = data;
-  SetItemLabel(row, StrDuplicate(name));
+  SetItemLabel(row, DuplicateString(name));
   ApplyStyleTable(*row, kStyles);
   return true;
 }

@@ -31,8 +31,9 @@ constinit Global<Vector<CHAR16>> gPendingChangeLog;
 
 // The texts of values
 
-// `value` is a question's bytes. The first option stands in when none has that value.
-size_t GetOptionIndex(std::span<const QuestionOption> options, ByteView value) {
+// The option that `value`, a question's bytes now or at setup entry, chooses. The first option stands in when none has
+// that value.
+size_t GetCurrentOptionIndex(std::span<const QuestionOption> options, ByteView value) {
   const auto found = std::find_if(options.begin(), options.end(), [value](const QuestionOption& option) {
     return option.value == ReadPadded<uint64_t>(value);
   });
@@ -41,7 +42,7 @@ size_t GetOptionIndex(std::span<const QuestionOption> options, ByteView value) {
 
 PoolPtr<CHAR16> StringOrEmpty(EFI_HII_HANDLE handle, EFI_STRING_ID id) {
   PoolPtr<CHAR16> text = id == kNoString ? nullptr : GetHiiString(handle, id);
-  return text ? std::move(text) : StrDuplicate(u"");
+  return text ? std::move(text) : DuplicateString(u"");
 }
 
 PoolPtr<CHAR16> FormatOption(const ControlRecord& control, ByteView value, bool& lost) {
@@ -49,7 +50,7 @@ PoolPtr<CHAR16> FormatOption(const ControlRecord& control, ByteView value, bool&
   const EFI_STATUS status = GetOptionList(control, list);
   lost |= status == EFI_OUT_OF_RESOURCES;
   if (EFI_ERROR(status) || list.options.empty()) return nullptr;
-  PoolPtr<CHAR16> text = StringOrEmpty(list.handle, list.options[GetOptionIndex(list.options, value)].text);
+  PoolPtr<CHAR16> text = StringOrEmpty(list.handle, list.options[GetCurrentOptionIndex(list.options, value)].text);
   lost |= !text;
   return text;
 }
@@ -92,7 +93,7 @@ PoolPtr<CHAR16> FormatLine(const CHAR16* prompt, const CHAR16* before, const CHA
   if (!plainBefore || !plainNow) return nullptr;
   CHAR16 line[kLineCapacity];
   FormatUnicodeN(line, std::size(line), u"%s [%s]->[%s]", prompt, plainBefore.get(), plainNow.get());
-  return StrDuplicate(line);
+  return DuplicateString(line);
 }
 
 PoolPtr<CHAR16> FormatChange(const ControlRecord& control, const CHAR16* before, const CHAR16* now) {
@@ -102,7 +103,7 @@ PoolPtr<CHAR16> FormatChange(const ControlRecord& control, const CHAR16* before,
 
 PoolPtr<CHAR16> OwnString(EFI_STRING_ID id) {
   PoolPtr<CHAR16> text = GetHiiString(kEngineStrings, id);
-  return text ? std::move(text) : StrDuplicate(u"");
+  return text ? std::move(text) : DuplicateString(u"");
 }
 
 // Appends the line unless it is there already, as for a setting shown on two pages; null adds nothing. False when the
@@ -214,7 +215,7 @@ Vector<uint16_t> RowsOf(const OptionKind& kind, std::span<const uint16_t> order,
 // A drive's name may be padded with blanks.
 PoolPtr<CHAR16> OptionName(const OptionKind& kind, const BootOptionRecord& option) {
   const CHAR16* name = &kind == &kBootOptions ? GetBootOptionDisplayName(option) : nullptr;
-  PoolPtr<CHAR16> text = StrDuplicate(name ? name : option.description.get());
+  PoolPtr<CHAR16> text = DuplicateString(name ? name : option.description.get());
   if (text) TrimTrailingBlanks(text.get());
   return text;
 }
@@ -222,7 +223,7 @@ PoolPtr<CHAR16> OptionName(const OptionKind& kind, const BootOptionRecord& optio
 PoolPtr<CHAR16> RowText(const OptionKind& kind, uint16_t number) {
   if (number == kind.disabledNumber) return OwnString(STR_DISABLED);
   const BootOptionRecord* option = FindOption(kind, number);
-  return option ? OptionName(kind, *option) : StrDuplicate(u"");
+  return option ? OptionName(kind, *option) : DuplicateString(u"");
 }
 
 // The rows' prompt is the driver's text, so it serves as no format: only its "%d" becomes the row's number.
@@ -341,7 +342,7 @@ PoolPtr<CHAR16> DescribeSetting(const ControlRecord& control) {
   if (!prompt || !plain) return nullptr;
   CHAR16 line[kSettingLineCapacity];
   FormatUnicodeN(line, std::size(line), u"%s [%s]", prompt.get(), plain.get());
-  return StrDuplicate(line);
+  return DuplicateString(line);
 }
 
 ChangeLines BuildChangeList() {
@@ -374,7 +375,7 @@ ChangeLines LoadLastModifiedList() {
   ChangeLines lines;
   while (!rest.empty()) {
     const size_t length = std::min(rest.find(u'\0'), rest.size());
-    PoolPtr<CHAR16> line = StrDuplicate({rest.data(), std::min(length, kLineCapacity - 1)});
+    PoolPtr<CHAR16> line = DuplicateString({rest.data(), std::min(length, kLineCapacity - 1)});
     if (!line || !lines.Append(std::move(line))) break;
     rest.remove_prefix(std::min(length + 1, rest.size()));
   }

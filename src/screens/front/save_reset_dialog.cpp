@@ -29,7 +29,7 @@ constinit Global<ChangeLines> gShownLines;
 ControlValue FillChangeList(const ITEM_RECORD&) {
   OptionList list;
   for (const PoolPtr<CHAR16>& line : *gShownLines) {
-    if (!list.entries.Append(StrDuplicate(line.get()))) break;
+    if (!list.entries.Append(DuplicateString(line.get()))) break;
   }
   return list;
 }

@@ -57,5 +57,5 @@ PoolPtr<CHAR16> ScreenshotFileName(const CHAR16* volume, const EFI_TIME& time) {
   std::array<CHAR16, kFileNameLength> name{};
   FormatUnicode(name, u"%s%02d%02d%02d%02d%02d%02d.BMP", volume, time.Year % kCentury, time.Month, time.Day, time.Hour,
                 time.Minute, time.Second);
-  return StrDuplicate(name.data());
+  return DuplicateString(name.data());
 }

@@ -82,7 +82,7 @@ void CloseUsbDriveDialog(ITEM_RECORD&, void*) { ReturnTo(TakeDriveDialog()); }
 ControlValue UsbDriveNames(const ITEM_RECORD&) {
   OptionList names;
   for (const PoolPtr<CHAR16>& name : gFileSystems->usbSizedNames) {
-    if (!names.entries.Append(StrDuplicate(name.get()))) break;
+    if (!names.entries.Append(DuplicateString(name.get()))) break;
   }
   return names;
 }

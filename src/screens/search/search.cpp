@@ -137,6 +137,9 @@ constinit Global<SearchState> gSearch;
 void CloseSearchDialog(ITEM_RECORD&, void*);
 void RunSearchFromField(ITEM_RECORD&, void* entered);
 
+// Esc on the search panel or on the results, which the controls inside them pass up.
+void OnSearchDialogKey(ITEM_RECORD& record, void* data) { CloseSearchDialog(record, data); }
+
 ItemData QueryText(const ITEM_RECORD&) { return TextData(gSearch->query); }
 ControlValue QueryLimits(const ITEM_RECORD&) { return TextLimits{0, kMaxSearchLength}; }
 
@@ -146,6 +149,7 @@ void OnSearchOk(ITEM_RECORD&, void*) {
 }
 
 constexpr ItemBehaviour kCloses = {.cancel = CloseSearchDialog};
+constexpr ItemBehaviour kClosesOnEsc = {.cancel = OnSearchDialogKey};
 constexpr ItemBehaviour kFieldBehaviour = {
     .activate = RunSearchFromField, .cancel = CloseSearchDialog, .text = QueryText, .value = QueryLimits};
 
@@ -153,7 +157,7 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
     {kRoot, 0, ItemType::Page, 0, kCloses},
     {kDimmer, kRoot, ItemType::Image},
     // The rows' conditions are refreshed through the first page under the root.
-    {.key = kSearchPanel, .parent = kRoot, .type = ItemType::Page, .on = kCloses, .kind = RecordKind::Page},
+    {.key = kSearchPanel, .parent = kRoot, .type = ItemType::Page, .on = kClosesOnEsc, .kind = RecordKind::Page},
     {kPanelFace, kSearchPanel, ItemType::Image},
     {kTitle, kSearchPanel, ItemType::Label, STR_SEARCH_TITLE},
     {kQueryField, kSearchPanel, ItemType::EditBox, 0, kFieldBehaviour, ValueKind::Text},
@@ -165,7 +169,7 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
      {.activate = CloseSearchDialog, .cancel = CloseSearchDialog}},
     {kNote, kSearchPanel, ItemType::Label, STR_SEARCH_NOTE},
     {kRule, kSearchPanel, ItemType::Image},
-    {kResultArea, kSearchPanel, ItemType::Page, 0, kCloses},
+    {kResultArea, kSearchPanel, ItemType::Page, 0, kClosesOnEsc},
     {.key = kResults, .parent = kResultArea, .type = ItemType::VerticalList, .kind = RecordKind::PageBody},
 };
 
@@ -306,7 +310,7 @@ bool IsSearchQueryLongEnough(const CHAR16* query) {
 
 Vector<FAVORITE_RECORD> FindSearchMatches(const CHAR16* query) {
   Vector<FAVORITE_RECORD> found;
-  PoolPtr<CHAR16> wanted = StrDuplicate(query);
+  PoolPtr<CHAR16> wanted = DuplicateString(query);
   if (!wanted || !found.Reserve(kMaxSearchResults)) return found;
   UpperCaseAscii(wanted.get());
   PromptReader prompts;
@@ -323,6 +327,8 @@ Vector<FAVORITE_RECORD> FindSearchMatches(const CHAR16* query) {
 }
 
 ITEM_NODE* SearchDialogRoot() { return gSearch->root; }
+
+void OnSearchButton(ITEM_RECORD&, void*) { OnSearchKey(); }
 
 void OnSearchKey() {
   ITEM_NODE* onScreen = gScreens->pageOnScreen;

@@ -16,3 +16,6 @@ bool IsSearchQueryLongEnough(const CHAR16* query);
 
 // Null while it is closed.
 ITEM_NODE* SearchDialogRoot();
+
+// The search buttons of both modes: what F9 does.
+void OnSearchButton(ITEM_RECORD& button, void*);

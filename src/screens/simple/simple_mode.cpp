@@ -45,6 +45,7 @@
 #include "screens/front/boot_menu_popup.h"
 #include "screens/front/boot_pages.h"
 #include "screens/front/date_time_dialog.h"
+#include "screens/search/search.h"
 #include "screens/simple/simple_mode_keys.h"
 #include "string_ids.h"
 
@@ -231,7 +232,7 @@ void ShowProfile(uint8_t index) {
   if (disabled) {
     SetItemString(Item(kProfileValue), STR_PROFILE_DISABLED);
   } else {
-    SetItemLabel(Item(kProfileValue), StrDuplicate(gMemoryProfiles->description));
+    SetItemLabel(Item(kProfileValue), DuplicateString(gMemoryProfiles->description));
   }
 }
 
@@ -415,9 +416,17 @@ void ShowAdvancedMode() {
   RefreshCurrentPage();
 }
 
-constexpr ItemBehaviour kFaqBehaviour = {.activate = ShowFaqPopup, .hoverIn = ShowFaqPopup, .hoverOut = HideFaqPopup};
-constexpr ItemBehaviour kLanguageBehaviour = Explained<STR_LANGUAGE_TIP, false>(OnLanguageButton);
-constexpr ItemBehaviour kSearchBehaviour = Explained<STR_SEARCH_TITLE, true>(Run<OnSearchKey>);
+void OnSimpleSaveExitButton(ITEM_RECORD&, void*) { OnSaveKey(); }
+
+void OnSimpleLanguageButton(ITEM_RECORD& button, void* data) { OnLanguageButton(button, data); }
+
+// Pressed or pointed at. The pointer leaving takes the note away again.
+void OnSimpleFaqButton(ITEM_RECORD& button, void* data) { ShowFaqPopup(button, data); }
+
+constexpr ItemBehaviour kFaqBehaviour = {
+    .activate = OnSimpleFaqButton, .hoverIn = OnSimpleFaqButton, .hoverOut = HideFaqPopup};
+constexpr ItemBehaviour kLanguageBehaviour = Explained<STR_LANGUAGE_TIP, false>(OnSimpleLanguageButton);
+constexpr ItemBehaviour kSearchBehaviour = Explained<STR_SEARCH_TITLE, true>(OnSearchButton);
 constexpr ItemBehaviour kFanBehaviour = Explained<STR_FAN_CONTROL_TIP, false>(Run<OpenFanControlPage>);
 
 constexpr ITEM_TABLE_ENTRY kItems[] = {
@@ -493,7 +502,7 @@ constexpr ITEM_TABLE_ENTRY kItems[] = {
     {kBottomBar, kSimpleRoot, Group},
     {kDefaultButton, kBottomBar, Button, STR_SIMPLE_DEFAULT, {.activate = OnSimpleDefaultButton}},
     {kBottomRule, kBottomBar, Image},
-    {kSaveExitButton, kBottomBar, Button, STR_SIMPLE_SAVE_EXIT, {.activate = Run<OnSaveKey>}},
+    {kSaveExitButton, kBottomBar, Button, STR_SIMPLE_SAVE_EXIT, {.activate = OnSimpleSaveExitButton}},
     {kBottomRule, kBottomBar, Image},
     {kAdvancedButton, kBottomBar, Button, STR_SIMPLE_ADVANCED_MODE, {.activate = Run<ShowAdvancedMode>}},
     {kBottomRule, kBottomBar, Image},
@@ -790,7 +799,7 @@ void BuildBootPriorityRows() {
     ITEM_NODE* row = AppendItemNode(*list, MakeItem({BootRowKey(*option), kBootList, Button}));
     if (!row) break;
     row->record->data = number;
-    SetItemLabel(row, StrDuplicate(GetBootOptionDisplayName(*option)));
+    SetItemLabel(row, DuplicateString(GetBootOptionDisplayName(*option)));
   }
   ApplyStyleTable(*list, kStyles);
   list->Raise(DirtyLevel::Rebuild);
@@ -834,8 +843,9 @@ void CreateSimpleMode() {
     const CHAR16* text = nullptr;
     IgnoreStatus(GetStoragePortRecord(static_cast<uint8_t>(port), &text),
                  "a failed read leaves the value that was set before it");
-    return text ? StrDuplicate(text) : PoolPtr<CHAR16>();
+    return text ? DuplicateString(text) : PoolPtr<CHAR16>();
   });
+  BuildSimpleFaqPopup();
   BuildSimpleFanRows();
 }
 

@@ -20,6 +20,8 @@ constinit MessageDescriptor gProgressStrings{.title = STR_PROGRESS_TITLE, .messa
 
 constinit Global<TimedBox> gInfoBox;
 
+void EFIAPI InfoBoxTimeoutNotify(EFI_EVENT timer, void*) { gInfoBox->CloseUncovered(timer); }
+
 MessageDescriptor StoreTexts(MessageDescriptor& strings, const CHAR16* title, const CHAR16* message) {
   if (title) strings.title = UpdateStringAllLanguages(kEngineStrings, strings.title, title);
   if (message) strings.message = UpdateStringAllLanguages(kEngineStrings, strings.message, message);
@@ -54,7 +56,7 @@ uint8_t RunUntilButtonOrKey(MessageBox& box, ActionObject& action, std::span<con
 // Null when memory runs out.
 ObjectPtr<MessageBox> MakeBox(const CHAR16* legend) {
   auto box = MakeObject<MessageBox>();
-  if (box) box->footer = StrDuplicate(legend);
+  if (box) box->footer = DuplicateString(legend);
   return box && (box->footer || !legend) ? std::move(box) : nullptr;
 }
 
@@ -134,7 +136,7 @@ void SetProgressMessage(MessageBox& box, const CHAR16* message) {
 [[nodiscard]] EFI_STATUS ShowTimedInfoBox(const CHAR16* title, const CHAR16* message, uint32_t timeoutSeconds,
                                           EFI_EVENT* timer) {
   const MessageDescriptor texts = StoreTexts(gInfoStrings, title, message);
-  const EFI_STATUS status = gInfoBox->Open(texts, timeoutSeconds, TimedBox::Screen::Restore);
+  const EFI_STATUS status = gInfoBox->Open(texts, timeoutSeconds, TimedBox::Screen::Restore, InfoBoxTimeoutNotify);
   if (timer && timeoutSeconds) *timer = gInfoBox->Timer();
   return status;
 }

@@ -6,7 +6,8 @@ constexpr uint64_t kRetryPeriod = 100 * kTimerMillisecond;
 
 }  // namespace
 
-[[nodiscard]] EFI_STATUS TimedBox::Open(const MessageDescriptor& message, uint32_t seconds, Screen afterwards) {
+[[nodiscard]] EFI_STATUS TimedBox::Open(const MessageDescriptor& message, uint32_t seconds, Screen afterwards,
+                                        EFI_EVENT_NOTIFY onTimeout) {
   Close();
   auto box = MakeObject<MessageBox>();
   if (!box) return EFI_OUT_OF_RESOURCES;
@@ -18,21 +19,19 @@ constexpr uint64_t kRetryPeriod = 100 * kTimerMillisecond;
   box_ = std::move(box);
   IgnoreStatus(box_->Draw(), "a text object that cannot lay itself out or draw leaves the screen as it was");
   actionBelow_ = CurrentAction;
-  return seconds ? timer_.StartTimer(TimerRelative, seconds * kTimerSecond, OnTimeout, this) : EFI_SUCCESS;
+  return seconds ? timer_.CreateTimerEvent(TimerRelative, seconds * kTimerSecond, onTimeout) : EFI_SUCCESS;
 }
 
-// A box that has opened on top of this one would be wiped out now, and would bring this one back when it closes.
-void EFIAPI TimedBox::OnTimeout(EFI_EVENT timer, void* context) {
-  auto& self = *static_cast<TimedBox*>(context);
-  if (CurrentAction && CurrentAction != self.actionBelow_) {
+void TimedBox::CloseUncovered(EFI_EVENT timer) {
+  if (CurrentAction && CurrentAction != actionBelow_) {
     IgnoreStatus(gBS->SetTimer(timer, TimerRelative, kRetryPeriod), "released on the way out: nothing is left to undo");
   } else {
-    self.Close();
+    Close();
   }
 }
 
 void TimedBox::Close() {
-  timer_.Close();
+  timer_.CloseTimerEvent();
   if (pixels_ && !pixels_->IsSameScreen()) box_->savedScreen.reset();
   box_.reset();
   pixels_.reset();

@@ -10,15 +10,18 @@ class TimedBox {
  public:
   enum class Screen { Leave, Restore };
 
-  // Closes the message shown before. With 0 seconds there is no timer.
-  [[nodiscard]] EFI_STATUS Open(const MessageDescriptor& message, uint32_t seconds, Screen afterwards);
+  // Closes the message shown before. With 0 seconds there is no timer; else `onTimeout` runs when the time is up, and
+  // hands its timer to CloseUncovered.
+  [[nodiscard]] EFI_STATUS Open(const MessageDescriptor& message, uint32_t seconds, Screen afterwards,
+                                EFI_EVENT_NOTIFY onTimeout);
   void Close();
+  // Closes the box, unless a box that waits for the user has opened on top of it since: that one would be wiped out,
+  // and would bring this one back when it closes, so the timer tries again a little later.
+  void CloseUncovered(EFI_EVENT timer);
 
   EFI_EVENT Timer() const { return timer_.get(); }
 
  private:
-  static void EFIAPI OnTimeout(EFI_EVENT timer, void* context);
-
   std::optional<PixelBackup> pixels_;
   ObjectPtr<MessageBox> box_;
   Event timer_;

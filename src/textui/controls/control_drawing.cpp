@@ -43,7 +43,7 @@ void DrawTextInCell(UINTN column, UINTN row, UINTN width, UINTN rows, const CHAR
     return;
   }
   const std::u16string_view line = FirstLineOf(text);
-  const auto copy = StrDuplicate(line);
+  const auto copy = DuplicateString(line);
   if (!copy) return;
   if (GetTextColumns(copy.get()) <= width) {
     DrawTextAt(column, row, copy.get(), attribute);

@@ -80,7 +80,7 @@ SecretString RunEditBox(const ControlRecord& record, EditMode mode, EFI_STRING_I
     IgnoreStatus(action->Clear(), "a text object's callback and focus are plain fields, set whatever the result");
   }
   if (!answer.accepted) return nullptr;
-  SecretString typed{StrDuplicate(box->Text()).release()};
+  SecretString typed{DuplicateString(box->Text()).release()};
   if (!typed) status = EFI_OUT_OF_RESOURCES;
   return typed;
 }
@@ -262,7 +262,7 @@ SecretString AskNewPassword(const ControlRecord& record, EFI_STATUS& status) {
   if (!CheckCurrentPassword(record, status)) return status;
   SecretString typed = AskNewPassword(record, status);
   if (!typed) return status;
-  auto copy = StrDuplicate(typed.get());
+  auto copy = DuplicateString(typed.get());
   if (!copy) return EFI_OUT_OF_RESOURCES;
   password.lastPassword.reset(copy.release());
   if (password.callbackData) {

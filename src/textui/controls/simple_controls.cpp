@@ -106,7 +106,7 @@ uint8_t PromptAttribute(const SetupControl& control, uint8_t foreground) {
 [[nodiscard]] EFI_STATUS TextControlSetTexts(TextControl& text, const CHAR16* prompt, const CHAR16* value) {
   for (const auto& [slot, given] : {std::pair{&text.prompt, prompt}, std::pair{&text.value, value}}) {
     if (!given) continue;
-    auto copy = StrDuplicate(given);
+    auto copy = DuplicateString(given);
     if (!copy) return EFI_OUT_OF_RESOURCES;
     *slot = std::move(copy);
   }

@@ -17,12 +17,13 @@ void EFIAPI CountTick(EFI_EVENT, void* context) {
   if (!object) object = new ActionObject();
   if (!object) return EFI_OUT_OF_RESOURCES;
   object->methods = &ActionObject::Class;
-  IgnoreStatus(object->timer.StartTimer(TimerPeriodic, kTickPeriod, CountTick, object), "keys work without the tick");
+  IgnoreStatus(object->timer.CreateTimerEvent(TimerPeriodic, kTickPeriod, CountTick, object),
+               "keys work without the tick");
   return EFI_SUCCESS;
 }
 
 [[nodiscard]] EFI_STATUS ActionObjectDestroy(ActionObject* object, bool free) {
-  if (object) object->timer.Close();
+  if (object) object->timer.CloseTimerEvent();
   if (free) delete object;
   return EFI_SUCCESS;
 }
@@ -55,7 +56,7 @@ ActionObject* NewActionObject() {
 
 void WaitForKeyOrTimeout(const KeyCodeProtocol& keyboard) {
   Event timeout;
-  if (EFI_ERROR(timeout.StartTimer(TimerRelative, kKeyWait))) return;
+  if (EFI_ERROR(timeout.CreateTimerEvent(TimerRelative, kKeyWait))) return;
   EFI_EVENT events[] = {keyboard.WaitForKey, timeout.get()};
   UINTN index = 0;
   if (!EFI_ERROR(gBS->WaitForEvent(std::size(events), events, &index))) return;

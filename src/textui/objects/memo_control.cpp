@@ -36,7 +36,7 @@ void DrawLines(const MemoControl& memo, const CHAR16* wrapped) {
     const std::u16string_view line = FirstLineOf(wrapped);
     wrapped = SkipLineEnd(wrapped + line.size());
     if (index < memo.scrollOffset) continue;
-    const auto text = StrDuplicate(line);
+    const auto text = DuplicateString(line);
     DrawAlignedText(memo.column, memo.column + memo.width, memo.row + index - memo.scrollOffset, memo.justification,
                     text ? text.get() : u"", memo.Attribute());
   }

@@ -37,7 +37,7 @@ void RestoreScreen(MessageBox& box) { RestoreTextScreen(std::move(box.savedScree
 PoolPtr<CHAR16> LoadTitle(EFI_STRING_ID id) {
   if (id == 0) return nullptr;
   auto title = id == kNoString ? nullptr : GetHiiString(kEngineStrings, id);
-  return title ? std::move(title) : StrDuplicate(u" ");
+  return title ? std::move(title) : DuplicateString(u" ");
 }
 
 UINTN ChooseWidth(const MessageBox& box) {

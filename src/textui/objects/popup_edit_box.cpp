@@ -158,7 +158,7 @@ PopupEditBox::~PopupEditBox() {
 }
 
 PoolPtr<CHAR16> PopupEditBox::ShownText() const {
-  auto shown = StrDuplicate(Text());
+  auto shown = DuplicateString(Text());
   if (shown && mode == EditMode::Masked) std::fill_n(shown.get(), StrLength(Text()), kMaskCharacter);
   return shown;
 }

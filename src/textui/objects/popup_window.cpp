@@ -36,7 +36,7 @@ void DrawTitle(const PopupWindow& window, UINTN row) {
   const IfrOpcode* opcode = window.record.opcode;
   const bool isString = IsOpcode(opcode, EFI_IFR_STRING_OP);
   const bool plain = window.record.type == ControlType::OneOf || isString || IsOpcode(opcode, EFI_IFR_REF_OP);
-  const auto title = plain ? StripColourEscapes(window.title.get()) : StrDuplicate(window.title.get());
+  const auto title = plain ? StripColourEscapes(window.title.get()) : DuplicateString(window.title.get());
   if (!title) return;
   if (!isString && !IsOpcode(opcode, EFI_IFR_PASSWORD_OP)) return window.DrawCaption(row, title.get());
 
@@ -104,7 +104,7 @@ void PopupWindow::Centre() {
 }
 
 void PopupWindow::DrawCaption(UINTN atRow, std::u16string_view text) const {
-  const auto caption = StrDuplicate(text);
+  const auto caption = DuplicateString(text);
   if (!caption || width < kCaptionMargin) return;
   const UINTN room = width - kCaptionMargin;
   const bool cut = GetTextColumns(caption.get()) > room;

@@ -29,8 +29,8 @@ void EFIAPI ResetSystemColdCallback(EFI_EVENT, void*) { gRT->ResetSystem(EfiRese
 void ResetAfterFirmwareUpdate() {
   // The timer stays armed for the rest of the boot; nothing closes it.
   Event timer;
-  LogIfFailed(timer.StartTimer(TimerRelative, kResetDelay, ResetSystemColdCallback, nullptr, TPL_NOTIFY),
-              u"StartTimer");
+  LogIfFailed(timer.CreateTimerEvent(TimerRelative, kResetDelay, ResetSystemColdCallback, nullptr, TPL_NOTIFY),
+              u"CreateTimerEvent");
   timer.release();
   LockKeyboard();
   IgnoreStatus(gST->ConIn->Reset(gST->ConIn, true), "at worst a key pressed before stays to be read");

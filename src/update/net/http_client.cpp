@@ -33,7 +33,9 @@ bool IsVisible(std::string_view text) {
 // receive that waits kTcpIdleLimit for its first byte ends on its own.)
 class TransferWatch final : public WaitCheck {
  public:
-  TransferWatch() { LogIfFailed(clock_.StartTimer(TimerPeriodic, kTimerSecond, Tick, this), u"StartTimer"); }
+  TransferWatch() {
+    LogIfFailed(clock_.CreateTimerEvent(TimerPeriodic, kTimerSecond, Tick, this), u"CreateTimerEvent");
+  }
 
   void Count(size_t bytes) { received_ += bytes; }
 

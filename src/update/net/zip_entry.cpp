@@ -47,8 +47,8 @@ CHAR16 Upper(CHAR16 c) { return c >= u'a' && c <= u'z' ? static_cast<CHAR16>(c -
 
   PoolPtr<uint8_t[]> output = PoolArray<uint8_t>(header.uncompressedSize);
   if (!output) return EFI_OUT_OF_RESOURCES;
-  size_t produced = 0;
-  const bool inflated = InflateRaw(compressed, {output.get(), header.uncompressedSize}, produced);
+  size_t produced = header.uncompressedSize, consumed = compressed.size();
+  const bool inflated = puff(output.get(), &produced, compressed.data(), &consumed) == 0;
   const uint32_t crc = Crc32({output.get(), produced});
   const uint32_t expected = header.crc;
   if (!inflated || produced != header.uncompressedSize || crc != expected) {

@@ -93,11 +93,14 @@ bool Grow(PoolPtr<uint8_t[]>& buffer, size_t& capacity, size_t limit) {
 
 }  // namespace
 
-bool InflateRaw(ByteView in, MutableBytes out, size_t& produced) {
-  produced = 0;
+int puff(uint8_t* destination, size_t* destinationLength, const uint8_t* source, size_t* sourceLength) {
+  size_t produced = 0, consumed = 0;
   Inflater inflater(-MAX_WBITS);
-  size_t consumed = 0;
-  return inflater.IsOpen() && inflater.Run(in, consumed, out, produced) == Z_STREAM_END;
+  const bool ended = inflater.IsOpen() && inflater.Run({source, *sourceLength}, consumed,
+                                                       {destination, *destinationLength}, produced) == Z_STREAM_END;
+  *destinationLength = produced;
+  *sourceLength = consumed;
+  return ended ? 0 : -1;
 }
 
 bool InflateWhole(ByteView in, InflateFormat format, size_t limit, PoolPtr<uint8_t[]>& out, size_t& size) {

@@ -4,8 +4,10 @@
 #include "platform/bytes.h"
 #include "platform/pool.h"
 
-// True only when the DEFLATE stream ends within `in` and its output fits `out`; `produced` counts what was written.
-bool InflateRaw(ByteView in, MutableBytes out, size_t& produced);
+// Raw DEFLATE data, named and called as the small decoder that zip readers know. The lengths come in as the room and
+// the input, and go out as what was written and what was read. 0 only when the stream ends within the input and its
+// output fits.
+int puff(uint8_t* destination, size_t* destinationLength, const uint8_t* source, size_t* sourceLength);
 
 enum class InflateFormat : uint8_t {
   Gzip,

@@ -143,7 +143,7 @@ TEST_F(BootOptionNamesTest, ARemovedDriveIsMarkedOnceWhileOtherOptionsKeepTheirN
   for (const auto& [number, path] : options) {
     BootOptionRecord option;
     option.number = number;
-    option.description = StrDuplicate(kDescription);
+    option.description = DuplicateString(kDescription);
     ASSERT_TRUE(option.filePathList.AppendAll(path.bytes()));
     ASSERT_TRUE(BootOptionList->Append(std::move(option)));
   }
@@ -158,7 +158,7 @@ TEST_F(BootOptionNamesTest, ARemovedDriveIsMarkedOnceWhileOtherOptionsKeepTheirN
                                               "Windows Boot Manager (Drive not present)", "Windows Boot Manager"));
   }
   // An option read again from its variable starts from its new description.
-  (*BootOptionList)[1].description = StrDuplicate(u"Linux");
+  (*BootOptionList)[1].description = DuplicateString(u"Linux");
   UpdateBootOptionNames();
   EXPECT_EQ(names()[1], "Linux (Drive not present)");
 }

@@ -198,7 +198,7 @@ TEST_F(Expression, ReachesAnotherDriverByFormsetOrDevicePath) {
   other.Publish(Ifr().Formset(kOther).Varstore(1, kOther, "Other", 1).Form(1).Numeric({.id = 2}));
   EFI_DEVICE_PATH_TO_TEXT_PROTOCOL converter{};
   host::Implement(converter.ConvertDevicePathToText, [&](const EFI_DEVICE_PATH_PROTOCOL* path, BOOLEAN, BOOLEAN) {
-    return StrDuplicate(host::DevicePath(path) == other.Path() ? u"Card" : u"Board").release();
+    return DuplicateString(host::DevicePath(path) == other.Path() ? u"Card" : u"Board").release();
   });
   host::Install(&converter);
   Open(ThreeQuestions(), {{5, u"Card"}, {6, u"Nowhere"}});

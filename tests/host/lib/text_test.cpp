@@ -96,7 +96,7 @@ TEST_F(TextTest, WritesConfigurationHex) {
 
 TEST_F(TextTest, NoMemoryGivesNull) {
   host::FailAllocationsFrom(1);
-  EXPECT_FALSE(StrDuplicate(u"a") || StrFromBytes({}) || StripColourEscapes(u"a") || FormatUnicodeAlloc(u"a"));
+  EXPECT_FALSE(DuplicateString(u"a") || StrFromBytes({}) || StripColourEscapes(u"a") || FormatUnicodeAlloc(u"a"));
   for (const UINTN width : {1, 9}) {
     CHAR16* text;
     UINTN size;

@@ -66,7 +66,7 @@ TEST_F(ItemTreeTest, TwoItemsOfOneKeyAreFoundUnlessAListRepeatsThem) {
 
 TEST_F(ItemTreeTest, AnEntryThatIsLeftOutTakesItsChildrenWithIt) {
   const ItemKey leftOut[] = {kBox};
-  root = BuildItemTree(kItems, leftOut);
+  root = BuildItemTree(RemoveItemTableEntries(kItems, leftOut));
   EXPECT_EQ(Node(kInner), nullptr);
   ASSERT_EQ(root->children.size(), 2u);
   EXPECT_EQ(root->FirstChild(), Node(kReading));
@@ -84,7 +84,7 @@ TEST_F(ItemTreeTest, ASyncReadsOnlyWhatIsMarked) {
   Show();
   EXPECT_EQ(TextOf(kReading), u"1");
   Node(kReading)->Raise(DirtyLevel::State);
-  SetItemLabel(Node(kInner), StrDuplicate(u"new"));
+  SetItemLabel(Node(kInner), DuplicateString(u"new"));
   SyncItemWidgets(root.get());
   EXPECT_EQ(TextOf(kReading), u"1");
   EXPECT_EQ(TextOf(kInner), u"new");

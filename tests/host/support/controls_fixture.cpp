@@ -4,7 +4,7 @@
 
 OptionList Options(const std::vector<std::u16string>& texts) {
   OptionList list;
-  for (const std::u16string& text : texts) EXPECT_TRUE(list.entries.Append(StrDuplicate(text.c_str())));
+  for (const std::u16string& text : texts) EXPECT_TRUE(list.entries.Append(DuplicateString(text.c_str())));
   return list;
 }
 

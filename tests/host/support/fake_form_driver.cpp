@@ -45,7 +45,7 @@ EFI_STATUS FakeFormDriver::Extract(const CHAR16* request, EFI_STRING* progress, 
     return routing->BlockToConfig(routing, request, store.data(), store.size(), results, progress);
   }
   const std::u16string header = text.substr(0, text.find(u'&', text.find(u"PATH=")));
-  *results = StrDuplicate(header + *answer).release();
+  *results = DuplicateString(header + *answer).release();
   return *results ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
 

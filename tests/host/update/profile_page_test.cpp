@@ -65,8 +65,8 @@ TEST_F(ProfileFiles, FoldersAreEnteredAndLeftWithinTheirVolume) {
 
 TEST_F(ProfileFiles, TheSettingsTextHasAMarkAStampAndCrLfLines) {
   Vector<PoolPtr<CHAR16>> lines;
-  ASSERT_TRUE(lines.Append(StrDuplicate(u"Fast Boot [Enabled]")));
-  ASSERT_TRUE(lines.Append(StrDuplicate(u"Name [abc]")));
+  ASSERT_TRUE(lines.Append(DuplicateString(u"Fast Boot [Enabled]")));
+  ASSERT_TRUE(lines.Append(DuplicateString(u"Name [abc]")));
   const Vector<CHAR16> text = BuildSettingsTextBuffer({2026, 3, 4, 5, 6, 7}, lines);
   EXPECT_EQ(std::u16string(text.begin(), text.end()),
             u"\xFEFF[2026/03/04 05:06:07]\r\nFast Boot [Enabled]\r\nName [abc]\r\n");

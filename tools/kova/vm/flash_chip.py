@@ -78,6 +78,10 @@ class FlashChip:
         """How many bytes the variables take, deleted ones too, and how many the store has."""
         return variables.usage(self.path)
 
+    def copying_spare_back(self):
+        """See variables.copying_spare_back."""
+        return variables.copying_spare_back(self.path)
+
     def waste(self, free):
         """Leaves only `free` bytes of the store erased, behind deleted records: see variables.waste."""
         self._require_off()

@@ -28,6 +28,17 @@ class Variable:
     authentication: bytes = bytes(28)
 
 
+# The variable driver rewrites its whole store through a spare block, and records each such write in a working block
+# of its own behind the store: a header, then write headers, each followed by its records.
+_WORKING_BLOCK = UUID("9e58292b-7c68-497d-a0ce-6500fd9f1b95").bytes_le
+_WORKING_HEADER_SIZE = 32
+_WRITE_HEADER = struct.Struct("<B3x16s4xQQ")  # state, caller, number of records, private data size
+_WRITE_RECORD = struct.Struct("<B7xQQQq")  # state, block, offset, length, offset from the spare
+# A flag is set by clearing its bit.
+_ALLOCATED, _WRITE_COMPLETE = 0x01, 0x04
+_SPARE_COMPLETE, _DESTINATION_COMPLETE = 0x02, 0x04
+
+
 def _read_store(file):
     file.seek(_STORE_AT)
     store_format, size = _STORE_HEADER.unpack(file.read(_STORE_HEADER.size))
@@ -66,6 +77,34 @@ def read(path):
     """{(name, vendor UUID): Variable}"""
     with open(path, "rb") as file:
         return _parse(_read_store(file))[0]
+
+
+def copying_spare_back(path):
+    """Whether the variable driver was copying its spare block back over the store.
+
+    Until that copy ends, the store holds the front of the new content and erased flash behind it. A platform that
+    completes the copy before its variable driver first reads the store loses nothing; one that reads it first loses
+    every variable behind that point."""
+    with open(path, "rb") as file:
+        flash = file.read()[VOLUME_SIZE:]
+    at = flash.find(_WORKING_BLOCK)
+    if at < 0:
+        return False
+    at += _WORKING_HEADER_SIZE
+    while at + _WRITE_HEADER.size <= len(flash):
+        state, _, count, private_size = _WRITE_HEADER.unpack_from(flash, at)
+        if state & _ALLOCATED:
+            return False  # erased: no write was begun behind the last
+        if at + _WRITE_HEADER.size + count * _WRITE_RECORD.size > len(flash):
+            return False  # a header still being written: its sizes read as erased
+        records = [
+            _WRITE_RECORD.unpack_from(flash, at + _WRITE_HEADER.size + index * _WRITE_RECORD.size)[0]
+            for index in range(count)
+        ]
+        if state & _WRITE_COMPLETE:  # the write still runs: the last one begun
+            return any(not record & _SPARE_COMPLETE and record & _DESTINATION_COMPLETE for record in records)
+        at += _WRITE_HEADER.size + count * (_WRITE_RECORD.size + private_size)
+    return False
 
 
 def usage(path):

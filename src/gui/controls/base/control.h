@@ -35,7 +35,10 @@ class CControl : public CPanelWidget, protected CAnimationClient {
   // What the control shows: a value of its kind.
   virtual void SetText(ItemData text) { text_ = std::move(text); }
   // What it may be set to.
-  virtual void SetValue(ControlValue value) { value_ = std::move(value); }
+  virtual void SetValue(ControlValue value) {
+    FreeTypedValue(value_);
+    value_ = std::move(value);
+  }
 
   virtual void SetState(ControlState state);
   virtual ControlState GetState() const { return state_; }

@@ -27,11 +27,16 @@ bool IsTypedText(ValueKind kind) {
   return kind == ValueKind::Text || kind == ValueKind::OptionText || kind == ValueKind::Password;
 }
 
+using NumberText = std::span<CHAR16, kLongestNumber + 1>;
+
+// Returns the length. The most negative number too comes out whole.
+size_t Int64ToDecimalText(int64_t number, NumberText text) { return FormatUnicode(text, u"%ld", number); }
+
 // Returns the length.
-size_t WriteNumber(uint64_t number, NumberBase base, std::span<CHAR16, kLongestNumber + 1> text) {
+size_t WriteNumber(uint64_t number, NumberBase base, NumberText text) {
   constexpr uint64_t kTen = 10;
   switch (base) {
-    case NumberBase::Signed: return FormatUnicode(text, u"%ld", number);
+    case NumberBase::Signed: return Int64ToDecimalText(static_cast<int64_t>(number), text);
     case NumberBase::Hex: return FormatUnicode(text, u"%lX", number);
     // The formatter has no unsigned conversion; without its last digit, every number is a positive one.
     case NumberBase::Unsigned:
@@ -84,7 +89,7 @@ PoolPtr<CHAR16> ValueToText(ByteView value, ValueKind kind, NumberBase base) {
   if (IsTypedText(kind) || kind == ValueKind::ReadOnlyText || kind == ValueKind::LiveText) return StrFromBytes(value);
   const auto time = ReadPadded<EFI_TIME>(value);
   switch (kind) {
-    case ValueKind::Flag: return StrDuplicate(ReadPadded<uint8_t>(value) ? u"1" : u"0");
+    case ValueKind::Flag: return DuplicateString(ReadPadded<uint8_t>(value) ? u"1" : u"0");
     case ValueKind::Date: return FormatLike(u"MM/DD/YYYY", u"%02d/%02d/%04d", time.Month, time.Day, time.Year);
     case ValueKind::Time:
     case ValueKind::ShortTime: return TimeToText(time, kind == ValueKind::ShortTime);
@@ -94,7 +99,7 @@ PoolPtr<CHAR16> ValueToText(ByteView value, ValueKind kind, NumberBase base) {
 
 PoolPtr<CHAR16> NumberToText(uint64_t number, NumberBase base) {
   CHAR16 text[kLongestNumber + 1];
-  return StrDuplicate({text, WriteNumber(number, base, text)});
+  return DuplicateString({text, WriteNumber(number, base, text)});
 }
 
 PoolPtr<CHAR16> TimeToText(const EFI_TIME& time, bool withoutSeconds) {

@@ -74,6 +74,9 @@ struct OptionList {
 
 using ControlValue = std::variant<std::monostate, TextLimits, NumberRange, OptionList>;
 
+// The alternative is the value's style, which says what it owns: the option texts, or nothing.
+inline void FreeTypedValue(ControlValue& value) { value = std::monostate{}; }
+
 // Conversions
 
 bool IsNumericKind(ValueKind kind);

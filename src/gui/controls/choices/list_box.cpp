@@ -158,7 +158,7 @@ void CListBox::FillEntry(CListBoxItem& entry, const CHAR16* text) {
   }
   entry.SetColors(textColors, fillColors);
   entry.GetTextWidget().columnStops = std::span(columnStops_.data(), columnStopCount_);
-  entry.SetText(TextData(StrDuplicate(words).get()));
+  entry.SetText(TextData(DuplicateString(words).get()));
 }
 
 void CListBox::FitToRows() {

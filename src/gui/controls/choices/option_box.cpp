@@ -127,7 +127,7 @@ void COptionBox::SetText(ItemData text) {
   const OptionList* options = popup_->GetOptions();
   if (!options || index >= options->entries.size() || !options->entries[index]) return;
 
-  textWidget_->SetText(StrDuplicate(TakeLookFrom(*options, options->entries[index].get())).get());
+  textWidget_->SetText(DuplicateString(TakeLookFrom(*options, options->entries[index].get())).get());
   PlaceParts();
   ShowMode();
   ShowPanelColors(Look::Normal);  // a look without a face colour would keep that of the option before

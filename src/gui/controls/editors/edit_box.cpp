@@ -70,7 +70,7 @@ void CEditBox::SetNumber(uint64_t number, NumberBase base) {
   ShowBuffer();
 }
 
-void CEditBox::KeepAsCommitted() { committed_.reset(StrDuplicate(buffer_.Data()).release()); }
+void CEditBox::KeepAsCommitted() { committed_.reset(DuplicateString(buffer_.Data()).release()); }
 
 void CEditBox::RestoreCommitted() {
   buffer_.Assign(committed_.get());
