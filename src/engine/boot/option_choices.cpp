@@ -143,11 +143,13 @@ void BuildLegacyDeviceOneOfList(ControlRecord& control, uint16_t defaultIndex) {
 
 void BuildLanguageOneOfList(ControlRecord& control) {
   const auto languages = SetupLanguageList();
+  const bool justNamed = TakeJustNamedLanguages();
   ChoiceWriter choices(control, languages.size());
   if (!choices) return;
   for (uint16_t position = 0; position < languages.size(); ++position) {
     SetupLanguageEntry& language = languages[position];
-    if (language.name) language.nameId = UpdateStringAllLanguages(kEngineStrings, language.nameId, language.name.get());
+    if (language.name && !justNamed)
+      language.nameId = UpdateStringAllLanguages(kEngineStrings, language.nameId, language.name.get());
     choices.Add(language.nameId, position);
   }
 

@@ -18,6 +18,7 @@ constexpr EFI_STRING_ID kLanguageNameString = 1;
 constinit Global<Vector<SetupLanguageEntry>> gLanguages;
 constinit Global<PoolPtr<CHAR8>> gBuiltFrom;  // the codes that the list was built from
 constinit bool gNamed = false;                // the names of the list as it stands were looked for
+constinit bool gJustNamed = false;            // and no one has taken them since
 
 // Without memory the list ends early.
 void AddLanguages(std::string_view codes) {
@@ -47,9 +48,14 @@ void NameLanguages() {
 }  // namespace
 
 std::span<SetupLanguageEntry> SetupLanguageList() {
-  if (!std::exchange(gNamed, true)) NameLanguages();
+  if (!std::exchange(gNamed, true)) {
+    NameLanguages();
+    gJustNamed = true;
+  }
   return *gLanguages;
 }
+
+bool TakeJustNamedLanguages() { return std::exchange(gJustNamed, false); }
 
 std::span<const SetupLanguageEntry> SetupLanguageCodes() { return *gLanguages; }
 
@@ -62,5 +68,5 @@ void BuildSetupLanguageList() {
   AddLanguages(codes);
   if (gLanguages->empty()) AddLanguages(codes = GetPlatformLanguage(true));
   *gBuiltFrom = DuplicateLanguage(codes);
-  gNamed = false;
+  gNamed = gJustNamed = false;
 }

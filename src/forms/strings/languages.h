@@ -20,6 +20,9 @@ std::span<SetupLanguageEntry> SetupLanguageList();
 // The same list, whose names may not have been looked up yet: for what needs only the codes.
 std::span<const SetupLanguageEntry> SetupLanguageCodes();
 
+// True once after the names were added: they then read the same in every language without being written again.
+bool TakeJustNamedLanguages();
+
 // Builds the list anew, unless it was built from the same codes. Without "PlatformLangCodes" it holds the platform
 // language, and without that, English.
 void BuildSetupLanguageList();
