@@ -147,7 +147,7 @@ void BuildLanguageOneOfList(ControlRecord& control) {
   if (!choices) return;
   for (uint16_t position = 0; position < languages.size(); ++position) {
     SetupLanguageEntry& language = languages[position];
-    // The list wrote each name in every language when it was built; writing it again would change nothing.
+    // The list wrote each name in every language when it named them; writing it again would change nothing.
     if (language.name && language.nameId == kNoString)
       language.nameId = AddStringAllLanguages(kEngineStrings, language.name.get());
     choices.Add(language.nameId, position);

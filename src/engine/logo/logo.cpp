@@ -137,20 +137,26 @@ void BilinearScale(const PixelImage& source, PixelImage& destination) {
   const auto around = [](UINTN place, UINTN side) {
     return Neighbours{place / kOne, std::min(place / kOne + 1, side - 1), static_cast<int>(place % kOne)};
   };
+  // The weighted sum is never negative, so the division is a shift.
+  const auto mix = [](int from, int to, int weight) { return from * kOne + (to - from) * weight; };
+  const auto blend = [&](uint8_t topLeft, uint8_t topRight, uint8_t bottomLeft, uint8_t bottomRight, int across,
+                         int down) {
+    const int top = mix(topLeft, topRight, across), bottom = mix(bottomLeft, bottomRight, across);
+    return static_cast<uint8_t>((top * kOne + (bottom - top) * down) >> 16);
+  };
   const UINTN stepX = source.size.width * kOne / destination.size.width;
   const UINTN stepY = source.size.height * kOne / destination.size.height;
 
   for (UINTN j = 0; j < destination.size.height; ++j) {
     const Neighbours y = around(j * stepY, source.size.height);
-    const std::span<BltPixel> upper = source.Row(y.first), lower = source.Row(y.second), row = destination.Row(j);
-    for (UINTN i = 0; i < row.size(); ++i) {
+    const BltPixel *upper = source.Row(y.first).data(), *lower = source.Row(y.second).data();
+    BltPixel* row = destination.Row(j).data();
+    for (UINTN i = 0; i < destination.size.width; ++i) {
       const Neighbours x = around(i * stepX, source.size.width);
-      for (const auto channel : {&BltPixel::Blue, &BltPixel::Green, &BltPixel::Red}) {
-        const auto mix = [](int from, int to, int weight) { return from * kOne + (to - from) * weight; };
-        const int top = mix(upper[x.first].*channel, upper[x.second].*channel, x.weight);
-        const int bottom = mix(lower[x.first].*channel, lower[x.second].*channel, x.weight);
-        row[i].*channel = mix(top, bottom, y.weight) / (kOne * kOne);
-      }
+      const BltPixel &a = upper[x.first], &b = upper[x.second], &c = lower[x.first], &d = lower[x.second];
+      row[i].Blue = blend(a.Blue, b.Blue, c.Blue, d.Blue, x.weight, y.weight);
+      row[i].Green = blend(a.Green, b.Green, c.Green, d.Green, x.weight, y.weight);
+      row[i].Red = blend(a.Red, b.Red, c.Red, d.Red, x.weight, y.weight);
     }
   }
 }
