@@ -47,10 +47,13 @@ def open_internet_update(board):
 
 
 def answer(board, keys, what, timeout=LONG):
-    """Presses the keys, and gives the next dialog once it stands still."""
+    """Presses the keys, and gives the next dialog once it stands still. The last key may start a connection, which
+    holds setup up until it is made, so only the keys before it wait for setup."""
     before = settled_screen(board)
-    for key in keys.split():
-        board.press(key)
+    *leading, last = keys.split()
+    for key in leading:
+        strike(board, key)
+    board.press(last)
     board.wait_for_screen(lambda image: shows_dialog(image) and image != before, what, timeout=timeout)
     return settled_screen(board)
 
@@ -308,8 +311,7 @@ def test_fixed_addresses_reach_the_same_offer(board):
         assert fixed != types
         for address in ("10.0.2.15", "255.255.255.0", "10.0.2.2", "10.0.2.2"):
             for octet in address.split("."):
-                board.type(octet)
-                board.press("down")
+                strike(board, " ".join(octet) + " down")
         settled_screen(board).save(board.folder / "fixed_addresses.png")
         offer = answer(board, "right enter", "the offer")
         offer.save(board.folder / "fixed_offer.png")
@@ -326,12 +328,10 @@ def log_in_over_pppoe(board, login):
     """Boots into the utility, takes PPPoE and types the login; gives the screen that ends the connection."""
     open_internet_update(board)
     logins = answer(board, "right enter enter", "the PPPoE login")
-    board.type(login[0])
-    board.press("down")
-    board.type(login[1])
-    board.press("down")
-    board.press("right")
-    settled_screen(board).save(board.folder / "pppoe_login.png")
+    for field in login:
+        strike(board, " ".join(field))
+        strike(board, "down")
+    strike(board, "right").save(board.folder / "pppoe_login.png")
     return logins, answer(board, "enter", "the end of the connection")
 
 
