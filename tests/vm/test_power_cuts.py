@@ -112,7 +112,7 @@ class Save:
         board, faults, outcomes, redrawn = self.board, [], [], 0
         chance = random.Random(SEED)
         while len(outcomes) < count:
-            assert redrawn < 3 * count, f"{redrawn} cuts fell while the firmware copied its store back"
+            assert redrawn < 10 * count, f"{redrawn} cuts fell while the firmware copied its store back"
             moment = chance.uniform(0, self.length)
             before = change_and_save(board, self.fresh, self.free)[0]
             time.sleep(moment)

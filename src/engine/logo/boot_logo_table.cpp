@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint32_t kOemRevision = 0x01072009;
 constexpr uint32_t kCreatorRevision = 0x00010013;
-constexpr size_t kLeastBmpBuffer = 4 << 20;
 constexpr size_t kBytesPerPixel = 3;
 
 struct InstalledLogo {
@@ -77,14 +76,18 @@ PoolPtr<uint8_t> ScreenRegionToBmp() {
   const PixelImage capture = CaptureScreen(GetCollectedLogoRect());
   if (!capture) return nullptr;
   const BmpHeader header = HeaderFor(capture.size);
-  PoolPtr<uint8_t> bmp{PoolArray<uint8_t>(std::max(size_t{header.fileSize}, kLeastBmpBuffer)).release()};
+  // Only the picture is the operating system's to read, and a larger block takes the firmware far longer to hand out.
+  PoolPtr<uint8_t> bmp{PoolArray<uint8_t>(header.fileSize).release()};
   if (!bmp) return nullptr;
 
   memcpy(bmp.get(), &header, sizeof header);
   for (UINTN row = 0; row < header.height; ++row) {
     uint8_t* to = bmp.get() + header.pixelOffset + row * header.RowSize();
+    // Byte by byte: a copy of three would be a call for each pixel.
     for (const BltPixel& pixel : capture.Row(header.height - 1 - row)) {
-      to = std::copy_n(BytesOf(pixel).begin(), kBytesPerPixel, to);
+      *to++ = pixel.Blue;
+      *to++ = pixel.Green;
+      *to++ = pixel.Red;
     }
   }
   return bmp;

@@ -42,9 +42,9 @@ std::optional<PixelSize> PreferredSize(const EFI_EDID_ACTIVE_PROTOCOL& edid) {
   return size.width && size.height ? std::optional(size) : std::nullopt;
 }
 
-// Sets the last of the modes that rank lowest. A mode without a rank is never taken.
+// The last of the modes that rank lowest. A mode without a rank is never taken.
 template <class Rank>
-bool SetBestMode(Display& display, Rank rank) {
+std::optional<uint32_t> BestMode(Display& display, Rank rank) {
   std::optional<UINTN> bestRank;
   uint32_t best = 0;
   for (uint32_t mode = 0; mode < display.Mode->MaxMode; ++mode) {
@@ -56,8 +56,7 @@ bool SetBestMode(Display& display, Rank rank) {
     bestRank = modeRank;
     best = mode;
   }
-  if (bestRank) LogIfFailed(display.SetMode(&display, best), u"SetMode");
-  return bestRank.has_value();
+  return bestRank ? std::optional(best) : std::nullopt;
 }
 
 UINTN Distance(UINTN a, UINTN b) { return std::max(a, b) - std::min(a, b); }
@@ -89,7 +88,9 @@ PixelSize GetGopResolution() {
   const auto distance = [size](PixelSize mode) {
     return Distance(mode.width, size.width) + Distance(mode.height, size.height);
   };
-  if (EngineGraphicsOutput) SetBestMode(*EngineGraphicsOutput, distance);
+  if (!EngineGraphicsOutput) return EFI_SUCCESS;
+  if (const auto best = BestMode(*EngineGraphicsOutput, distance))
+    LogIfFailed(EngineGraphicsOutput->SetMode(EngineGraphicsOutput, *best), u"SetMode");
   return EFI_SUCCESS;
 }
 
@@ -107,7 +108,12 @@ void SetGopModeFromEdid() {
     if (mode == kStandardResolution) return kStandard;
     return std::nullopt;
   };
-  if (SetBestMode(*HandleProtocol<Display>(device), match)) ClearGopScreen();
+  Display& display = *HandleProtocol<Display>(device);
+  const auto best = BestMode(display, match);
+  if (!best) return;
+  // Setting the mode that is set would only blank the screen, which is cleared anyway, and takes a good while.
+  if (*best != display.Mode->Mode) LogIfFailed(display.SetMode(&display, *best), u"SetMode");
+  ClearGopScreen();
 }
 
 PixelImage CaptureScreen(PixelRect area) {

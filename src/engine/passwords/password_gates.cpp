@@ -2,6 +2,7 @@
 
 #include "engine/passwords/passwords.h"
 #include "engine/post/post_manager.h"
+#include "engine/post/post_screen.h"
 #include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "platform/efi/console.h"
@@ -26,6 +27,7 @@ constexpr EFI_GUID kCheckUserPasswordGuid = "EF08280A-BC68-491B-AB3B-592562DAE58
 }
 
 Access AskForPassword(PasswordOccasion occasion) {
+  KeepLogoScreenForPasswords();
   UINTN attempts = kAttempts;
   LogIfFailed(BindDisplayOverride(), u"BindDisplayOverride");
   if (!DisplayOverride) return PromptPostPassword(attempts);

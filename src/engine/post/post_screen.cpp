@@ -28,6 +28,8 @@ constexpr uint64_t kKeyPollPeriod = 500 * kTimerMillisecond;
 constinit bool gInitialised = false;
 constinit bool gStarted = false;
 constinit Global<Event> gKeyTimer;
+constinit bool gCheckingPasswords = false;
+constinit Global<SavedGopScreen> gScreenBeforePasswords;
 
 bool HasDisplay() { return ConsoleReadyBits & kGraphicsOutputSeen; }
 
@@ -102,10 +104,17 @@ void InitPostScreen() {
 void StartPostScreen() {
   if (std::exchange(gStarted, true)) return;
   LoadBootOptionHotKeys();
-  SavedGopScreen saved = HasDisplay() ? SaveGopScreen() : SavedGopScreen{};
-  if (HookCheckPostPasswords()) RestoreGopScreen(std::move(saved));
+  gCheckingPasswords = HasDisplay();
+  const bool drew = HookCheckPostPasswords();
+  gCheckingPasswords = false;
+  SavedGopScreen saved = std::move(*gScreenBeforePasswords);
+  if (drew) RestoreGopScreen(std::move(saved));
   if (!EFI_ERROR(gKeyTimer->CreateTimerEvent(TimerPeriodic, kKeyPollPeriod, OnKeyTimer))) gKeyTimer->Signal();
   MarkTimeline("POST screen drawn");
+}
+
+void KeepLogoScreenForPasswords() {
+  if (std::exchange(gCheckingPasswords, false)) *gScreenBeforePasswords = SaveGopScreen();
 }
 
 void EFIAPI StopPostKeyTimer() { gKeyTimer->CloseTimerEvent(); }

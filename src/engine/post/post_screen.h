@@ -13,6 +13,9 @@ void SetConsoleScreenMode(ConsoleScreenMode mode);
 void InitPostScreen();
 // Loads the hot keys, asks for the power-on passwords and starts polling keys twice a second.
 void StartPostScreen();
+// For a power-on password check that is about to draw over the logo screen, which comes back once the checks are over.
+// Copying the whole screen takes a while, so it is done only by a check that draws.
+void KeepLogoScreenForPasswords();
 
 void EFIAPI StopPostKeyTimer();
 

@@ -113,7 +113,7 @@ bool WriteSignOnRecord(ByteView record) {
 // `rewrite` takes the string's text in one language and gives its new text, or null to leave it.
 template <class Rewrite>
 void RewriteInEveryLanguage(EFI_STRING_ID id, Rewrite rewrite) {
-  for (const SetupLanguageEntry& language : SetupLanguageList()) {
+  for (const SetupLanguageEntry& language : SetupLanguageCodes()) {
     auto text = GetHiiString(kEngineStrings, id, language.wideCode.get());
     if (text) text = rewrite(text.get());
     if (text) SetHiiStringForLanguage(kEngineStrings, id, language.wideCode.get(), text.get());

@@ -81,10 +81,10 @@ class StringWriter {
   PoolPtr<CHAR8> supported_;
 };
 
-// Strings may be wanted before the POST screen has built the list.
+// Strings may be wanted before the POST screen has built the list. Its names are strings written through here.
 std::span<const SetupLanguageEntry> SetupLanguages() {
-  if (SetupLanguageList().empty()) BuildSetupLanguageList();
-  return SetupLanguageList();
+  if (SetupLanguageCodes().empty()) BuildSetupLanguageList();
+  return SetupLanguageCodes();
 }
 
 // Sets the text in every language but the one that made the id. Gives the first language that refuses the id, or null.

@@ -1,6 +1,7 @@
 #include "forms/strings/languages.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "forms/strings/hii_strings.h"
 #include "forms/strings/platform_strings.h"
@@ -16,6 +17,7 @@ constexpr EFI_STRING_ID kLanguageNameString = 1;
 
 constinit Global<Vector<SetupLanguageEntry>> gLanguages;
 constinit Global<PoolPtr<CHAR8>> gBuiltFrom;  // the codes that the list was built from
+constinit bool gNamed = false;                // the names of the list as it stands were looked for
 
 // Without memory the list ends early.
 void AddLanguages(std::string_view codes) {
@@ -31,13 +33,25 @@ void AddLanguages(std::string_view codes) {
 // The names are strings of the program's package list, which would only grow if they were added again.
 bool IsBuiltFrom(std::string_view codes) {
   if (!*gBuiltFrom || std::string_view(gBuiltFrom->get()) != codes || gLanguages->empty()) return false;
-  return std::all_of(gLanguages->begin(), gLanguages->end(),
-                     [](const SetupLanguageEntry& entry) { return entry.name != nullptr; });
+  return !gNamed || std::all_of(gLanguages->begin(), gLanguages->end(),
+                                [](const SetupLanguageEntry& entry) { return entry.name != nullptr; });
+}
+
+void NameLanguages() {
+  for (SetupLanguageEntry& entry : *gLanguages) {
+    entry.name = GetHiiString(kEngineStrings, kLanguageNameString, entry.wideCode.get());
+    entry.nameId = AddStringAllLanguages(kEngineStrings, entry.name.get());
+  }
 }
 
 }  // namespace
 
-std::span<SetupLanguageEntry> SetupLanguageList() { return *gLanguages; }
+std::span<SetupLanguageEntry> SetupLanguageList() {
+  if (!std::exchange(gNamed, true)) NameLanguages();
+  return *gLanguages;
+}
+
+std::span<const SetupLanguageEntry> SetupLanguageCodes() { return *gLanguages; }
 
 void BuildSetupLanguageList() {
   const VariableData stored = ReadVariableAlloc(u"PlatformLangCodes", kGlobalVariableGuid);
@@ -48,9 +62,5 @@ void BuildSetupLanguageList() {
   AddLanguages(codes);
   if (gLanguages->empty()) AddLanguages(codes = GetPlatformLanguage(true));
   *gBuiltFrom = DuplicateLanguage(codes);
-
-  for (SetupLanguageEntry& entry : *gLanguages) {
-    entry.name = GetHiiString(kEngineStrings, kLanguageNameString, entry.wideCode.get());
-    entry.nameId = AddStringAllLanguages(kEngineStrings, entry.name.get());
-  }
+  gNamed = false;
 }

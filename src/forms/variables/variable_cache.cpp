@@ -41,8 +41,9 @@ void GetLanguageSelection(MutableBytes out) {
 }
 
 VarCacheEntry LanguageCodeAt(uint16_t position) {
-  if (position >= SetupLanguageList().size()) return {};
-  const CHAR8* code = SetupLanguageList()[position].code.get();
+  const auto languages = SetupLanguageCodes();
+  if (position >= languages.size()) return {};
+  const CHAR8* code = languages[position].code.get();
   return CopyOfBytes(ViewBytes(code, strlen(code) + 1));
 }
 
@@ -121,7 +122,7 @@ std::string_view CachedLanguageCode() {
 }
 
 std::optional<uint16_t> CachedLanguagePosition() {
-  const auto languages = SetupLanguageList();
+  const auto languages = SetupLanguageCodes();
   for (uint16_t position = 0; position < languages.size(); ++position) {
     if (CachedLanguageCode() == languages[position].code.get()) return position;
   }

@@ -124,17 +124,39 @@ std::optional<BmpFile> Parse(ByteView file) {
   return bmp;
 }
 
-bool DecodeRows(const BmpFile& bmp, const PixelGrid& grid) {
+// Calls `decode(row, target)` for each stored row.
+template <class DecodeRow>
+bool ForEachRow(const BmpFile& bmp, const PixelGrid& grid, DecodeRow decode) {
   const size_t rowSize = (bmp.width * bmp.depth + 7) / 8;
   ByteReader in(bmp.pixels);
   for (int y = 0; y < grid.height; ++y) {
     const ByteView row = in.Take(rowSize);
     if (in.Failed()) return false;
     in.Skip(-rowSize % sizeof(uint32_t));
-    Pixel* target = bmp.TargetRow(grid, y);
-    for (int x = 0; x < grid.width; ++x) target[x] = bmp.ColorAt(row, x);
+    decode(row, bmp.TargetRow(grid, y));
   }
   return true;
+}
+
+// An indexed picture, such as a logo, looks each pixel up in the palette's colours, made once.
+bool DecodeIndexedRows(const BmpFile& bmp, const PixelGrid& grid) {
+  Color colors[1 << kMaxIndexedDepth];
+  const unsigned count = 1u << bmp.depth;
+  for (unsigned index = 0; index < count; ++index) colors[index] = bmp.PaletteColor(index);
+  const unsigned depth = bmp.depth, mask = count - 1;
+  return ForEachRow(bmp, grid, [&](ByteView row, Pixel* target) {
+    for (int x = 0; x < grid.width; ++x) {
+      const size_t bit = static_cast<size_t>(x) * depth;
+      target[x] = colors[row[bit / 8] >> (8 - depth - bit % 8) & mask];
+    }
+  });
+}
+
+bool DecodeRows(const BmpFile& bmp, const PixelGrid& grid) {
+  if (bmp.IsIndexed()) return DecodeIndexedRows(bmp, grid);
+  return ForEachRow(bmp, grid, [&](ByteView row, Pixel* target) {
+    for (int x = 0; x < grid.width; ++x) target[x] = bmp.ColorAt(row, x);
+  });
 }
 
 // Pixels that the runs pass over are left as they were; those beyond the right edge are dropped.

@@ -249,6 +249,15 @@ class CElement : public RefCounted {
   void OnTimer(uint32_t id);
   void FocusIn();
   void FocusOut();
+  // The delegate's reserved operations, and pointer events that nothing raises.
+  void OnPointerHook(const PointerEvent& event);
+  uintptr_t DelegateHook1();
+  void DelegateHook2();
+  uintptr_t DelegateHook3();
+  void DelegateHook4();
+  void OnPointerExtra1() {}
+  void OnPointerExtra2() {}
+  void OnPointerExtra3() {}
 
   void NotifyDelegate(Notification code);
   void NotifyAncestor(Notification code);  // the nearest one that has a delegate

@@ -46,6 +46,11 @@ bool CElement::OnKey(ActionCode action) { return CallDelegate(*this, &CWidget::O
 void CElement::OnTimer(uint32_t id) { CallDelegate(*this, &CWidget::OnTimer, id); }
 void CElement::FocusIn() { CallDelegate(*this, &CWidget::OnFocusIn); }
 void CElement::FocusOut() { CallDelegate(*this, &CWidget::OnFocusOut); }
+void CElement::OnPointerHook(const PointerEvent& event) { CallDelegate(*this, &CWidget::OnPointerHook, event); }
+uintptr_t CElement::DelegateHook1() { return CallDelegate(*this, &CWidget::DelegateHook1); }
+void CElement::DelegateHook2() { CallDelegate(*this, &CWidget::DelegateHook2); }
+uintptr_t CElement::DelegateHook3() { return CallDelegate(*this, &CWidget::DelegateHook3); }
+void CElement::DelegateHook4() { CallDelegate(*this, &CWidget::DelegateHook4); }
 void CElement::NotifyDelegate(Notification code) { CallDelegate(*this, &CWidget::Notify, code); }
 
 void CElement::NotifyAncestor(Notification code) {

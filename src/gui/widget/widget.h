@@ -56,6 +56,12 @@ class CWidget : public PoolObject, public WeakTarget {
   virtual void OnTimer(uint32_t /*id*/) {}
   virtual void Notify(Notification) {}
   virtual void UpdateHighlight() {}
+  // Reserved for a widget that wants them: its element forwards them, and no widget here gives them behaviour.
+  virtual void OnPointerHook(const PointerEvent&) {}
+  virtual uintptr_t DelegateHook1() { return 0; }
+  virtual void DelegateHook2() {}
+  virtual uintptr_t DelegateHook3() { return 0; }
+  virtual void DelegateHook4() {}
 
   const WidgetClass* GetClassName() const { return class_; }
   void SetClassName(const WidgetClass* name) { class_ = name; }

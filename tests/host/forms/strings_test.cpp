@@ -117,6 +117,17 @@ TEST_F(HiiStrings, ListTheSetupLanguagesAgainOnlyWhenTheirCodesChange) {
   EXPECT_THAT(SetupLanguages(), ElementsAre("fr-FR"));
 }
 
+// A boot straight to the loader shows no language's name, and adds none to the program's strings.
+TEST_F(HiiStrings, NameTheSetupLanguagesWhenTheNamesAreFirstWanted) {
+  Store(u"PlatformLangCodes", "en-US;fr-FR");
+  BuildSetupLanguageList();
+  ASSERT_EQ(SetupLanguageCodes().size(), 2u);
+  EXPECT_EQ(SetupLanguageCodes()[1].name, nullptr);
+  const EFI_STRING_ID before = AddStringAllLanguages(kEngineStrings, u"probe");
+  EXPECT_GT(SetupLanguageList()[0].nameId, before);
+  EXPECT_EQ(Text(kEngineStrings, SetupLanguageCodes()[1].nameId, u"en-US"), u"Français");
+}
+
 TEST_F(HiiStrings, AreWrittenInEverySetupLanguageThatThePackageHas) {
   Store(u"PlatformLangCodes", "de-DE;en-US;ru-RU;ja;fr-CA");
   const auto inAll = [&](EFI_STRING_ID id) {

@@ -105,6 +105,13 @@ TEST_F(LogoTest, ThePanelChoosesTheMode) {
     return modeAfter(QuietBootMode::Fitted);
   };
   EXPECT_EQ(prefer(320, 180), (Resolution{320, 180}));
+  // The mode that is set is not set again; the screen is cleared all the same.
+  BltPixel white{0xFF, 0xFF, 0xFF};
+  IgnoreStatus(display.Protocol()->Blt(display.Protocol(), &white, EfiBltVideoFill, 0, 0, 5, 5, 1, 1, 0), "checked");
+  const size_t changes = display.modeChanges;
+  SetGopModeFromEdid();
+  EXPECT_EQ(display.modeChanges, changes);
+  EXPECT_EQ(display.At(5, 5), 0u);
   EXPECT_EQ(prefer(3840, 2160), (Resolution{640, 360}));
   EXPECT_EQ(prefer(999, 333), (Resolution{1024, 768}));
   EXPECT_EQ(modeAfter(QuietBootMode::Centred), (Resolution{200, 100}));
