@@ -10,7 +10,7 @@ namespace {
 
 struct StandIn {
   const char* name;
-  EFI_STATUS (*start)();
+  EFI_NODISCARD EFI_STATUS (*start)();
   bool onlyBySwitch = false;  // of the same name
 };
 

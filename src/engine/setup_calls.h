@@ -13,6 +13,8 @@ void RunExitAction(uint8_t code);
 
 // Sets the first mode that is 1024 pixels wide, if there is one.
 void SelectGuiVideoMode(EFI_GRAPHICS_OUTPUT_PROTOCOL& display);
+// Whether that mode is the display's mode now.
+bool ShowsGuiVideoMode(EFI_GRAPHICS_OUTPUT_PROTOCOL& display);
 
 // Destroys the running text-mode application, or only tells it to stop when it is needed further up the call chain.
 void EndTextModeApplication();

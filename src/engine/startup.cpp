@@ -5,6 +5,7 @@
 #include "engine/browser/form_browser.h"
 #include "engine/console_watch.h"
 #include "engine/hooks.h"
+#include "engine/passwords/password_gates.h"
 #include "engine/post/boot_flow.h"
 #include "engine/post/post_manager.h"
 #include "engine/post/post_services.h"
@@ -130,10 +131,14 @@ void UninstallEngineProtocols() {
 void NotifySetupEnter() {
   if (std::exchange(gSetupEntryAnnounced, true)) return;
   IgnoreStatus(SignalProtocolEvent(kSetupEnterSignal), "a notice to whoever listens: nothing here waits for them");
+  const uint32_t promptsBefore = PasswordPromptCount();
   HookEnterSetup();
-  // A password prompt may have left the display in a text mode.
+  // A password prompt may have left the display in a text mode, or its box on the screen. Without one the display is
+  // as setup's own setting of the mode left it, and setting the mode again would only blacken it once more.
   const bool graphical = PostState == PostPhase::EnteringSetup || PostState == PostPhase::SetupRunning;
-  if (graphical && EngineGraphicsOutput) SelectGuiVideoMode(*EngineGraphicsOutput);
+  const bool prompted = PasswordPromptCount() != promptsBefore;
+  if (graphical && EngineGraphicsOutput && (prompted || !ShowsGuiVideoMode(*EngineGraphicsOutput)))
+    SelectGuiVideoMode(*EngineGraphicsOutput);
   IgnoreStatus(SignalProtocolEvent(kSetupEnterSignal), "a notice to whoever listens: nothing here waits for them");
   IgnoreStatus(ReportStatusCodeValue(EFI_PROGRESS_CODE, kSetupEnteredCode),
                "a progress or error code is a notice: nothing waits for it");

@@ -3,6 +3,7 @@
 #include "gfx/font/glyph_cache.h"
 #include "gfx/raster/outlines.h"
 #include "gfx/raster/painter.h"
+#include "gfx/raster/pixel_rows.h"
 
 namespace gfx {
 namespace {
@@ -162,6 +163,20 @@ void Canvas::DrawUprightHairline(Point from, Point to, const Paint& paint) {
 
 void Canvas::DrawBitmap(const Bitmap& bitmap, int x, int y, const Paint& paint) {
   DrawBitmapRect(bitmap, ToRect(bitmap.Bounds().Moved(x, y)), paint);
+}
+
+void Canvas::DrawSolid(Pixel pixel, bool opaque, const IntRect& place, const Paint& paint) {
+  if (IsClippedAway() || place.IsEmpty() || AlphaOf(paint.color) == 0) return;
+  if (matrix_.IsTranslation()) {
+    return Painter(*target_, clip_, matrix_, paint)
+        .DrawSolid(pixel, opaque, place.Moved(Round(matrix_.dx), Round(matrix_.dy)));
+  }
+  // Turned or scaled, its edges are smoothed as a picture's are.
+  Bitmap bitmap;
+  if (!bitmap.Allocate(place.Width(), place.Height())) return;
+  FillRow(bitmap.Pixels(), pixel);
+  bitmap.SetOpaque(opaque);
+  DrawBitmap(bitmap, place.left, place.top, paint);
 }
 
 void Canvas::DrawBitmapRect(const Bitmap& bitmap, const Rect& destination, const Paint& paint) {

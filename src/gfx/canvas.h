@@ -42,6 +42,9 @@ class Canvas {
   void DrawPolyline(std::span<const Point> points, const Paint& paint);
 
   void DrawBitmap(const Bitmap& bitmap, int x, int y, const Paint& paint = {});
+  // As DrawBitmap would draw a bitmap of `place`'s size whose pixels all are `pixel` (premultiplied) and which says
+  // that it is opaque when `opaque` is set, without the bitmap.
+  void DrawSolid(Pixel pixel, bool opaque, const IntRect& place, const Paint& paint = {});
   // Stretches, with smoothing, the whole bitmap or its part `source`.
   void DrawBitmapRect(const Bitmap& bitmap, const Rect& destination, const Paint& paint = {});
   void DrawBitmapRect(const Bitmap& bitmap, const IntRect& source, const Rect& destination, const Paint& paint = {});

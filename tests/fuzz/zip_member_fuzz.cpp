@@ -3,7 +3,7 @@
 #include "tests/host/uefi/run.h"
 #include "tests/host/uefi/status_codes.h"
 #include "update/net/zip_entry.h"
-#include "update/net/zlib_calls.h"
+#include "update/net/zlib_inflate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   [[maybe_unused]] static const bool poweredOn = (host::PowerOn(), true);

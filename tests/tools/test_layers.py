@@ -179,7 +179,8 @@ def test_every_call_up_of_the_built_driver_goes_through_a_calls_header():
 
 
 def test_the_calls_headers_are_the_ones_listed_here_and_in_the_docs():
-    assert all((SOURCES / header).exists() for header in CALLS_UP)
+    present = {path.relative_to(SOURCES).as_posix() for path in SOURCES.rglob("*_calls.h")}
+    assert present == CALLS_UP
     for document in ("README.md", "docs/architecture.md"):
         named = set(re.findall(r"`([\w/]+_calls\.h)`", (ROOT / document).read_text(encoding="utf-8")))
         assert named == CALLS_UP, document

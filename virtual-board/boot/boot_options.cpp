@@ -58,7 +58,7 @@ void WriteList(const CHAR16* name, const EFI_GUID& guid, uint32_t attributes, co
     StatusCodeDebugPrint(u"Writing \"%s\" failed: %r\n", name, status);
 }
 
-EFI_STATUS WriteOption(uint32_t number, const BootDevice& device) {
+[[nodiscard]] EFI_STATUS WriteOption(uint32_t number, const BootDevice& device) {
   const ByteView path = PathBytes(device.path.get());
   const auto pathSize = static_cast<uint16_t>(path.size());
   const ByteView description = ViewBytes(device.description.get(), StrSize(device.description.get()));

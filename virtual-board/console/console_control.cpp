@@ -62,6 +62,6 @@ bool SwallowedByLock(const EFI_INPUT_KEY& key) {
 
 bool InputLocked() { return IsLocked(); }
 
-EFI_STATUS InstallConsoleControl() { return InstallProtocol(&gConsoleControl); }
+[[nodiscard]] EFI_STATUS InstallConsoleControl() { return InstallProtocol(&gConsoleControl); }
 
 }  // namespace vboard

@@ -20,7 +20,7 @@ uint32_t gShownModeCount;
 
 // The adapter checks a mode number against the same MaxMode that callers see.
 template <class Call>
-EFI_STATUS CallAdapter(Display* self, uint32_t mode, Call call) {
+[[nodiscard]] EFI_STATUS CallAdapter(Display* self, uint32_t mode, Call call) {
   if (mode >= gShownModeCount) return EFI_UNSUPPORTED;
   self->Mode->MaxMode = gAdapterModeCount;
   const EFI_STATUS status = call(gShownModes[mode]);

@@ -10,6 +10,6 @@ namespace vboard {
 EFI_GRAPHICS_OUTPUT_PROTOCOL* ClaimDisplay();
 
 // Describes a monitor of that native size, on the display's handle.
-EFI_STATUS InstallEdid(EFI_HANDLE display, uint32_t width, uint32_t height);
+[[nodiscard]] EFI_STATUS InstallEdid(EFI_HANDLE display, uint32_t width, uint32_t height);
 
 }  // namespace vboard

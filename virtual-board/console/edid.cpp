@@ -37,7 +37,7 @@ Extent MakeExtent(uint32_t active, uint8_t blanking) {
 
 }  // namespace
 
-EFI_STATUS InstallEdid(EFI_HANDLE display, uint32_t width, uint32_t height) {
+[[nodiscard]] EFI_STATUS InstallEdid(EFI_HANDLE display, uint32_t width, uint32_t height) {
   constexpr uint8_t kBlankPixels = 160, kBlankLines = 30;
   constexpr uint32_t kFramesPerSecond = 60, kClockUnit = 10'000;
   gEdid = {.pixelClock =

@@ -27,7 +27,7 @@ bool TakeInjected(EFI_KEY_DATA& key) {
 }
 
 // Scripts send the next key when they see this line. It does not say which key: that may be part of a password.
-EFI_STATUS NoteTaken(EFI_STATUS status, const EFI_INPUT_KEY* key) {
+[[nodiscard]] EFI_STATUS NoteTaken(EFI_STATUS status, const EFI_INPUT_KEY* key) {
   if (!EFI_ERROR(status) && *key != EFI_INPUT_KEY{}) Log(u"key taken");
   return status;
 }
@@ -121,7 +121,7 @@ void InjectKey(const EFI_KEY_DATA& key) {
   if (gInjectedCount < std::size(gInjected)) gInjected[gInjectedCount++] = key;
 }
 
-EFI_STATUS InstallKeyboard(EFI_HANDLE& console) {
+[[nodiscard]] EFI_STATUS InstallKeyboard(EFI_HANDLE& console) {
   gSource = HandleProtocol<Input>(gST->ConsoleInHandle);
   gSourceEx = HandleProtocol<InputEx>(gST->ConsoleInHandle);
   if (!gSource || !gSourceEx) return EFI_NOT_FOUND;

@@ -135,7 +135,7 @@ Output gOutput{Reset,        OutputString, TestString,        QueryMode,    SetM
 
 }  // namespace
 
-EFI_STATUS InstallTextOutput(EFI_HANDLE& console, EFI_GRAPHICS_OUTPUT_PROTOCOL* display) {
+[[nodiscard]] EFI_STATUS InstallTextOutput(EFI_HANDLE& console, EFI_GRAPHICS_OUTPUT_PROTOCOL* display) {
   gGrid.Attach(display);
   LogIfFailed(SetMode(&gOutput, kStartMode), u"SetMode");
   return InstallProtocol(console, &gOutput);

@@ -37,7 +37,7 @@ uint8_t SlowestTurningPercent(uint8_t fan) {
 
 }  // namespace
 
-EFI_STATUS CalibrateFans() {
+[[nodiscard]] EFI_STATUS CalibrateFans() {
   auto features = ReadVariableAs<MonitorFeaturesVariable>(kMonitorFeaturesName, kFanVariableGuid);
   if (!features) {
     features.emplace();

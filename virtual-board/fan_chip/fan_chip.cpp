@@ -97,13 +97,13 @@ uint8_t ComputedRegister(uint8_t index, bool& computed) {
   return 0;
 }
 
-EFI_STATUS EFIAPI ReadRegister(uint8_t bank, uint8_t index, uint8_t* value) {
+[[nodiscard]] EFI_STATUS EFIAPI ReadRegister(uint8_t bank, uint8_t index, uint8_t* value) {
   if (bank >= kBanks || !value) return EFI_INVALID_PARAMETER;
   *value = FanChipRegister(bank, index);
   return EFI_SUCCESS;
 }
 
-EFI_STATUS EFIAPI WriteRegister(uint8_t bank, uint8_t index, uint8_t value) {
+[[nodiscard]] EFI_STATUS EFIAPI WriteRegister(uint8_t bank, uint8_t index, uint8_t value) {
   if (bank >= kBanks) return EFI_INVALID_PARAMETER;
   SetFanChipRegister(bank, index, value);
   return EFI_SUCCESS;
@@ -165,7 +165,7 @@ uint32_t FanSpeed(uint8_t fan) {
   return duty < model.stallDuty ? 0 : model.fullSpeed * duty / 0xFF;
 }
 
-EFI_STATUS InstallFanChip() {
+[[nodiscard]] EFI_STATUS InstallFanChip() {
   Reset();
   return InstallProtocol(&gProtocol);
 }

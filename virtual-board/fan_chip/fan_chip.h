@@ -18,11 +18,11 @@ inline constexpr UINTN kFanOutputRegistersSize = 16;
 inline constexpr uint8_t kFanTemperatureFirst = 0x20;
 inline constexpr uint8_t kFanSpeedFirst = 0x30;
 
-EFI_STATUS InstallFanChip();
+[[nodiscard]] EFI_STATUS InstallFanChip();
 // The ports and the output registers, behind the hardware layer of the real machine.
-EFI_STATUS InstallFanChipWindow();
+[[nodiscard]] EFI_STATUS InstallFanChipWindow();
 // The slowest duty at which each fan turns, into "FanCalibrateData", unless the board has measured it before.
-EFI_STATUS CalibrateFans();
+[[nodiscard]] EFI_STATUS CalibrateFans();
 
 // Fans 1 (CPU) and 2 (chassis).
 uint8_t FanChipRegister(uint8_t bank, uint8_t index);

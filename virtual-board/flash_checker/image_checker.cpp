@@ -85,7 +85,7 @@ uint32_t EFIAPI Flash(const void* image, ImageCheckerProgress progress, uint64_t
 
 }  // namespace
 
-EFI_STATUS InstallImageChecker(const CheckerSetup& setup) {
+[[nodiscard]] EFI_STATUS InstallImageChecker(const CheckerSetup& setup) {
   if (setup.publicKey.size() != kPublicKeySize) return EFI_INVALID_PARAMETER;
   memcpy(gChecker.publicKey, setup.publicKey.data(), kPublicKeySize);
   gChecker.volumeSize = setup.runningVolume.size();

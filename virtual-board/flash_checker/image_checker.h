@@ -14,6 +14,6 @@ struct CheckerSetup {
 };
 
 // Installs the interface on a new handle.
-EFI_STATUS InstallImageChecker(const CheckerSetup& setup);
+[[nodiscard]] EFI_STATUS InstallImageChecker(const CheckerSetup& setup);
 
 }  // namespace vboard

@@ -14,8 +14,9 @@ namespace {
 constexpr uint32_t kFastestMemory = 3600;  // MT/s
 
 // Success also for what needs no answer: setup takes any error for a refusal.
-EFI_STATUS EFIAPI Callback(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION action, EFI_QUESTION_ID question,
-                           uint8_t, EFI_IFR_TYPE_VALUE* value, EFI_BROWSER_ACTION_REQUEST* request) {
+[[nodiscard]] EFI_STATUS EFIAPI Callback(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION action,
+                                         EFI_QUESTION_ID question, uint8_t, EFI_IFR_TYPE_VALUE* value,
+                                         EFI_BROWSER_ACTION_REQUEST* request) {
   if (action == EFI_BROWSER_ACTION_DEFAULT_STANDARD || action == EFI_BROWSER_ACTION_DEFAULT_MANUFACTURING) {
     return EFI_UNSUPPORTED;  // the forms have the defaults
   }
@@ -38,7 +39,7 @@ struct {
 
 }  // namespace
 
-EFI_STATUS InstallForms(const EFI_HII_PACKAGE_LIST_HEADER& packages) {
+[[nodiscard]] EFI_STATUS InstallForms(const EFI_HII_PACKAGE_LIST_HEADER& packages) {
   const auto* database = LocateProtocol<EFI_HII_DATABASE_PROTOCOL>();
   if (!database) return EFI_NOT_FOUND;
   CreateStores();
@@ -59,7 +60,7 @@ EFI_STATUS InstallForms(const EFI_HII_PACKAGE_LIST_HEADER& packages) {
 
 }  // namespace vboard
 
-EFI_STATUS BoardFormsEntryPoint(EFI_HANDLE image, EFI_SYSTEM_TABLE*) {
+[[nodiscard]] EFI_STATUS BoardFormsEntryPoint(EFI_HANDLE image, EFI_SYSTEM_TABLE*) {
   const auto* packages = HandleProtocol<EFI_HII_PACKAGE_LIST_PROTOCOL>(image);
   return packages ? vboard::InstallForms(*packages) : EFI_NOT_FOUND;
 }

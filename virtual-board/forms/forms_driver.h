@@ -7,6 +7,6 @@
 namespace vboard {
 
 // Creates the variables that are missing, and publishes the formset.
-EFI_STATUS InstallForms(const EFI_HII_PACKAGE_LIST_HEADER& packages);
+[[nodiscard]] EFI_STATUS InstallForms(const EFI_HII_PACKAGE_LIST_HEADER& packages);
 
 }  // namespace vboard

@@ -54,7 +54,7 @@ int64_t Save(uint64_t* size, void** buffer) {
 
 }  // namespace
 
-EFI_STATUS OpenUserProfilePage() {
+[[nodiscard]] EFI_STATUS OpenUserProfilePage() {
   auto* door = LocateProtocol<VendorSetupProtocol>();
   return door ? door->RunUserProfilePage(UserProfileCallback) : EFI_NOT_FOUND;
 }

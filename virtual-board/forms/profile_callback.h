@@ -6,7 +6,7 @@
 namespace vboard {
 
 // Opens the page through the vendor door; EFI_NOT_FOUND while setup has none.
-EFI_STATUS OpenUserProfilePage();
+[[nodiscard]] EFI_STATUS OpenUserProfilePage();
 
 // The callback that the page is given: operation 0 loads the file in `size` and `buffer`, operation 1 hands out a new
 // profile of the settings as they are now, in a pool buffer that becomes the caller's.

@@ -61,8 +61,8 @@ void CreateStores() {
               u"Writing \"MfgDefaults\"");
 }
 
-EFI_STATUS EFIAPI ExtractStore(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, const CHAR16* request, EFI_STRING* progress,
-                               EFI_STRING* results) {
+[[nodiscard]] EFI_STATUS EFIAPI ExtractStore(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, const CHAR16* request,
+                                             EFI_STRING* progress, EFI_STRING* results) {
   *progress = const_cast<CHAR16*>(request);
   const Store* store = request ? FindStore(request) : nullptr;
   if (!store) return EFI_NOT_FOUND;
@@ -72,7 +72,8 @@ EFI_STATUS EFIAPI ExtractStore(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, const CHAR
   return routing->BlockToConfig(routing, request, bytes.data(), bytes.size(), results, progress);
 }
 
-EFI_STATUS EFIAPI RouteStore(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, const CHAR16* configuration, EFI_STRING* progress) {
+[[nodiscard]] EFI_STATUS EFIAPI RouteStore(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, const CHAR16* configuration,
+                                           EFI_STRING* progress) {
   *progress = const_cast<CHAR16*>(configuration);
   const Store* store = configuration ? FindStore(configuration) : nullptr;
   if (!store) return EFI_NOT_FOUND;

@@ -9,8 +9,9 @@ namespace vboard {
 // A failed write is no reason to stop: the board must still reach setup.
 void CreateStores();
 
-EFI_STATUS EFIAPI ExtractStore(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, const CHAR16* request, EFI_STRING* progress,
-                               EFI_STRING* results);
-EFI_STATUS EFIAPI RouteStore(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, const CHAR16* configuration, EFI_STRING* progress);
+[[nodiscard]] EFI_STATUS EFIAPI ExtractStore(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, const CHAR16* request,
+                                             EFI_STRING* progress, EFI_STRING* results);
+[[nodiscard]] EFI_STATUS EFIAPI RouteStore(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, const CHAR16* configuration,
+                                           EFI_STRING* progress);
 
 }  // namespace vboard

@@ -38,7 +38,7 @@ constinit HardwareOverrideProtocol gOverride{
 
 }  // namespace
 
-EFI_STATUS AddEmulatedHardware(const HardwareOverrideProtocol& piece) {
+[[nodiscard]] EFI_STATUS AddEmulatedHardware(const HardwareOverrideProtocol& piece) {
   if (std::ranges::find(Pieces(), &piece) == Pieces().end()) {
     if (gPieceCount == gPieces.size()) return EFI_OUT_OF_RESOURCES;
     gPieces[gPieceCount++] = &piece;

@@ -8,6 +8,6 @@
 namespace vboard {
 
 // Unset members pass everything on. The piece must outlive the boot.
-EFI_STATUS AddEmulatedHardware(const HardwareOverrideProtocol& piece);
+[[nodiscard]] EFI_STATUS AddEmulatedHardware(const HardwareOverrideProtocol& piece);
 
 }  // namespace vboard

@@ -114,13 +114,14 @@ class CardSize {
   FilteredCard& filtered_;
 };
 
-EFI_STATUS EFIAPI FilterInitialize(EFI_SIMPLE_NETWORK_PROTOCOL* card, UINTN extraReceive, UINTN extraTransmit) {
+[[nodiscard]] EFI_STATUS EFIAPI FilterInitialize(EFI_SIMPLE_NETWORK_PROTOCOL* card, UINTN extraReceive,
+                                                 UINTN extraTransmit) {
   FilteredCard& filtered = *FilterOf(card);
   CardSize size(filtered);
   return filtered.own.Initialize(card, extraReceive, extraTransmit);
 }
 
-EFI_STATUS EFIAPI FilterReset(EFI_SIMPLE_NETWORK_PROTOCOL* card, BOOLEAN extendedVerification) {
+[[nodiscard]] EFI_STATUS EFIAPI FilterReset(EFI_SIMPLE_NETWORK_PROTOCOL* card, BOOLEAN extendedVerification) {
   FilteredCard& filtered = *FilterOf(card);
   CardSize size(filtered);
   return filtered.own.Reset(card, extendedVerification);
@@ -154,7 +155,8 @@ void AnswerArp(FilteredCard& filtered, ByteView frame, const KovaPppoeData& sess
   filtered.replies.Push(reply);
 }
 
-EFI_STATUS SendInSession(FilteredCard& filtered, ByteView frame, void* buffer, const KovaPppoeData& session) {
+[[nodiscard]] EFI_STATUS SendInSession(FilteredCard& filtered, ByteView frame, void* buffer,
+                                       const KovaPppoeData& session) {
   const size_t payload = frame.size() - kEthernetHeader;
   if (payload > kSessionMtu) return EFI_BUFFER_TOO_SMALL;
   size_t index = 0;
@@ -180,8 +182,9 @@ EFI_STATUS SendInSession(FilteredCard& filtered, ByteView frame, void* buffer, c
   return status;
 }
 
-EFI_STATUS EFIAPI FilterTransmit(EFI_SIMPLE_NETWORK_PROTOCOL* card, UINTN headerSize, UINTN size, void* buffer,
-                                 EFI_MAC_ADDRESS* source, EFI_MAC_ADDRESS* destination, uint16_t* protocol) {
+[[nodiscard]] EFI_STATUS EFIAPI FilterTransmit(EFI_SIMPLE_NETWORK_PROTOCOL* card, UINTN headerSize, UINTN size,
+                                               void* buffer, EFI_MAC_ADDRESS* source, EFI_MAC_ADDRESS* destination,
+                                               uint16_t* protocol) {
   FilteredCard& filtered = *FilterOf(card);
   const KovaPppoeData* session = SessionOn(filtered);
   if (!session || !buffer || size < kEthernetHeader) {
@@ -208,7 +211,8 @@ EFI_STATUS EFIAPI FilterTransmit(EFI_SIMPLE_NETWORK_PROTOCOL* card, UINTN header
   }
 }
 
-EFI_STATUS EFIAPI FilterGetStatus(EFI_SIMPLE_NETWORK_PROTOCOL* card, uint32_t* interruptStatus, void** transmitted) {
+[[nodiscard]] EFI_STATUS EFIAPI FilterGetStatus(EFI_SIMPLE_NETWORK_PROTOCOL* card, uint32_t* interruptStatus,
+                                                void** transmitted) {
   FilteredCard& filtered = *FilterOf(card);
   const EFI_STATUS status = filtered.own.GetStatus(card, interruptStatus, transmitted);
   if (EFI_ERROR(status) || !transmitted) return status;
@@ -238,8 +242,8 @@ std::optional<ByteView> SessionPacket(ByteView frame, const KovaPppoeData& sessi
   return frame.subspan(kSessionHeader, length - 2);
 }
 
-EFI_STATUS Deliver(ByteView frame, UINTN* headerSize, UINTN* size, void* buffer, EFI_MAC_ADDRESS* source,
-                   EFI_MAC_ADDRESS* destination, uint16_t* protocol) {
+[[nodiscard]] EFI_STATUS Deliver(ByteView frame, UINTN* headerSize, UINTN* size, void* buffer, EFI_MAC_ADDRESS* source,
+                                 EFI_MAC_ADDRESS* destination, uint16_t* protocol) {
   if (*size < frame.size()) {
     *size = frame.size();
     return EFI_BUFFER_TOO_SMALL;
@@ -259,8 +263,9 @@ EFI_STATUS Deliver(ByteView frame, UINTN* headerSize, UINTN* size, void* buffer,
   return EFI_SUCCESS;
 }
 
-EFI_STATUS EFIAPI FilterReceive(EFI_SIMPLE_NETWORK_PROTOCOL* card, UINTN* headerSize, UINTN* size, void* buffer,
-                                EFI_MAC_ADDRESS* source, EFI_MAC_ADDRESS* destination, uint16_t* protocol) {
+[[nodiscard]] EFI_STATUS EFIAPI FilterReceive(EFI_SIMPLE_NETWORK_PROTOCOL* card, UINTN* headerSize, UINTN* size,
+                                              void* buffer, EFI_MAC_ADDRESS* source, EFI_MAC_ADDRESS* destination,
+                                              uint16_t* protocol) {
   FilteredCard& filtered = *FilterOf(card);
   const KovaPppoeData* session = SessionOn(filtered);
   if (!session) {
@@ -321,7 +326,7 @@ void FilterNetworkCard(EFI_SIMPLE_NETWORK_PROTOCOL& card) {
   Log(u"network card filtered for PPPoE");
 }
 
-EFI_STATUS InstallPppoeFilter() {
+[[nodiscard]] EFI_STATUS InstallPppoeFilter() {
   Event cards;
   EFI_STATUS status = cards.WatchProtocol(EFI_SIMPLE_NETWORK_PROTOCOL::kGuid, OnCardAppeared);
   if (EFI_ERROR(status)) return status;

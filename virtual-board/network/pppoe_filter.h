@@ -7,7 +7,7 @@ namespace vboard {
 
 // Every network card that appears from now on is filtered: before the Managed Network driver takes it, so that the
 // whole stack sees packets no larger than a session carries.
-EFI_STATUS InstallPppoeFilter();
+[[nodiscard]] EFI_STATUS InstallPppoeFilter();
 
 // Puts the filter under one card now. A card is filtered once.
 void FilterNetworkCard(EFI_SIMPLE_NETWORK_PROTOCOL& card);

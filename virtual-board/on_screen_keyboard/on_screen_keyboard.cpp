@@ -149,7 +149,7 @@ EFIAPI EFI_STATUS GetPixels(Self*, EFI_GRAPHICS_OUTPUT_BLT_PIXEL** buffer) {
 
 }  // namespace
 
-EFI_STATUS InstallOnScreenKeyboard() {
+[[nodiscard]] EFI_STATUS InstallOnScreenKeyboard() {
   gProtocol = {Start,       {},          Show,       Hide,  {},   SetLayout,  GetSize,
                SetPosition, GetPosition, SetPointer, false, Stop, SetDisplay, GetPixels};
   return InstallProtocol(&gProtocol);

@@ -130,7 +130,7 @@ void QueueTabletReport(const TabletReport& report) {
   }
 }
 
-EFI_STATUS InstallPointer(void (*listen)(bool on)) {
+[[nodiscard]] EFI_STATUS InstallPointer(void (*listen)(bool on)) {
   gListen = listen;
   gPointer.Poll = Poll;
   gPointer.SetRange = SetRange;

@@ -16,11 +16,11 @@ struct [[gnu::packed]] TabletReport {
 };
 
 // Installs the pointer protocol. `listen` is told when its device should start and stop reporting.
-EFI_STATUS InstallPointer(void (*listen)(bool on));
+[[nodiscard]] EFI_STATUS InstallPointer(void (*listen)(bool on));
 // At up to TPL_NOTIFY.
 void QueueTabletReport(const TabletReport& report);
 
 // The protocol over the machine's USB tablets. It is there without one too: setup does not start without it.
-EFI_STATUS InstallTabletPointer();
+[[nodiscard]] EFI_STATUS InstallTabletPointer();
 
 }  // namespace vboard

@@ -38,6 +38,6 @@ void ListenToTablets(bool on) {
 
 }  // namespace
 
-EFI_STATUS InstallTabletPointer() { return InstallPointer(ListenToTablets); }
+[[nodiscard]] EFI_STATUS InstallTabletPointer() { return InstallPointer(ListenToTablets); }
 
 }  // namespace vboard

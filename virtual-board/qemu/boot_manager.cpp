@@ -75,7 +75,7 @@ EFI_BDS_ARCH_PROTOCOL gBootManager{RunBoard};
 }  // namespace vboard
 
 // Of all drivers, only those that the dispatcher itself needs have run by now.
-EFI_STATUS VirtualBoardEntryPoint(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+[[nodiscard]] EFI_STATUS VirtualBoardEntryPoint(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   vboard::gLogSink = vboard::WriteToDebugPort;
   const EFI_STATUS status = vboard::PublishOvmfDrivers();
   if (!EFI_ERROR(status)) return InstallProtocol(&vboard::gBootManager);

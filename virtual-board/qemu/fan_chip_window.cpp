@@ -70,6 +70,6 @@ constexpr HardwareOverrideProtocol kWindow{
 
 }  // namespace
 
-EFI_STATUS InstallFanChipWindow() { return AddEmulatedHardware(kWindow); }
+[[nodiscard]] EFI_STATUS InstallFanChipWindow() { return AddEmulatedHardware(kWindow); }
 
 }  // namespace vboard

@@ -15,9 +15,9 @@ void ConnectDisplayAdapters();
 void ConnectAllDevices();
 
 // Hands the dispatcher the volume that holds most of OVMF's drivers.
-EFI_STATUS PublishOvmfDrivers();
+[[nodiscard]] EFI_STATUS PublishOvmfDrivers();
 // Makes the files of the board's volume readable. Its drivers wait for DispatchDrivers.
-EFI_STATUS PublishBoardVolume();
+[[nodiscard]] EFI_STATUS PublishBoardVolume();
 void DispatchDrivers();
 
 // Logs where this image lies, and each one loaded from now on, so that an address can be given its name.

@@ -20,7 +20,7 @@ const EFI_FIRMWARE_VOLUME_HEADER& VolumeAt(EFI_PHYSICAL_ADDRESS address) {
 }
 
 // The dispatcher checks the header and every file, and offers the file protocol only if all is well.
-EFI_STATUS Publish(const EFI_FIRMWARE_VOLUME_HEADER& volume) {
+[[nodiscard]] EFI_STATUS Publish(const EFI_FIRMWARE_VOLUME_HEADER& volume) {
   EFI_HANDLE handle = nullptr;
   const EFI_STATUS status = DxeServices().ProcessFirmwareVolume(&volume, volume.FvLength, &handle);
   if (EFI_ERROR(status)) return status;
@@ -29,10 +29,10 @@ EFI_STATUS Publish(const EFI_FIRMWARE_VOLUME_HEADER& volume) {
 
 }  // namespace
 
-EFI_STATUS PublishOvmfDrivers() { return Publish(VolumeAt(kCodeAddress)); }
+[[nodiscard]] EFI_STATUS PublishOvmfDrivers() { return Publish(VolumeAt(kCodeAddress)); }
 
 // From a copy, because the whole chip reads as its status register while any part of it is being programmed.
-EFI_STATUS PublishBoardVolume() {
+[[nodiscard]] EFI_STATUS PublishBoardVolume() {
   const EFI_FIRMWARE_VOLUME_HEADER& flash = VolumeAt(kVolumeAddress);
   if (flash.Signature != EFI_FVH_SIGNATURE || flash.FvLength != kVolumeSize) return EFI_VOLUME_CORRUPTED;
   EFI_PHYSICAL_ADDRESS copy;

@@ -78,7 +78,7 @@ EFI_COMPONENT_NAME2_PROTOCOL gNames{GetDriverName, GetControllerName, "en-US"};
 
 }  // namespace
 
-EFI_STATUS InstallAilingDriver() {
+[[nodiscard]] EFI_STATUS InstallAilingDriver() {
   for (size_t i = 0; i < kControllers; ++i) {
     const EFI_STATUS status = InstallProtocol(gControllers[i], reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL*>(&gPaths[i]));
     if (EFI_ERROR(status)) return status;

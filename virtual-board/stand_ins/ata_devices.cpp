@@ -29,7 +29,7 @@ AtaDeviceListProtocol gAta{};
 
 }  // namespace
 
-EFI_STATUS InstallAtaDeviceList() {
+[[nodiscard]] EFI_STATUS InstallAtaDeviceList() {
   for (AtaDeviceRecord& drive : gDrives) {
     SetWord(drive, kSataCapabilitiesWord, kSataGen3);
     SetWord(drive, kSataFeaturesWord, kSettingsPreservationSupported);

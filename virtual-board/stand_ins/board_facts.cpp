@@ -72,12 +72,12 @@ constexpr char16_t kProfileDescriptions[][MemoryProfileProtocol::kDescriptionLen
 
 constexpr char16_t kNoProfile[MemoryProfileProtocol::kDescriptionLength] = u"Disabled";
 
-EFI_STATUS EFIAPI SelectProfile(uint8_t option);
+[[nodiscard]] EFI_STATUS EFIAPI SelectProfile(uint8_t option);
 
 constinit MemoryProfileProtocol gProfiles{GetProfileKind, SelectProfile, GetSelectedProfile, {}};
 
 // The position after the profiles turns them off again.
-EFI_STATUS EFIAPI SelectProfile(uint8_t option) {
+[[nodiscard]] EFI_STATUS EFIAPI SelectProfile(uint8_t option) {
   constexpr uint8_t kOff = std::size(kProfileDescriptions);
   if (option > kOff) return EFI_INVALID_PARAMETER;
   gSelectedProfile = option == kOff ? MemoryProfileProtocol::kNoneSelected : option;
@@ -114,11 +114,11 @@ constinit BoardRegisterProtocol gBoardRegisters{nullptr, ReadBoardRegister, null
 
 struct Fact {
   const char* name;  // "no-NAME" leaves it out
-  EFI_STATUS (*install)();
+  EFI_NODISCARD EFI_STATUS (*install)();
 };
 
 template <auto* kInterface>
-EFI_STATUS Install() {
+[[nodiscard]] EFI_STATUS Install() {
   return InstallProtocol(kInterface);
 }
 
@@ -130,7 +130,7 @@ constexpr Fact kFacts[] = {
 
 }  // namespace
 
-EFI_STATUS InstallBoardFacts() {
+[[nodiscard]] EFI_STATUS InstallBoardFacts() {
   gBrand.leaves = ReadBrandLeaves();
   gBrand.information.name = gBrand.leaves.Name();
   gProcessorInfo.memoryMegabytes = MemoryMegabytes();

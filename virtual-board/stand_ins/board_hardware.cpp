@@ -67,7 +67,7 @@ constexpr HardwareOverrideProtocol kChipset{ReadBoardPort, WriteBoardPort, ReadB
 
 }  // namespace
 
-EFI_STATUS InstallBoardHardware() {
+[[nodiscard]] EFI_STATUS InstallBoardHardware() {
   gCmos[kBoardFlagsRegister] = kBoardFlagsAtPowerOn;
   return AddEmulatedHardware(kChipset);
 }

@@ -40,7 +40,7 @@ BootPartner gBoot{ImageStarting, ImageReturned};
 
 }  // namespace
 
-EFI_STATUS InstallBootPartners() {
+[[nodiscard]] EFI_STATUS InstallBootPartners() {
   EFI_STATUS status = InstallProtocol(&gKeys);
   if (!EFI_ERROR(status)) status = InstallProtocol(&gManager);
   if (!EFI_ERROR(status)) status = InstallProtocol(&gBoot);

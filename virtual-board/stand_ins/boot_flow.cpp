@@ -28,7 +28,7 @@ FastBootProtocol gFastBoot{Launch};
 
 }  // namespace
 
-EFI_STATUS RequestBootFlow() {
+[[nodiscard]] EFI_STATUS RequestBootFlow() {
   const auto number = SwitchNumber("boot-flow");
   if (!number) return EFI_INVALID_PARAMETER;
   const EFI_STATUS status = WriteVariable(kBootFlowName, kBootFlowGuid, kVolatileBootVariable, BytesOf(*number));

@@ -12,7 +12,7 @@ EFIAPI void Heard(EFI_EVENT, void*) { Log(u"console input ready"); }
 
 }  // namespace
 
-EFI_STATUS ListenForConsoleIn() {
+[[nodiscard]] EFI_STATUS ListenForConsoleIn() {
   EFI_EVENT event;
   return gBS->CreateEventEx(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, Heard, nullptr, &kConsoleInReadyGroup, &event);
 }

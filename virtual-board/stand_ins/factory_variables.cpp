@@ -20,7 +20,7 @@ struct FactoryVariable {
 
 }  // namespace
 
-EFI_STATUS CreateFactoryVariables() {
+[[nodiscard]] EFI_STATUS CreateFactoryVariables() {
   // The list comes first: the variable driver checks the language against it.
   const FactoryVariable variables[] = {
       {u"PlatformLangCodes", kGlobalVariableGuid, kVolatileRuntimeVariable, BytesOf(kStringLanguageCodes)},

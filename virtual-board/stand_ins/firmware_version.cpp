@@ -60,7 +60,7 @@ constinit PlatformVersionProtocol gVersion{GetVersionText};
 
 }  // namespace
 
-EFI_STATUS InstallFirmwareVersion() {
+[[nodiscard]] EFI_STATUS InstallFirmwareVersion() {
   const FirmwareSection section = ReadFvRawSection(kFirmwareFactsFile);
   if (!section) return EFI_NOT_FOUND;
   const std::optional<FirmwareFacts> facts = ParseFirmwareFacts(section.Bytes());

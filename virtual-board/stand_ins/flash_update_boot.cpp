@@ -33,7 +33,7 @@ ByteView BlocksBeforeEnd(const EFI_HOB_HANDOFF_INFO_TABLE* list, const EFI_HOB_H
 
 }  // namespace
 
-EFI_STATUS FakeFlashUpdateBoot() {
+[[nodiscard]] EFI_STATUS FakeFlashUpdateBoot() {
   const std::optional<std::string_view> capsule = SwitchValue("update-capsule");
   const auto* list = static_cast<const EFI_HOB_HANDOFF_INFO_TABLE*>(FindConfigurationTable(kHobListGuid));
   const EFI_HOB_HANDOFF_INFO_TABLE fresh{.Header = {EFI_HOB_TYPE_HANDOFF, sizeof(fresh)}, .Version = 9};

@@ -89,6 +89,6 @@ PlatformHashProtocol gHash{Hash};
 
 }  // namespace
 
-EFI_STATUS InstallHashService() { return InstallProtocol(&gHash); }
+[[nodiscard]] EFI_STATUS InstallHashService() { return InstallProtocol(&gHash); }
 
 }  // namespace vboard

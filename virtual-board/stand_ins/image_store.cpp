@@ -66,6 +66,6 @@ constinit ImageSetProtocol gProtocol{
 
 }  // namespace
 
-EFI_STATUS InstallImageStore() { return InstallProtocol(&gProtocol); }
+[[nodiscard]] EFI_STATUS InstallImageStore() { return InstallProtocol(&gProtocol); }
 
 }  // namespace vboard

@@ -111,7 +111,7 @@ bool FitsTable(ByteView order) {
 
 }  // namespace
 
-EFI_STATUS InstallLegacyBios() {
+[[nodiscard]] EFI_STATUS InstallLegacyBios() {
   FillTable();
   if (SwitchValue("legacy-bios") != "unnamed") NameDrives();
   const Vector<uint8_t> order = DefaultOrder();

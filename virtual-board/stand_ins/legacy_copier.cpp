@@ -32,7 +32,7 @@ LegacyRegionCopier gCopier{nullptr, Copy};
 
 }  // namespace
 
-EFI_STATUS InstallLegacyCopier() {
+[[nodiscard]] EFI_STATUS InstallLegacyCopier() {
   gRegion = kLastRealModeAddress;
   if (EFI_ERROR(gBS->AllocatePages(AllocateMaxAddress, EfiBootServicesData, 1, &gRegion))) gRegion = 0;
   return InstallProtocol(&gCopier);

@@ -119,7 +119,7 @@ EFI_DISK_INFO_PROTOCOL gInfo{{}, nullptr, Identify, nullptr, WhichIde};
 
 }  // namespace
 
-EFI_STATUS InstallLockedDrive() {
+[[nodiscard]] EFI_STATUS InstallLockedDrive() {
   const std::string_view passwords = SwitchValue("locked-drive").value_or("");
   const size_t colon = passwords.find(':');
   if (colon == std::string_view::npos) return EFI_INVALID_PARAMETER;

@@ -18,7 +18,7 @@ PendingResetRecord gRequest;
 
 }  // namespace
 
-EFI_STATUS RequestPendingReset() {
+[[nodiscard]] EFI_STATUS RequestPendingReset() {
   const std::optional<uint32_t> type = SwitchNumber("pending-reset");
   if (!type) return EFI_INVALID_PARAMETER;
   if (ReadVariableAs<uint8_t>(kRequested, kRequestGuid)) {

@@ -81,7 +81,7 @@ void Patch() {
 
 }  // namespace
 
-EFI_STATUS WatchPool() {
+[[nodiscard]] EFI_STATUS WatchPool() {
   EFI_EVENT event;
   void* registration;
   EFI_STATUS status = gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_NOTIFY, OnSetupEntry, nullptr, &event);

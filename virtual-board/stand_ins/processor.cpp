@@ -153,6 +153,6 @@ constexpr HardwareOverrideProtocol kProcessor{
 
 }  // namespace
 
-EFI_STATUS InstallProcessor() { return AddEmulatedHardware(kProcessor); }
+[[nodiscard]] EFI_STATUS InstallProcessor() { return AddEmulatedHardware(kProcessor); }
 
 }  // namespace vboard

@@ -120,7 +120,7 @@ void PinRailReading(const EFI_GUID& rail, int32_t millivolts) {
     PinSensorReading(kRailCode + static_cast<uint32_t>(found - std::begin(kVoltageRails)), millivolts);
 }
 
-EFI_STATUS InstallSensors() {
+[[nodiscard]] EFI_STATUS InstallSensors() {
   for (Sensor& sensor : gSensors) PinFromSwitch(sensor);
   Event clock;
   if (const EFI_STATUS status = clock.CreateTimerEvent(TimerPeriodic, kTimerSecond, CountSecond); EFI_ERROR(status))

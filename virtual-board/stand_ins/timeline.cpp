@@ -22,7 +22,7 @@ TimelineProtocol gTimeline{.Mark = Mark};
 
 }  // namespace
 
-EFI_STATUS InstallTimeline() {
+[[nodiscard]] EFI_STATUS InstallTimeline() {
   const uint64_t before = ReadTsc();
   IgnoreStatus(gBS->Stall(kCalibrationMicroseconds), "a pause cut short does no harm");
   gTicksPerMicrosecond = std::max<uint64_t>((ReadTsc() - before) / kCalibrationMicroseconds, 1);

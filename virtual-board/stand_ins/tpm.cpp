@@ -13,7 +13,7 @@ TpmConfigRecord gTpm{{0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0, 1
 
 }  // namespace
 
-EFI_STATUS InstallTpmRecord() {
+[[nodiscard]] EFI_STATUS InstallTpmRecord() {
   const EFI_STATUS status = WriteVariable(kPcrBitmapName, kPcrBitmapGuid, kVolatileBootVariable, BytesOf(kActiveBanks));
   return EFI_ERROR(status) ? status : InstallProtocol(&gTpm);
 }

@@ -147,7 +147,9 @@ void BuildLanguageOneOfList(ControlRecord& control) {
   if (!choices) return;
   for (uint16_t position = 0; position < languages.size(); ++position) {
     SetupLanguageEntry& language = languages[position];
-    if (language.name) language.nameId = UpdateStringAllLanguages(kEngineStrings, language.nameId, language.name.get());
+    // The list wrote each name in every language when it was built; writing it again would change nothing.
+    if (language.name && language.nameId == kNoString)
+      language.nameId = AddStringAllLanguages(kEngineStrings, language.name.get());
     choices.Add(language.nameId, position);
   }
 

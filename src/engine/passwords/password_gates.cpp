@@ -26,7 +26,10 @@ constexpr EFI_GUID kCheckUserPasswordGuid = "EF08280A-BC68-491B-AB3B-592562DAE58
   }
 }
 
+constinit uint32_t gPrompts = 0;
+
 Access AskForPassword(PasswordOccasion occasion) {
+  ++gPrompts;
   KeepLogoScreenForPasswords();
   UINTN attempts = kAttempts;
   LogIfFailed(BindDisplayOverride(), u"BindDisplayOverride");
@@ -53,6 +56,8 @@ bool PostPasswordGate() {
 }
 
 bool CheckUserPasswordAtPost() { return !BoardSparesPassword() && PostPasswordGate(); }
+
+uint32_t PasswordPromptCount() { return gPrompts; }
 
 void SetupPasswordGate() {
   if (AccessLevel != Access::None) return;

@@ -14,3 +14,6 @@ bool CheckUserPasswordAtPost();
 
 // At setup entry, when there is an administrator password.
 void SetupPasswordGate();
+
+// How often a password was asked for in this boot. A prompt leaves its box on the screen, or the screen in a text mode.
+uint32_t PasswordPromptCount();

@@ -56,7 +56,7 @@ constexpr FieldRange kSixtieths{59, 0};
 
 [[nodiscard]] EFI_STATUS WriteInVariable(const ControlRecord& control, const EFI_TIME& time) {
   EFI_TIME old{};
-  IgnoreStatus(ReadDateTimeValue(control, old), "a failed read leaves the value that was set before it");
+  IgnoreStatus(ReadDateTimeValue(control, old), "a value that cannot be read counts as zeros, as one never stored");
   if (control.type == ControlType::Date) {
     return WriteStored(control,
                        EFI_HII_DATE{time.Year, kMonths.Choose(time.Month, old.Month), kDays.Choose(time.Day, old.Day)});

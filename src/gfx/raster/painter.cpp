@@ -94,6 +94,24 @@ void Painter::DrawPixels(const Bitmap& bitmap, const IntRect& source, int dx, in
   }
 }
 
+void Painter::DrawSolid(Pixel pixel, bool opaque, const IntRect& place) {
+  const IntRect area = place.Intersection(clip_.bounds);
+  const auto fill = [pixel](int, int, std::span<Pixel> to) { FillRow(to, pixel); };
+  if (clip_.shape || paint_.colorMatrix) return ComposePicture(area, fill);
+
+  const uint8_t alpha = AlphaOf(paint_.color);
+  Pixel source[kChunkLength];
+  FillRow(source, pixel);
+  for (int y = area.top; y < area.bottom; ++y) {
+    if (opaque && alpha == kOpaque) {
+      FillRow(Row(area.left, y, area.Width()), pixel);
+      continue;
+    }
+    for (int x = area.left; x < area.right; x += kChunkLength)
+      BlendRow(Row(x, y, std::min(kChunkLength, area.right - x)), source, alpha);
+  }
+}
+
 void Painter::DrawSamples(const BitmapSampler& sampler, const IntRect& area) {
   ComposePicture(area.Intersection(clip_.bounds),
                  [&](int x, int y, std::span<Pixel> pixels) { sampler.Sample(x, y, pixels); });

@@ -21,6 +21,8 @@ class Painter final : public SpanSink {
 
   // The part `source` of the bitmap, moved by (dx, dy).
   void DrawPixels(const Bitmap& bitmap, const IntRect& source, int dx, int dy);
+  // The same for a bitmap of `place`'s size whose pixels all are `pixel`.
+  void DrawSolid(Pixel pixel, bool opaque, const IntRect& place);
   void DrawSamples(const BitmapSampler& sampler, const IntRect& area);
 
  private:

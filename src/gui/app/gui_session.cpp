@@ -1,5 +1,7 @@
 #include "gui/app/gui_session.h"
 
+#include <optional>
+
 #include "engine/setup_calls.h"
 #include "gui/app/application.h"
 #include "gui/app/gui_fonts.h"
@@ -11,15 +13,29 @@
 #include "lib/timeline.h"
 #include "platform/protocol.h"
 
-void SelectGuiVideoMode(EFI_GRAPHICS_OUTPUT_PROTOCOL& display) {
+namespace {
+
+// The first mode that is 1024 pixels wide. The search ends at the first mode that cannot be queried.
+std::optional<uint32_t> FindGuiVideoMode(EFI_GRAPHICS_OUTPUT_PROTOCOL& display) {
   for (uint32_t mode = 0; mode < display.Mode->MaxMode; ++mode) {
     PoolPtr<EFI_GRAPHICS_OUTPUT_MODE_INFORMATION> info;
     UINTN size = 0;
-    if (EFI_ERROR(display.QueryMode(&display, mode, &size, Out(info)))) return;
-    if (info->HorizontalResolution != kDesignWidth) continue;
-    LogIfFailed(display.SetMode(&display, mode), u"SetMode");
-    return;
+    if (EFI_ERROR(display.QueryMode(&display, mode, &size, Out(info)))) return std::nullopt;
+    if (info->HorizontalResolution == kDesignWidth) return mode;
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void SelectGuiVideoMode(EFI_GRAPHICS_OUTPUT_PROTOCOL& display) {
+  if (const std::optional<uint32_t> mode = FindGuiVideoMode(display))
+    LogIfFailed(display.SetMode(&display, *mode), u"SetMode");
+}
+
+bool ShowsGuiVideoMode(EFI_GRAPHICS_OUTPUT_PROTOCOL& display) {
+  const std::optional<uint32_t> mode = FindGuiVideoMode(display);
+  return mode && *mode == display.Mode->Mode;
 }
 
 [[nodiscard]] EFI_STATUS CGuiSession::Open() {

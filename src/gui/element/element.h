@@ -214,7 +214,8 @@ class CElement : public RefCounted {
   void FlagDirty();
   bool IsDirty() const { return dirty_; }
   void InvalidateCache() { cacheValid_ = false; }
-  CLayerSurface* GetLayer() const { return layer_.get(); }  // null also when painting left nothing to see
+  // Null also when painting left nothing to see, and for an element that shows nothing but its fill.
+  CLayerSurface* GetLayer() const { return layer_.get(); }
   // For callers that write pixels themselves: width x height of them; null when memory is short.
   uint32_t* GetLayerPixels();
   void ReleaseLayers();  // of the whole subtree
@@ -364,8 +365,11 @@ class CElement : public RefCounted {
   bool LiesOffScreen() const;
   bool EnsureLayer();
   void PaintLayer();
+  void PaintFill();
   void DrawContent(gfx::Canvas& canvas);
   void DrawInto(const Composition& composition, const gfx::Bitmap& bitmap, bool withColorMatrix) const;
+  void DrawFillInto(const Composition& composition) const;
+  bool IsOpaquelyDrawn() const;
   void BuildCache();
   uint8_t AlphaBelow(const CElement* ancestor) const;
 
@@ -398,6 +402,9 @@ class CElement : public RefCounted {
   bool excludeFromLayout_ = false;
 
   std::unique_ptr<CLayerSurface> layer_;
+  // In place of a layer that would hold this one pixel all over: premultiplied, clear when there is none.
+  gfx::Pixel fillPixel_ = gfx::kTransparent;
+  bool fillOpaque_ = false;
   gfx::Bitmap cache_;
   const gfx::Bitmap* image_ = nullptr;
   gfx::ColorMatrix colorMatrix_{};

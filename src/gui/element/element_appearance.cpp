@@ -41,6 +41,7 @@ void CElement::SetContent(bool on) {
   dirty_ = true;
   if (on) return SchedulePaint();
   layer_.reset();
+  fillPixel_ = gfx::kTransparent;
   DropCaches();
   InvalidateBounds();
 }

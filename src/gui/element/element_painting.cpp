@@ -22,8 +22,9 @@ bool CElement::IsCulled() {
 }
 
 void CElement::ReleaseLayers() {
-  dirty_ |= layer_ != nullptr;
+  dirty_ |= layer_ != nullptr || fillPixel_ != gfx::kTransparent;
   layer_.reset();
+  fillPixel_ = gfx::kTransparent;
   cache_.Reset();
   cacheValid_ = holdsLayers_ = false;
   for (CElement* child = firstChild_; child; child = child->nextSibling_) child->ReleaseLayers();
@@ -51,14 +52,12 @@ void CElement::Paint() {
 }
 
 void CElement::PaintLayer() {
-  // Most elements only group others; a layer would cost them memory, and blending on every composition.
-  const bool blank =
-      (!delegate_ || delegate_->PaintsNothing()) && fillColor_ == gfx::kTransparent && !(drawImage_ && image_);
-  if (blank && !layer_) {
-    dirty_ = false;
-    return;
-  }
-  const bool showedSomething = layer_ != nullptr;
+  // Most elements only group others, or fill their place with one colour; a layer would cost them memory, and a copy
+  // of every pixel on every composition.
+  const bool onlyFill = (!delegate_ || delegate_->PaintsNothing()) && !(drawImage_ && image_) && !keepLayer_;
+  if (onlyFill) return PaintFill();
+  const bool showedSomething = layer_ != nullptr || fillPixel_ != gfx::kTransparent;
+  fillPixel_ = gfx::kTransparent;
   if (layer_ && !keepLayer_) layer_->GetBitmap().Erase();
   if (!EnsureLayer()) return;
 
@@ -69,6 +68,18 @@ void CElement::PaintLayer() {
   dirty_ = layer->GetBitmap().Bounds() != gfx::IntRect::FromSize(x_.size, y_.size);
   if (!dirty_ && (keepLayer_ || !layer->IsBlank())) layer_ = std::move(layer);
   if (!layer_ && !showedSomething) return;  // a container that draws nothing may be as large as the screen
+  DropCaches();
+  InvalidateBounds();
+}
+
+// The pixel that a layer filled with the colour would hold everywhere.
+void CElement::PaintFill() {
+  const bool showedSomething = layer_ != nullptr || fillPixel_ != gfx::kTransparent;
+  layer_.reset();
+  fillPixel_ = gfx::Premultiply(fillColor_);
+  fillOpaque_ = opaque_ || gfx::AlphaOf(fillPixel_) == gfx::kOpaque;
+  dirty_ = false;
+  if (fillPixel_ == gfx::kTransparent && !showedSomething) return;
   DropCaches();
   InvalidateBounds();
 }
@@ -96,6 +107,7 @@ void CElement::Composite(Composition& composition) {
   if (cacheSubtree_ && !cacheValid_) BuildCache();
   if (cacheSubtree_ && cacheValid_) return DrawInto(composition, cache_, false);
   if (layer_ && !composition.cover) DrawInto(composition, layer_->GetBitmap(), colorMatrixOn_);
+  if (fillPixel_ != gfx::kTransparent && !composition.cover) DrawFillInto(composition);
   for (CElement* child = firstChild_; child; child = child->nextSibling_) child->Composite(composition);
 }
 
@@ -105,11 +117,19 @@ void CElement::DrawInto(const Composition& composition, const gfx::Bitmap& bitma
                                  .colorMatrix = withColorMatrix ? &colorMatrix_ : nullptr});
 }
 
+void CElement::DrawFillInto(const Composition& composition) const {
+  composition.canvas.DrawSolid(fillPixel_, fillOpaque_, GetBounds(),
+                               {.color = gfx::WithAlpha(gfx::kBlack, AlphaBelow(composition.cacheOwner)),
+                                .colorMatrix = colorMatrixOn_ ? &colorMatrix_ : nullptr});
+}
+
 // Without memory the cache stays invalid, and the subtree is drawn directly.
 void CElement::BuildCache() {
   if (!cache_.Allocate(x_.size, y_.size)) return;
   gfx::Canvas canvas(cache_);
   if (layer_) canvas.DrawBitmap(layer_->GetBitmap(), 0, 0);
+  if (fillPixel_ != gfx::kTransparent)
+    canvas.DrawSolid(fillPixel_, fillOpaque_, gfx::IntRect::FromSize(x_.size, y_.size));
   canvas.Translate(static_cast<float>(-x_.absolute), static_cast<float>(-y_.absolute));
   Composition composition{.target = cache_, .canvas = canvas, .cacheOwner = this};
   for (CElement* child = firstChild_; child; child = child->nextSibling_) child->Composite(composition);
@@ -131,7 +151,11 @@ const CElement* CElement::FindCover(const gfx::IntRect& area) const {
   for (const CElement* child = lastChild_; child; child = child->prevSibling_) {
     if (const CElement* cover = child->FindCover(area)) return cover;
   }
-  return spansArea && layer_ && layer_->GetBitmap().IsOpaque() && !colorMatrixOn_ ? this : nullptr;
+  return spansArea && IsOpaquelyDrawn() && !colorMatrixOn_ ? this : nullptr;
+}
+
+bool CElement::IsOpaquelyDrawn() const {
+  return layer_ ? layer_->GetBitmap().IsOpaque() : fillPixel_ != gfx::kTransparent && fillOpaque_;
 }
 
 bool CElement::ShowsBlurredBackdrop() const {

@@ -7,7 +7,7 @@
 #include "lib/status_codes.h"
 #include "platform/events.h"
 #include "update/net/http_response.h"
-#include "update/net/zlib_calls.h"
+#include "update/net/zlib_inflate.h"
 
 namespace {
 

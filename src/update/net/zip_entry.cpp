@@ -1,7 +1,7 @@
 #include "update/net/zip_entry.h"
 
 #include "lib/status_codes.h"
-#include "update/net/zlib_calls.h"
+#include "update/net/zlib_inflate.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 class BoardTest : public FormsTest {
  protected:
   static void EnterSetup() {
-    vboard::CreateFactoryVariables();
+    ASSERT_EQ(vboard::CreateFactoryVariables(), EFI_SUCCESS);
     InstallBoardForms();
     ASSERT_FALSE(EFI_ERROR(SetSetupData(BoardSetupData())) || EFI_ERROR(IndexSetupData()));
     ASSERT_EQ(ParseAllForms(), EFI_SUCCESS);

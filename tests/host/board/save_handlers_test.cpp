@@ -50,7 +50,7 @@ TEST_F(SaveHandlersTest, TheSaveAfterEachEntryDecidesTheCsm) {
   for (const CsmCase& test : cases) {
     Boot([&] {
       SCOPED_TRACE(testing::Message() << int{test.csmAtEntry} << int{test.choice} << int{test.secureBoot});
-      vboard::CreateFactoryVariables();
+      ASSERT_EQ(vboard::CreateFactoryVariables(), EFI_SUCCESS);
       InstallBoardForms();
       StoreSetupByte(kCsm, test.csmAtEntry);
       StoreSetupByte(kCsmChoice, test.choice);

@@ -76,7 +76,7 @@ TEST_F(Startup, SurvivesRunningOutOfMemoryOnTheWayToTheTextScreen) {
   display.emplace(std::vector<host::Display::Resolution>{{80, 60}});
   console.emplace();
   keyboard.emplace();
-  vboard::InstallConsoleControl();
+  ASSERT_EQ(vboard::InstallConsoleControl(), EFI_SUCCESS);
   for (size_t nth = 1; nth < 500; nth += 1 + nth / 2) {
     Boot([nth] {
       const size_t events = host::OpenEventCount();
@@ -89,7 +89,7 @@ TEST_F(Startup, SurvivesRunningOutOfMemoryOnTheWayToTheTextScreen) {
 TEST_F(Startup, PostScreenStartsWithTheLastConsoleThatItNeeds) {
   ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
   console.emplace();
-  vboard::InstallConsoleControl();
+  ASSERT_EQ(vboard::InstallConsoleControl(), EFI_SUCCESS);
   const EFI_GRAPHICS_OUTPUT_PROTOCOL withoutDevice{};
   host::Device splitter;
   splitter.Install(&withoutDevice);
@@ -125,7 +125,7 @@ TEST_F(Startup, MarksEachStepOfPowerOnWhenTheBoardAsksForATimeline) {
   display.emplace();
   console.emplace();
   keyboard.emplace();
-  vboard::InstallConsoleControl();
+  ASSERT_EQ(vboard::InstallConsoleControl(), EFI_SUCCESS);
   SetTimeout(0);
   AddBootOption(1, "os");
   RunPost();

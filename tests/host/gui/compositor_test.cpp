@@ -106,6 +106,45 @@ TEST_F(CompositorTest, APanelOrATextThatDrawsNothingIsGivenNoLayer) {
   EXPECT_NE(text.GetElement().GetLayer(), nullptr);
 }
 
+// An element that only fills its place takes no layer, and must look just as it did with one.
+TEST_F(CompositorTest, AFillWithoutALayerLooksAsItDidWithOne) {
+  const struct {
+    const char* name;
+    gfx::Color fill;
+    void (*adjust)(CElement& box);
+  } cases[] = {
+      {"opaque", kRed, [](CElement&) {}},
+      {"translucent", 0x80336699, [](CElement&) {}},
+      {"faded", kRed, [](CElement& box) { box.SetAlpha(100); }},
+      {"said to be opaque", 0x80336699, [](CElement& box) { box.SetOpaque(true); }},
+      {"in a cached subtree", 0x80FF8000, [](CElement& box) { box.GetParent()->SetCacheSubtree(true); }},
+      {"recoloured", 0xC0FF8000,
+       [](CElement& box) {
+         box.SetColorMatrix({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0});
+         box.SetColorMatrixOn(true);
+       }},
+      {"turned", 0xE0FFFF00, [](CElement& box) { box.SetRotation(30); }},
+  };
+  AddBox(Content(), IntRect::At(0, 0, 300, 300), kBlue);
+  AddBox(Content(), IntRect::At(150, 0, 150, 300), 0xFF20C040);
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    gfx::Bitmap screens[2];
+    for (const bool withLayer : {false, true}) {
+      CElement& group = AddBox(Content(), IntRect::At(40, 40, 220, 220));
+      group.SetAlpha(200);
+      CElement& box = AddBox(group, IntRect::At(20, 20, 180, 180), each.fill);
+      box.SetKeepLayer(withLayer);
+      each.adjust(box);
+      Settle();
+      EXPECT_EQ(box.GetLayer() != nullptr, withLayer);
+      screens[withLayer] = CaptureScreen(IntRect::At(0, 0, 300, 300));
+      group.RemoveFromParent();
+    }
+    EXPECT_TRUE(SamePixels(screens[0], screens[1]));
+  }
+}
+
 TEST_F(CompositorTest, AlphaMultipliesDownTheTree) {
   CElement& parent = AddBox(Content(), IntRect::FromSize(50, 50));
   CElement& child = AddBox(parent, IntRect::FromSize(50, 50), gfx::kWhite);

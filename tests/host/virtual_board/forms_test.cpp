@@ -34,7 +34,7 @@ class BoardFormsTest : public FormsTest {
   }
 
   static void StartBoard() {
-    vboard::CreateFactoryVariables();
+    ASSERT_EQ(vboard::CreateFactoryVariables(), EFI_SUCCESS);
     InstallBoardForms();
   }
 

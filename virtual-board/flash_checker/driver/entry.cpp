@@ -4,7 +4,7 @@
 #include "virtual-board/flash_checker/image_checker.h"
 #include "virtual-board/flash_layout.h"
 
-EFI_STATUS FlashCheckerEntryPoint(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+[[nodiscard]] EFI_STATUS FlashCheckerEntryPoint(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   // The volume is mapped where the flash part lies; the checker reads its own facts there once.
   const ByteView running = ViewBytes(reinterpret_cast<const void*>(vboard::kVolumeAddress), vboard::kVolumeSize);
   return vboard::InstallImageChecker({running, kUpdatePublicKey, vboard::kVolumeAddress});

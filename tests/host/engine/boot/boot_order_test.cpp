@@ -211,6 +211,10 @@ TEST_F(BootOrder, TheLanguageRowMovesIntoTheEnginesStrings) {
   EXPECT_EQ(Text(row.handle, GetPromptStringId(row.opcode)), u"Language");
   EXPECT_EQ(Text(row.handle, row.help), u"Choose one");
   EXPECT_THAT(Choices(row), ElementsAre(Choice{u"English", 0}, Choice{u"Deutsch", 1}));
+
+  ControlRecord again = Question(1);
+  BuildLanguageOneOfList(again);
+  EXPECT_THAT(Choices(again), ElementsAre(Choice{u"English", 0}, Choice{u"Deutsch", 1}));
 }
 
 }  // namespace

@@ -50,6 +50,27 @@ TEST_F(Gates, EachPasswordGuardsItsOwnDoorAndIsAskedForOnce) {
   }
 }
 
+// Setup has set its mode and left the screen black by then, and only a prompt can have changed that.
+TEST_F(Gates, SetupEntrySetsTheModeAgainOnlyAfterAPromptOrAnotherMode) {
+  const struct {
+    const CHAR16* administrator;
+    uint32_t modeBefore;
+    size_t modeChanges;
+  } cases[] = {{u"", 0, 0}, {u"xyz", 0, 1}, {u"", 1, 1}};
+  for (const auto& test : cases) {
+    SetPasswords(u"", test.administrator);
+    Boot([&] {
+      ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
+      SetPostState(PostPhase::EnteringSetup);
+      ASSERT_EQ(display->Protocol()->SetMode(display->Protocol(), test.modeBefore), EFI_SUCCESS);
+      display->modeChanges = 0;
+      NotifySetupEnter();
+      EXPECT_EQ(display->modeChanges, test.modeChanges);
+      EXPECT_EQ(display->Size().width, 1024u);
+    });
+  }
+}
+
 TEST_F(Gates, WithoutTheRightPasswordNoKeyLeadsAnywhere) {
   SetPasswords(u"abc", u"");
   answer = Access::None;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/host/support/firmware_fixture.h"
-#include "update/net/zlib_calls.h"
+#include "update/net/zlib_inflate.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "update/net/zlib_calls.h"
+#include "update/net/zlib_inflate.h"
 
 #include <zlib.h>
 
