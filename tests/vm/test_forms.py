@@ -87,6 +87,7 @@ FIRMWARE_FORMSETS = {
 VALUE_FIELD = (515, 165, 811, 195)  # the value of the first row under the way back
 CHOICE_FIELD = (515, 205, 811, 235)  # and of the second
 QUESTION_AREA = (240, 280, 780, 470)  # where the firmware's drivers ask their own questions
+QUESTION_NO, BLACK = (600, 428), (0, 0, 0)  # inside the No of a Yes-or-No question, black while it has the focus
 
 
 def open_firmware_formset(board, title):
@@ -219,7 +220,10 @@ def test_secure_boot_configuration_hears_the_mode_and_asks_its_own_question_and_
     before = settled_screen(board).crop(QUESTION_AREA)
     board.press("enter")
     board.wait_for_screen(lambda image: image.crop(QUESTION_AREA) != before, "the driver's question")
-    board.press("right", "enter")  # No
+    # The question drops a key that comes while it reads the last one, so Enter waits for No to have the focus.
+    board.press("right")
+    board.wait_for_screen(lambda image: image.getpixel(QUESTION_NO) == BLACK, "the focus on No")
+    board.press("enter")
     board.wait_for_screen(lambda image: image.crop(QUESTION_AREA) == before, "setup drawn over the question")
     assert len(prompts(settled_screen(board))) == rows + 1
 

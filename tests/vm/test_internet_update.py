@@ -47,10 +47,13 @@ def open_internet_update(board):
 
 
 def answer(board, keys, what, timeout=LONG):
-    """Presses the keys, and gives the next dialog once it stands still."""
+    """Presses the keys, and gives the next dialog once it stands still. The last key may start a connection, which
+    holds setup up until it is made, so only the keys before it wait for setup."""
     before = settled_screen(board)
-    for key in keys.split():
-        board.press(key)
+    *leading, last = keys.split()
+    for key in leading:
+        strike(board, key)
+    board.press(last)
     board.wait_for_screen(lambda image: shows_dialog(image) and image != before, what, timeout=timeout)
     return settled_screen(board)
 
@@ -308,8 +311,7 @@ def test_fixed_addresses_reach_the_same_offer(board):
         assert fixed != types
         for address in ("10.0.2.15", "255.255.255.0", "10.0.2.2", "10.0.2.2"):
             for octet in address.split("."):
-                board.type(octet)
-                board.press("down")
+                strike(board, " ".join(octet) + " down")
         settled_screen(board).save(board.folder / "fixed_addresses.png")
         offer = answer(board, "right enter", "the offer")
         offer.save(board.folder / "fixed_offer.png")
@@ -326,12 +328,10 @@ def log_in_over_pppoe(board, login):
     """Boots into the utility, takes PPPoE and types the login; gives the screen that ends the connection."""
     open_internet_update(board)
     logins = answer(board, "right enter enter", "the PPPoE login")
-    board.type(login[0])
-    board.press("down")
-    board.type(login[1])
-    board.press("down")
-    board.press("right")
-    settled_screen(board).save(board.folder / "pppoe_login.png")
+    for field in login:
+        strike(board, " ".join(field))
+        strike(board, "down")
+    strike(board, "right").save(board.folder / "pppoe_login.png")
     return logins, answer(board, "enter", "the end of the connection")
 
 
@@ -387,9 +387,9 @@ def test_pppoe_with_chap_reaches_the_offer(board):
     kept_out_of_the_log(board, ACCOUNT)
 
 
-def assert_board_ends_the_session(capture, peer_log):
+def assert_board_ends_the_session(capture, peer_log, address):
     """PPP ends, then PPPoE, after the last of our FINs; nothing of IPv4 leaves the session."""
-    fins = tshark(capture, f"tcp.flags.fin == 1 && ip.src == {BOARD_SIDE}")
+    fins = tshark(capture, f"tcp.flags.fin == 1 && ip.src == {address}")
     terminate = tshark(capture, f"lcp && ppp.code == 5 && eth.src == {BOARD_MAC}")
     padt = tshark(capture, f"pppoe.code == 0xa7 && eth.src == {BOARD_MAC}")
     assert fins and terminate and padt, (fins, terminate, padt)
@@ -421,18 +421,18 @@ def pppoe_update(board, capture, **peer_options):
     files = {INDEX: index("0220"), NEWEST: archive("NIMBO-T610M-W.CAP", new)}
     with PppoePeer(board.folder, files, HOSTS, secrets=[ACCOUNT], auth="pap", **peer_options) as peer:
         update_over_pppoe(board, peer, capture)
-        requests, log = peer.requests(), peer.log()
+        requests, log, address = peer.requests(), peer.log(), peer.board_address()
     assert volume_of(board) == new[capsule.IMAGE_OFFSET : -64]
     assert_well_formed(capture)
-    assert_board_closes_every_connection(capture, BOARD_SIDE)
-    assert_board_ends_the_session(capture, log)
-    return log, requests
+    assert_board_closes_every_connection(capture, address)
+    assert_board_ends_the_session(capture, log, address)
+    return log, requests, address
 
 
 @needs_pppoe
 def test_pppoe_with_pap_brings_the_newer_image_and_ends_its_connections_and_session_before_the_reset(board):
     capture = board.folder / "pppoe.pcap"
-    log, _ = pppoe_update(board, capture)
+    log, _, address = pppoe_update(board, capture)
     assert f"GET {NEWEST} " in log
 
     # Each card sends with its own address. Which side sent a frame shows in its kind, which only one side sends.
@@ -441,8 +441,8 @@ def test_pppoe_with_pap_brings_the_newer_image_and_ends_its_connections_and_sess
         ("pppoe.code == 0x19", BOARD_MAC, PEER_MAC),  # PADR
         ("pppoe.code == 0x07 || pppoe.code == 0x65", PEER_MAC, BOARD_MAC),  # PADO, PADS
         ("pap.code == 1", BOARD_MAC, PEER_MAC),  # the login
-        (f"pppoes && ip.src == {BOARD_SIDE}", BOARD_MAC, PEER_MAC),
-        (f"pppoes && ip.dst == {BOARD_SIDE}", PEER_MAC, BOARD_MAC),
+        (f"pppoes && ip.src == {address}", BOARD_MAC, PEER_MAC),
+        (f"pppoes && ip.dst == {address}", PEER_MAC, BOARD_MAC),
     ]:
         addresses = {row[1:] for row in tshark(capture, kind, "eth.src", "eth.dst")}
         assert addresses == {(source, destination)}, (kind, addresses)
@@ -450,7 +450,7 @@ def test_pppoe_with_pap_brings_the_newer_image_and_ends_its_connections_and_sess
 
 @needs_pppoe
 def test_pppoe_with_pap_brings_the_newer_image_from_busybox_which_ends_each_connection_after_its_reply(board):
-    _, requests = pppoe_update(board, board.folder / "busybox.pcap", web="busybox")
+    _, requests, _ = pppoe_update(board, board.folder / "busybox.pcap", web="busybox")
     assert requests == [(INDEX, "200"), (NEWEST, "200")]
     assert NEW_CONNECTION + "the server said Connection: close" in board.log
 

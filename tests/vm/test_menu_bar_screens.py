@@ -48,6 +48,13 @@ def still_screen(board):
     return now
 
 
+def resting_screen(board, what):
+    """Once the page has come to rest, which is when its focus is drawn. Two equal screens in a row do not show that:
+    the last steps of a slide move nothing, and a slow guest may draw none between two looks."""
+    still_screen(board)
+    return board.wait_for_screen(lambda image: focused_row(image) is not None, what)
+
+
 def favourites(board):
     data = board.flash.variable("MyFav", FAVOURITES) or b""
     return [struct.unpack_from("<3H", data, offset) for offset in range(0, len(data), 6)]
@@ -82,14 +89,12 @@ def test_readings_favourites_search_and_languages(board):
     settled_screen(board)  # takes the pointer off the tab's mark
     board.wait_for_screen(lambda image: on_tab(image, FAVOURITES_TAB) and focused_row(image), "the favourites tab")
     strike(board, "end")
-    last_favourite = still_screen(board)  # once the list has scrolled
+    last_favourite = resting_screen(board, "the last favourite")  # once the list has scrolled
     strike(board, "f3")
     board.click(*FIRST_FAVOURITE)
     strike(board, "end")
     strike(board, "f4")
-    still_screen(board)
-    # The focus is drawn once the page has come to rest.
-    opened = board.wait_for_screen(lambda image: focused_row(image) is not None, "the focused row of the page")
+    opened = resting_screen(board, "the focused row of the page")
     assert shows_page(opened) and on_tab(opened, MAIN_TAB)
     assert focused_prompt(opened) == focused_prompt(last_favourite)
 
@@ -110,13 +115,12 @@ def test_readings_favourites_search_and_languages(board):
     board.click(BOOT_TAB, TAB_MARK_Y - 10)
     still_screen(board)  # a key that comes while the page slides in is dropped
     strike(board, "down")  # from the tab to the page's first row
-    still_screen(board)
-    before = board.wait_for_screen(lambda image: focused_row(image) is not None, "the focused row of the page")
+    before = resting_screen(board, "the focused row of the page")
     assert on_tab(before, BOOT_TAB)
     strike(board, "f9")
     board.type("page animation")
     strike(board, "enter down right down enter down enter esc")
-    after = still_screen(board)
+    after = resting_screen(board, "the page where the search began")
     assert on_tab(after, BOOT_TAB) and focused_row(after) == focused_row(before)
     changed = ImageChops.difference(before.crop(PAGE), after.crop(PAGE)).getbbox()
     assert changed and changed[0] >= VALUES_X, changed

@@ -5,7 +5,7 @@ import struct
 
 import pytest
 from PIL import Image, ImageChops
-from setup_screen import SCREEN, ask_for_setup, settled_screen, shows_dialog, shows_page, strike, wait_for_page
+from setup_screen import SCREEN, ask_for_setup, shows_dialog, shows_page, strike, wait_for_page
 
 HEADER_SIZE = 54
 # What may change between the picture and the screenshot: the clock, the time row of the Main tab, the live readings.
@@ -39,13 +39,12 @@ def test_f12_saves_the_screen_to_a_usb_drive(board):
     ask_for_setup(board)
     screen = wait_for_page(board)
 
-    board.press("F12")
-    choosing = board.wait_for_screen(shows_dialog, "the drive dialog")
-    board.press("enter")
-    board.wait_for_screen(lambda image: shows_dialog(image) and image != choosing, "the message")
-    board.press("enter")
-    board.wait_for_screen(shows_page, "setup again")
-    settled_screen(board)
+    # Each key once setup has acted on the last: the first look at a dialog may be taken while it is still drawn.
+    choosing = strike(board, "f12")
+    assert shows_dialog(choosing)
+    message = strike(board, "enter")
+    assert shows_dialog(message) and message != choosing
+    assert shows_page(strike(board, "enter"))
 
     # The full drive says so.
     strike(board, "f12 down")

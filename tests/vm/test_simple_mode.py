@@ -3,7 +3,7 @@
 import subprocess
 
 from programs import bootable
-from setup_screen import ACCENT, FIELD, ask_for_setup, settled_screen, wait_for_page
+from setup_screen import ACCENT, FIELD, ask_for_setup, settled_screen, strike, wait_for_page
 
 from kova.vm.machine import BUILD
 from kova.vm.symbols import loaded_images
@@ -99,8 +99,7 @@ def test_simple_mode_reorders_the_boot_and_keeps_a_dragged_manual_curve(board):
     assert dragged_curve["lines"] != stored_curve["lines"] and dragged_curve["bends"] != stored_curve["bends"]
     before = stored(board, "ZFan")
 
-    board.press("esc")
-    board.press("F10")
+    strike(board, "esc F10")  # setup drops a key that comes while it reads the last one
     board.press("enter")
     board.wait_for_signal("after-save")
     board.wait_for_boot()

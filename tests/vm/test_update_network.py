@@ -132,10 +132,11 @@ def fetch_over_pppoe(board, peer, login=ACCOUNT):
     return re.findall(r"fetch: (.*)", board.log)
 
 
-def reached_the_image(lines, resolver="10.0.2.2"):
+def reached_the_image(lines, peer, resolver="10.0.2.2"):
+    """The board's own address is the one that the concentrator gave this session."""
     assert lines[1:5] == [
         "discovery EFI_SUCCESS",
-        "session EFI_SUCCESS 10.0.2.15",
+        f"session EFI_SUCCESS {peer.board_address()}",
         f"session resolver EFI_SUCCESS {resolver}",
         "resolved EFI_SUCCESS 10.0.2.2",
     ]
@@ -158,7 +159,7 @@ def served():
 @needs_pppoe
 def test_pppoe_with_pap_reaches_the_image_without_offered_resolvers_and_a_wrong_name_fails(board):
     with PppoePeer(board.folder, served(), secrets=[ACCOUNT], auth="pap", resolvers=False) as peer:
-        reached_the_image(fetch_over_pppoe(board, peer), resolver="0.0.0.0")
+        reached_the_image(fetch_over_pppoe(board, peer), peer, resolver="0.0.0.0")
         log = peer.log()
 
         lines = fetch_over_pppoe(board, peer, ("somebody-else", ACCOUNT[1]))
@@ -180,7 +181,7 @@ def test_pppoe_with_pap_reaches_the_image_without_offered_resolvers_and_a_wrong_
 @needs_pppoe
 def test_pppoe_with_chap_reaches_the_image_and_a_wrong_password_fails(board):
     with PppoePeer(board.folder, served(), secrets=[ACCOUNT], auth="chap") as peer:
-        reached_the_image(fetch_over_pppoe(board, peer))
+        reached_the_image(fetch_over_pppoe(board, peer), peer)
         assert "CHAP Success" in peer.log()
 
         lines = fetch_over_pppoe(board, peer, (ACCOUNT[0], "not-the-password"))

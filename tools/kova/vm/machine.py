@@ -240,8 +240,10 @@ class Machine:
             pass  # it went off between two looks
         self.stop()
 
-    # Input. The board logs each key and pointer report as the firmware takes it, and these wait for that, so none is
-    # lost or overtaken however slow the guest is. An operating system does not say so: pass wait=False there.
+    # Input. The board logs each key and pointer report as the firmware takes it, and these wait for that, so none
+    # overtakes another however slow the guest is. A reader that drops the keys typed ahead, as setup and the firmware's
+    # questions do, also takes a key that comes before it has done so, and drops it: there, wait for what a key does
+    # before pressing the next. An operating system does not say so: pass wait=False there.
 
     def press(self, *names, wait=True):
         """Strikes each key in turn: "a", "F10", "delete", "enter", "shift-tab"."""

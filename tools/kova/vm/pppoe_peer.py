@@ -3,8 +3,9 @@ in a small virtual machine of their own (Debian's kernel, a busybox initramfs pu
 packages).
 
 Both machines run in a network namespace that has nothing but its loopback, and meet on a QEMU socket network on it,
-so no packet leaves. The concentrator hands the board 10.0.2.15 and is 10.0.2.2 itself, the resolver and the web
-server at once, as on the board's user network.
+so no packet leaves. The concentrator is 10.0.2.2 itself, the resolver and the web server at once, as on the board's
+user network. It hands out addresses from 10.0.2.15 on, each to one of the sessions that it holds: each PADR opens
+one, and a session that a board cut off without ending it keeps its address, so a later session may get another.
 """
 
 import glob
@@ -19,7 +20,7 @@ from pathlib import Path
 
 from kova.vm.servers import GUEST_SIDE, busybox_arguments, dnsmasq_arguments, nginx_config, served_requests
 
-BOARD_SIDE = "10.0.2.15"
+BOARD_SIDE = "10.0.2.15"  # the first address of the pool
 # Each card has an address of its own, so that a frame with the two swapped is told apart.
 BOARD_MAC = "52:54:00:4b:00:01"
 PEER_MAC = "52:54:00:4b:00:02"
@@ -207,6 +208,11 @@ class PppoePeer:
         """What the concentrator's machine printed: its kernel, pppd, the resolver's queries and the web requests."""
         path = self.folder / "peer.log"
         return path.read_text(errors="replace") if path.exists() else ""
+
+    def board_address(self):
+        """The address that pppd gave the board in the last session that came up, or None."""
+        given = re.findall(r"remote IP address (\S+)", self.log())
+        return given[-1] if given else None
 
     def requests(self):
         """The web server's answers so far, as (path, status code)."""
