@@ -129,7 +129,7 @@ void PlaceImage(const PixelImage& image, Placement placement, INTN x, INTN y) {
 }
 
 void BilinearScale(const PixelImage& source, PixelImage& destination) {
-  constexpr int kOne = 256;  // places count in fractions of a pixel
+  constexpr int kFractionBits = 8, kOne = 1 << kFractionBits;  // places count in fractions of a pixel
   struct Neighbours {
     UINTN first, second;
     int weight;
@@ -142,7 +142,7 @@ void BilinearScale(const PixelImage& source, PixelImage& destination) {
   const auto blend = [&](uint8_t topLeft, uint8_t topRight, uint8_t bottomLeft, uint8_t bottomRight, int across,
                          int down) {
     const int top = mix(topLeft, topRight, across), bottom = mix(bottomLeft, bottomRight, across);
-    return static_cast<uint8_t>((top * kOne + (bottom - top) * down) >> 16);
+    return static_cast<uint8_t>((top * kOne + (bottom - top) * down) >> (2 * kFractionBits));
   };
   const UINTN stepX = source.size.width * kOne / destination.size.width;
   const UINTN stepY = source.size.height * kOne / destination.size.height;
