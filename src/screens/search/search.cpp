@@ -248,11 +248,16 @@ void ShowSearchResults() {
   ApplyStyleTable(*list, EngineRowStyles());
   RefreshPageConditions(list);
   if (!list->parent || !list->parent->element) return;
+  // The rows are made out of sight and shown at once: each is laid out several times while it is made, and on the
+  // screen every one of those steps is also measured for the compositor.
+  CElement& area = *list->parent->element;
+  area.SetVisible(false);
   CreateItemWidgets(*list);
   InitItemWidgets(*list);
   gScreens->reregister = true;
   SyncItemWidgets(gSearch->root);
   gScreens->reregister = false;
+  area.SetVisible(true);
 }
 
 void ShowMessage(EFI_STRING_ID title, const CHAR16* text) {
