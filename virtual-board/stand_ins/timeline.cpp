@@ -20,7 +20,7 @@ namespace {
 constexpr UINTN kCalibrationMicroseconds = 2000;
 
 // The q35 chipset's event timer (HPET). Nothing in the firmware runs it, so it is started for the measurement and
-// left as it was found; it raises no interrupt either way.
+// stopped again; it raises no interrupt either way, and an operating system sets it up afresh.
 constexpr EFI_PHYSICAL_ADDRESS kEventTimer = 0xFED00000;
 constexpr EFI_PHYSICAL_ADDRESS kEventTimerPeriod = kEventTimer + 0x04;  // femtoseconds per count
 constexpr EFI_PHYSICAL_ADDRESS kEventTimerConfiguration = kEventTimer + 0x10;
