@@ -329,6 +329,19 @@ TEST_F(UpdatePage, WalksFoldersAndListsOnlyImages) {
   }
 }
 
+// A path too long for its line is cut short there, and does not run into the lists below it.
+TEST_F(UpdatePage, ALongPathKeepsToItsLine) {
+  const std::u16string folder = u"Firmware images for the board in the lab, older versions that we keep for a while";
+  usb.AddFile(u"\\" + folder + u"\\" + folder + u"\\A.CAP", {1});
+  Open();
+  OpenDrive();
+  const int32_t height = VxFlashItem(kVxFlashPathLine)->Control()->GetElement().GetHeight();
+  Activate(folder);
+  Activate(folder);
+  EXPECT_TRUE(Shows(u"File Path: fs0:\\" + folder + u"\\" + folder + u"\\"));
+  EXPECT_EQ(VxFlashItem(kVxFlashPathLine)->Control()->GetElement().GetHeight(), height);
+}
+
 // A long folder is indexed in full, and an index that the folder no longer holds does nothing.
 TEST_F(UpdatePage, AFolderOfHundredsOfImagesOpensTheEntryChosen) {
   for (char16_t i = 0; i < 300; ++i)
