@@ -56,11 +56,6 @@ enum PageKey : ItemKey {
   kExit = 0xAB824,
 };
 
-// The folder list's lines are padded for a fixed-pitch font: the time, the size or "<DIR>", and the name. These put the
-// size's right edge and the name's start where the widest time and size fit, in the list's font.
-constexpr int32_t kFolderSizeEnd = 215;
-constexpr int32_t kFolderNameStart = 245;
-
 constexpr CHAR16 kFirstVolume[] = u"fs0:\\";
 constexpr size_t kVolumePathLength = 100;
 
@@ -236,8 +231,8 @@ constexpr STYLE_ENTRY kStyles[] = {
      {{Attr::Width, 660},
       {Attr::Height, 240},
       {Attr::FitRows, false},
-      {Attr::ColumnEnd, kFolderSizeEnd},
-      {Attr::ColumnStart, kFolderNameStart}}},
+      {Attr::ColumnEnd, kDirectoryEntrySizeEnd},
+      {Attr::ColumnStart, kDirectoryEntryNameStart}}},
     {kVxFlashFileBox, kBox, {{Attr::X, 42}, {Attr::Y, 487}, {Attr::Width, 940}, {Attr::Height, 83}}},
     {kFileBullet,
      {},
