@@ -217,8 +217,8 @@ void LoadProfileFile(ITEM_RECORD&, void* data) {
     return FillProfileFileList();
   }
   if (entry.isDirectory) {
-    AppendFolder(gPage->path, entry.name.get());
-    return FillProfileFileList();
+    if (EnterFolder(*gFileSystems, gPage->path, entry.name.get())) FillProfileFileList();
+    return;
   }
   if (AskYesNo(STR_PROFILE_TITLE, STR_PROFILE_LOAD_QUESTION) && LoadFile(entry.name.get()) == EFI_LOAD_ERROR) return;
   RunPageAgain();
