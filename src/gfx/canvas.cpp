@@ -1,12 +1,45 @@
 #include "gfx/canvas.h"
 
+#include <array>
+#include <cstring>
+
 #include "gfx/font/glyph_cache.h"
 #include "gfx/raster/outlines.h"
 #include "gfx/raster/painter.h"
 #include "gfx/raster/pixel_rows.h"
+#include "platform/global.h"
 
 namespace gfx {
 namespace {
+
+// A glow is drawn again from the same shape whenever its control repaints, and boxes of one size glow alike. The blur
+// is what costs, and it depends on nothing but the sharp mask and the blur, so the last few are kept.
+struct BlurredShape {
+  Blur blur;
+  Mask sharp;
+  Mask soft;
+};
+constexpr size_t kBlurredShapesKept = 2;
+constinit Global<std::array<BlurredShape, kBlurredShapesKept>> gBlurredShapes;
+constinit size_t gNextBlurredShape = 0;
+
+bool HoldSame(const Mask& a, const Mask& b) {
+  if (a.Bounds() != b.Bounds()) return false;
+  return a.Size() == 0 ||
+         memcmp(a.At(a.Bounds().left, a.Bounds().top), b.At(b.Bounds().left, b.Bounds().top), a.Size()) == 0;
+}
+
+// Empty without memory, as the blur itself would be.
+const Mask& BlurredShapeOf(Mask&& sharp, const Blur& blur) {
+  for (const BlurredShape& kept : *gBlurredShapes) {
+    if (kept.blur == blur && kept.soft.Size() != 0 && HoldSame(kept.sharp, sharp)) return kept.soft;
+  }
+  BlurredShape& slot = (*gBlurredShapes)[gNextBlurredShape++ % kBlurredShapesKept];
+  slot.blur = blur;
+  slot.sharp = std::move(sharp);
+  slot.soft = Blurred(slot.sharp, blur);
+  return slot.soft;
+}
 
 bool IsBlurred(const Paint& paint) { return paint.blur.radius > 0; }
 
@@ -111,7 +144,7 @@ void Canvas::FillOutline(const Path& outline, const Matrix& matrix, const Paint&
   // What lies further from the clip than the blur reaches cannot show in it.
   Mask sharp;
   if (sharp.Allocate(shape.Bounds().Intersection(clip_.bounds.Grown(margin))) && Rasterize(shape, sharp))
-    painter.FillMask(Blurred(sharp, paint.blur), 0, 0);
+    painter.FillMask(BlurredShapeOf(std::move(sharp), paint.blur), 0, 0);
 }
 
 void Canvas::FillMask(const Mask& mask, int x, int y, const Paint& paint) {
@@ -224,6 +257,7 @@ void Canvas::DrawGlyph(char32_t character, Point origin, const Paint& paint) {
 void PurgeCaches() {
   PurgeGlyphCache();
   FreeRasterizerMemory();
+  *gBlurredShapes = {};
 }
 
 }  // namespace gfx

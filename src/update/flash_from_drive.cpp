@@ -172,7 +172,7 @@ void OnFolderListSelect(ITEM_RECORD&, void* data) {
     return FillFolderList();
   }
   if (entry.isDirectory) {
-    if (AppendFolder(VxFlashPath(), entry.name.get())) FillFolderList();
+    if (EnterFolder(*gFileSystems, VxFlashPath(), entry.name.get())) FillFolderList();
     return;
   }
   // The dialogs end on the page's first item; the user goes on in the folder list.

@@ -33,6 +33,13 @@ bool AppendFolder(ProfilePath& path, std::u16string_view name) {
   return true;
 }
 
+bool EnterFolder(const FileSystemList& drives, ProfilePath& path, std::u16string_view name) {
+  if (!AppendFolder(path, name)) return false;
+  if (ReadDirectoryEntries(drives, path, u"", u"")) return true;
+  CutLastFolder(path);
+  return false;
+}
+
 Vector<CHAR16> BuildSettingsTextBuffer(const EFI_TIME& now, std::span<const PoolPtr<CHAR16>> lines) {
   if (lines.empty()) return {};
   CHAR16 stamp[kTimeStampCapacity];

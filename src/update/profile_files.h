@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "gui/files/file_systems.h"
 #include "platform/bytes.h"
 #include "platform/efi/base.h"
 #include "platform/efi/storage.h"
@@ -24,6 +25,8 @@ using ProfilePath = CHAR16[kProfilePathLength + 1];
 void CutLastFolder(ProfilePath& path);
 // Appends "name\"; false, leaving the path as it was, when it would pass kProfilePathLength.
 bool AppendFolder(ProfilePath& path, std::u16string_view name);
+// The same, where the drive can then list the folder: its file system may take shorter paths than the page does.
+bool EnterFolder(const FileSystemList& drives, ProfilePath& path, std::u16string_view name);
 
 // The settings text: a byte-order mark, the time stamp line, then one line each, every line ended by CR LF. Without
 // terminator; empty when there is no line, or no memory.

@@ -217,8 +217,8 @@ void LoadProfileFile(ITEM_RECORD&, void* data) {
     return FillProfileFileList();
   }
   if (entry.isDirectory) {
-    AppendFolder(gPage->path, entry.name.get());
-    return FillProfileFileList();
+    if (EnterFolder(*gFileSystems, gPage->path, entry.name.get())) FillProfileFileList();
+    return;
   }
   if (AskYesNo(STR_PROFILE_TITLE, STR_PROFILE_LOAD_QUESTION) && LoadFile(entry.name.get()) == EFI_LOAD_ERROR) return;
   RunPageAgain();
@@ -368,7 +368,9 @@ constexpr STYLE_ENTRY kStyles[] = {
     {kModel, kLine, {{Attr::X, 105}, {Attr::Y, 135}, {Attr::Width, 250}}},
     {kVersion, kLine, {{Attr::X, 365}, {Attr::Y, 135}, {Attr::Width, 250}}},
     {kDate, kLine, {{Attr::X, 818}, {Attr::Y, 135}, {Attr::Width, 190}}},
-    {kPathLine, kLine, {{Attr::X, 47}, {Attr::Y, 175}, {Attr::Width, 930}}},
+    {kPathLine,
+     kLine,
+     {{Attr::X, 47}, {Attr::Y, 175}, {Attr::Width, 930}, {Attr::Height, 22}, {Attr::AutoHeight, false}}},
     {kDriveTitle, style::kAccentText, {{Attr::X, 80}, {Attr::Y, 206}, {Attr::Width, 200}}},
     {kFolderTitle, style::kAccentText, {{Attr::X, 315}, {Attr::Y, 206}, {Attr::Width, 200}}},
     {kDrivePane, {}, {{Attr::X, 90}, {Attr::Y, 230}, {Attr::Width, 200}, {Attr::Height, 310}}},
@@ -376,7 +378,13 @@ constexpr STYLE_ENTRY kStyles[] = {
     {kDriveList,
      style::kListBox,
      {{Attr::Width, 180}, {Attr::Height, 300}, {Attr::FitRows, false}, {Attr::MarkSelection, true}}},
-    {kFolderList, style::kListBox, {{Attr::Width, 660}, {Attr::Height, 300}, {Attr::FitRows, false}}},
+    {kFolderList,
+     style::kListBox,
+     {{Attr::Width, 660},
+      {Attr::Height, 300},
+      {Attr::FitRows, false},
+      {Attr::ColumnEnd, kDirectoryEntrySizeEnd},
+      {Attr::ColumnStart, kDirectoryEntryNameStart}}},
     {kHelpBox,
      {},
      {{Attr::X, 40}, {Attr::Y, 585}, {Attr::Width, 940}, {Attr::Height, 105}, {Attr::FillColor, theme::kSurface}}},

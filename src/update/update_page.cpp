@@ -56,11 +56,6 @@ enum PageKey : ItemKey {
   kExit = 0xAB824,
 };
 
-// The folder list's lines are padded for a fixed-pitch font: the time, the size or "<DIR>", and the name. These put the
-// size's right edge and the name's start where the widest time and size fit, in the list's font.
-constexpr int32_t kFolderSizeEnd = 215;
-constexpr int32_t kFolderNameStart = 245;
-
 constexpr CHAR16 kFirstVolume[] = u"fs0:\\";
 constexpr size_t kVolumePathLength = 100;
 
@@ -215,7 +210,9 @@ constexpr STYLE_ENTRY kStyles[] = {
     {kModel, kLine, {{Attr::X, 105}, {Attr::Y, 135}, {Attr::Width, 290}}},
     {kVersion, kLine, {{Attr::X, 400}, {Attr::Y, 135}, {Attr::Width, 400}}},
     {kDate, kLine, {{Attr::X, 818}, {Attr::Y, 135}, {Attr::Width, 190}}},
-    {kVxFlashPathLine, kLine, {{Attr::X, 47}, {Attr::Y, 175}, {Attr::Width, 930}}},
+    {kVxFlashPathLine,
+     kLine,
+     {{Attr::X, 47}, {Attr::Y, 175}, {Attr::Width, 930}, {Attr::Height, 22}, {Attr::AutoHeight, false}}},
     {kDriveTitle, style::kAccentText, {{Attr::X, 80}, {Attr::Y, 206}, {Attr::Width, 200}}},
     {kFolderTitle, style::kAccentText, {{Attr::X, 315}, {Attr::Y, 206}, {Attr::Width, 200}}},
     {kVxFlashInternetHolder, {}, {{Attr::X, 90}, {Attr::Y, 230}, {Attr::Width, 230}, {Attr::Height, 24}}},
@@ -234,8 +231,8 @@ constexpr STYLE_ENTRY kStyles[] = {
      {{Attr::Width, 660},
       {Attr::Height, 240},
       {Attr::FitRows, false},
-      {Attr::ColumnEnd, kFolderSizeEnd},
-      {Attr::ColumnStart, kFolderNameStart}}},
+      {Attr::ColumnEnd, kDirectoryEntrySizeEnd},
+      {Attr::ColumnStart, kDirectoryEntryNameStart}}},
     {kVxFlashFileBox, kBox, {{Attr::X, 42}, {Attr::Y, 487}, {Attr::Width, 940}, {Attr::Height, 83}}},
     {kFileBullet,
      {},

@@ -47,3 +47,13 @@ def test_ids_are_kept_and_every_language_ends_at_the_same_id(tmp_path):
 def test_mistakes_are_named_with_their_line(tmp_path, files, message):
     with pytest.raises(ToolError, match=message):
         compile_folder(tmp_path, **files)
+
+
+def test_each_language_is_named_in_every_language_after_the_last_id(tmp_path):
+    languages, first = strings.with_language_names(compile_folder(tmp_path, ja_JP='LANGUAGE_NAME "日本語"'))
+    assert first == 7
+    for texts in languages.values():
+        assert (texts[7], texts[8]) == ("English", "日本語")
+    assert "kStringLanguageNameIds[] = {7, 8};" in strings.id_header(
+        strings.read_entries(tmp_path / "en-US.txt"), list(languages), first
+    )

@@ -126,7 +126,7 @@ def test_each_firmware_formset_opens_its_page_and_leaves_it(board):
 
 
 def test_platform_configuration_tells_that_its_driver_kept_nothing(board):
-    open_firmware_formset(board, "OVMF Platform Configuration")
+    opened = open_firmware_formset(board, "OVMF Platform Configuration").crop(CHOICE_FIELD)
     strike(board, "down enter")  # the resolutions
     chosen = strike(board, "down down down enter down").crop(CHOICE_FIELD)
     strike(board, "enter")  # Commit Changes and Exit: the driver asks for the form to be stored, and refuses it
@@ -137,6 +137,8 @@ def test_platform_configuration_tells_that_its_driver_kept_nothing(board):
 
     strike(board, "down enter")  # Discard Changes and Exit
     board.wait_for_screen(lambda image: (focused_row(image) or 0) > PAGE[3] - 80, "the Advanced page")
+    strike(board, "enter")
+    assert settled_screen(board).crop(CHOICE_FIELD) == opened, "the page shows what it showed before the change"
     board.stop()
     assert board.flash.variable("PlatformConfig", OVMF_PLATFORM) is None
 

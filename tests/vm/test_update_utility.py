@@ -118,3 +118,16 @@ def test_only_a_signed_image_of_this_board_is_flashed_and_the_next_boot_runs_it(
     # The same board, now running the new version.
     assert after.crop(RUNNING_MODEL) == page.crop(RUNNING_MODEL)
     assert after.crop(RUNNING_VERSION) != page.crop(RUNNING_VERSION)
+
+
+FOLDER_LIST = (320, 230, 980, 470)
+
+
+def test_a_folder_whose_path_is_too_long_for_the_drive_is_not_entered(board):
+    folders = ["A" * 100, "B" * 100, "C" * 100]  # the firmware's FAT driver opens no path of 260 characters or more
+    board.add_usb_drive({"/".join([*folders, "E.CAP"]): b"\1"})
+    open_utility(board)
+    strike(board, "home enter")
+    strike(board, "home down enter")
+    chosen = strike(board, "home down")  # the third folder, in the second
+    assert strike(board, "enter").crop(FOLDER_LIST) == chosen.crop(FOLDER_LIST), "the list stays as it was"

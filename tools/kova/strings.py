@@ -114,6 +114,14 @@ def read_languages(folder, english):
     return languages
 
 
+def with_language_names(languages):
+    """Each language's name after the last English id, the same text in every language, as the language list of
+    setup shows them; and the first of their ids. The names then need no strings made at run time."""
+    first = max(languages[ENGLISH]) + 1
+    names = {first + number: languages[language][LANGUAGE_NAME_ID] for number, language in enumerate(languages)}
+    return {language: {**texts, **names} for language, texts in languages.items()}, first
+
+
 def package(kind, body):
     return struct.pack("<I", kind << 24 | 4 + len(body)) + body
 
@@ -143,16 +151,19 @@ def package_list(guid, packages):
     return guid.bytes_le + struct.pack("<I", 20 + len(packages)) + packages
 
 
-def id_header(english):
+def id_header(english, languages, first_name_id):
     entries = sorted(english.values(), key=lambda entry: entry.id)
-    codes = ", ".join(f'"{language}"' for language in LANGUAGES)
+    codes = ", ".join(f'"{language}"' for language in languages)
+    name_ids = ", ".join(str(first_name_id + number) for number in range(len(languages)))
     return "".join(
         [
             "// Generated from the English string file.\n#pragma once\n\n#include <cstdint>\n\n",
             *(f"inline constexpr uint16_t STR_{entry.name} = {entry.id};\n" for entry in entries),
             '\n// The languages of the strings, English first; and the same as "PlatformLangCodes" lists them.\n',
             f"inline constexpr const char* kStringLanguages[] = {{{codes}}};\n",
-            f'inline constexpr char kStringLanguageCodes[] = "{";".join(LANGUAGES)}";\n',
+            f'inline constexpr char kStringLanguageCodes[] = "{";".join(languages)}";\n',
+            "// The name of each of them, in its own language, under one id that reads the same in every language.\n",
+            f"inline constexpr uint16_t kStringLanguageNameIds[] = {{{name_ids}}};\n",
         ]
     )
 
@@ -166,10 +177,10 @@ def main():
     arguments = parser.parse_args()
 
     english = read_entries(arguments.folder / f"{ENGLISH}.txt")
-    languages = read_languages(arguments.folder, english)
+    languages, first_name_id = with_language_names(read_languages(arguments.folder, english))
     font = arguments.font.read_bytes() if arguments.font else b""
     write_if_changed(arguments.packages, package_list(DRIVER_PACKAGE_LIST, string_packages(languages) + font))
-    write_if_changed(arguments.header, id_header(english))
+    write_if_changed(arguments.header, id_header(english, list(languages), first_name_id))
 
 
 if __name__ == "__main__":

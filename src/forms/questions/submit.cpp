@@ -3,6 +3,7 @@
 #include "forms/config/varstore_access.h"
 #include "forms/questions/stored_field.h"
 #include "forms/records/form_tables.h"
+#include "forms/variables/default_sets.h"
 #include "forms/variables/variable_cache.h"
 #include "lib/variables.h"
 
@@ -11,7 +12,7 @@ namespace {
 constinit Global<Vector<uint32_t>> gVisitedPages;
 
 // Gets the field, and the whole variable as it is stored.
-using FieldAction = EFI_STATUS (*)(const StoredField& field, MutableBytes stored);
+using FieldAction = StatusFunction<EFI_STATUS (*)(const StoredField& field, MutableBytes stored)>;
 
 [[nodiscard]] EFI_STATUS SubmitField(const StoredField& field, MutableBytes stored) {
   const EFI_STATUS status = GetVariableValue(field.variable, field.offset, field.width, &stored[field.offset]);
@@ -39,10 +40,19 @@ bool IsWrittenThroughDriver(uint32_t index) {
   return record && !(record->flags & (kVariableNoWrite | kVariableCacheOnly)) && !UsesVariableServices(index, *record);
 }
 
+// Setup opens a store that it cannot read with its defaults, and zeros where there are none.
+VarCacheEntry OpeningValue(uint32_t index) {
+  VarCacheEntry value = CopyOfBytes(StdDefaultsCache->Bytes(index));
+  const VariableRecord* record = FindVariable(index);
+  if (record && value.size() < record->size && !value.Resize(record->size)) return {};
+  return value;
+}
+
 [[nodiscard]] EFI_STATUS ApplyToControl(const ControlRecord& control, FieldAction action) {
   const StoredField field = GetStoredField(control);
   if (field.width == 0 || IsTranslatedVariable(field.variable)) return EFI_SUCCESS;
   VarCacheEntry stored = ReadVariableByIndex(field.variable);
+  if (stored.empty() && action == DiscardField) stored = OpeningValue(field.variable);
   if (FitsIn(field.offset, field.width, stored.size())) return action(field, stored);
   const bool refused = stored.empty() && action == SubmitField && IsWrittenThroughDriver(field.variable);
   return refused ? EFI_NOT_FOUND : EFI_SUCCESS;

@@ -9,6 +9,7 @@
 #include "lib/variables.h"
 #include "platform/global.h"
 #include "platform/vector.h"
+#include "string_ids.h"
 
 namespace {
 
@@ -37,10 +38,20 @@ bool IsBuiltFrom(std::string_view codes) {
                                 [](const SetupLanguageEntry& entry) { return entry.name != nullptr; });
 }
 
+static_assert(std::size(kStringLanguages) == std::size(kStringLanguageNameIds));
+
+// The program's strings carry the name of each of their languages under an id of its own; a language that they lack
+// gets one added.
+EFI_STRING_ID BuiltInNameId(std::string_view code) {
+  const auto* found = std::find(std::begin(kStringLanguages), std::end(kStringLanguages), code);
+  return found == std::end(kStringLanguages) ? kNoString : kStringLanguageNameIds[found - std::begin(kStringLanguages)];
+}
+
 void NameLanguages() {
   for (SetupLanguageEntry& entry : *gLanguages) {
     entry.name = GetHiiString(kEngineStrings, kLanguageNameString, entry.wideCode.get());
-    entry.nameId = AddStringAllLanguages(kEngineStrings, entry.name.get());
+    entry.nameId = BuiltInNameId(entry.code.get());
+    if (entry.nameId == kNoString) entry.nameId = AddStringAllLanguages(kEngineStrings, entry.name.get());
   }
 }
 

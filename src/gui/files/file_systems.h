@@ -79,5 +79,10 @@ std::optional<DirectoryListing> ReadDirectoryEntries(const FileSystemList& list,
 // The line of a folder list: the time, "<DIR>" or the size, and the name.
 PoolPtr<CHAR16> DescribeDirectoryEntry(const DirectoryEntry& entry);
 
+// Its spaces pad it for a fixed-pitch font. A list in the body font puts the size's right edge and the name's start
+// here, where the widest time and size fit.
+inline constexpr int32_t kDirectoryEntrySizeEnd = 215;
+inline constexpr int32_t kDirectoryEntryNameStart = 245;
+
 // Removes every occurrence of `character` from the start and the end of `text`, in place.
 void TrimCharacter(CHAR16* text, CHAR16 character);

@@ -155,8 +155,10 @@ void CTextLayout::Draw(gfx::Canvas& canvas) {
   float y = rect.top - metrics.ascent + BlockOffset();
   size_t total = 0;
   for (bool last = false; !last;) {
-    const Text run = text.substr(total, wrap(text.substr(total), paint_, rect.Width()));
     last = IsLastLine(y + LineHeight(), metrics);
+    const Text rest = text.substr(total);
+    Text run = rest.substr(0, wrap(rest, paint_, rect.Width()));
+    if (ellipsis && last && BreaksAtWords()) run = WithOverlongWord(rest, run);
     const bool more = !IsBlank(text.substr(total + run.size()));
     const Text drawn = ellipsis && last && (more || MeasureRun(run, paint_) > rect.Width()) ? Shortened(run) : run;
     RecordLine(total, drawn.size(), y);
@@ -180,6 +182,16 @@ void CTextLayout::Draw(gfx::Canvas& canvas) {
   }
 
   if (total == text.size() && text.back() == u'\n' && lineCount_ < kMaxLines) RecordLine(total, 0, y);
+}
+
+// A word wider than any line would be cut at the next line anyway; on the last line it would not show at all, so it
+// starts here, and the ellipsis cuts it: "File Path: fs0:\Firmw…" rather than "File Path:…".
+Text CTextLayout::WithOverlongWord(Text rest, Text run) const {
+  const size_t wordStart = std::find_if_not(rest.begin() + run.size(), rest.end(), IsSpace) - rest.begin();
+  const Text after = rest.substr(wordStart);
+  const Text word = after.substr(0, std::find_if(after.begin(), after.end(), IsSpace) - after.begin());
+  if (word.empty() || MeasureRun(word, paint_) <= rect.Width()) return run;
+  return rest.substr(0, std::min(rest.find(u'\n'), rest.size()));
 }
 
 // Without an ellipsis, a line is drawn while its top is above the bottom; with one, only while it fits whole.

@@ -77,6 +77,7 @@ class CTextLayout {
   bool IsLastLine(float nextBaseline, const gfx::FontMetrics& metrics) const;
   void DrawEllipsis(gfx::Canvas& canvas, const Line& line, gfx::Color color) const;
   std::u16string_view Shortened(std::u16string_view run) const;
+  std::u16string_view WithOverlongWord(std::u16string_view rest, std::u16string_view run) const;
   void DrawCaret(gfx::Canvas& canvas, gfx::Color color, float nextBaseline) const;
   Reach WalkLine(size_t line, int x) const;
 

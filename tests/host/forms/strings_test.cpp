@@ -117,15 +117,23 @@ TEST_F(HiiStrings, ListTheSetupLanguagesAgainOnlyWhenTheirCodesChange) {
   EXPECT_THAT(SetupLanguages(), ElementsAre("fr-FR"));
 }
 
-// A boot straight to the loader shows no language's name, and adds none to the program's strings.
+// A boot straight to the loader shows no language's name. The program's strings name their own languages, so only a
+// language that they lack has its name added to them, and that in English.
 TEST_F(HiiStrings, NameTheSetupLanguagesWhenTheNamesAreFirstWanted) {
-  Store(u"PlatformLangCodes", "en-US;fr-FR");
+  Store(u"PlatformLangCodes", "en-US;it-IT;ja-JP");
   BuildSetupLanguageList();
-  ASSERT_EQ(SetupLanguageCodes().size(), 2u);
+  ASSERT_EQ(SetupLanguageCodes().size(), 3u);
   EXPECT_EQ(SetupLanguageCodes()[1].name, nullptr);
   const EFI_STRING_ID before = AddStringAllLanguages(kEngineStrings, u"probe");
-  EXPECT_GT(SetupLanguageList()[0].nameId, before);
-  EXPECT_EQ(Text(kEngineStrings, SetupLanguageCodes()[1].nameId, u"en-US"), u"Français");
+  const auto names = SetupLanguageList();
+  EXPECT_EQ(std::u16string(names[2].name.get()), u"日本語");
+  EXPECT_EQ(AddStringAllLanguages(kEngineStrings, u"probe"), before + 2) << "one name added, for it-IT";
+  for (const char16_t* language : {u"en-US", u"ja-JP"}) {
+    EXPECT_EQ(Text(kEngineStrings, names[0].nameId, language), u"English");
+    EXPECT_EQ(Text(kEngineStrings, names[1].nameId, language), u"English");
+    EXPECT_EQ(Text(kEngineStrings, names[2].nameId, language), u"日本語");
+  }
+  EXPECT_EQ(Text(kEngineStrings, names[2].nameId, u"de-DE"), u"日本語") << "in a language that setup does not offer";
 }
 
 TEST_F(HiiStrings, AreWrittenInEverySetupLanguageThatThePackageHas) {
@@ -152,9 +160,9 @@ TEST_F(HiiStrings, ThatALanguageRefusesAreMadeAgainForAll) {
   Store(u"PlatformLangCodes", "en-US;fr-FR;ja-JP");
   BuildSetupLanguageList();
   constexpr EFI_STRING_ID kFirstNewId = 6;
-  const auto setString = gHiiString->SetString;
+  const EFI_HII_STRING_PROTOCOL strings = *gHiiString;
   host::Implement(gHiiString->SetString, [&](auto* self, EFI_HII_HANDLE handle, EFI_STRING_ID id, auto... rest) {
-    return id == kFirstNewId ? EFI_NOT_FOUND : setString(self, handle, id, rest...);
+    return id == kFirstNewId ? EFI_NOT_FOUND : strings.SetString(self, handle, id, rest...);
   });
   const EFI_STRING_ID id = AddStringAllLanguages(handle_, u"New");
   EXPECT_EQ(id, kFirstNewId + 1);

@@ -1,5 +1,6 @@
 #include "forms/questions/submit.h"
 
+#include "forms/variables/default_sets.h"
 #include "forms/variables/variable_cache.h"
 #include "tests/host/support/form_driver_fixture.h"
 
@@ -53,7 +54,20 @@ TEST_F(FormSubmit, ADriverThatKeepsItsStoreToItselfHasNotTakenTheForm) {
   EXPECT_TRUE(driver.routed.empty());
   ClearVisitedPages();
   EXPECT_EQ(DiscardPage(Question(1).pageId), EFI_SUCCESS);
-  EXPECT_EQ(CachedStore(1), (Bytes{10, 20, 30}));
+  EXPECT_EQ(CachedStore(1), (Bytes{0, 0, 30}));  // as setup would open it now, without defaults
+}
+
+// As the firmware's own platform form does until something has been stored: setup shows it with the defaults.
+TEST_F(FormSubmit, DiscardOfAStoreThatCannotBeReadGoesBackToTheDefaults) {
+  Open(DriverForm(Bytes(2)).Numeric({.id = 1}).End().Numeric({.id = 2, .offset = 1}).Default(0, 4));
+  driver.extractStatus = EFI_NOT_FOUND;
+  ASSERT_EQ(LoadDefaultSets(), EFI_SUCCESS);
+  ASSERT_EQ(LoadVariableCache(&*StdDefaultsCache), EFI_SUCCESS);
+  SetCached(1, 9);
+  SetCached(2, 8);
+  EXPECT_EQ(DiscardPage(Question(1).pageId), EFI_SUCCESS);
+  EXPECT_EQ(CachedStore(1), (Bytes{0, 4}));
+  EXPECT_TRUE(driver.routed.empty());
 }
 
 TEST_F(FormSubmit, TakesAWholeOrderedListAndSkipsWhatDoesNotFit) {

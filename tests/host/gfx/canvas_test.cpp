@@ -148,6 +148,22 @@ TEST_F(CanvasTest, RecoversFromEveryFailedAllocation) {
   });
 }
 
+// The blur of a glow is kept for the next glow of the same sharp shape, which must then look as if blurred anew.
+TEST_F(CanvasTest, AGlowDrawnAgainLooksTheSame) {
+  const Paint glow{.color = kRed, .antiAlias = true, .blur = {6, BlurStyle::Outer}};
+  const Rect shapes[] = {{10, 10, 60, 40}, {80.5, 10, 150, 50}, {10, 60, 60, 90}, {10.25, 60, 60, 90}};
+  const auto drawn = [&](bool fresh) {
+    screen.Erase(kPanel);
+    for (const Rect& shape : shapes) {
+      if (fresh) PurgeCaches();
+      canvas.DrawRoundRect(shape, 8, glow);
+    }
+    return Crop(screen, screen.Bounds());
+  };
+  const Bitmap expected = drawn(true);
+  for (int round = 0; round < 3; ++round) EXPECT_TRUE(SamePixels(drawn(false), expected)) << round;
+}
+
 TEST_F(CanvasTest, PurgingGivesAllMemoryBack) {
   Font().Metrics();  // loads the built-in font, which stays
   const host::PoolMark mark;

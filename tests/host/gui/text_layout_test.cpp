@@ -279,4 +279,20 @@ TEST_F(TextLayoutTest, ATextThatDoesNotFitEndsInAnEllipsis) {
   EXPECT_THAT(Ranges(), ElementsAre(Range{0, 13}));
 }
 
+// A word too long for any line is cut on the last line, rather than leaving only the words before it; a word that
+// would fit a line of its own still moves on whole.
+TEST_F(TextLayoutTest, AnOverlongWordIsCutOnTheLastLine) {
+  layout.ellipsis = true;
+  layout.wrapMode = WrapMode::OneLineAtWords;
+  Draw(u"File Path: fs0:\\Firmware\\Older-versions-that-we-keep-for-a-while\\", {0, 0, 150, 30});
+  EXPECT_TRUE(layout.Ellipsized());
+  EXPECT_GT(layout.Lines()[0].end, Text(u"File Path: fs0:").size());
+  EXPECT_LE(InkBounds(screen).right, 150);
+
+  Draw(u"one two three four five six", {0, 0, 100, 30});
+  EXPECT_TRUE(layout.Ellipsized());
+  const CTextLayout::Line& line = layout.Lines()[0];
+  EXPECT_EQ(Text(u"one two three four five six").at(line.end), u' ');
+}
+
 }  // namespace

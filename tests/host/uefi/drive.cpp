@@ -16,6 +16,9 @@ std::u16string ParentOf(const std::u16string& path) { return path.substr(0, path
 std::u16string NameOf(const std::u16string& path) { return path.substr(path.rfind(u'\\') + 1); }
 
 // The full path that `name` means when seen from `folder`; nothing for a name that FAT refuses.
+// The firmware's FAT driver takes no longer path.
+constexpr size_t kLongestPath = 260;
+
 std::optional<std::u16string> Resolve(std::u16string folder, std::u16string_view name) {
   if (name.find_first_of(u"\"*/:<>?|") != name.npos) return std::nullopt;
   if (name.starts_with(u'\\')) folder.clear();
@@ -92,6 +95,7 @@ class Drive::OpenFile : public EFI_FILE_PROTOCOL {
     const bool creates = mode & EFI_FILE_MODE_CREATE;
     const std::optional<std::u16string> path = Resolve(path_, name);
     if (!path || !(mode & EFI_FILE_MODE_READ) || (creates && !writes)) return EFI_INVALID_PARAMETER;
+    if (path->size() >= kLongestPath) return EFI_INVALID_PARAMETER;
     if (!drive_.media.MediaPresent) return EFI_NO_MEDIA;
     if (writes && drive_.media.ReadOnly) return EFI_WRITE_PROTECTED;
     if (const Entry* entry = drive_.Find(*path)) {

@@ -120,14 +120,28 @@ class ProfilePage : public SetupTest {
     return Texts();
   }
 
+  // The elements of the entries of the list with that key.
+  static std::vector<const CElement*> ListEntries(ItemKey key) {
+    std::vector<const CElement*> entries;
+    ForEachItem(*gScreens->pageOnScreen, [&](ITEM_NODE& node) {
+      if (node.key != key || !node.Control()) return;
+      for (const CListBoxItem* entry : static_cast<CListBox*>(node.Control())->GetEntries())
+        entries.push_back(&entry->GetElement());
+    });
+    return entries;
+  }
+
+  static std::vector<int32_t> FolderRowHeights() {
+    constexpr ItemKey kFolderList = 0xAB810;
+    std::vector<int32_t> heights;
+    for (const CElement* entry : ListEntries(kFolderList)) heights.push_back(entry->GetHeight());
+    return heights;
+  }
+
   static std::vector<bool> DriveMarks() {
     constexpr ItemKey kDriveList = 0xAB80F;
     std::vector<bool> marked;
-    ForEachItem(*gScreens->pageOnScreen, [&](ITEM_NODE& node) {
-      if (node.key != kDriveList || !node.Control()) return;
-      for (const CListBoxItem* entry : static_cast<CListBox*>(node.Control())->GetEntries())
-        marked.push_back(entry->GetElement().GetFillColor() == theme::kFocusFill);
-    });
+    for (const CElement* entry : ListEntries(kDriveList)) marked.push_back(entry->GetFillColor() == theme::kFocusFill);
     return marked;
   }
 
@@ -135,6 +149,16 @@ class ProfilePage : public SetupTest {
   std::list<host::Drive> drives;
   host::Drive& usb = drives.emplace_back(host::DevicePath().Pci(2).Usb(0).Partition(1));
 };
+
+// As in the update utility: a name too long for the list is shortened within its row.
+TEST_F(ProfilePage, ALongNameKeepsToItsRow) {
+  usb.AddFile(u"\\A.CMO", {1});
+  usb.AddFile(u"\\A profile with a very long name for the evening gaming sessions with friends.CMO", {1});
+  Open();
+  const std::vector<int32_t> heights = FolderRowHeights();
+  ASSERT_EQ(heights.size(), 2u);
+  EXPECT_EQ(heights[0], heights[1]);
+}
 
 TEST_F(ProfilePage, ListsTheUsbDriveAndItsProfilesAndLeavesOnYes) {
   usb.AddFile(u"\\A.CMO", {1, 2, 3});

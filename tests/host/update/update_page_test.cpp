@@ -329,6 +329,34 @@ TEST_F(UpdatePage, WalksFoldersAndListsOnlyImages) {
   }
 }
 
+// A path too long for its line is cut short there, and does not run into the lists below it.
+TEST_F(UpdatePage, ALongPathKeepsToItsLine) {
+  const std::u16string folder = u"Firmware images for the board in the lab, older versions that we keep for a while";
+  usb.AddFile(u"\\" + folder + u"\\" + folder + u"\\A.CAP", {1});
+  Open();
+  OpenDrive();
+  const int32_t height = VxFlashItem(kVxFlashPathLine)->Control()->GetElement().GetHeight();
+  Activate(folder);
+  Activate(folder);
+  EXPECT_TRUE(Shows(u"File Path: fs0:\\" + folder + u"\\" + folder + u"\\"));
+  EXPECT_EQ(VxFlashItem(kVxFlashPathLine)->Control()->GetElement().GetHeight(), height);
+}
+
+// A folder that the drive's file system cannot open, as its path is too long for it, is not entered.
+TEST_F(UpdatePage, AFolderThatTheDriveCannotOpenIsNotEntered) {
+  const std::u16string a(100, u'A'), b(100, u'B'), c(100, u'C');
+  usb.AddFile(u"\\" + a + u"\\" + b + u"\\" + c + u"\\E.CAP", {1});
+  Open();
+  OpenDrive();
+  Activate(a);
+  Activate(b);
+  const std::u16string line = u"File Path: fs0:\\" + a + u"\\" + b + u"\\";
+  ASSERT_TRUE(Shows(line));
+  Activate(c);
+  EXPECT_TRUE(Shows(line));
+  EXPECT_TRUE(AnyHas(Texts(), c));
+}
+
 // A long folder is indexed in full, and an index that the folder no longer holds does nothing.
 TEST_F(UpdatePage, AFolderOfHundredsOfImagesOpensTheEntryChosen) {
   for (char16_t i = 0; i < 300; ++i)

@@ -65,16 +65,27 @@ bool CPicker::Build() {
   valueText_->GetElement().SetWidth(kFirstTextWidth);
   fieldWidth_ = ScaleX(theme::picker::kFieldWidth);
   fieldHeight_ = ScaleY(theme::picker::kFieldHeight);
-  if (!BuildEditor()) return false;
-  ShowEditor(false);
   return true;
 }
 
-// The layout places the parts in the order in which they are made.
+// Without memory for all of its parts the picker stays folded, and the next try makes the editor anew.
 bool CPicker::BuildEditor() {
+  if (editor_) return true;
   editor_ = CElement::Create(GetContentElement());
+  if (editor_ && AddEditorParts()) {
+    if (styled_) StyleEditor(editorLook_);
+    ShowEditor(false);
+    return true;
+  }
+  if (editor_) editor_->RemoveFromParent();
+  editor_ = nullptr;
+  return false;
+}
+
+// The layout places the parts in the order in which they are made.
+bool CPicker::AddEditorParts() {
   const Ref<CWrapLayout> layout = MakeRef<CWrapLayout>();
-  if (!editor_ || !layout) return false;
+  if (!layout) return false;
   const auto addRow = [this](Part part) { return AddButton(part, 0) && AddButton(part, 1) && AddButton(part, 2); };
   if (!addRow(Part::Increment)) return false;
   for (size_t field = 0; field < kFields; ++field) {
@@ -151,7 +162,7 @@ void CPicker::ShowEditor(bool shown) {
 }
 
 bool CPicker::Unfold() {
-  if (!IsEnabled()) return false;
+  if (!IsEnabled() || !BuildEditor()) return false;
   UpdateStateColors();
   open_ = true;
   Announce(PickerNotice::Unfolded);

@@ -6,6 +6,7 @@
 #include "gui/controls/buttons/button.h"
 #include "gui/controls/layouts/wrap_layout.h"
 #include "gui/widget/text_widget.h"
+#include "platform/vector.h"
 
 // The data of a picker's Tick event, as an int32_t.
 enum class PickerNotice : int32_t { Unfolded = 3001, Folded = 3002 };
@@ -14,6 +15,7 @@ enum class PickerNotice : int32_t { Unfolded = 3001, Folded = 3002 };
 // three fields, each between a button to step it up and one to step it down, above Set and Cancel.
 //
 // Raises Tick as it unfolds and folds, and Activated: for Set with the changed EFI_TIME, for Cancel without data.
+// The fields and buttons are made when it first unfolds: most pickers are never opened.
 class CPicker : public CControl {
  public:
   static constexpr size_t kFields = 3;
@@ -21,6 +23,7 @@ class CPicker : public CControl {
 
   bool IsOpen() const { return open_; }
   CTextWidget& GetTextWidget() const { return *valueText_; }
+  // Once it has unfolded.
   CTextWidget& GetField(size_t field) const { return *fields_[field]; }
   CButton& GetButton(Part part, size_t field = 0) const;
 
@@ -58,8 +61,11 @@ class CPicker : public CControl {
   class CPartButton;
 
   bool BuildEditor();
+  bool AddEditorParts();
   bool AddButton(Part part, size_t field = 0);
   void ApplyOwn(const ATTRIBUTE_RECORD& attribute);
+  void KeepEditorLook(AttributeList attributes);
+  void StyleEditor(AttributeList attributes);
   void StyleButton(Part part, size_t field, AttributeList attributes);
   void LayOutEditor();
   int32_t GridWidth() const;
@@ -84,6 +90,7 @@ class CPicker : public CControl {
   CWrapLayout* layout_ = nullptr;  // the editor's
   std::array<CTextWidget*, kFields> fields_{};
   std::array<CButton*, 2 * kFields + 2> buttons_{};
+  Vector<ATTRIBUTE_RECORD> editorLook_;  // what the buttons take of the attributes, for an editor not made yet
 
   Values values_{};
   size_t currentField_ = 0;
@@ -91,4 +98,5 @@ class CPicker : public CControl {
   int32_t fieldHeight_ = 0;
   int32_t foldedHeight_ = 0;
   bool open_ = false;
+  bool styled_ = false;  // attributes were applied
 };

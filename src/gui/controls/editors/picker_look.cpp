@@ -43,18 +43,43 @@ constexpr PartStyle kPartStyles[] = {
 constexpr Attr kSharedWithButtons[] = {TextColor,        FillColor,         FontFile,      FontSize,
                                        TextColorFocused, TextColorDisabled, TextColorHover};
 
+bool IsForButtons(Attr id) {
+  const auto pictured = [id](const PartStyle& style) {
+    return std::find(style.pictures.begin(), style.pictures.end(), id) != style.pictures.end();
+  };
+  return std::any_of(std::begin(kPartStyles), std::end(kPartStyles), pictured) ||
+         std::find(std::begin(kSharedWithButtons), std::end(kSharedWithButtons), id) != std::end(kSharedWithButtons);
+}
+
 }  // namespace
 
 void CPicker::ApplyAttributes(AttributeList attributes) {
   CControl::ApplyAttributes(attributes);
   for (const ATTRIBUTE_RECORD& attribute : attributes) ApplyOwn(attribute);
-  for (CTextWidget* text : {valueText_, fields_[0], fields_[1], fields_[2]}) {
+  ApplyFont(*valueText_);
+  if (fillColors_.normal != 0) valueText_->GetElement().SetFillColor(fillColors_.normal);
+  valueText_->GetElement().SetWidth(GetElement().GetWidth());
+  valueText_->GetElement().Invalidate();
+  KeepEditorLook(attributes);
+  styled_ = true;
+  if (editor_) StyleEditor(attributes);
+}
+
+// A later record of an id stands for the earlier one, as it would have when applied after it. The buttons take only
+// numbers and picture names, which the list may keep.
+void CPicker::KeepEditorLook(AttributeList attributes) {
+  for (const ATTRIBUTE_RECORD& attribute : attributes) {
+    if (!IsForButtons(attribute.id)) continue;
+    editorLook_.RemoveIf([&](const ATTRIBUTE_RECORD& kept) { return kept.id == attribute.id; });
+    if (!editorLook_.Append(attribute)) return;  // without memory the buttons keep their defaults
+  }
+}
+
+void CPicker::StyleEditor(AttributeList attributes) {
+  for (CTextWidget* text : fields_) {
     ApplyFont(*text);
     if (fillColors_.normal != 0) text->GetElement().SetFillColor(fillColors_.normal);
   }
-  valueText_->GetElement().SetWidth(GetElement().GetWidth());
-  valueText_->GetElement().Invalidate();
-
   for (size_t field = 0; field < kFields; ++field) {
     CTextWidget& text = *fields_[field];
     text.GetElement().SetSize(fieldWidth_, fieldHeight_);

@@ -370,6 +370,28 @@ TEST_F(Picker, TakesKeysAgainAfterADialog) {
   EXPECT_THAT(log, ElementsAre("3001", Describe({2026, 1, 2, 3, 5, 5}), "3002"));
 }
 
+// Most pickers are never opened, so their fields and buttons wait for the first Enter; the attributes still style them.
+TEST_F(Picker, MakesItsEditorWhenItFirstUnfolds) {
+  CDatePicker& picker = AddPicker<CDatePicker>({2026, 1, 2});
+  const auto parts = [&] {
+    int count = 0;
+    for (const CElement* each = picker.GetTextWidget().GetElement().GetParent()->GetFirstChild(); each;
+         each = each->GetNextSibling())
+      ++count;
+    return count;
+  };
+  EXPECT_EQ(parts(), 1);
+  for (int times = 0; times < 2; ++times) {
+    Press(kEnter);
+    EXPECT_EQ(parts(), 2);
+    EXPECT_EQ(picker.GetField(1).GetText(), u" 02 ");
+    EXPECT_EQ(picker.GetButton(CPicker::Part::Set).GetElement().GetWidth(),
+              picker.GetButton(CPicker::Part::Cancel).GetElement().GetWidth());
+    Press(SCAN_ESC);
+  }
+  EXPECT_THAT(log, ElementsAre("3001", "3002", "3001", "3002"));
+}
+
 TEST_F(Picker, SurvivesACallbackThatDestroysIt) {
   const WeakRef<CDatePicker> picker = &AddPicker<CDatePicker>({2026, 1, 2});
   Press(kEnter);
