@@ -104,12 +104,6 @@ void LoadDefaultOrders() {
   return EFI_SUCCESS;
 }
 
-void FreeDefaultSets() {
-  MfgDefaultsCache->Clear();
-  StdDefaultsCache->Clear();
-  StoredLanguage->Clear();
-}
-
 [[nodiscard]] EFI_STATUS FirstBootVariableInit() {
   ScopeExit forgetSnapshot(FreeVariableSnapshot);
   if (const EFI_STATUS status = ParseAllForms(); EFI_ERROR(status)) return status;

@@ -71,11 +71,6 @@ void CFocusGroup::Clear() {
   entries_.Clear();
 }
 
-size_t CFocusGroup::GetCount() {
-  DropDeadEntries();
-  return entries_.size();
-}
-
 void CFocusGroup::SetFocus(CElement& element) {
   if (!IsEnabled(&element)) return;
   const WeakRef<CElement> target(&element);
