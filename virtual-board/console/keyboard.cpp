@@ -76,7 +76,7 @@ struct KeyNotification {
 };
 
 constexpr size_t kKeyNotificationSlots = 16;
-KeyNotification gNotifications[kKeyNotificationSlots];
+constinit KeyNotification gNotifications[kKeyNotificationSlots] = {};
 
 template <size_t slot>
 EFIAPI EFI_STATUS NotifyUnlessLocked(EFI_KEY_DATA* key) {

@@ -20,8 +20,8 @@ bool gLooking = false;
 bool gInSetup = false;
 UINTN gEntryKib = 0, gPeakKib = 0, gLoggedKib = 0;
 
-decltype(EFI_BOOT_SERVICES::AllocatePool) gAllocatePool;
-decltype(EFI_BOOT_SERVICES::AllocatePages) gAllocatePages;
+// The services as the firmware gave them, whose allocations the watch goes on to.
+constinit EFI_BOOT_SERVICES gFirmware = {};
 
 // Null when the map does not fit.
 std::optional<UINTN> DataKib() {
@@ -50,14 +50,14 @@ void Look() {
 }
 
 EFIAPI EFI_STATUS AllocatePool(EFI_MEMORY_TYPE type, UINTN size, void** buffer) {
-  const EFI_STATUS status = gAllocatePool(type, size, buffer);
+  const EFI_STATUS status = gFirmware.AllocatePool(type, size, buffer);
   Look();
   return status;
 }
 
 EFIAPI EFI_STATUS AllocatePages(EFI_ALLOCATE_TYPE how, EFI_MEMORY_TYPE type, UINTN pages,
                                 EFI_PHYSICAL_ADDRESS* memory) {
-  const EFI_STATUS status = gAllocatePages(how, type, pages, memory);
+  const EFI_STATUS status = gFirmware.AllocatePages(how, type, pages, memory);
   Look();
   return status;
 }
@@ -71,8 +71,9 @@ EFIAPI void OnSetupEntry(EFI_EVENT, void*) {
 }
 
 void Patch() {
-  gAllocatePool = std::exchange(gBS->AllocatePool, AllocatePool);
-  gAllocatePages = std::exchange(gBS->AllocatePages, AllocatePages);
+  gFirmware = *gBS;
+  gBS->AllocatePool = AllocatePool;
+  gBS->AllocatePages = AllocatePages;
   uint32_t crc = gBS->Hdr.CRC32 = 0;
   IgnoreStatus(gBS->CalculateCrc32(gBS, gBS->Hdr.HeaderSize, &crc),
                "a checksum that cannot be computed stays zero, and only costs a comparison");

@@ -10,7 +10,7 @@ inline constexpr EFI_GUID kBootFlowGuid = "EF152FB4-7B2F-427D-BDB4-7E0A05826E64"
 inline constexpr CHAR16 kBootFlowName[] = u"BootFlow";
 
 struct BootFlowRecord;
-using BootFlowCallback = EFI_STATUS (*)(const BootFlowRecord& record);
+using BootFlowCallback = StatusFunction<EFI_STATUS (*)(const BootFlowRecord& record)>;
 
 struct BootFlowRecord {
   struct Page {

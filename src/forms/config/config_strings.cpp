@@ -15,7 +15,7 @@ constexpr CHAR16 kNameKey[] = u"&NAME=";
 constexpr CHAR16 kPathKey[] = u"&PATH=";
 constexpr CHAR16 kOffsetKey[] = u"&OFFSET=";
 
-using HexDecoder = EFI_STATUS (*)(uint8_t* destination, UINTN* size, const CHAR16* text, UINTN* digits);
+using HexDecoder = StatusFunction<EFI_STATUS (*)(uint8_t* destination, UINTN* size, const CHAR16* text, UINTN* digits)>;
 
 [[nodiscard]] EFI_STATUS DecodeInto(MutableBytes buffer, const CHAR16* hex, HexDecoder decode) {
   std::fill(buffer.begin(), buffer.end(), 0);

@@ -127,7 +127,7 @@ void Describe(ControlRecord& head, const QuestionScope& scope) {
   return walk.formset.varstores.ParseVarstoreOpcode(opcode);
 }
 
-constexpr OpcodeTable<EFI_STATUS (*)(FormWalk&, const IfrOpcode*)> kFormHandlers = {
+constexpr OpcodeTable<StatusFunction<EFI_STATUS (*)(FormWalk&, const IfrOpcode*)>> kFormHandlers = {
     {EFI_IFR_ONE_OF_OP, OnControl},        {EFI_IFR_CHECKBOX_OP, OnControl},
     {EFI_IFR_NUMERIC_OP, OnControl},       {EFI_IFR_PASSWORD_OP, OnControl},
     {EFI_IFR_STRING_OP, OnControl},        {EFI_IFR_ORDERED_LIST_OP, OnControl},

@@ -102,7 +102,7 @@ PageRecord* ReuseRemovedPage(const ParsedForm& form) {
   return EFI_SUCCESS;
 }
 
-constexpr OpcodeTable<EFI_STATUS (*)(FormsetWalk&, const IfrOpcode*)> kFormsetHandlers = {
+constexpr OpcodeTable<StatusFunction<EFI_STATUS (*)(FormsetWalk&, const IfrOpcode*)>> kFormsetHandlers = {
     {EFI_IFR_FORM_SET_OP, OnFormset},
     {EFI_IFR_FORM_OP, OnForm},
     {EFI_IFR_FORM_MAP_OP, OnFormMap},

@@ -11,7 +11,7 @@ namespace {
 constinit Global<Vector<uint32_t>> gVisitedPages;
 
 // Gets the field, and the whole variable as it is stored.
-using FieldAction = EFI_STATUS (*)(const StoredField& field, MutableBytes stored);
+using FieldAction = StatusFunction<EFI_STATUS (*)(const StoredField& field, MutableBytes stored)>;
 
 [[nodiscard]] EFI_STATUS SubmitField(const StoredField& field, MutableBytes stored) {
   const EFI_STATUS status = GetVariableValue(field.variable, field.offset, field.width, &stored[field.offset]);

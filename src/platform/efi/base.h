@@ -1,8 +1,10 @@
 // The UEFI standard's basic types, status codes and GUIDs.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #define EFIAPI __attribute__((ms_abi))
 
@@ -35,6 +37,34 @@ constexpr void KeepFirstError(EFI_STATUS& status, EFI_STATUS next) {
 // Where dropping a status is right, the call says so, and why:
 //   IgnoreStatus(gBS->CloseEvent(timer), "a timer that has stopped is gone either way");
 constexpr void IgnoreStatus(EFI_STATUS, const char* /*why*/) {}
+
+// A pointer to a function that returns a status, whose every call is checked. Both compilers check a call through a
+// struct's member marked EFI_NODISCARD, but through no other bare pointer reliably: not a callback's type, a parameter,
+// a table's element or a copy. Those are StatusFunctions. One is as wide as the bare pointer and passed the same way,
+// so it may also stand in a protocol, or where another driver or the firmware calls the function.
+//   using ProgressNotify = StatusFunction<EFI_STATUS(EFIAPI*)(UINTN value, UINTN limit)>;
+template <typename Pointer>
+class StatusFunction {
+ public:
+  constexpr StatusFunction() = default;
+  constexpr StatusFunction(Pointer function) : function_(function) {}
+  // A lambda without captures, too.
+  template <std::convertible_to<Pointer> Function>
+  constexpr StatusFunction(Function function) : function_(function) {}
+
+  template <typename... Arguments>
+  [[nodiscard]] EFI_STATUS operator()(Arguments&&... arguments) const {
+    return function_(static_cast<Arguments&&>(arguments)...);
+  }
+
+  constexpr explicit operator bool() const { return function_ != nullptr; }
+  friend constexpr bool operator==(StatusFunction, StatusFunction) = default;
+
+ private:
+  Pointer function_ = nullptr;
+};
+static_assert(sizeof(StatusFunction<EFI_STATUS(EFIAPI*)()>) == sizeof(void*) &&
+              std::is_trivially_copyable_v<StatusFunction<EFI_STATUS(EFIAPI*)()>>);
 
 inline constexpr EFI_STATUS EFI_SUCCESS = 0;
 inline constexpr EFI_STATUS EFI_WARN_UNKNOWN_GLYPH = 1;

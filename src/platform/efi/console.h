@@ -84,7 +84,7 @@ struct EFI_KEY_DATA {
 };
 static_assert(sizeof(EFI_KEY_DATA) == 12);
 
-using EFI_KEY_NOTIFY_FUNCTION = EFI_STATUS(EFIAPI*)(EFI_KEY_DATA* key);
+using EFI_KEY_NOTIFY_FUNCTION = StatusFunction<EFI_STATUS(EFIAPI*)(EFI_KEY_DATA* key)>;
 
 struct EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL {
   static constexpr EFI_GUID kGuid = "DD9E7534-7762-4698-8C14-F58517A625AA"_guid;

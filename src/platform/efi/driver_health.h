@@ -22,7 +22,7 @@ struct EFI_DRIVER_HEALTH_HII_MESSAGE {
 struct EFI_DRIVER_HEALTH_PROTOCOL {
   static constexpr EFI_GUID kGuid = "2A534210-9280-41D8-AE79-CADA01A2B127"_guid;
   using Self = EFI_DRIVER_HEALTH_PROTOCOL;
-  using ProgressNotify = EFI_STATUS(EFIAPI*)(UINTN value, UINTN limit);
+  using ProgressNotify = StatusFunction<EFI_STATUS(EFIAPI*)(UINTN value, UINTN limit)>;
 
   EFI_NODISCARD EFI_STATUS(EFIAPI* GetHealthStatus)(Self* self, EFI_HANDLE controller, EFI_HANDLE child,
                                                     EFI_DRIVER_HEALTH_STATUS* status,

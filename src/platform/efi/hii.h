@@ -102,9 +102,9 @@ inline constexpr EFI_HII_DATABASE_NOTIFY_TYPE EFI_HII_DATABASE_NOTIFY_REMOVE_PAC
 inline constexpr EFI_HII_DATABASE_NOTIFY_TYPE EFI_HII_DATABASE_NOTIFY_EXPORT_PACK = 4;
 inline constexpr EFI_HII_DATABASE_NOTIFY_TYPE EFI_HII_DATABASE_NOTIFY_ADD_PACK = 8;
 
-using EFI_HII_DATABASE_NOTIFY = EFI_STATUS(EFIAPI*)(uint8_t packageType, const EFI_GUID* packageGuid,
-                                                    const EFI_HII_PACKAGE_HEADER* package, EFI_HII_HANDLE handle,
-                                                    EFI_HII_DATABASE_NOTIFY_TYPE notifyType);
+using EFI_HII_DATABASE_NOTIFY = StatusFunction<EFI_STATUS(EFIAPI*)(
+    uint8_t packageType, const EFI_GUID* packageGuid, const EFI_HII_PACKAGE_HEADER* package, EFI_HII_HANDLE handle,
+    EFI_HII_DATABASE_NOTIFY_TYPE notifyType)>;
 
 struct EFI_HII_DATABASE_PROTOCOL {
   static constexpr EFI_GUID kGuid = "EF9FC172-A1B2-4693-B327-6D32FC416042"_guid;

@@ -3,7 +3,7 @@
 
 #include "platform/efi/system.h"
 
-using EFI_IMAGE_ENTRY_POINT = EFI_STATUS(EFIAPI*)(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
+using EFI_IMAGE_ENTRY_POINT = StatusFunction<EFI_STATUS(EFIAPI*)(EFI_HANDLE image, EFI_SYSTEM_TABLE* system)>;
 
 struct EFI_LOADED_IMAGE_PROTOCOL {
   static constexpr EFI_GUID kGuid = "5B1B31A1-9562-11D2-8E3F-00A0C969723B"_guid;

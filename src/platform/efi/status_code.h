@@ -32,18 +32,21 @@ struct EFI_STATUS_CODE_STRING_DATA {
 };
 static_assert(sizeof(EFI_STATUS_CODE_STRING_DATA) == 40);
 
+// What a report goes to, and what a listener is given.
+using EFI_REPORT_STATUS_CODE =
+    StatusFunction<EFI_STATUS(EFIAPI*)(EFI_STATUS_CODE_TYPE, EFI_STATUS_CODE_VALUE, uint32_t instance,
+                                       const EFI_GUID* caller, const EFI_STATUS_CODE_DATA*)>;
+
 struct EFI_STATUS_CODE_PROTOCOL {
   static constexpr EFI_GUID kGuid = "D2B2B828-0826-48A7-B3DF-983C006024F0"_guid;
 
-  EFI_NODISCARD EFI_STATUS(EFIAPI* ReportStatusCode)(EFI_STATUS_CODE_TYPE, EFI_STATUS_CODE_VALUE, uint32_t instance,
-                                                     const EFI_GUID* caller, const EFI_STATUS_CODE_DATA*);
+  EFI_REPORT_STATUS_CODE ReportStatusCode;
 };
 
 // The listeners' side. One that is registered at TPL_HIGH_LEVEL is called before the report returns.
 struct EFI_RSC_HANDLER_PROTOCOL {
   static constexpr EFI_GUID kGuid = "86212936-0E76-41C8-A03A-2AF2FC1C39E2"_guid;
-  using Listener = decltype(EFI_STATUS_CODE_PROTOCOL::ReportStatusCode);
 
-  EFI_NODISCARD EFI_STATUS(EFIAPI* Register)(Listener listener, EFI_TPL level);
-  EFI_NODISCARD EFI_STATUS(EFIAPI* Unregister)(Listener listener);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Register)(EFI_REPORT_STATUS_CODE listener, EFI_TPL level);
+  EFI_NODISCARD EFI_STATUS(EFIAPI* Unregister)(EFI_REPORT_STATUS_CODE listener);
 };

@@ -42,7 +42,8 @@ struct [[gnu::packed]] EFI_USB_ENDPOINT_DESCRIPTOR {
   uint8_t Interval;
 };
 
-using EFI_ASYNC_USB_TRANSFER_CALLBACK = EFI_STATUS(EFIAPI*)(void* data, UINTN size, void* context, uint32_t errors);
+using EFI_ASYNC_USB_TRANSFER_CALLBACK =
+    StatusFunction<EFI_STATUS(EFIAPI*)(void* data, UINTN size, void* context, uint32_t errors)>;
 
 struct EFI_USB_IO_PROTOCOL {
   static constexpr EFI_GUID kGuid = "2B2F68D6-0CD2-44CF-8E8B-BBA20B1B5B75"_guid;

@@ -76,20 +76,24 @@ struct PostMenuItem {
 static_assert(sizeof(PostMenuItem) == 40 && offsetof(PostMenuItem, key) == 4 && offsetof(PostMenuItem, kind) == 32);
 
 // The box functions, which PostManagerProtocol and DisplayOverrideProtocol share.
-using MsgBoxFunction = EFI_STATUS(EFIAPI*)(const CHAR16* title, const CHAR16* message, uint8_t type, uint8_t* result);
-using InitProgressBarFunction = EFI_STATUS(EFIAPI*)(UINTN x, UINTN y, UINTN width, UINTN height, UINTN steps);
-using InfoBoxFunction = EFI_STATUS(EFIAPI*)(const CHAR16* title, const CHAR16* message, uint32_t timeoutSeconds,
-                                            EFI_EVENT* timer);
-using PostMenuFunction = EFI_STATUS(EFIAPI*)(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID legend,
-                                             PostMenuItem* items, uint16_t count, uint16_t* selection);
-using MsgBoxExFunction = EFI_STATUS(EFIAPI*)(const CHAR16* title, const CHAR16* message, const CHAR16* legend,
-                                             uint32_t colour, uint8_t type, const EFI_STRING_ID* buttons,
-                                             uint16_t buttonCount, const BoxHotKey* keys, uint16_t keyCount,
-                                             uint8_t* result, BoxHotKey* pressedKey);
-using ProgressBoxFunction = EFI_STATUS(EFIAPI*)(ProgressBoxAction action, const CHAR16* title, const CHAR16* message,
-                                                const CHAR16* legend, UINTN percent, void** box, BoxHotKey* pressedKey);
-using TextBoxFunction = EFI_STATUS(EFIAPI*)(EFI_HII_HANDLE strings, EFI_STRING_ID title, TextBoxItem* items,
-                                            uint16_t count, TextBoxFilterFunction filter);
+using MsgBoxFunction =
+    StatusFunction<EFI_STATUS(EFIAPI*)(const CHAR16* title, const CHAR16* message, uint8_t type, uint8_t* result)>;
+using InitProgressBarFunction =
+    StatusFunction<EFI_STATUS(EFIAPI*)(UINTN x, UINTN y, UINTN width, UINTN height, UINTN steps)>;
+using InfoBoxFunction = StatusFunction<EFI_STATUS(EFIAPI*)(const CHAR16* title, const CHAR16* message,
+                                                           uint32_t timeoutSeconds, EFI_EVENT* timer)>;
+using PostMenuFunction =
+    StatusFunction<EFI_STATUS(EFIAPI*)(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID legend,
+                                       PostMenuItem* items, uint16_t count, uint16_t* selection)>;
+using MsgBoxExFunction = StatusFunction<EFI_STATUS(EFIAPI*)(
+    const CHAR16* title, const CHAR16* message, const CHAR16* legend, uint32_t colour, uint8_t type,
+    const EFI_STRING_ID* buttons, uint16_t buttonCount, const BoxHotKey* keys, uint16_t keyCount, uint8_t* result,
+    BoxHotKey* pressedKey)>;
+using ProgressBoxFunction =
+    StatusFunction<EFI_STATUS(EFIAPI*)(ProgressBoxAction action, const CHAR16* title, const CHAR16* message,
+                                       const CHAR16* legend, UINTN percent, void** box, BoxHotKey* pressedKey)>;
+using TextBoxFunction = StatusFunction<EFI_STATUS(EFIAPI*)(
+    EFI_HII_HANDLE strings, EFI_STRING_ID title, TextBoxItem* items, uint16_t count, TextBoxFilterFunction filter)>;
 
 // The graphical setup puts its own dialogs into some slots while it runs, so do not keep a copy of one.
 struct PostManagerProtocol {
@@ -102,20 +106,20 @@ struct PostManagerProtocol {
   EFI_NODISCARD EFI_STATUS(EFIAPI* DisplayTextImage)(const CHAR16* text, INTN x, INTN y, Placement placement,
                                                      EFI_GRAPHICS_OUTPUT_BLT_PIXEL foreground,
                                                      EFI_GRAPHICS_OUTPUT_BLT_PIXEL background);
-  EFI_NODISCARD MsgBoxFunction DisplayMsgBox;
+  MsgBoxFunction DisplayMsgBox;
   EFI_NODISCARD EFI_STATUS(EFIAPI* SwitchToPostScreen)();
   EFI_NODISCARD EFI_STATUS(EFIAPI* SetCursorPosition)(UINTN column, UINTN row);
   EFI_NODISCARD EFI_STATUS(EFIAPI* GetCursorPosition)(UINTN* column, UINTN* row);
-  EFI_NODISCARD InitProgressBarFunction InitProgressBar;
+  InitProgressBarFunction InitProgressBar;
   EFI_NODISCARD EFI_STATUS(EFIAPI* SetProgressBarPosition)();
   uint32_t(EFIAPI* GetPostStatus)();
-  EFI_NODISCARD InfoBoxFunction DisplayInfoBox;
+  InfoBoxFunction DisplayInfoBox;
   EFI_NODISCARD EFI_STATUS(EFIAPI* SetPostMessageAttribute)(uint8_t attribute);
-  EFI_NODISCARD PostMenuFunction DisplayPostMenu;
-  EFI_NODISCARD MsgBoxExFunction DisplayMsgBoxEx;
-  EFI_NODISCARD ProgressBoxFunction DisplayProgressBox;
+  PostMenuFunction DisplayPostMenu;
+  MsgBoxExFunction DisplayMsgBoxEx;
+  ProgressBoxFunction DisplayProgressBox;
   EFI_NODISCARD EFI_STATUS(EFIAPI* GetPostMessageAttribute)(uint8_t* attribute);
-  EFI_NODISCARD TextBoxFunction DisplayTextBox;
+  TextBoxFunction DisplayTextBox;
 };
 static_assert(sizeof(PostManagerProtocol) == 18 * sizeof(void*));
 

@@ -91,10 +91,13 @@ void DrawLines(const MemoControl& memo, const CHAR16* wrapped) {
   return EFI_SUCCESS;
 }
 
-constexpr decltype(RootObject::Methods::Destroy) MemoControlDestroy = DestroyObject<MemoControl>;
+[[nodiscard]] EFI_STATUS MemoControlDestroy(RootObject* object, bool free) {
+  return DestroyObject<MemoControl>(object, free);
+}
 // The memo's lines are drawn at the width that it has then.
-constexpr decltype(ControlBase::Methods::SetSize) MemoControlSetSize =
-    Forward<ControlBase, &ControlBase::Methods::SetSize>;
+[[nodiscard]] EFI_STATUS MemoControlSetSize(ControlBase& control, uint16_t width, uint16_t height) {
+  return ControlBase::Class.SetSize(control, width, height);
+}
 
 }  // namespace
 

@@ -147,7 +147,9 @@ size_t LastButton(const MessageBox& box) {
   }
 }
 
-constexpr decltype(RootObject::Methods::Destroy) MessageBoxDestroy = DestroyObject<MessageBox, RestoreScreen>;
+[[nodiscard]] EFI_STATUS MessageBoxDestroy(RootObject* object, bool free) {
+  return DestroyObject<MessageBox, RestoreScreen>(object, free);
+}
 
 }  // namespace
 

@@ -129,12 +129,16 @@ void Type(PopupEditBox& box, const KeyCodeData& key) {
 
 void RestoreScreen(PopupEditBox& box) { RestoreTextScreen(std::move(box.savedScreen)); }
 
-constexpr decltype(RootObject::Methods::Destroy) PopupEditBoxDestroy = DestroyObject<PopupEditBox, RestoreScreen>;
+[[nodiscard]] EFI_STATUS PopupEditBoxDestroy(RootObject* object, bool free) {
+  return DestroyObject<PopupEditBox, RestoreScreen>(object, free);
+}
 // A box is placed and sized as any window; its lines are drawn at the width that it has then.
-constexpr decltype(ControlBase::Methods::SetPosition) PopupEditBoxSetPosition =
-    Forward<PopupWindow, &ControlBase::Methods::SetPosition>;
-constexpr decltype(ControlBase::Methods::SetSize) PopupEditBoxSetSize =
-    Forward<PopupWindow, &ControlBase::Methods::SetSize>;
+[[nodiscard]] EFI_STATUS PopupEditBoxSetPosition(ControlBase& control, uint16_t column, uint16_t row) {
+  return PopupWindow::Class.SetPosition(control, column, row);
+}
+[[nodiscard]] EFI_STATUS PopupEditBoxSetSize(ControlBase& control, uint16_t width, uint16_t height) {
+  return PopupWindow::Class.SetSize(control, width, height);
+}
 
 }  // namespace
 

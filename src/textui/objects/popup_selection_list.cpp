@@ -168,8 +168,9 @@ void TurnPage(PopupSelectionList& list, int direction) {
 
 void RestoreScreen(PopupSelectionList& list) { RestoreTextScreen(std::move(list.savedScreen)); }
 
-constexpr decltype(RootObject::Methods::Destroy) PopupSelectionListDestroy =
-    DestroyObject<PopupSelectionList, RestoreScreen>;
+[[nodiscard]] EFI_STATUS PopupSelectionListDestroy(RootObject* object, bool free) {
+  return DestroyObject<PopupSelectionList, RestoreScreen>(object, free);
+}
 
 }  // namespace
 

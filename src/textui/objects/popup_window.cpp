@@ -74,9 +74,12 @@ void DrawWithLegend(const PopupWindow& window) {
 }
 
 // A window is set up and taken down as any control is.
-constexpr decltype(RootObject::Methods::Initialize) PopupWindowInitialize =
-    Forward<ControlBase, &RootObject::Methods::Initialize>;
-constexpr decltype(RootObject::Methods::Destroy) PopupWindowDestroy = DestroyObject<PopupWindow>;
+[[nodiscard]] EFI_STATUS PopupWindowInitialize(RootObject& object, const ControlRecord& record) {
+  return ControlBase::Class.Initialize(object, record);
+}
+[[nodiscard]] EFI_STATUS PopupWindowDestroy(RootObject* object, bool free) {
+  return DestroyObject<PopupWindow>(object, free);
+}
 
 }  // namespace
 

@@ -40,7 +40,7 @@ struct CallbackData {
 
 struct RootObject : PoolObject {
   // Null data means that the user cancelled.
-  using Callback = EFI_STATUS (*)(void* context, RootObject& object, const CallbackData* data);
+  using Callback = StatusFunction<EFI_STATUS (*)(void* context, RootObject& object, const CallbackData* data)>;
 
   struct Methods {
     // Allocates the object unless one is given. What a failure leaves in `object` is the caller's to destroy.
@@ -112,8 +112,9 @@ template <class Base, auto slot, class... Arguments>
   return (Base::Class.*slot)(arguments...);
 }
 
-template <class T, class... Arguments>
-T& ReceiverOf(EFI_STATUS (*)(T&, Arguments...));
+// Names the class that a function takes its object as; only its type is used.
+template <class T, class Result, class... Arguments>
+T& ReceiverOf(Result (*)(T&, Arguments...));
 
 // For a function that takes the object as its own class.
 template <auto function, class Object, class... Arguments>

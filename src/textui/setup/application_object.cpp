@@ -172,8 +172,9 @@ void DestroyParts(ApplicationObject& application) {
   ForgetPageHistory();
 }
 
-constexpr decltype(RootObject::Methods::Destroy) ApplicationObjectDestroy =
-    DestroyObject<ApplicationObject, DestroyParts>;
+[[nodiscard]] EFI_STATUS ApplicationObjectDestroy(RootObject* object, bool free) {
+  return DestroyObject<ApplicationObject, DestroyParts>(object, free);
+}
 
 }  // namespace
 

@@ -61,10 +61,10 @@ TEST_F(Startup, MissingOrUnsoundSetupDataFailsCleanly) {
 }
 
 TEST_F(Startup, AFailedNotificationLeavesNothingPointingIntoTheImage) {
-  const auto registerNotify = gBS->RegisterProtocolNotify;
+  const EFI_BOOT_SERVICES firmware = *gBS;
   int calls = 0;
   host::Implement(gBS->RegisterProtocolNotify, [&](const EFI_GUID* protocol, EFI_EVENT event, void** key) {
-    return ++calls == 6 ? EFI_OUT_OF_RESOURCES : registerNotify(protocol, event, key);
+    return ++calls == 6 ? EFI_OUT_OF_RESOURCES : firmware.RegisterProtocolNotify(protocol, event, key);
   });
   const size_t events = host::OpenEventCount();
   EXPECT_EQ(LoadDriver(), EFI_OUT_OF_RESOURCES);

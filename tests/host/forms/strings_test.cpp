@@ -152,9 +152,9 @@ TEST_F(HiiStrings, ThatALanguageRefusesAreMadeAgainForAll) {
   Store(u"PlatformLangCodes", "en-US;fr-FR;ja-JP");
   BuildSetupLanguageList();
   constexpr EFI_STRING_ID kFirstNewId = 6;
-  const auto setString = gHiiString->SetString;
+  const EFI_HII_STRING_PROTOCOL strings = *gHiiString;
   host::Implement(gHiiString->SetString, [&](auto* self, EFI_HII_HANDLE handle, EFI_STRING_ID id, auto... rest) {
-    return id == kFirstNewId ? EFI_NOT_FOUND : setString(self, handle, id, rest...);
+    return id == kFirstNewId ? EFI_NOT_FOUND : strings.SetString(self, handle, id, rest...);
   });
   const EFI_STRING_ID id = AddStringAllLanguages(handle_, u"New");
   EXPECT_EQ(id, kFirstNewId + 1);

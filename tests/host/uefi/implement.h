@@ -15,6 +15,14 @@ struct CallableSlot {
   static Result EFIAPI Call(Arguments... arguments) { return (*callable)(arguments...); }
 };
 
+template <typename Result, typename... Arguments, typename Callable>
+auto Keep(Callable callable) {
+  static_assert(std::is_class_v<Callable>, "for a function, write Implement<Function>(slot)");
+  using Slot = CallableSlot<Callable, Result, Arguments...>;
+  Slot::callable.emplace(std::move(callable));
+  return Slot::Call;
+}
+
 template <auto kFunction, typename Result, typename... Arguments>
 Result EFIAPI CallFunction(Arguments... arguments) {
   return kFunction(arguments...);
@@ -35,10 +43,7 @@ Result EFIAPI CallMethod(Protocol* self, Arguments... arguments) {
 // A lambda is kept once for its place in the source: run again, that line replaces its earlier captures.
 template <typename Callable, typename Result, typename... Arguments>
 void Implement(Result(EFIAPI*& slot)(Arguments...), Callable callable) {
-  static_assert(std::is_class_v<Callable>, "for a function, write Implement<Function>(slot)");
-  using Slot = detail::CallableSlot<Callable, Result, Arguments...>;
-  Slot::callable.emplace(std::move(callable));
-  slot = Slot::Call;
+  slot = detail::Keep<Result, Arguments...>(std::move(callable));
 }
 
 // Implement<Function>(slot), or, in a class derived from the protocol, Implement<&Class::Method>(slot), where the
@@ -50,6 +55,17 @@ void Implement(Result(EFIAPI*& slot)(Arguments...)) {
   } else {
     slot = detail::CallFunction<kTarget, Result, Arguments...>;
   }
+}
+
+// The same for a slot that checks its calls, with a lambda or a function.
+template <typename Callable, typename... Arguments>
+void Implement(StatusFunction<EFI_STATUS(EFIAPI*)(Arguments...)>& slot, Callable callable) {
+  slot = detail::Keep<EFI_STATUS, Arguments...>(std::move(callable));
+}
+
+template <auto kFunction, typename... Arguments>
+void Implement(StatusFunction<EFI_STATUS(EFIAPI*)(Arguments...)>& slot) {
+  slot = detail::CallFunction<kFunction, EFI_STATUS, Arguments...>;
 }
 
 }  // namespace host

@@ -4,12 +4,13 @@
 
 namespace {
 
-constinit decltype(EFI_RUNTIME_SERVICES::SetVariable) gSetVariable = nullptr;
+// The services as the firmware gave them, whose write this one goes on to.
+constinit EFI_RUNTIME_SERVICES gFirmware = {};
 
 EFI_STATUS EFIAPI FailOnce(const CHAR16* name, const EFI_GUID* vendor, uint32_t attributes, UINTN size,
                            const void* data) {
-  if (!StrEqual(name, u"Setup")) return gSetVariable(name, vendor, attributes, size, data);
-  gRT->SetVariable = gSetVariable;
+  if (!StrEqual(name, u"Setup")) return gFirmware.SetVariable(name, vendor, attributes, size, data);
+  gRT->SetVariable = gFirmware.SetVariable;
   Log(u"flash: write failed");
   return EFI_DEVICE_ERROR;
 }
@@ -17,7 +18,7 @@ EFI_STATUS EFIAPI FailOnce(const CHAR16* name, const EFI_GUID* vendor, uint32_t 
 }  // namespace
 
 EFI_STATUS GuestMain() {
-  gSetVariable = gRT->SetVariable;
+  gFirmware = *gRT;
   gRT->SetVariable = FailOnce;
   return EFI_SUCCESS;
 }
