@@ -16,3 +16,7 @@ void StatusCodeDebugPrint(const CHAR16* format, const Arguments&... arguments) {
 
 // For a write, an install or a reload whose failure nobody is shown: the debug log names it, "<what> failed: <status>".
 void LogIfFailed(EFI_STATUS status, const CHAR16* what);
+// For a list that could not take one more entry, where the road goes on without it: the log names what was left out.
+inline void LogIfOutOfMemory(bool kept, const CHAR16* what) {
+  if (!kept) LogIfFailed(EFI_OUT_OF_RESOURCES, what);
+}

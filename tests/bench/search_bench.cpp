@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "forms/records/form_tables.h"
+#include "screens/core/item_keys.h"
 #include "screens/search/search.h"
 #include "tests/bench/bench.h"
 #include "tests/host/support/fake_form_driver.h"
@@ -69,10 +70,11 @@ class SearchBench : public SetupTest {
 
   double Searching() {
     Press(SCAN_F9);
-    if (!SearchDialogRoot()) host::Fail("F9 opened no search");
+    if (gScreens->pageOnScreen->key != item_keys::kSearch.first) host::Fail("F9 opened no search");
     Type(u"wanted");
     const double seconds = Timed(kEnter);
-    if (FindItemNode(SearchDialogRoot(), 0x17)->children.size() != kFound) host::Fail("not every match is shown");
+    if (FindItemNode(gScreens->pageOnScreen.get(), 0x17)->children.size() != kFound)
+      host::Fail("not every match is shown");
     Press(SCAN_ESC);
     return seconds;
   }

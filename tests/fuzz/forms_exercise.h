@@ -11,6 +11,7 @@
 #include "forms/records/form_tables.h"
 #include "forms/variables/default_sets.h"
 #include "forms/variables/variable_cache.h"
+#include "tests/host/support/default_sets.h"
 #include "tests/host/uefi/firmware.h"
 #include "tests/host/uefi/hii.h"
 #include "tests/host/uefi/variables.h"
@@ -62,7 +63,7 @@ inline void ExerciseForms(ByteView opcodes) {
     EvaluateForms();
   }
   FreeFormsData();
-  FreeDefaultSets();
+  host::FreeDefaultSets();
   FreeVariableCache();
   host::RemovePackageList(handle);
   host::ForgetVariableCalls();

@@ -4,7 +4,7 @@ import struct
 
 import pytest
 
-from board_forms import SETUP_BYTES
+from board_forms import SETUP_BYTES, question_bytes, store_guid, store_size
 from programs import bootable, guest
 from setup_screen import ask_for_setup, shows_dialog, strike, wait_for_page
 from test_forms import SETUP
@@ -12,8 +12,8 @@ from test_forms import SETUP
 WAIT_FOR_EVER = 0xFFFF
 UPDATE_COUNT = "81C76078-BFDE-4368-9790-570914C01A65"
 CSM, CSM_OPTIONS, SERVICE_LOG = (SETUP_BYTES[name] for name in ("csm", "legacyBootFilter", "serviceLog"))
-ITEM_CONTROL = "0024FD50-3BC1-436C-BDDD-2C92515C1285"
-KEEP_POST_PROMPT = 7  # its offset in "SIBoardItemControl"
+ITEM_CONTROL = store_guid("SIBoardItemControl")
+KEEP_POST_PROMPT = question_bytes("SIBoardItemControl")["postPrompt"]
 
 
 def test_a_save_is_counted_and_the_handlers_act_in_order(board):
@@ -25,7 +25,7 @@ def test_a_save_is_counted_and_the_handlers_act_in_order(board):
     board.wait_for_log("^partner: POST keys polled, in setup 0$")
     ask_for_setup(board)
     board.wait_for_log("^partner: setup entered$")
-    board.wait_for_log(r"^vendor door: Setup of 441 bytes, csm 1$")
+    board.wait_for_log(rf"^vendor door: Setup of {store_size('Setup')} bytes, csm 1$")
     board.wait_for_screen(shows_dialog, "the other driver's edit box")
     board.type("kova")
     board.press("enter")
@@ -76,7 +76,7 @@ def test_the_post_prompt_shows_only_when_the_board_keeps_it(board, keep, monitor
     if monitor:
         board.use_monitor(*monitor)
     board.flash.set_numbers("Timeout", WAIT_FOR_EVER)
-    control = bytearray(29)
+    control = bytearray(store_size("SIBoardItemControl"))
     control[KEEP_POST_PROMPT] = keep
     board.flash.set_variable("SIBoardItemControl", bytes(control), ITEM_CONTROL)
     board.start()

@@ -3,13 +3,13 @@
 import re
 import struct
 
-from board_forms import SETUP_BYTES
+from board_forms import SETUP_BYTES, store_guid, store_size
 from programs import DEFAULT_LOADER, bootable, guest
 from setup_screen import PAGE, ask_for_setup, focused_row, prompts, settled_screen, shows_dialog, strike, wait_for_page
 
 from kova.vm.load_options import LoadOption
 
-SETUP = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
+SETUP = store_guid("Setup")
 OVMF_PLATFORM = "7235C51C-0C80-4CAB-87AC-3B084A6304B1"
 ISCSI_INITIATOR = "59324945-EC44-4C0D-B1CD-9DB139DF070C"
 CUSTOM_MODE = "C076EC0C-7028-4399-A072-71EE5C448B9F"
@@ -19,7 +19,7 @@ BOOT_COUNTER = "MTC"
 SAVE_COUNTER = "SetUpdateCountVar"
 POWER_LIMIT = SETUP_BYTES["powerLimit"]
 BOARD_FORMSET = "KOVA Setup"  # its pages are the tabs
-ODD_SETTINGS = bytes([2]) * 441  # none is a default, and no check of the board objects to them
+ODD_SETTINGS = bytes([2]) * store_size("Setup")  # none is a default, and no check of the board objects to them
 
 
 def settings_after_a_boot(board, last_words):

@@ -206,9 +206,6 @@ void ProgramFan(uint8_t chipFan, const FanCurveTable& table, FanProfile profile,
 
 }  // namespace
 
-FanCurveTable& FanPresetTable(FanId fan, uint32_t mode) {
-  return gPresets[fan == FanId::Cpu ? kCpu : kChassis][mode & 1];
-}
 FanCurveTableProtocol& WorkingFanCurves() { return gWorking; }
 
 void ClampFanCurve(FanCurve& curve, uint8_t base) {

@@ -25,6 +25,4 @@ void LoadFanCurveDefaults();
 void ProgramFanCurve(const FanCurveTable& table, FanProfile profile);
 void ProgramFanCurveMode(const FanCurveTable& table, FanProfile profile, uint8_t fanOff);
 
-// A fan's preset table of mode 0 or 1.
-FanCurveTable& FanPresetTable(FanId fan, uint32_t mode);
 FanCurveTableProtocol& WorkingFanCurves();

@@ -16,7 +16,7 @@ namespace {
 constexpr EFI_GUID kUpdateCountGuid = "81C76078-BFDE-4368-9790-570914C01A65"_guid;
 constexpr size_t kPcrBitmapSize = 20;
 
-// Bytes 429 to 433 of "Setup" while the CSM is left to the board.
+// The legacy-boot choices of "Setup" while the CSM is left to the board.
 constexpr uint8_t kCsmDefaultOptions[] = {0, 5, 5, 2, 5};
 static_assert(std::size(kCsmDefaultOptions) == sizeof(SetupVariable::csmOptions));
 

@@ -31,7 +31,7 @@ constinit std::optional<uint16_t> gCurrentLegacyGroup;
   order->Truncate(numbers.size_bytes());
 
   const size_t position = option - kind.list->data();
-  (void)kind.removed->Append({std::move(*option), position});
+  (void)kind.removed->Append({std::move(*option), position});  // the room was reserved above
   kind.list->RemoveAt(position);
   SetupModified = true;
   return EFI_SUCCESS;

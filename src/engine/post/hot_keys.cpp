@@ -153,7 +153,7 @@ void AddBootOptionHotKey(const CHAR16* variableName) {
     pattern.unicodeChar |= key.UnicodeChar;
   }
   if (in.Failed() || option.BootOptionCrc == 0 || option.BootOptionCrc != BootOptionCrc(option.BootOption)) return;
-  (void)gHotKeys->Append({pattern, option.BootOption});
+  LogIfOutOfMemory(gHotKeys->Append({pattern, option.BootOption}), u"Keeping a boot option's hot key");
 }
 
 bool FindHotKeyProvider(const KeyCodeData& key) {

@@ -39,11 +39,6 @@ bool HasDefaults(const ControlRecord& control) { return control.opcode && contro
   return EFI_SUCCESS;
 }
 
-// The values of these questions are positions in a list, and not what the variables hold.
-bool IsListVariable(uint32_t index) {
-  return index == VARIDX_LANGUAGE || index == VARIDX_BOOT_ORDER || index == VARIDX_LEGACY_DEV_ORDER;
-}
-
 }  // namespace
 
 [[nodiscard]] EFI_STATUS ApplyControlDefaults(VarCacheArray& image, DefaultKind kind) {

@@ -17,8 +17,11 @@ bool TrySubmitForm() {
 
 void SubmitForm() { TrySubmitForm(); }
 
+// Its status tells the screens' road apart (the page above was opened, or the exit question asked); both are done.
+void LeavePage() { IgnoreStatus(NavigateBack(), "EFI_UNSUPPORTED also means that the page above was opened"); }
+
 void SubmitAndLeaveForm() {
-  if (TrySubmitForm()) LogIfFailed(NavigateBack(), u"NavigateBack");
+  if (TrySubmitForm()) LeavePage();
 }
 
 void DiscardForm() {
@@ -28,7 +31,7 @@ void DiscardForm() {
 
 void DiscardAndLeaveForm() {
   DiscardForm();
-  LogIfFailed(NavigateBack(), u"NavigateBack");
+  LeavePage();
 }
 
 struct RequestHandler {

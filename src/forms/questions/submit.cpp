@@ -29,10 +29,7 @@ using FieldAction = StatusFunction<EFI_STATUS (*)(const StoredField& field, Muta
 
 // Questions do not see these as they are stored, so copying one question's bytes either way would corrupt them.
 // The language is stored when it is set, and the orders by a save.
-bool IsTranslatedVariable(uint32_t index) {
-  return index == VARIDX_LANGUAGE || index == VARIDX_BOOT_ORDER || index == VARIDX_LEGACY_DEV_ORDER ||
-         index == VARIDX_DRIVER_ORDER;
-}
+bool IsTranslatedVariable(uint32_t index) { return IsListVariable(index) || index == VARIDX_DRIVER_ORDER; }
 
 // A driver that will not hand over its store takes nothing into it either, so the values did not reach it.
 bool IsWrittenThroughDriver(uint32_t index) {

@@ -29,7 +29,7 @@ bool StartFromStoredValues() {
 
 void TakeControlDefaults(const ControlRecord& control) {
   const uint32_t index = control.variableIndex;
-  if (index == VARIDX_LANGUAGE || index == VARIDX_BOOT_ORDER || index == VARIDX_LEGACY_DEV_ORDER) return;
+  if (IsListVariable(index)) return;
   if (control.valueWidth == 0 || !control.opcode) return;
 
   const uint16_t offset = GetQuestionOffset(control);
@@ -102,12 +102,6 @@ void LoadDefaultOrders() {
   LoadDefaultOrders();
   HookAfterDefaultsBuilt();
   return EFI_SUCCESS;
-}
-
-void FreeDefaultSets() {
-  MfgDefaultsCache->Clear();
-  StdDefaultsCache->Clear();
-  StoredLanguage->Clear();
 }
 
 [[nodiscard]] EFI_STATUS FirstBootVariableInit() {

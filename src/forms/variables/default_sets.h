@@ -16,7 +16,6 @@ inline constinit Global<VarCacheEntry> StoredLanguage;
 [[nodiscard]] EFI_STATUS LoadDefaultSets();
 // LoadDefaultSets without the default orders, the language and the hook.
 [[nodiscard]] EFI_STATUS InitDefaultBuffers();
-void FreeDefaultSets();
 
 // Stores the working values as the user's defaults.
 [[nodiscard]] EFI_STATUS SaveUserDefaults();

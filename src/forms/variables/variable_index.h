@@ -28,3 +28,9 @@ enum VariableIndex : uint32_t {
   VARIDX_ADD_DRIVER_OPTION = 24,
   VARIDX_DELETE_DRIVER_OPTION = 25,
 };
+
+// Questions on these see positions in a list (of languages, of boot options, of legacy devices), and not what the
+// variables hold; their defaults and their values are never copied byte for byte.
+constexpr bool IsListVariable(uint32_t index) {
+  return index == VARIDX_LANGUAGE || index == VARIDX_BOOT_ORDER || index == VARIDX_LEGACY_DEV_ORDER;
+}

@@ -5,6 +5,7 @@
 #include "forms/strings/hii_strings.h"
 #include "gui/text/font_provider.h"
 #include "lib/firmware_file.h"
+#include "lib/status_codes.h"
 #include "platform/global.h"
 #include "platform/vector.h"
 
@@ -23,7 +24,7 @@ void LoadFont(const EFI_GUID& file) {
   FontRecord font{file, ReadFvRawSection(file)};
   if (font.data.Bytes().empty()) return;
   font.face = CreateTypefaceFromStream(MakeRef<gfx::MemoryStream>(font.data.Bytes()));
-  if (font.face) (void)gFonts->Append(std::move(font));
+  if (font.face) LogIfOutOfMemory(gFonts->Append(std::move(font)), u"Keeping a font");
 }
 
 const FontRecord* FindFont(const EFI_GUID& file) {

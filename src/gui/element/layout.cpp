@@ -1,6 +1,7 @@
 #include "gui/element/layout.h"
 
 #include "gui/element/element.h"
+#include "lib/status_codes.h"
 
 void CLayout::ChildAdded(CElement& host, CElement& child) {
   Append(child);
@@ -16,5 +17,5 @@ void CLayout::BuildFocusChain(CElement& host) {
 }
 
 void CLayout::Append(CElement& child) {
-  if (!children_.Contains(&child)) (void)children_.Append(&child);
+  if (!children_.Contains(&child)) LogIfOutOfMemory(children_.Append(&child), u"Adding a child to a layout");
 }

@@ -4,6 +4,7 @@
 
 #include "gui/app/application.h"
 #include "gui/display/compositor.h"
+#include "lib/status_codes.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ void CFocusGroup::Add(CElement& element, bool enabled) {
   if (index != kNone)
     entries_[index].enabled = enabled;
   else
-    (void)entries_.Append({&element, enabled});  // without memory the element cannot be focused
+    LogIfOutOfMemory(entries_.Append({&element, enabled}), u"Adding an element to the focus group");
 }
 
 void CFocusGroup::Reorder(std::span<CElement* const> elements) {
@@ -69,11 +70,6 @@ void CFocusGroup::Clear() {
   if (!CApplication::GetInstance().IsQuitting()) Blur();
   current_ = nullptr;
   entries_.Clear();
-}
-
-size_t CFocusGroup::GetCount() {
-  DropDeadEntries();
-  return entries_.size();
 }
 
 void CFocusGroup::SetFocus(CElement& element) {

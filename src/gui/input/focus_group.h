@@ -32,7 +32,6 @@ class CFocusGroup {
   void InsertAfter(const CElement& element, std::span<CElement* const> elements);
   void RemoveRun(const CElement& element, std::span<CElement* const> elements);
   void Clear();
-  size_t GetCount();
 
   // Only an element with an enabled entry takes the focus. One that has it already loses it and gets it again.
   void SetFocus(CElement& element);

@@ -5,7 +5,6 @@
 
 void CAnimation::Start() {
   start_ = NowInMilliseconds();
-  pausedAt_.reset();
   running_ = true;
   CAnimationManager::GetInstance().Enter(*this);
   OnStarted();
@@ -14,16 +13,7 @@ void CAnimation::Start() {
 void CAnimation::Stop() {
   if (!running_) return;
   running_ = false;
-  pausedAt_ = NowInMilliseconds();
   OnStopped();
-}
-
-void CAnimation::Resume() {
-  if (!pausedAt_) return;
-  start_ += NowInMilliseconds() - *pausedAt_;
-  pausedAt_.reset();
-  running_ = true;
-  CAnimationManager::GetInstance().Enter(*this);
 }
 
 void CAnimation::OnStarted() {

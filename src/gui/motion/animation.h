@@ -19,9 +19,8 @@ class CAnimation : public WeakTarget {
       : client(client), duration(duration), easing(easing) {}
   virtual ~CAnimation() = default;
 
-  void Start();   // from the beginning
-  void Stop();    // without a last step
-  void Resume();  // from where it was stopped
+  void Start();  // from the beginning
+  void Stop();   // without a last step
   bool IsRunning() const { return running_; }
   double GetProgress() const { return progress_; }  // before easing
 
@@ -52,7 +51,6 @@ class CAnimation : public WeakTarget {
   void FinishRun(uint64_t now);
 
   uint64_t start_ = 0;
-  std::optional<uint64_t> pausedAt_;
   double progress_ = 0;
   bool running_ = false;
 };

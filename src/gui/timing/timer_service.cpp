@@ -46,11 +46,6 @@ void CTimerService::SetTimerElement(TimerId id, CElement& element) {
   if (id < kCapacity) elementTimers_[id].element = &element;
 }
 
-void CTimerService::RemoveTimer(TimerId id) {
-  if (id < kCapacity) elementTimers_[id].active = false;
-  if (id - kFirstCallbackTimer < kCapacity) callbackTimers_[id - kFirstCallbackTimer].active = false;
-}
-
 void CTimerService::RemoveTimersOf(const CTimerClient& client) {
   for (CallbackTimer& timer : callbackTimers_) {
     if (timer.client == &client) timer = {};

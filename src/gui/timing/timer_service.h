@@ -30,7 +30,6 @@ class CTimerService final : public CPeriodicTask {
   // An element timer outlives its element, and is silent until it gets another.
   void SetTimerElement(TimerId id, CElement& element);
 
-  void RemoveTimer(TimerId id);  // of either kind, or kNoTimer
   void RemoveTimersOf(const CTimerClient& client);
   void RemoveElementTimers();
 

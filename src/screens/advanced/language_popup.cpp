@@ -102,5 +102,3 @@ void OnLanguageButton(ITEM_RECORD& button, void*) {
   ShowLanguagePopup();
   PlaceUnder(*gPopup, FindItemNodeByRecord(&button, gScreens->currentPage));
 }
-
-ITEM_NODE* LanguagePopupRoot() { return *gPopup; }

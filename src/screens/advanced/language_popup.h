@@ -7,8 +7,6 @@ void OnLanguageButton(ITEM_RECORD& button, void*);
 
 void BuildLanguagePopup();
 void ShowLanguagePopup();
-// Null while none was opened.
-ITEM_NODE* LanguagePopupRoot();
 
 // The item that gets the focus back when the popup closes.
 const ITEM_RECORD* LanguageFocus();

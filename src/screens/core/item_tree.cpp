@@ -59,7 +59,8 @@ Vector<ITEM_TABLE_ENTRY> RemoveItemTableEntries(std::span<const ITEM_TABLE_ENTRY
   Vector<ITEM_TABLE_ENTRY> kept;
   if (!kept.Reserve(table.size())) return kept;
   for (const ITEM_TABLE_ENTRY& entry : table) {
-    if (std::find(keys.begin(), keys.end(), entry.key) == keys.end()) static_cast<void>(kept.Append(entry));
+    if (std::find(keys.begin(), keys.end(), entry.key) == keys.end())
+      static_cast<void>(kept.Append(entry));  // the room was reserved
   }
   return kept;
 }

@@ -1,6 +1,7 @@
 #include "screens/core/style_table.h"
 
 #include "gui/display/screen_metrics.h"
+#include "lib/status_codes.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void ApplyStyleTable(ITEM_NODE& root, StyleTable table) {
 }
 
 void AppendItemAttribute(ITEM_NODE& node, const ATTRIBUTE_RECORD& attribute) {
-  static_cast<void>(node.attributes.Append(Scaled(attribute)));
+  LogIfOutOfMemory(node.attributes.Append(Scaled(attribute)), u"Adding an item's attribute");
 }
 
 Ref<ITEM_NODE> BuildScreen(std::span<const ITEM_TABLE_ENTRY> items, StyleTable styles) {

@@ -2,6 +2,7 @@
 
 #include "gui/app/application.h"
 #include "gui/controls/choices/list_selection.h"
+#include "lib/status_codes.h"
 #include "lib/text.h"
 #include "platform/scope_exit.h"
 #include "screens/core/item_sync.h"
@@ -86,7 +87,7 @@ void MoveItem(ITEM_NODE& node, Attr axis, int32_t pixels) {
     if (attribute.id == axis) place = attribute.Int();
   }
   node.attributes.RemoveIf([axis](const ATTRIBUTE_RECORD& attribute) { return attribute.id == axis; });
-  static_cast<void>(node.attributes.Append({axis, place + pixels}));
+  LogIfOutOfMemory(node.attributes.Append({axis, place + pixels}), u"Moving a dialog's item");
 }
 
 void StyleBody(ITEM_NODE& root, const DialogDescription& description, int32_t up) {

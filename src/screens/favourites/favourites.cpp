@@ -30,7 +30,7 @@ const FAVORITE_RECORD* Find(const FAVORITE_RECORD& wanted) {
 // The save-and-reset dialog stores the buffer only once there is one, also when it is empty.
 void KeepBuffer() {
   gCapacity = std::max(gCapacity, gFavourites->size() + kRoomToAdd);
-  (void)gFavourites->Reserve(gFavourites->size() + 1);
+  LogIfOutOfMemory(gFavourites->Reserve(gFavourites->size() + 1), u"Keeping the favourites' buffer");
 }
 
 }  // namespace

@@ -333,8 +333,6 @@ Vector<FAVORITE_RECORD> FindSearchMatches(const CHAR16* query) {
   return found;
 }
 
-ITEM_NODE* SearchDialogRoot() { return gSearch->root; }
-
 void OnSearchButton(ITEM_RECORD&, void*) { OnSearchKey(); }
 
 void OnSearchKey() {

@@ -14,8 +14,5 @@ Vector<FAVORITE_RECORD> FindSearchMatches(const CHAR16* query);
 // A query of one character must be a digit.
 bool IsSearchQueryLongEnough(const CHAR16* query);
 
-// Null while it is closed.
-ITEM_NODE* SearchDialogRoot();
-
 // The search buttons of both modes: what F9 does.
 void OnSearchButton(ITEM_RECORD& button, void*);

@@ -151,6 +151,7 @@ void ShowPresetImage(ItemKey key, uint16_t image, bool slide) {
   ITEM_NODE* node = Item(key);
   if (!node || !node->Control()) return;
   auto* carousel = static_cast<CIconCarousel*>(node->Control());
+  carousel->SetTransition(CIconCarousel::Transition::Zoom);  // the preset's icons grow in place
   carousel->SetImageIndex(image);
   if (slide) carousel->StartSlide();
 }

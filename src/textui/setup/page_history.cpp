@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "forms/records/form_tables.h"
+#include "lib/status_codes.h"
 #include "platform/global.h"
 #include "textui/setup/setup_objects.h"
 
@@ -48,7 +49,7 @@ void RecordPageVisit(uint32_t fromPage, uint32_t toPage) {
       return;
     }
   }
-  (void)visits.Append({*to, *from});
+  LogIfOutOfMemory(visits.Append({*to, *from}), u"Remembering the page that Esc returns to");
 }
 
 uint32_t FindHistoryPredecessor(uint32_t page) {

@@ -23,7 +23,7 @@ struct RunningChecker {
 
 struct FlashState {
   uint32_t* counter = nullptr;
-  FlashProgress progress;
+  uint32_t total = 0;  // what the counter stood at when the flash began
 };
 
 constinit Global<RunningChecker> gRunning;
@@ -87,8 +87,6 @@ void CopyAscii(CHAR16* message, const char* text) {
 ImageCheckerProtocol* RunningImageChecker() { return Running().checker; }
 
 const RunningFirmwareFacts& RunningFirmware() { return Running().facts; }
-
-const char* RunningFirmwareModel() { return Running().facts.model; }
 
 [[nodiscard]] EFI_STATUS FindFirmwareImageStart(const void* buffer, uint64_t size, uint64_t* start) {
   *start = 0;
@@ -155,15 +153,12 @@ void RestoreRunningImageChecker() {
   }
 }
 
-const FlashProgress& CurrentFlashProgress() { return gFlash->progress; }
-
 void EFIAPI ShowFlashProgress() {
   FlashState& flash = *gFlash;
   if (!flash.counter) return;
-  const uint32_t done = flash.progress.total - *flash.counter;
-  if (done > flash.progress.total) return;  // a counter that grew
-  flash.progress.done = done;
-  ShowFlashBarProgress(done, flash.progress.total);
+  const uint32_t done = flash.total - *flash.counter;
+  if (done > flash.total) return;  // a counter that grew
+  ShowFlashBarProgress(done, flash.total);
   CApplication::GetInstance().RunOutputPass();
 }
 
@@ -182,7 +177,7 @@ void EFIAPI ShowFlashProgress() {
   ShowProcessingState();
   FlashState& flash = *gFlash;
   flash.counter = checker->info->progressCounter;
-  flash.progress = {0, flash.counter ? *flash.counter : 0};
+  flash.total = flash.counter ? *flash.counter : 0;
   const EFI_STATUS status = CallChecker(checker->Flash, checker->info, image, ShowFlashProgress);
   flash.counter = nullptr;
   // What was typed while the flash ran is not for the screen that comes next.

@@ -18,7 +18,6 @@ struct RunningFirmwareFacts {
   char date[kTextLength] = {};
 };
 const RunningFirmwareFacts& RunningFirmware();
-const char* RunningFirmwareModel();
 
 // Where the firmware image starts in `buffer`: after a firmware capsule header whose size field is the buffer's,
 // else at byte 0. EFI_BAD_BUFFER_SIZE for a capsule header that claims more than the buffer or an image outside it.
@@ -52,7 +51,6 @@ struct FlashProgress {
   uint32_t done = 0;
   uint32_t total = 0;
 };
-const FlashProgress& CurrentFlashProgress();
 
 // The checker calls this while it writes.
 void EFIAPI ShowFlashProgress();

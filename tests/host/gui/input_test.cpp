@@ -32,6 +32,14 @@ class InputTest : public GuiTest {
     Settle();
   }
   static CFocusGroup& Group() { return CInputDispatcher::GetInstance().GetFocusGroup(); }
+  // The enabled entries, in order, as Tab visits them.
+  static std::vector<CElement*> FocusOrder() {
+    std::vector<CElement*> elements;
+    for (CElement* e = Group().FindEntry(FocusEntry::First); e; e = Group().FindEntry(FocusEntry::NextEnabled)) {
+      Group().SetFocus(*elements.emplace_back(e));
+    }
+    return elements;
+  }
 
   EventLog log;
   WeakRef<ProbeWidget> page, a, b;
@@ -176,25 +184,18 @@ TEST_F(InputTest, TheFocusGroupFindsItsEntries) {
 }
 
 TEST_F(InputTest, TheFocusGroupCanBeEditedAtItsEnd) {
-  const auto order = [] {
-    std::vector<CElement*> elements;
-    for (CElement* e = Group().FindEntry(FocusEntry::First); e; e = Group().FindEntry(FocusEntry::NextEnabled)) {
-      Group().SetFocus(*elements.emplace_back(e));
-    }
-    return elements;
-  };
   CElement *first = &page->GetElement(), *second = &a->GetElement(), *third = &b->GetElement();
   CElement* const run[] = {&AddBox(Content(), {}), &AddBox(Content(), {})};
 
   Group().InsertAfter(*third, run);
   EXPECT_EQ(Group().FindEntry(FocusEntry::Last), run[1]);
   Group().Reorder(std::array{third, second});
-  EXPECT_THAT(order(), ElementsAre(first, third, second, run[0], run[1]));
+  EXPECT_THAT(FocusOrder(), ElementsAre(first, third, second, run[0], run[1]));
 
   Group().RemoveRun(*second, run);
   EXPECT_EQ(Group().FindEntry(FocusEntry::Current), nullptr);
   EXPECT_EQ(Group().FindEntry(FocusEntry::Last), second);
-  EXPECT_EQ(Group().GetCount(), 3u);
+  EXPECT_THAT(FocusOrder(), ElementsAre(first, third, second));
 }
 
 TEST_F(InputTest, AFocusedHoveredAndPressedElementIsForgottenWhenDestroyed) {
@@ -206,7 +207,7 @@ TEST_F(InputTest, AFocusedHoveredAndPressedElementIsForgottenWhenDestroyed) {
   ReleaseButton();
   Press(SCAN_DOWN);
   EXPECT_THAT(Events(), ElementsAre("a down", "a destroyed", "b enter", "b enter"));
-  EXPECT_EQ(Group().GetCount(), 2u);
+  EXPECT_THAT(FocusOrder(), ElementsAre(&page->GetElement(), &b->GetElement()));
 }
 
 TEST_F(InputTest, AnyHandlerMayDestroyThePage) {

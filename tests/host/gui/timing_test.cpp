@@ -58,12 +58,12 @@ TEST_F(TimingTest, TheClockCountsMillisecondsOverTheCountersWholeRange) {
 TEST_F(TimingTest, TimersCatchUpAfterAStall) {
   Ticker fast, slow, never;
   EXPECT_EQ(Timers().AddCallbackTimer(fast, 1), 0x80000000);
-  const TimerId slowId = Timers().AddCallbackTimer(slow, 10);
+  Timers().AddCallbackTimer(slow, 10);
   Timers().AddCallbackTimer(never, 0);
   Step(1050ms);
   EXPECT_THAT((std::array{fast.ticks, slow.ticks, never.ticks}), ElementsAre(10, 1, 0));
 
-  Timers().RemoveTimer(slowId);
+  Timers().RemoveTimersOf(slow);
   Step(1000ms);
   EXPECT_THAT((std::array{fast.ticks, slow.ticks}), ElementsAre(20, 1));
 }
@@ -146,19 +146,21 @@ TEST_F(TimingTest, AnAnimationFollowsTheClock) {
   EXPECT_FALSE(App().IsAnimating());
 }
 
-TEST_F(TimingTest, AnAnimationPausesRepeatsAndTurnsRound) {
-  Motion paused, repeating, swinging, chained;
+TEST_F(TimingTest, AnAnimationStopsRepeatsAndTurnsRound) {
+  Motion stopped, repeating, swinging, chained;
   repeating.animation.repeat = true;
   swinging.animation.autoReverse = true;
   chained.then = [&] { chained.animation.Start(); };
-  for (Motion* motion : {&paused, &repeating, &swinging, &chained}) motion->animation.Start();
+  for (Motion* motion : {&stopped, &repeating, &swinging, &chained}) motion->animation.Start();
 
   Step(100ms);
-  paused.animation.Stop();
+  stopped.animation.Stop();
+  const double stoppedAt = stopped.progress;
   Step(310ms);
-  paused.animation.Resume();
   Step(100ms);
-  EXPECT_NEAR(paused.progress, 0.5, 0.01);
+  EXPECT_NEAR(stoppedAt, 0.25, 0.01);
+  EXPECT_EQ(stopped.progress, stoppedAt) << "without a last step";
+  EXPECT_EQ(stopped.finished, 0);
   EXPECT_NEAR(repeating.progress, 0.25, 0.01);
   EXPECT_NEAR(swinging.progress, 0.75, 0.01);
   EXPECT_NEAR(chained.progress, 0.25, 0.01);

@@ -5,6 +5,7 @@
 #include "gui/display/compositor.h"
 #include "screens/advanced/advanced_mode.h"
 #include "screens/advanced/language_popup.h"
+#include "screens/core/item_keys.h"
 #include "string_ids.h"
 #include "tests/host/support/setup_fixture.h"
 
@@ -67,8 +68,9 @@ TEST_F(MonitorLanguageTest, TheLanguageListSwitchesEveryTextAtOnce) {
   EnterSetup();
   ASSERT_GE(SetupLanguageList().size(), 2u);
   Click(*FindFrameItem(kLanguageButton)->element);
-  ASSERT_TRUE(LanguagePopupRoot());
-  const CElement& list = *LanguagePopupRoot()->element;
+  const ITEM_NODE* popup = gScreens->pageOnScreen.get();
+  ASSERT_TRUE(popup && popup->key == item_keys::kLanguagePopup.first);
+  const CElement& list = *popup->element;
   EXPECT_THAT(TextsIn(&list), Contains(u"Deutsch"));
   EXPECT_GE(list.GetAbsoluteY(), FindFrameItem(kLanguageButton)->element->GetAbsoluteY());
 

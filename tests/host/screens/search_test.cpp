@@ -6,6 +6,7 @@
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
 #include "forms/variables/variable_cache.h"
+#include "screens/core/item_keys.h"
 #include "screens/engine_pages/page_lookup.h"
 #include "screens/simple/simple_mode.h"
 #include "tests/host/support/ifr_builder.h"
@@ -13,6 +14,12 @@
 #include "tests/host/uefi/hii.h"
 
 namespace {
+
+// The search dialog, while it is the page on screen.
+ITEM_NODE* SearchDialog() {
+  ITEM_NODE* shown = gScreens->pageOnScreen.get();
+  return shown && shown->key == item_keys::kSearch.first ? shown : nullptr;
+}
 
 using testing::Contains;
 using testing::Not;
@@ -104,11 +111,11 @@ TEST_F(SearchTest, F9AsksForTwoCharactersSaysWhenNothingMatchesAndShowsLiveRows)
   EnterSetup();
   const WeakRef<ITEM_RECORD> before = gScreens->focusedItem;
   Press(SCAN_F9);
-  ASSERT_TRUE(SearchDialogRoot());
+  ASSERT_TRUE(SearchDialog());
   Search(u"a");
   EXPECT_TRUE(Shows(u"A query requires a minimum of two characters."));
   Press(kEnter);
-  EXPECT_EQ(gScreens->pageOnScreen.get(), SearchDialogRoot());
+  EXPECT_EQ(gScreens->pageOnScreen.get(), SearchDialog());
 
   Search(u"zzz");
   EXPECT_TRUE(Shows(u"Your Search 'zzz' did not match any results."));
@@ -123,7 +130,7 @@ TEST_F(SearchTest, F9AsksForTwoCharactersSaysWhenNothingMatchesAndShowsLiveRows)
   Press(SCAN_DOWN);
   Press(kEnter);
   Press(SCAN_ESC);
-  EXPECT_FALSE(SearchDialogRoot());
+  EXPECT_FALSE(SearchDialog());
   EXPECT_EQ(gScreens->pageOnScreen.get(), gScreens->advancedFrame.get());
   EXPECT_EQ(gScreens->focusedItem, before);
 
@@ -142,7 +149,7 @@ TEST_F(SearchTest, AUserFindsAProtectedSettingOnlyGreyed) {
   ASSERT_NE(FindRow(u"SATA Mode")->record->state, ControlState::Normal) << "as on its own page";
   Press(SCAN_F9);
   Search(u"sata mode");
-  for (const Ref<ITEM_NODE>& row : FindItemNode(SearchDialogRoot(), 0x17)->children) {
+  for (const Ref<ITEM_NODE>& row : FindItemNode(SearchDialog(), 0x17)->children) {
     EXPECT_NE(row->record->state, ControlState::Normal) << testing::PrintToString(TextsIn(row->element));
   }
 }
@@ -154,12 +161,12 @@ TEST_F(SearchTest, SimpleModeSearchesTooAndGetsTheScreenBackButHasNoFavourites) 
   Press(SCAN_F3);
   EXPECT_EQ(gScreens->pageOnScreen.get(), SimpleModeRoot());
   Press(SCAN_F9);
-  ASSERT_TRUE(SearchDialogRoot());
-  EXPECT_EQ(gScreens->pageOnScreen.get(), SearchDialogRoot());
+  ASSERT_TRUE(SearchDialog());
+  EXPECT_EQ(gScreens->pageOnScreen.get(), SearchDialog());
   Search(u"fast boot");
   EXPECT_TRUE(Shows(u"Fast Boot"));
   Press(SCAN_ESC);
-  EXPECT_FALSE(SearchDialogRoot());
+  EXPECT_FALSE(SearchDialog());
   EXPECT_EQ(gScreens->pageOnScreen.get(), SimpleModeRoot());
 }
 
@@ -168,7 +175,7 @@ TEST_F(SearchTest, F9DoesNothingOverADialog) {
   Press(SCAN_ESC);
   ASSERT_TRUE(Shows(u"Quit without saving?"));
   Press(SCAN_F9);
-  EXPECT_FALSE(SearchDialogRoot());
+  EXPECT_FALSE(SearchDialog());
 }
 
 }  // namespace

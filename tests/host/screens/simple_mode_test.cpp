@@ -10,6 +10,7 @@
 #include "forms/strings/hii_strings.h"
 #include "forms/variables/variable_cache.h"
 #include "forms/variables/variable_index.h"
+#include "gui/controls/display/icon_carousel.h"
 #include "gui/controls/display/spinner.h"
 #include "gui/controls/graphs/gauge.h"
 #include "image_ids.h"
@@ -26,6 +27,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Not;
@@ -299,6 +301,24 @@ TEST_F(SimpleModeTest, ThePresetButtonCyclesAndTheMemoryProfileNeedsItsDriver) {
   EXPECT_FALSE(Shows(u"Profile#1"));
   Press(u'\r');
   EXPECT_TRUE(Shows(u"Disabled"));
+}
+
+TEST_F(SimpleModeTest, ThePresetsIconGrowsInPlaceWhenAnotherPresetIsChosen) {
+  EnterSimpleMode();
+  auto& picture = *static_cast<CIconCarousel*>(FindItemNode(SimpleModeRoot(), kPresetPicture)->Control());
+  const CElement& front = *picture.GetContentElement().GetFirstChild();
+  const CElement& back = *front.GetNextSibling();
+  const int32_t width = front.GetWidth();
+  const int32_t x = front.GetX();
+  MoveTo(CentreOf(*FindItemNode(SimpleModeRoot(), kNextPreset)->element));
+  HoldButton();
+  GuiRig::pointer.Release();
+  RunFor(100ms);
+  EXPECT_NEAR(front.GetWidth(), width / 4, width / 10) << "a quarter of the way";
+  EXPECT_EQ(front.GetX(), x);
+  EXPECT_EQ(back.GetAlpha(), 0) << "the old icon is not seen";
+  Settle();
+  EXPECT_EQ(front.GetWidth(), width);
 }
 
 TEST_F(SimpleModeTest, APlatformThatCannotSavePowerNeverOffersPowerSaving) {

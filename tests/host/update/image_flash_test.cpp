@@ -70,7 +70,7 @@ TEST_F(ImageFlashTest, RunsNothingOfAnImageWithoutARunningChecker) {
     EXPECT_FALSE(gImageCodeRan);
     EXPECT_TRUE(host::ImageLoadAttempts().empty());
     EXPECT_EQ(RunningImageChecker(), nullptr);
-    EXPECT_STREQ(RunningFirmwareModel(), "");
+    EXPECT_STREQ(RunningFirmware().model, "");
   });
 }
 
@@ -83,7 +83,7 @@ TEST_F(ImageFlashTest, AnAcceptedImageBringsItsOwnCheckerAndTheRunningOneComesBa
     ASSERT_EQ(LoadImageChecker(image.data(), image.size()), EFI_SUCCESS);
     EXPECT_TRUE(gImageCodeRan);
     EXPECT_EQ(Installed(), std::vector<ImageCheckerProtocol*>{&fromImage.protocol});
-    EXPECT_STREQ(RunningFirmwareModel(), "KV-X670");  // copied before it judged the image
+    EXPECT_STREQ(RunningFirmware().model, "KV-X670");  // copied before it judged the image
 
     EXPECT_EQ(ValidateFirmwareImage(image.data(), image.size(), LocateProtocol<ImageCheckerProtocol>()), EFI_SUCCESS);
     EXPECT_EQ(fromImage.validated.size(), 1u);
@@ -194,24 +194,21 @@ TEST_F(ImageFlashTest, CapsuleHeadersMustFitTheBuffer) {
   });
 }
 
-TEST_F(ImageFlashTest, FlashingFollowsTheCounterAndDropsInput) {
+// The bar that follows the counter is the update page's; its test watches it.
+TEST_F(ImageFlashTest, FlashingDropsInput) {
   Boot([&] {
     InstallRunning();
     const host::Bytes image = Capsule(driver);
     running.counter = 1000;
-    std::vector<uint32_t> seen;
     running.onFlash = [&](ImageCheckerProgress progress) {
       for (const uint32_t left : {1000u, 600u, 1200u, 0u}) {
         running.counter = left;
         keyboard.Press(host::kEnter);
         progress();
-        seen.push_back(CurrentFlashProgress().done);
       }
     };
     CHAR16 message[kFlashMessageLength] = {};
     EXPECT_EQ(FlashFirmwareImage(image.data(), image.size(), message), EFI_SUCCESS);
-    EXPECT_EQ(seen, (std::vector<uint32_t>{0, 400, 400, 1000}));  // a counter that grew is ignored
-    EXPECT_EQ(CurrentFlashProgress().total, 1000u);
     EFI_INPUT_KEY key;
     EXPECT_EQ(gST->ConIn->ReadKeyStroke(gST->ConIn, &key), EFI_NOT_READY);
   });

@@ -8,9 +8,11 @@
 #include "forms/variables/board_item_control.h"
 #include "gui/controls/buttons/button.h"
 #include "gui/controls/choices/list_box.h"
+#include "gui/controls/graphs/value_bar.h"
 #include "gui/theme.h"
 #include "platform/efi/hob.h"
 #include "platform/protocol.h"
+#include "screens/core/screen_state.h"
 #include "tests/host/support/fake_checker.h"
 #include "tests/host/support/setup_fixture.h"
 #include "tests/host/uefi/drive.h"
@@ -411,13 +413,16 @@ TEST_F(UpdatePage, AnAcceptedImageIsShownAskedForFlashedWithTheBarAndResets) {
   usb.AddFile(u"\\BIOS\\NEW.CAP", Capsule(driver));
   fromImage.counter = 200;
   std::vector<std::u16string> during;
+  std::vector<int32_t> filled;  // of the 768 pixels inside the bar
   fromImage.onFlash = [&](ImageCheckerProgress progress) {
     during = Texts();
-    fromImage.counter = 50;
-    progress();
-    EXPECT_EQ(CurrentFlashProgress().done, 150u);
-    fromImage.counter = 0;
-    progress();
+    const auto& bar =
+        *static_cast<CValueBar*>(FindItemNode(gScreens->pageOnScreen.get(), kVxFlashProgressBar)->Control());
+    for (const uint32_t left : {200u, 50u, 250u, 0u}) {
+      fromImage.counter = left;
+      progress();
+      filled.push_back(bar.GetBar().GetWidth());
+    }
   };
   Open();
   // An internet connection left up in the utility, which must end before the reset.
@@ -435,6 +440,7 @@ TEST_F(UpdatePage, AnAcceptedImageIsShownAskedForFlashedWithTheBarAndResets) {
   EXPECT_TRUE(AnyHas(during, u"Model: KV-B650")) << testing::PrintToString(Texts());  // the "File" box
   EXPECT_TRUE(AnyHas(during, u"File Path: fs0:\\BIOS\\KV-B650-KOVA-1.20.B3.CAP")) << testing::PrintToString(during);
   EXPECT_TRUE(AnyHas(during, u"Processing..."));
+  EXPECT_THAT(filled, ElementsAre(0, 576, 576, 768)) << "a counter above its start is ignored";
   EXPECT_TRUE(Shows(u"Update successfully! System will be reset!"));
   RunFor(5s);
   EXPECT_EQ(reset, EfiResetCold);

@@ -46,6 +46,12 @@ FanCurve Curve(std::array<uint32_t, 5> temperatures, std::array<uint32_t, 5> dut
 
 bool Same(const FanCurveTable& a, const FanCurveTable& b) { return SameBytes(BytesOf(a), BytesOf(b)); }
 
+// A fan's preset table of mode 0 or 1, as the fan page puts it in force when it switches the fan to that mode.
+FanCurveTable Preset(FanId fan, uint32_t mode) {
+  SetFanControlMode(fan, mode);
+  return fan == FanId::Cpu ? WorkingFanCurves().cpu : WorkingFanCurves().chassis;
+}
+
 class FanCurves : public FirmwareTest {
  protected:
   FanCurves() {
@@ -82,9 +88,11 @@ TEST_F(FanCurves, TablesAreBuiltFromTheBoardsCurvesAndTheUsersSettings) {
     BoardInfoProviderTable.FanCurveCount = 0;
     InitFanCurveTables();
     EXPECT_EQ(BoardInfoProviderTable.FanCurveCount, 2u);
+    const FanCurveTableProtocol published = WorkingFanCurves();
+    ASSERT_EQ(LocateProtocol<FanCurveTableProtocol>(), &WorkingFanCurves());
 
     // The CPU fan's presets read the board's sensor offset: in mode 0 at two points, in mode 1 at one.
-    const FanCurveTable& cpu0 = FanPresetTable(FanId::Cpu, 0);
+    const FanCurveTable cpu0 = Preset(FanId::Cpu, 0);
     EXPECT_EQ(cpu0.fan, FanId::Cpu);
     EXPECT_EQ(cpu0.profile, FanProfile::Standard);
     EXPECT_EQ(cpu0.curveForm, 2u);
@@ -95,7 +103,7 @@ TEST_F(FanCurves, TablesAreBuiltFromTheBoardsCurvesAndTheUsersSettings) {
     EXPECT_EQ(cpu0.fullSpeed, Curve({0, 100, 100, 100, 100}, {255, 255, 255, 255, 255}));
     EXPECT_EQ(cpu0.manual, Curve({0, 30, 50, 70, 75}, {51, 102, 153, 230, 255}));
 
-    const FanCurveTable& cpu1 = FanPresetTable(FanId::Cpu, 1);
+    const FanCurveTable cpu1 = Preset(FanId::Cpu, 1);
     EXPECT_EQ(cpu1.curveForm, 2u);
     EXPECT_EQ(cpu1.minimumDuty, 153u);
     EXPECT_EQ(cpu1.standard, Curve({20, 29, 52, 72, 75}, {153, 153, 191, 255, 255}));
@@ -104,7 +112,7 @@ TEST_F(FanCurves, TablesAreBuiltFromTheBoardsCurvesAndTheUsersSettings) {
     EXPECT_EQ(cpu1.manual, Curve({0, 32, 52, 70, 75}, {153, 128, 179, 230, 255}));
 
     // The chassis fan's are the board's as they stand; its user curve is pulled under 75 degrees.
-    const FanCurveTable& chassis0 = FanPresetTable(FanId::Chassis, 0);
+    const FanCurveTable chassis0 = Preset(FanId::Chassis, 0);
     EXPECT_EQ(chassis0.fan, FanId::Chassis);
     EXPECT_EQ(chassis0.profile, FanProfile::Turbo);
     EXPECT_EQ(chassis0.curveForm, 0u);
@@ -115,16 +123,14 @@ TEST_F(FanCurves, TablesAreBuiltFromTheBoardsCurvesAndTheUsersSettings) {
     EXPECT_EQ(chassis0.silent, Curve({25, 45, 63, 74, 79}, {51, 60, 128, 255, 255}));
     EXPECT_EQ(chassis0.manual, Curve({0, 0, 50, 75, 75}, {51, 51, 128, 255, 255}));
 
-    const FanCurveTable& chassis1 = FanPresetTable(FanId::Chassis, 1);
+    const FanCurveTable chassis1 = Preset(FanId::Chassis, 1);
     EXPECT_EQ(chassis1.curveForm, 1u);
     EXPECT_EQ(chassis1.canStop, 1);
     EXPECT_EQ(chassis1.fanOff, 1);
     EXPECT_EQ(chassis1.manual, Curve({0, 30, 55, 75, 75}, {153, 153, 140, 255, 255}));
 
-    const auto* published = LocateProtocol<FanCurveTableProtocol>();
-    ASSERT_EQ(published, &WorkingFanCurves());
-    EXPECT_TRUE(Same(published->cpu, cpu0));
-    EXPECT_TRUE(Same(published->chassis, chassis0));
+    EXPECT_TRUE(Same(published.cpu, cpu0));
+    EXPECT_TRUE(Same(published.chassis, chassis0));
   });
 }
 
@@ -155,18 +161,19 @@ TEST_F(FanCurves, TheControlByteAndTheBoardsFeaturesChooseTheMode) {
       }
       InitFanCurveTables();
       for (FanId fan : {FanId::Cpu, FanId::Chassis}) {
-        const FanCurveTable& working = fan == FanId::Cpu ? WorkingFanCurves().cpu : WorkingFanCurves().chassis;
-        EXPECT_TRUE(Same(working, FanPresetTable(fan, c.mode))) << int{c.control} << " chose another mode";
+        const FanCurveTable working = fan == FanId::Cpu ? WorkingFanCurves().cpu : WorkingFanCurves().chassis;
+        EXPECT_TRUE(Same(working, Preset(fan, c.mode))) << int{c.control} << " chose another mode";
         EXPECT_EQ(working.profile, c.profile);
-        EXPECT_EQ(FanPresetTable(fan, 1 - c.mode).profile, c.profile);
+        EXPECT_EQ(Preset(fan, 1 - c.mode).profile, c.profile);
       }
     }
     // Each fan reads its own byte of the features.
     settings.cpu.control = settings.chassis.control = kFanControlByFeatures;
     host::StoreValue(kMonitorFeaturesName, kFanVariableGuid, MonitorFeaturesVariable{.chassisMode1 = 1});
     InitFanCurveTables();
-    EXPECT_TRUE(Same(WorkingFanCurves().cpu, FanPresetTable(FanId::Cpu, 0)));
-    EXPECT_TRUE(Same(WorkingFanCurves().chassis, FanPresetTable(FanId::Chassis, 1)));
+    const FanCurveTableProtocol working = WorkingFanCurves();
+    EXPECT_TRUE(Same(working.cpu, Preset(FanId::Cpu, 0)));
+    EXPECT_TRUE(Same(working.chassis, Preset(FanId::Chassis, 1)));
   });
 }
 
@@ -176,11 +183,11 @@ TEST_F(FanCurves, AProfileByteThatNamesNoProfileRunsTheStandardCurve) {
     settings.cpu.profile = 5;
     settings.chassis.profile = 0xC7;
     InitFanCurveTables();
-    for (FanId fan : {FanId::Cpu, FanId::Chassis}) {
-      for (uint32_t mode : {0u, 1u}) EXPECT_EQ(FanPresetTable(fan, mode).profile, FanProfile::Standard);
-    }
     EXPECT_EQ(WorkingFanCurves().cpu.profile, FanProfile::Standard);
     EXPECT_EQ(WorkingFanCurves().chassis.profile, FanProfile::Standard);
+    for (FanId fan : {FanId::Cpu, FanId::Chassis}) {
+      for (uint32_t mode : {0u, 1u}) EXPECT_EQ(Preset(fan, mode).profile, FanProfile::Standard);
+    }
     EXPECT_EQ(settings.cpu.profile, 5) << "the stored choice is the user's to change";
   });
 }
@@ -205,11 +212,10 @@ TEST_F(FanCurves, ACalibrationSetsTheMinimumDutyOfItsModesTableOnly) {
       host::StoreVariable(kFanCalibrationDataName, kFanCalibrationDataGuid,
                           c.percent ? host::Bytes{*c.percent, 40} : host::Bytes{});
       InitFanCurveTables();
-      EXPECT_EQ(FanPresetTable(FanId::Cpu, 0).minimumDuty, c.minimum);
-      EXPECT_EQ(FanPresetTable(FanId::Cpu, 0).manual.duties[0], c.minimum);
       EXPECT_EQ(WorkingFanCurves().cpu.minimumDuty, c.minimum);
-      EXPECT_EQ(FanPresetTable(FanId::Cpu, 1).minimumDuty, 153u);
-      EXPECT_EQ(FanPresetTable(FanId::Chassis, 1).minimumDuty, c.percent ? 102u : 153u);
+      EXPECT_EQ(WorkingFanCurves().cpu.manual.duties[0], c.minimum);
+      EXPECT_EQ(WorkingFanCurves().chassis.minimumDuty, c.percent ? 102u : 153u);
+      EXPECT_EQ(Preset(FanId::Cpu, 1).minimumDuty, 153u);
     }
   });
 }
@@ -247,9 +253,9 @@ TEST_F(FanCurves, MissingOrShortVariablesLeaveTablesSettingsAndChipAlone) {
       if (c.setup) PublishSetup();
       variables.settingsSize = c.settingsSize;
       variables.configSize = c.configSize;
-      const FanCurveTable before = FanPresetTable(FanId::Cpu, 0);
+      const FanCurveTable before = Preset(FanId::Cpu, 0);
       InitFanCurveTables();
-      EXPECT_TRUE(Same(FanPresetTable(FanId::Cpu, 0), before)) << c.name;
+      EXPECT_TRUE(Same(Preset(FanId::Cpu, 0), before)) << c.name;
       EXPECT_EQ(LocateProtocol<FanCurveTableProtocol>(), nullptr) << c.name;
       if (c.configSize == sizeof(FanConfigVariable)) {
         const FanCurve curve{};
@@ -315,7 +321,6 @@ TEST_F(FanCurves, TheUsersCurveIsStoredInPercentAndProgrammedWithItsStop) {
     EXPECT_EQ(user.middleDuty[1], 67);
     EXPECT_EQ(user.highDuty, 100);  // below the minimum
     EXPECT_EQ(user.lowTemperature[0], kUserSettings.chassis.lowTemperature[0]);
-    EXPECT_EQ(FanPresetTable(FanId::Chassis, 1).manual, curve);
     EXPECT_EQ(WorkingFanCurves().chassis.manual, curve);
     EXPECT_EQ(WorkingFanCurves().chassis.fanOff, 1);
     EXPECT_EQ(WorkingFanCurves().chassis.profile, FanProfile::Manual);
@@ -325,6 +330,7 @@ TEST_F(FanCurves, TheUsersCurveIsStoredInPercentAndProgrammedWithItsStop) {
     EXPECT_THAT(chip.TakeLog(), testing::EndsWith("w0:68=80"));
     EXPECT_EQ(settings.chassis.control, kFanControlMode0);
     EXPECT_EQ(settings.chassis.lowDuty[0], 60);
+    EXPECT_EQ(Preset(FanId::Chassis, 1).manual, curve) << "the table of mode 1 keeps it";
   });
 }
 
@@ -384,16 +390,16 @@ TEST_F(FanCurves, ModeSwitchesSwapTheWorkingTableAndTheChassisOutput) {
     SetFanControlMode(FanId::Chassis, 1);
     EXPECT_EQ(word(0xFEC30000), 0xA0000019u);
     EXPECT_EQ(word(0xFEC30008), 0x07u);
-    EXPECT_TRUE(Same(WorkingFanCurves().chassis, FanPresetTable(FanId::Chassis, 1)));
+    EXPECT_EQ(WorkingFanCurves().chassis.curveForm, 1u);  // the preset of mode 1
     SetFanControlMode(FanId::Chassis, 0);
     EXPECT_EQ(word(0xFEC30000), 0xA0000011u);
     EXPECT_EQ(word(0xFEC30008), 0x07u);
-    EXPECT_TRUE(Same(WorkingFanCurves().chassis, FanPresetTable(FanId::Chassis, 0)));
+    EXPECT_EQ(WorkingFanCurves().chassis.curveForm, 0u);
 
     SetFanControlMode(FanId::Cpu, 1);
-    EXPECT_TRUE(Same(WorkingFanCurves().cpu, FanPresetTable(FanId::Cpu, 1)));
+    EXPECT_EQ(WorkingFanCurves().cpu.minimumDuty, 153u);
     SetFanControlMode(FanId::Cpu, 5);
-    EXPECT_TRUE(Same(WorkingFanCurves().cpu, FanPresetTable(FanId::Cpu, 0)));
+    EXPECT_EQ(WorkingFanCurves().cpu.minimumDuty, 51u);  // mode 0's
     const FanCurveTableProtocol before = WorkingFanCurves();
     SetFanControlMode(FanId{16}, 1);
     EXPECT_TRUE(SameBytes(BytesOf(WorkingFanCurves()), BytesOf(before)));

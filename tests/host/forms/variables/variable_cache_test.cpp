@@ -5,6 +5,7 @@
 #include "engine/hook_table.h"
 #include "forms/strings/languages.h"
 #include "forms/variables/default_sets.h"
+#include "tests/host/support/default_sets.h"
 #include "tests/host/support/form_driver_fixture.h"
 
 namespace {
@@ -148,7 +149,7 @@ TEST_F(Cache, LoadingSurvivesALackOfMemoryAndFreesEverything) {
     IgnoreStatus(LoadDefaultSets(), "the test checks what the call leaves behind");
     IgnoreStatus(LoadVariableCache(&*StdDefaultsCache), "the test checks what the call leaves behind");
     FreeVariableCache();
-    FreeDefaultSets();
+    host::FreeDefaultSets();
     EXPECT_EQ(mark.LiveBlocks(), 0u);
   });
 }
