@@ -34,10 +34,11 @@ class GraphsTest : public ControlsTest {
 
 TEST_F(GraphsTest, ASeparatorDrawsItsLineInEveryStyle) {
   auto& separator = Add<CSeparator>({.attributes = Placed(0, 0, 100, 40, {{Attr::TextColor, 0}})});
+  CLineWidget& line = *WidgetsIn<CLineWidget>(&separator.GetElement()).at(0);
   const auto show = [&](LineStyle style, Orientation orientation = Orientation::Horizontal) {
-    separator.GetLine().style = style;
-    separator.GetLine().orientation = orientation;
-    separator.GetLine().GetElement().Invalidate();
+    line.style = style;
+    line.orientation = orientation;
+    line.GetElement().Invalidate();
     return CaptureScreen({0, 0, 120, 40});
   };
   EXPECT_EQ(InkBounds(show(LineStyle::Bar), gfx::kBlack), (gfx::IntRect{0, 20, 100, 22}));
@@ -112,13 +113,13 @@ TEST_F(GraphsTest, ADialReadsItsValueByKind) {
                                   .kind = ValueKind::UInt16,
                                   .text = ValueData(uint16_t{450})});
   EXPECT_EQ(dial.GetNeedleAngle(), 225);
-  EXPECT_EQ(dial.GetTextWidget().GetText(), u"450");
+  EXPECT_THAT(TextsIn(&dial.GetElement()), ElementsAre(u"450"));
 
   dial.SetValueKind(ValueKind::Int8);
   dial.SetValue(NumberRange{.base = NumberBase::Hex});
   dial.SetText(ValueData(uint16_t{0x7764}));
   EXPECT_EQ(dial.GetNeedleAngle(), 120);
-  EXPECT_EQ(dial.GetTextWidget().GetText(), u"64");
+  EXPECT_THAT(TextsIn(&dial.GetElement()), ElementsAre(u"64"));
 
   Add<CScaleSlider>({.attributes = Placed(200, 0, 200, 200)});  // a scale without a sweep
   EXPECT_TRUE(MatchesFullRepaint());
@@ -153,16 +154,17 @@ TEST_F(GraphsTest, ASpinnerStaysInsideItsSeries) {
 
 TEST_F(GraphsTest, ACaptionIsCentredUnlessItIsPlaced) {
   auto& centred = Add<CImageText>({.attributes = Placed(0, 0, 100, 40), .text = TextData(u"SATA")});
-  const CElement& caption = centred.GetTextWidget().GetElement();
+  const CElement& caption = WidgetsIn<CTextWidget>(&centred.GetElement()).at(0)->GetElement();
   EXPECT_EQ(caption.GetX(), 48 - caption.GetWidth() / 2);
   EXPECT_EQ(caption.GetY(), 20 - caption.GetHeight() / 2);
   centred.SetText({});
-  EXPECT_THAT(centred.GetTextWidget().GetText(), IsEmpty());
+  EXPECT_THAT(TextsIn(&centred.GetElement()), IsEmpty());
 
   auto& placed =
       Add<CImageText>({.attributes = Placed(0, 0, 100, 40, {{Attr::CaptionX, 10}}), .text = TextData(u"USB")});
-  EXPECT_EQ(placed.GetTextWidget().GetElement().GetX(), 10);
-  EXPECT_EQ(placed.GetTextWidget().GetElement().GetY(), -1);
+  const CElement& placedCaption = WidgetsIn<CTextWidget>(&placed.GetElement()).at(0)->GetElement();
+  EXPECT_EQ(placedCaption.GetX(), 10);
+  EXPECT_EQ(placedCaption.GetY(), -1);
 }
 
 TEST_F(GraphsTest, ACarouselReplacesTheIconThatItShowedLast) {
@@ -298,7 +300,7 @@ TEST_F(FanGraphTest, ADragShowsItsValuesAndIsReportedWhenItEnds) {
   HoldButton();
   MoveTo({from.x + 25, from.y - 25});
   EXPECT_TRUE(Tooltip().GetElement().IsVisible());
-  EXPECT_EQ(Tooltip().GetTextWidget().GetText(), u"Temperature: 45°C\nFan Power Duty: 60%");
+  EXPECT_THAT(TextsIn(&Tooltip().GetElement()), ElementsAre(u"Temperature: 45°C\nFan Power Duty: 60%"));
   EXPECT_TRUE(MatchesReference(CaptureScreen(graph->GetElement().GetBounds()), "fan_curve_drag"));
   MoveTo({1024 - 115, from.y});
   EXPECT_FALSE(Tooltip().GetElement().IsVisible());
