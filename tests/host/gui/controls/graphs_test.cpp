@@ -207,15 +207,27 @@ TEST_F(GraphsTest, AnIconButtonTellsItsRightEndFromTheRest) {
     if (event == ItemEvent::Activated) actions.push_back(*static_cast<IconButtonAction*>(data));
   };
 
+  // Whether an element of the button draws the picture.
+  const std::function<bool(const CElement&, uint16_t)> draws = [&](const CElement& element, uint16_t picture) {
+    if (element.GetDrawImage() && element.GetImage() == Picture(picture)) return true;
+    for (const CElement& child : element.Children()) {
+      if (draws(child, picture)) return true;
+    }
+    return false;
+  };
+  const auto indicator = [&] {
+    return std::pair(draws(button.GetElement(), kImageRemove), draws(button.GetElement(), kImageRemoveLit));
+  };
+
   App().FocusFirst();
   EXPECT_EQ(focused, 1) << "so that its item can tell of itself";
   Click({177, 15});
   Press(u'\r');
   Click({178, 15}, PointerState::AuxButton);
   EXPECT_THAT(actions, IsEmpty());
-  EXPECT_EQ(button.GetIndicator().GetImage(), Picture(kImageRemove));
+  EXPECT_EQ(indicator(), std::pair(true, false));
   MoveTo({190, 15});
-  EXPECT_EQ(button.GetIndicator().GetImage(), Picture(kImageRemoveLit));
+  EXPECT_EQ(indicator(), std::pair(false, true));
 
   Click({178, 15});
   Click({177, 15}, PointerState::AuxButton);
@@ -223,7 +235,7 @@ TEST_F(GraphsTest, AnIconButtonTellsItsRightEndFromTheRest) {
   Press(SCAN_F4);
   EXPECT_THAT(actions, ElementsAre(Indicator, Open, Indicator, Open));
   MoveTo({300, 15});
-  EXPECT_FALSE(button.GetIndicator().GetDrawImage());
+  EXPECT_EQ(indicator(), std::pair(false, false));
 
   onEvent = [&](ItemId, ItemEvent, void*) { button.GetElement().RemoveFromParent(); };
   button.OnActivate();
