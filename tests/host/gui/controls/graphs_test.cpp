@@ -112,13 +112,24 @@ TEST_F(GraphsTest, ADialReadsItsValueByKind) {
   auto& dial = Add<CScaleSlider>({.attributes = Placed(0, 0, 200, 200, {{Attr::EndAngle, 270}}),
                                   .kind = ValueKind::UInt16,
                                   .text = ValueData(uint16_t{450})});
-  EXPECT_EQ(dial.GetNeedleAngle(), 225);
+  // The angles at which its parts are turned: only the needles are.
+  const std::function<void(const CElement&, std::set<int32_t>&)> collect = [&](const CElement& element,
+                                                                               std::set<int32_t>& angles) {
+    if (element.GetRotation() != 0) angles.insert(element.GetRotation());
+    for (const CElement& child : element.Children()) collect(child, angles);
+  };
+  const auto needles = [&] {
+    std::set<int32_t> angles;
+    collect(dial.GetElement(), angles);
+    return angles;
+  };
+  EXPECT_THAT(needles(), ElementsAre(225));
   EXPECT_THAT(TextsIn(&dial.GetElement()), ElementsAre(u"450"));
 
   dial.SetValueKind(ValueKind::Int8);
   dial.SetValue(NumberRange{.base = NumberBase::Hex});
   dial.SetText(ValueData(uint16_t{0x7764}));
-  EXPECT_EQ(dial.GetNeedleAngle(), 120);
+  EXPECT_THAT(needles(), ElementsAre(120));
   EXPECT_THAT(TextsIn(&dial.GetElement()), ElementsAre(u"64"));
 
   Add<CScaleSlider>({.attributes = Placed(200, 0, 200, 200)});  // a scale without a sweep
