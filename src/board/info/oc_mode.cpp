@@ -5,6 +5,7 @@
 
 #include "board/info/board_info.h"
 #include "board/info/setup_bytes.h"
+#include "forms/variables/leaving_setup.h"
 #include "forms/variables/variable_cache.h"
 #include "forms/variables/variable_index.h"
 #include "platform/partners/vendor_setup.h"
