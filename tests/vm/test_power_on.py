@@ -1,6 +1,7 @@
 """From power-on to a loader, and on into Linux."""
 
 import re
+import time
 from pathlib import Path
 
 import linux
@@ -117,10 +118,11 @@ SETUP_ENTRY_STEPS = [
 ]
 
 
-def test_the_timeline_marks_each_step_of_the_road_in_order(board):
+def test_the_timeline_marks_each_step_of_the_road_in_order_by_a_true_clock(board):
     def expect_steps(steps):
-        times = [int(board.wait_for_log(rf"^timeline (\d+) us {step}$")[1]) for step in steps]
+        times = [int(board.wait_for_log(rf"^timeline (\d+) us {step}$")[1]) / 1e6 for step in steps]
         assert times == sorted(times)
+        return dict(zip(steps, times))
 
     board.switches["timeline"] = "on"
     board.flash.set_numbers("Timeout", 0)
@@ -130,7 +132,15 @@ def test_the_timeline_marks_each_step_of_the_road_in_order(board):
 
     board.stop()
     board.flash.set_numbers("Timeout", 30)
+    started = time.monotonic()
     board.start()
+    enumerated = expect_steps(["boot options enumerated"])["boot options enumerated"]
     board.wait_for_signal("before-key-wait")
+    pause = 1
+    time.sleep(pause)  # a span of known length, to hold the board's clock against
     board.press("delete")
-    expect_steps(SETUP_ENTRY_STEPS)
+    marked = expect_steps(SETUP_ENTRY_STEPS)
+    # The boot options are enumerated before the wait for a key begins, and the key comes a pause after it has;
+    # the machine's reset comes after its start.
+    assert marked["setup key"] - enumerated >= pause
+    assert marked["screen settled"] <= time.monotonic() - started

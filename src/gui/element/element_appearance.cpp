@@ -107,7 +107,11 @@ void CElement::InvalidateBounds() { CCompositor::GetInstance().InvalidateElement
 
 void CElement::InvalidateSubtree() {
   if (parent_) parent_->DropCaches();
-  CCompositor::GetInstance().InvalidateArea(SeenThroughAncestors(SubtreeExtent()));
+  // Only a subtree in the tree on the screen is measured, so that rows built out of sight cost no walks over them.
+  const CElement* top = this;
+  while (top->parent_ && top->parent_->visible_) top = top->parent_;
+  if (top == CCompositor::GetInstance().GetRoot())
+    CCompositor::GetInstance().InvalidateArea(SeenThroughAncestors(SubtreeExtent()));
   if (ShowsBlurredBackdrop()) CCompositor::GetInstance().InvalidateScreen();
 }
 

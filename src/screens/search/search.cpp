@@ -8,6 +8,7 @@
 #include "forms/strings/platform_strings.h"
 #include "gui/app/application.h"
 #include "gui/controls/containers/page_container.h"
+#include "gui/timing/update_queue.h"
 #include "lib/format.h"
 #include "lib/text.h"
 #include "platform/partners/post_manager.h"
@@ -248,11 +249,17 @@ void ShowSearchResults() {
   ApplyStyleTable(*list, EngineRowStyles());
   RefreshPageConditions(list);
   if (!list->parent || !list->parent->element) return;
+  // The rows are made and laid out out of sight, and shown at once: each is laid out several times while it is made,
+  // and on the screen every one of those steps is also measured for the compositor.
+  CElement& area = *list->parent->element;
+  area.SetVisible(false);
   CreateItemWidgets(*list);
   InitItemWidgets(*list);
   gScreens->reregister = true;
   SyncItemWidgets(gSearch->root);
   gScreens->reregister = false;
+  CUpdateQueue::GetInstance().Flush();
+  area.SetVisible(true);
 }
 
 void ShowMessage(EFI_STRING_ID title, const CHAR16* text) {
