@@ -30,15 +30,15 @@ def code_of(text):
     return NOT_CODE.sub(lambda match: re.sub(r"[^\n]", " ", match.group()), text)
 
 
-def sources(root):
-    for folder in FOLDERS:
+def sources(root, folders=FOLDERS):
+    for folder in folders:
         for path in sorted((root / folder).rglob("*")):
             if path.suffix in (".h", ".cpp"):
-                yield path.relative_to(root).as_posix(), code_of(path.read_text(encoding="utf-8"))
+                yield path.relative_to(root).as_posix(), path.read_text(encoding="utf-8")
 
 
 def unchecked_pointers(root):
-    files = dict(sources(root))
+    files = {relative: code_of(text) for relative, text in sources(root)}
     members = {name for code in files.values() for name in MEMBER.findall(code)}
     found = []
     for relative, code in files.items():
@@ -116,22 +116,33 @@ STATUS_FUNCTION = re.compile(r"^([^\n;{}]*?)\bEFI_STATUS\s+(?:EFIAPI\s+)?((?:\w+
 NODISCARD_ABOVE = re.compile(r"\[\[nodiscard\]\]\s*(?:template\s*<[^>\n]*>\s*)?$")
 
 
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+
+
 def unmarked_functions(root):
-    """Each function of the driver or the virtual board that returns a status and is declared [[nodiscard]] nowhere, by
-    name: a definition takes the mark of its declaration. The virtual board's EFIAPI functions are a protocol's members,
-    which its callers reach through the member, and the image's entry is the firmware's to call."""
-    found, marked = [], set()
-    for relative, code in sources(root):
-        if not relative.startswith(("src/", "virtual-board/")):
-            continue
+    """Each function of the driver or the virtual board that returns a status and is not declared [[nodiscard]], in its
+    own file or in a header that the file includes: a definition takes the mark of its declaration. The virtual board's
+    EFIAPI functions are a protocol's members, which its callers reach through the member, and the image's entry is the
+    firmware's to call."""
+    texts = dict(sources(root, folders=("src", "virtual-board")))
+    marked, found = {}, []
+    for relative, text in texts.items():
+        code = code_of(text)
         for match in STATUS_FUNCTION.finditer(code):
             before, name = match.group(1), match.group(2).split("::")[-1]
             efiapi = "EFIAPI" in match.group()
             if "[[nodiscard]]" in before or NODISCARD_ABOVE.search(code[max(0, match.start() - 80) : match.start()]):
-                marked.add(name)
+                marked.setdefault(relative, set()).add(name)
             elif not re.search(r"\bextern\b", before) and not (efiapi and relative.startswith("virtual-board/")):
-                found.append((name, f"{relative}:{code.count(chr(10), 0, match.start()) + 1}: {name}"))
-    return [where for name, where in found if name not in marked]
+                found.append((relative, name, code.count("\n", 0, match.start()) + 1))
+    unmarked = []
+    for relative, name, line in found:
+        headers = {f"src/{target}" for target in INCLUDE.findall(texts[relative])} | set(
+            INCLUDE.findall(texts[relative])
+        )
+        if not any(name in marked.get(file, ()) for file in headers | {relative}):
+            unmarked.append(f"{relative}:{line}: {name}")
+    return unmarked
 
 
 def test_every_function_that_returns_a_status_is_nodiscard():
@@ -168,3 +179,13 @@ def test_a_status_function_without_nodiscard_is_named(tmp_path, folder, code, un
     (tmp_path / folder).mkdir()
     (tmp_path / folder / "unit.cpp").write_text(code + "\n")
     assert [where.rsplit(": ", 1)[1] for where in unmarked_functions(tmp_path)] == unmarked
+
+
+def test_a_definition_takes_the_mark_of_a_header_that_it_includes(tmp_path):
+    (tmp_path / "src" / "lib").mkdir(parents=True)
+    (tmp_path / "src" / "lib" / "reader.h").write_text("struct Reader {\n  [[nodiscard]] EFI_STATUS Read();\n};\n")
+    (tmp_path / "src" / "lib" / "reader.cpp").write_text(
+        '#include "lib/reader.h"\nEFI_STATUS Reader::Read() { return 0; }\n'
+    )
+    (tmp_path / "src" / "other.cpp").write_text("EFI_STATUS Read() { return 0; }\n")
+    assert unmarked_functions(tmp_path) == ["src/other.cpp:1: Read"]
