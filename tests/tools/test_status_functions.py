@@ -1,7 +1,8 @@
 """Every status that a call returns is looked at, and the compilers make sure of it for a [[nodiscard]] function and for
 a protocol's member that is EFI_NODISCARD. Through any other pointer to a function that returns a status, both compilers
 check a call only when the pointer is a StatusFunction (platform/efi/base.h): a bare pointer type drops the check as a
-template argument, a parameter, a copy or under clang. This finds the bare ones."""
+template argument, a parameter, a copy or under clang. This finds the bare ones, and the functions that return a status
+without being [[nodiscard]]."""
 
 import pathlib
 import re
@@ -29,15 +30,15 @@ def code_of(text):
     return NOT_CODE.sub(lambda match: re.sub(r"[^\n]", " ", match.group()), text)
 
 
-def sources(root):
-    for folder in FOLDERS:
+def sources(root, folders=FOLDERS):
+    for folder in folders:
         for path in sorted((root / folder).rglob("*")):
             if path.suffix in (".h", ".cpp"):
-                yield path.relative_to(root).as_posix(), code_of(path.read_text(encoding="utf-8"))
+                yield path.relative_to(root).as_posix(), path.read_text(encoding="utf-8")
 
 
 def unchecked_pointers(root):
-    files = dict(sources(root))
+    files = {relative: code_of(text) for relative, text in sources(root)}
     members = {name for code in files.values() for name in MEMBER.findall(code)}
     found = []
     for relative, code in files.items():
@@ -107,3 +108,84 @@ def test_checked_pointers_and_other_mentions_pass(tmp_path):
         + "/* decltype(Protocol::Read) */\n"
     )
     assert unchecked_pointers(tmp_path) == []
+
+
+# A declaration or a definition of a function that returns a status: the words before it on its line, and the name.
+STATUS_FUNCTION = re.compile(r"^([^\n;{}]*?)\bEFI_STATUS\s+(?:EFIAPI\s+)?((?:\w+::)*~?\w+)\s*\(", re.MULTILINE)
+# The mark on a line of its own above, perhaps with a template's head between.
+NODISCARD_ABOVE = re.compile(r"\[\[nodiscard\]\]\s*(?:template\s*<[^>\n]*>\s*)?$")
+
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+
+
+def unmarked_functions(root):
+    """Each function of the driver or the virtual board that returns a status and is not declared [[nodiscard]], in its
+    own file or in a header that the file includes: a definition takes the mark of its declaration. The virtual board's
+    EFIAPI functions are a protocol's members, which its callers reach through the member, and the image's entry is the
+    firmware's to call."""
+    texts = dict(sources(root, folders=("src", "virtual-board")))
+    marked, found = {}, []
+    for relative, text in texts.items():
+        code = code_of(text)
+        for match in STATUS_FUNCTION.finditer(code):
+            before, name = match.group(1), match.group(2).split("::")[-1]
+            efiapi = "EFIAPI" in match.group()
+            if "[[nodiscard]]" in before or NODISCARD_ABOVE.search(code[max(0, match.start() - 80) : match.start()]):
+                marked.setdefault(relative, set()).add(name)
+            elif not re.search(r"\bextern\b", before) and not (efiapi and relative.startswith("virtual-board/")):
+                found.append((relative, name, code.count("\n", 0, match.start()) + 1))
+    unmarked = []
+    for relative, name, line in found:
+        headers = {f"src/{target}" for target in INCLUDE.findall(texts[relative])} | set(
+            INCLUDE.findall(texts[relative])
+        )
+        if not any(name in marked.get(file, ()) for file in headers | {relative}):
+            unmarked.append(f"{relative}:{line}: {name}")
+    return unmarked
+
+
+def test_every_function_that_returns_a_status_is_nodiscard():
+    assert unmarked_functions(ROOT) == []
+
+
+@pytest.mark.parametrize(
+    "folder, code, unmarked",
+    [
+        ("src", "EFI_STATUS Load(int index);", ["Load"]),
+        ("src", "static EFI_STATUS EFIAPI Notify(void* data) { return EFI_SUCCESS; }", ["Notify"]),
+        ("src", "struct Box {\n  virtual EFI_STATUS Draw() = 0;\n};", ["Draw"]),
+        ("virtual-board", "EFI_STATUS Copy(void* to);", ["Copy"]),
+        ("src", "[[nodiscard]] EFI_STATUS Load(int index);\nEFI_STATUS Load(int index) { return EFI_SUCCESS; }", []),
+        ("src", "[[nodiscard]] static inline EFI_STATUS Read();\nEFI_STATUS Reader::Read() { return 0; }", []),
+        ("src", "[[nodiscard]]\nEFI_STATUS Save(int index,\n                int size);", []),
+        ("src", "[[nodiscard]] virtual EFI_STATUS Draw() = 0;", []),
+        (
+            "src",
+            "[[nodiscard]] EFI_STATUS Each(auto call);\ntemplate <typename T>\n[[nodiscard]] EFI_STATUS Fill(T& out);",
+            [],
+        ),
+        ("src", 'extern "C" EFIAPI EFI_STATUS StartImage(void* image, void* system) { return 0; }', []),
+        ("virtual-board", "EFIAPI EFI_STATUS Service(void* self) { return EFI_SUCCESS; }", []),
+        (
+            "src",
+            "const EFI_STATUS status = Load(1);\nEFI_STATUS(EFIAPI* Read)(void* self);\n// EFI_STATUS Old(int)",
+            [],
+        ),
+        ("tests", "EFI_STATUS Press(int key);", []),
+    ],
+)
+def test_a_status_function_without_nodiscard_is_named(tmp_path, folder, code, unmarked):
+    (tmp_path / folder).mkdir()
+    (tmp_path / folder / "unit.cpp").write_text(code + "\n")
+    assert [where.rsplit(": ", 1)[1] for where in unmarked_functions(tmp_path)] == unmarked
+
+
+def test_a_definition_takes_the_mark_of_a_header_that_it_includes(tmp_path):
+    (tmp_path / "src" / "lib").mkdir(parents=True)
+    (tmp_path / "src" / "lib" / "reader.h").write_text("struct Reader {\n  [[nodiscard]] EFI_STATUS Read();\n};\n")
+    (tmp_path / "src" / "lib" / "reader.cpp").write_text(
+        '#include "lib/reader.h"\nEFI_STATUS Reader::Read() { return 0; }\n'
+    )
+    (tmp_path / "src" / "other.cpp").write_text("EFI_STATUS Read() { return 0; }\n")
+    assert unmarked_functions(tmp_path) == ["src/other.cpp:1: Read"]

@@ -27,7 +27,7 @@ gfx::IntRect WholePicture() { return gfx::IntRect::FromSize(gMap.width, gMap.hei
 
 int ScreenWidth() { return gDisplay->Mode->Info->HorizontalResolution; }
 
-EFI_STATUS Draw(const gfx::IntRect& area) {
+[[nodiscard]] EFI_STATUS Draw(const gfx::IntRect& area) {
   if (!gProtocol.Shown) return EFI_SUCCESS;
   const auto pixels = PoolArray<EFI_GRAPHICS_OUTPUT_BLT_PIXEL>(area.Width() * area.Height());
   if (!pixels) return EFI_OUT_OF_RESOURCES;
@@ -38,13 +38,11 @@ EFI_STATUS Draw(const gfx::IntRect& area) {
 
 void ChangeState(const KeyboardState& state) {
   const KeyboardState before = std::exchange(gState, state);
-  if (before.modifiers != state.modifiers) return static_cast<void>(Draw(WholePicture()));
-  if (before.hovered && before.hovered != state.hovered)
-    IgnoreStatus(Draw(before.hovered->area),
-                 "a text object that cannot lay itself out or draw leaves the screen as it was");
+  constexpr const char* kKeptLook = "a key that cannot be drawn keeps its old look until the keyboard is drawn again";
+  if (before.modifiers != state.modifiers) return IgnoreStatus(Draw(WholePicture()), kKeptLook);
+  if (before.hovered && before.hovered != state.hovered) IgnoreStatus(Draw(before.hovered->area), kKeptLook);
   if (state.hovered && (before.hovered != state.hovered || before.pressed != state.pressed))
-    IgnoreStatus(Draw(state.hovered->area),
-                 "a text object that cannot lay itself out or draw leaves the screen as it was");
+    IgnoreStatus(Draw(state.hovered->area), kKeptLook);
 }
 
 Modifiers Strike(const ScreenKey& key, Modifiers held) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 
+#include "board_forms.h"
 #include "forms/variables/variable_index.h"
 #include "platform/efi/base.h"
 
@@ -49,6 +50,11 @@ struct FanSettingsVariable {
 };
 static_assert(sizeof(FanSettingsVariable) == 34 && offsetof(FanSettingsVariable, chassis) == 18);
 static_assert(offsetof(FanSettingsVariable, chassis.fanOff) == 33);
+// The bytes that the board's forms name are where the layout has them.
+static_assert(sizeof(FanSettingsVariable) == sizeof(vboard::forms::ZFan::kDefaults) &&
+              offsetof(FanSettingsVariable, cpu.warningLimit) == vboard::forms::ZFan::cpuWarning &&
+              offsetof(FanSettingsVariable, chassis.warningLimit) == vboard::forms::ZFan::chassisWarning &&
+              offsetof(FanSettingsVariable, chassis.fanOff) == vboard::forms::ZFan::chassisFanStop);
 
 // A fan's standard curve in one mode: five temperatures, and the duties at the first four. The last is full duty.
 struct StandardFanCurve {

@@ -1,6 +1,7 @@
 // The readings of the hardware monitor and the texts that simple mode and the monitor panel show of them.
 #include <algorithm>
 
+#include "board/fan/fan_settings.h"
 #include "board/info/board_info.h"
 #include "board/info/info_text.h"
 #include "forms/variables/variable_index.h"
@@ -66,8 +67,8 @@ uint64_t ReadValue(uint32_t index) {
 // A name this long wraps onto two lines, at its last blank among the first that many characters.
 constexpr size_t kProcessorNameLineLength = 38;
 
-constexpr size_t kCpuFanWarningByte = 4;
-constexpr size_t kChassisFanWarningByte = 22;
+constexpr size_t kCpuFanWarningByte = offsetof(FanSettingsVariable, cpu.warningLimit);
+constexpr size_t kChassisFanWarningByte = offsetof(FanSettingsVariable, chassis.warningLimit);
 
 struct Range {
   uint64_t lowest, highest;  // both normal
@@ -222,7 +223,7 @@ void GetDimmInfoText(uint8_t slot, PoolPtr<CHAR16>& text) {
 
 [[nodiscard]] EFI_STATUS GetSimpleModeInfoText(uint32_t index, PoolPtr<CHAR16>& text, uint64_t* raw) {
   // A fan's warning limit is read at its byte, so a "ZFan" too short for both counts as missing.
-  const std::span<const uint8_t> fans = BoardVariable(u"ZFan", kSetupVariableGuid);
+  const std::span<const uint8_t> fans = BoardVariable(kFanSettingsName, kFanVariableGuid);
   if (SetupVariable().empty() || fans.size() <= kChassisFanWarningByte) return EFI_SUCCESS;
   text.reset();
   InfoText made;

@@ -5,6 +5,7 @@
 
 #include "board/info/board_info.h"
 #include "board/info/setup_bytes.h"
+#include "forms/variables/leaving_setup.h"
 #include "forms/variables/variable_cache.h"
 #include "forms/variables/variable_index.h"
 #include "platform/partners/vendor_setup.h"
@@ -12,8 +13,7 @@
 
 namespace {
 
-constexpr EFI_GUID kOcmrGuid = "C05FBA7D-7A92-49E0-BCEE-233B14DCA803"_guid;
-constexpr CHAR16 kOcmrName[] = u"VARSTORE_OCMR_SETTINGS_NAME";
+namespace tuning_bytes = vboard::forms::VARSTORE_OCMR_SETTINGS_NAME;
 
 constexpr uint8_t kModeCount = 4;
 
@@ -21,7 +21,7 @@ enum OcMode : uint8_t { kPowerSaving = 0, kNormal = 1, kOptimal = 2, kCustomized
 
 // The two bytes of the overclocking variable that the presets set.
 struct TuningPair {
-  static constexpr size_t kPowerSavingOffset = 13, kBoostOffset = 8;
+  static constexpr size_t kPowerSavingOffset = tuning_bytes::powerSaving, kBoostOffset = tuning_bytes::performanceBoost;
   static constexpr uint8_t kUnset = 0xFF;
 
   uint8_t powerSaving, boost;
@@ -51,7 +51,7 @@ struct TuningVariables {
 };
 
 std::optional<TuningVariables> ReadTuningVariables() {
-  TuningVariables variables{SetupVariable(), BoardVariable(kOcmrName, kOcmrGuid)};
+  TuningVariables variables{SetupVariable(), BoardVariable(tuning_bytes::kStore.name, tuning_bytes::kStore.guid)};
   if (variables.setup.size() <= setup_bytes::tuningPreset || variables.ocmr.size() <= TuningPair::kPowerSavingOffset)
     return {};
   return variables;

@@ -85,7 +85,7 @@ void TouchMedium(EFI_HANDLE volume) {
   const auto block = blocks ? PoolArray<uint8_t>(blocks->Media->BlockSize) : nullptr;
   if (block)
     IgnoreStatus(blocks->ReadBlocks(blocks, blocks->Media->MediaId, 0, blocks->Media->BlockSize, block.get()),
-                 "a failed read leaves the value that was set before it");
+                 "only the asking counts: a changed medium may well fail this read, and its bytes are not used");
 }
 
 [[nodiscard]] EFI_STATUS LoadRemovableMediaLoader(const DevicePath* path, EFI_HANDLE& image) {

@@ -9,6 +9,7 @@
 #include "forms/questions/callbacks.h"
 #include "forms/questions/special_conditions.h"
 #include "forms/variables/exit_actions.h"
+#include "forms/variables/leaving_setup.h"
 #include "lib/status_codes.h"
 #include "lib/text.h"
 #include "platform/partners/post_manager.h"

@@ -79,8 +79,8 @@ constinit EFI_FORM_BROWSER2_PROTOCOL FormBrowser{SendForm, BrowserCallback};
 
 void RemoveOtherFormBrowser() {
   for (EFI_HANDLE handle : HandlesWith<EFI_FORM_BROWSER2_PROTOCOL>()) {
-    IgnoreStatus(UninstallProtocol(handle, HandleProtocol<EFI_FORM_BROWSER2_PROTOCOL>(handle)),
-                 "released on the way out: nothing is left to undo");
+    LogIfFailed(UninstallProtocol(handle, HandleProtocol<EFI_FORM_BROWSER2_PROTOCOL>(handle)),
+                u"Removing the other form browser");  // which may then answer instead of this one
     return;
   }
 }

@@ -8,6 +8,7 @@
 #include "forms/questions/conditions.h"
 #include "forms/records/form_tables.h"
 #include "forms/variables/default_sets.h"
+#include "forms/variables/leaving_setup.h"
 #include "forms/variables/order_handlers.h"
 #include "lib/services.h"
 #include "lib/status_codes.h"

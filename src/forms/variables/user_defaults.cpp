@@ -2,6 +2,7 @@
 #include "engine/hook_calls.h"
 #include "forms/records/form_tables.h"
 #include "forms/variables/default_sets.h"
+#include "forms/variables/leaving_setup.h"
 #include "forms/variables/variable_cache.h"
 #include "lib/status_codes.h"
 

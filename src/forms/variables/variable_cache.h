@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "forms/variables/cache_array.h"
-#include "forms/variables/leaving_setup.h"
 #include "forms/variables/variable_index.h"
 #include "forms/variables/variable_storage.h"
 #include "platform/global.h"

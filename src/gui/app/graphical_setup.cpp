@@ -8,6 +8,7 @@
 #include "engine/post/handshake.h"
 #include "engine/setup_calls.h"
 #include "engine/startup.h"
+#include "forms/variables/leaving_setup.h"
 #include "forms/variables/variable_cache.h"
 #include "gui/app/application.h"
 #include "gui/app/gui_session.h"

@@ -20,7 +20,6 @@ class CFlingScroller final : CAnimationClient {
   // On pointer-up.
   void Release();
 
-  bool IsCoasting() const { return animation_.IsRunning(); }
   void StopCoasting() { animation_.Stop(); }
 
   float deceleration = 1400;  // pixels per second squared

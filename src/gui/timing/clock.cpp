@@ -19,7 +19,7 @@ constinit uint64_t gTscFrequency = 0;
 uint64_t GetTscFrequency() {
   if (gTscFrequency == 0) {
     const uint64_t before = ReadTsc();
-    IgnoreStatus(gBS->Stall(kMicrosecondsPerMillisecond), "a pause cut short does no harm");
+    IgnoreStatus(gBS->Stall(kMicrosecondsPerMillisecond), "the standard gives Stall no answer but success");
     gTscFrequency = std::max<uint64_t>(ReadTsc() - before, 1) * kMillisecondsPerSecond;
   }
   return gTscFrequency;

@@ -6,7 +6,6 @@
 class CTextBadge final : public CWidget {
  public:
   void SetText(const CHAR16* text);
-  CTextWidget& GetTextWidget() const { return *text_; }
 
   void OnXChanged() override;
   void OnYChanged() override;

@@ -15,6 +15,7 @@ struct ItemKeyRange {
   ItemKey first, last;
 
   constexpr bool Meets(ItemKeyRange other) const { return first <= other.last && other.first <= last; }
+  constexpr bool Holds(ItemKey key) const { return first <= key && key <= last; }
 };
 
 namespace item_keys {
@@ -24,7 +25,7 @@ inline constexpr ItemKeyRange kLanguagePopup{0x2, 0x3};
 inline constexpr ItemKeyRange kSearch{0xC, 0x17};
 inline constexpr ItemKeyRange kFrontPage{0x100, 0x109};
 inline constexpr ItemKeyRange kFavourites{0x9800, 0x9820};
-inline constexpr ItemKeyRange kFanPage{0xA800, 0xE001};
+inline constexpr ItemKeyRange kFanPage{0xA800, 0xE005};  // the curve's five points at its end
 inline constexpr ItemKeyRange kSimpleMode{0xB800, 0xB88B};
 inline constexpr ItemKeyRange kBootPage{0x10000, 0x1000B};
 inline constexpr ItemKeyRange kFaqPopup{0x7836, 0x783A};

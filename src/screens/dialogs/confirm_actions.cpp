@@ -6,6 +6,7 @@
 #include "engine/hooks.h"
 #include "forms/variables/default_sets.h"
 #include "forms/variables/exit_actions.h"
+#include "forms/variables/leaving_setup.h"
 #include "gui/app/application.h"
 #include "lib/variables.h"
 #include "platform/partners/post_manager.h"

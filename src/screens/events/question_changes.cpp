@@ -7,6 +7,7 @@
 #include "forms/questions/question_helpers.h"
 #include "forms/records/form_tables.h"
 #include "forms/strings/hii_strings.h"
+#include "forms/variables/leaving_setup.h"
 #include "forms/variables/variable_cache.h"
 #include "gui/display/compositor.h"
 #include "lib/status_codes.h"

@@ -5,6 +5,7 @@
 #include "engine/boot/special_controls.h"
 #include "engine/setup_calls.h"
 #include "forms/questions/special_conditions.h"
+#include "forms/variables/leaving_setup.h"
 #include "forms/variables/variable_cache.h"
 #include "screens/core/item_refresh.h"
 #include "screens/core/screen_state.h"

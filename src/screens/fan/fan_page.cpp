@@ -66,8 +66,9 @@ enum FanPageKey : ItemKey {
   kAxisLabel = 0xA81C,
   kGridLine = 0xA81D,
   kFanGraph = 0xE000,
-  kFirstPoint = 0xE001,  // to 0xE005
+  kFirstPoint = 0xE001,  // and one key for each of the curve's points
 };
+static_assert(item_keys::kFanPage.Holds(kFirstPoint + FanCurve::kPoints - 1));
 
 // Another driver answers it, by calibrating the fans for instance.
 struct FanOptimizeRequestProtocol {

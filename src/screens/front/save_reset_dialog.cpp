@@ -1,6 +1,7 @@
 #include "screens/front/save_reset_dialog.h"
 
 #include "forms/strings/hii_strings.h"
+#include "forms/variables/leaving_setup.h"
 #include "forms/variables/variable_cache.h"
 #include "gui/app/application.h"
 #include "lib/status_codes.h"

@@ -6,6 +6,7 @@
 #include "forms/questions/callbacks.h"
 #include "forms/questions/question_helpers.h"
 #include "forms/strings/hii_strings.h"
+#include "forms/variables/leaving_setup.h"
 #include "forms/variables/variable_cache.h"
 #include "lib/status_codes.h"
 #include "lib/text.h"

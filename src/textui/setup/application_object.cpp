@@ -8,6 +8,7 @@
 #include "forms/records/form_tables.h"
 #include "forms/variables/default_sets.h"
 #include "forms/variables/exit_actions.h"
+#include "forms/variables/leaving_setup.h"
 #include "forms/variables/variable_cache.h"
 #include "textui/application.h"
 #include "textui/message_calls.h"

@@ -2,6 +2,7 @@
 #include "board/info/oc_mode.h"
 
 #include "board/info/board_info.h"
+#include "forms/variables/leaving_setup.h"
 #include "forms/variables/variable_cache.h"
 #include "tests/host/support/board_info_fixture.h"
 

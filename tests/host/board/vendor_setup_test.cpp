@@ -2,6 +2,7 @@
 #include "platform/partners/vendor_setup.h"
 
 #include "forms/records/form_tables.h"
+#include "forms/variables/leaving_setup.h"
 #include "forms/variables/variable_cache.h"
 #include "lib/services.h"
 #include "lib/variables.h"

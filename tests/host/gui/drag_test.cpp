@@ -25,6 +25,12 @@ class DragTest : public GuiTest {
     }
     fling.Release();
   }
+  // Whether the element goes on moving by itself.
+  bool Coasts() {
+    const int32_t y = element->GetY();
+    RunFor(50ms);
+    return element->GetY() != y;
+  }
 
   CElement* element;
   CFlingScroller fling{DragMode::Vertical};
@@ -89,10 +95,10 @@ TEST_F(DragTest, AFlickCoastsAsFarAsItsSpeedCarriesIt) {
 TEST_F(DragTest, AFewMovesOrAShortWayDoNotCoast) {
   fling.Press();
   Flick(4, 14);
-  EXPECT_FALSE(fling.IsCoasting());
+  EXPECT_FALSE(Coasts());
   fling.Press();
   Flick(5, 2);
-  EXPECT_FALSE(fling.IsCoasting());
+  EXPECT_FALSE(Coasts());
 }
 
 TEST_F(DragTest, CoastingEndsAtALimitAtAPressAndWithTheElement) {
@@ -101,14 +107,14 @@ TEST_F(DragTest, CoastingEndsAtALimitAtAPressAndWithTheElement) {
   Flick(5, 14);  // a second's glide, which meets the limit within a fifth of it
   RunFor(300ms);
   EXPECT_EQ(element->GetY(), 200);
-  EXPECT_FALSE(fling.IsCoasting());
+  EXPECT_FALSE(Coasts());
   EXPECT_FALSE(App().IsAnimating());
 
   fling.Press();
   Flick(5, -14);
-  ASSERT_TRUE(fling.IsCoasting());
+  ASSERT_TRUE(Coasts());
   fling.Press();
-  EXPECT_FALSE(fling.IsCoasting());
+  EXPECT_FALSE(Coasts());
 
   Flick(5, -14);
   element->RemoveFromParent();

@@ -1,5 +1,6 @@
 #include "base/state.h"
 #include "engine/setup_calls.h"
+#include "forms/variables/leaving_setup.h"
 #include "forms/variables/variable_cache.h"
 #include "gui/display/screen_metrics.h"
 #include "platform/partners/post_manager.h"

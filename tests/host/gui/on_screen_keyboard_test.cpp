@@ -114,7 +114,7 @@ TEST_F(OnScreenKeyboard, IsDraggedByItsFrameWithoutEndingTheEntry) {
   EXPECT_EQ(Area(), gfx::IntRect::At(1022 - before.Width(), 210, before.Width(), before.Height()));
 
   Strike({u"2"});
-  EXPECT_EQ(box.GetTextWidget().GetText(), u"42");
+  EXPECT_EQ(TextsIn(box.GetChildHost()), std::vector<std::u16string>{u"42"});
   EXPECT_TRUE(MatchesFullRepaint());
 }
 

@@ -68,7 +68,8 @@ TEST_F(TextWidgetTest, AlignsWrapsGlowsAndShowsItsCaret) {
   Settle();
   EXPECT_TRUE(MatchesReference(CaptureScreen(IntRect::FromSize(466, 196)), "text_widgets"));
   EXPECT_TRUE(MatchesFullRepaint());
-  EXPECT_EQ(badge.GetTextWidget().GetElement().GetBounds(), badge.GetElement().GetBounds().Grown(-3));
+  EXPECT_EQ(WidgetsIn<CTextWidget>(&badge.GetElement()).at(0)->GetElement().GetBounds(),
+            badge.GetElement().GetBounds().Grown(-3));
 }
 
 TEST_F(TextWidgetTest, AligningNeverWrapsATextThatFits) {

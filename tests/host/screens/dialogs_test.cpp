@@ -2,6 +2,7 @@
 
 #include "base/signal_guids.h"
 #include "forms/strings/hii_strings.h"
+#include "forms/variables/leaving_setup.h"
 #include "forms/variables/variable_cache.h"
 #include "gui/controls/choices/list_selection.h"
 #include "screens/dialogs/confirm_dialog.h"

@@ -4,6 +4,7 @@
 #include "forms/records/form_tables.h"
 #include "forms/screen_calls.h"
 #include "forms/strings/hii_strings.h"
+#include "forms/variables/leaving_setup.h"
 #include "forms/variables/variable_cache.h"
 #include "lib/variables.h"
 #include "screens/core/item_values.h"

@@ -52,25 +52,30 @@ TEST_F(ItemRefreshTest, ATagShowsTheFanStatusInPlaceOfTheChoiceAndAPrefixColours
   EnterSetup();
   OpenTab(u"Monitor");
   COptionBox& status = box(u"Fan Status");
-  EXPECT_EQ(status.GetTextWidget().GetText(), u"Normal");
-  EXPECT_FALSE(status.GetDropButton().GetElement().IsVisible());
+  const auto text = [](COptionBox& box) -> CTextWidget& { return *WidgetsIn<CTextWidget>(box.GetChildHost()).at(0); };
+  const auto entries = [](COptionBox& box) {
+    const auto popup = WidgetsIn<CListBox>(&box.GetElement());
+    return popup.empty() ? std::vector<CListBoxItem*>() : WidgetsIn<CListBoxItem>(&popup[0]->GetElement());
+  };
+  EXPECT_EQ(text(status).GetText(), u"Normal");
+  EXPECT_TRUE(WidgetsIn<CButton>(&status.GetElement()).empty()) << "no drop button";
 
   OpenRow(u"Fan Status");
-  EXPECT_EQ(status.GetPopup().GetEntries().size(), 2u);
+  EXPECT_EQ(entries(status).size(), 2u);
   Press(SCAN_UP);
   Press(kEnter);
   RunFor(1s);
-  EXPECT_EQ(status.GetTextWidget().GetText(), u"Ignore");
-  EXPECT_TRUE(status.GetDropButton().GetElement().IsVisible());
+  EXPECT_EQ(text(status).GetText(), u"Ignore");
+  EXPECT_EQ(WidgetsIn<CButton>(&status.GetElement()).size(), 1u);
 
   OpenTab(u"Tuning");
   OpenRow(u"Memory Frequency");
-  const auto entries = box(u"Memory Frequency").GetPopup().GetEntries();
-  ASSERT_EQ(entries.size(), 14u);
-  EXPECT_EQ(entries[10]->GetTextWidget().GetText(), u"3600 MT/s");
-  EXPECT_NE(entries[10]->GetTextWidget().GetElement().GetColor(), theme::kWarning);
-  EXPECT_EQ(entries[13]->GetTextWidget().GetText(), u"4000 MT/s");
-  EXPECT_EQ(entries[13]->GetTextWidget().GetElement().GetColor(), theme::kWarning);
+  const auto shown = entries(box(u"Memory Frequency"));
+  ASSERT_EQ(shown.size(), 14u);
+  EXPECT_EQ(shown[10]->GetTextWidget().GetText(), u"3600 MT/s");
+  EXPECT_NE(shown[10]->GetTextWidget().GetElement().GetColor(), theme::kWarning);
+  EXPECT_EQ(shown[13]->GetTextWidget().GetText(), u"4000 MT/s");
+  EXPECT_EQ(shown[13]->GetTextWidget().GetElement().GetColor(), theme::kWarning);
 }
 
 TEST_F(ItemRefreshTest, TheClockRunsExceptWhileAPickerIsOpen) {

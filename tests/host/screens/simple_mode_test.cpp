@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <random>
+#include <set>
 
 #include "board/fan/fan_settings.h"
 #include "board/info/board_info.h"
@@ -134,6 +135,12 @@ TEST_F(SimpleModeTest, EachFanTurnsAsFastAsItsReadingOrStandsStill) {
     ITEM_NODE* rows = FindItemNode(SimpleModeRoot(), kFanRows);
     return *static_cast<CSpinner*>(FindItemNode(rows->children[fan].get(), kFanSpinner)->Control());
   };
+  // Whether it shows more than one picture in a fifth of a second.
+  const auto turns = [this](const CSpinner& spinner) {
+    std::set<uint16_t> shown;
+    for (int step = 0; step < 10; ++step, RunFor(20ms)) shown.insert(spinner.GetShownImage());
+    return shown.size() > 1;
+  };
   const auto frames = [](uint16_t first, uint16_t count) {
     return testing::AllOf(testing::Ge(first), testing::Lt(first + count));
   };
@@ -143,16 +150,16 @@ TEST_F(SimpleModeTest, EachFanTurnsAsFastAsItsReadingOrStandsStill) {
     RunFor(5s);  // a whole round of the readings
     CSpinner& still = spinner(cpu == 0 ? 0 : 1);
     CSpinner& turning = spinner(cpu == 0 ? 1 : 0);
-    EXPECT_FALSE(still.IsRunning());
+    EXPECT_FALSE(turns(still));
     EXPECT_EQ(still.GetShownImage(), kImageFanStopped);
-    EXPECT_TRUE(turning.IsRunning());
+    EXPECT_TRUE(turns(turning));
     // Below 1000 RPM the slow series of pictures, else the fast one.
     EXPECT_THAT(turning.GetShownImage(), cpu == 0 ? frames(kImageFanSlow, 10) : frames(kImageFanFast, 6));
   }
   Press(SCAN_F7);  // advanced mode stops them, and its readings are not refreshed behind it
   RunFor(5s);
-  EXPECT_FALSE(spinner(0).IsRunning());
-  EXPECT_FALSE(spinner(1).IsRunning());
+  EXPECT_FALSE(turns(spinner(0)));
+  EXPECT_FALSE(turns(spinner(1)));
   EXPECT_FALSE(App().IsAnimating());
 }
 

@@ -2,6 +2,7 @@
 
 #include "gui/display/composition.h"
 #include "gui/timing/update_queue.h"
+#include "gui/widget/text_widget.h"
 #include "tests/host/support/gui_assets.h"
 
 namespace {
@@ -169,6 +170,20 @@ testing::AssertionResult GuiRig::MatchesFullRepaint() {
 
 ScreenPoint GuiRig::CentreOf(const CElement& element) {
   return {element.GetAbsoluteX() + element.GetWidth() / 2, element.GetAbsoluteY() + element.GetHeight() / 2};
+}
+
+void GuiRig::CollectWidgets(const CElement* element, const std::function<void(CWidget*)>& take) {
+  if (!element || !element->IsVisible()) return;
+  if (element->GetDelegate()) take(element->GetDelegate());
+  for (const CElement& child : element->Children()) CollectWidgets(&child, take);
+}
+
+std::vector<std::u16string> GuiRig::TextsIn(const CElement* element) {
+  std::vector<std::u16string> texts;
+  for (const CTextWidget* text : WidgetsIn<CTextWidget>(element)) {
+    if (!text->GetText().empty()) texts.emplace_back(text->GetText());
+  }
+  return texts;
 }
 
 CElement& GuiRig::AddBox(CElement& parent, const gfx::IntRect& place, gfx::Color fill) {

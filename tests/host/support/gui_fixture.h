@@ -75,6 +75,17 @@ class GuiRig {
   static CElement& Content() { return CMainWindow::GetInstance().GetElement(); }
   static ScreenPoint CentreOf(const CElement& element);
   static CElement& AddBox(CElement& parent, const gfx::IntRect& place, gfx::Color fill = gfx::kTransparent);
+  // The widgets of one kind that are shown in an element and below it, in the order in which they are painted.
+  template <class Widget>
+  static std::vector<Widget*> WidgetsIn(const CElement* element) {
+    std::vector<Widget*> found;
+    CollectWidgets(element, [&](CWidget* widget) {
+      if (auto* each = dynamic_cast<Widget*>(widget)) found.push_back(each);
+    });
+    return found;
+  }
+  // The texts that are shown there, empty ones left out.
+  static std::vector<std::u16string> TextsIn(const CElement* element);
 
   host::Display display;
   host::Keyboard keyboard;
@@ -83,6 +94,7 @@ class GuiRig {
   std::optional<EFI_RESET_TYPE> reset;  // what ended the launched program, if anything
 
  private:
+  static void CollectWidgets(const CElement* element, const std::function<void(CWidget*)>& take);
   void RunUntil(std::function<bool()> condition);
   void OnPoll();
   bool IsBusy() const;

@@ -16,19 +16,6 @@ namespace {
 
 constexpr int kMostKeys = 80;
 
-void CollectTexts(const CElement* element, std::vector<CTextWidget*>& texts) {
-  if (!element || !element->IsVisible()) return;
-  auto* text = dynamic_cast<CTextWidget*>(element->GetDelegate());
-  if (text && !text->GetText().empty()) texts.push_back(text);
-  for (const CElement& child : element->Children()) CollectTexts(&child, texts);
-}
-
-std::vector<CTextWidget*> TextWidgetsIn(const CElement* element) {
-  std::vector<CTextWidget*> texts;
-  CollectTexts(element, texts);
-  return texts;
-}
-
 const CElement* ScreenElement() { return gScreens->pageOnScreen ? gScreens->pageOnScreen->element.get() : nullptr; }
 
 std::u16string StringOf(EFI_HII_HANDLE handle, EFI_STRING_ID id) {
@@ -80,19 +67,13 @@ void SetupTest::OpenRow(std::u16string_view prompt) {
 
 std::vector<std::u16string> SetupTest::Texts() { return TextsIn(ScreenElement()); }
 
-std::vector<std::u16string> SetupTest::TextsIn(const CElement* element) {
-  std::vector<std::u16string> texts;
-  for (const CTextWidget* text : TextWidgetsIn(element)) texts.emplace_back(text->GetText());
-  return texts;
-}
-
 bool SetupTest::Shows(std::u16string_view text) {
   const auto texts = Texts();
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
 CElement& SetupTest::ElementOf(std::u16string_view text) {
-  for (CTextWidget* each : TextWidgetsIn(ScreenElement())) {
+  for (CTextWidget* each : WidgetsIn<CTextWidget>(ScreenElement())) {
     if (each->GetText() == text) return each->GetElement();
   }
   host::Fail("the screen does not show " + host::ToUtf8(text));

@@ -31,7 +31,6 @@ class SetupTest : public MachineTest, public GuiRig {
   // The texts that can be seen on the page on screen, also those that a list has scrolled away, in the order of its
   // elements.
   static std::vector<std::u16string> Texts();
-  static std::vector<std::u16string> TextsIn(const CElement* element);
   static bool Shows(std::u16string_view text);
   // The element of the first such text; fails the test without one.
   static CElement& ElementOf(std::u16string_view text);

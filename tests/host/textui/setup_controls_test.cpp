@@ -1,6 +1,7 @@
 #include "textui/controls/setup_controls.h"
 
 #include "forms/ifr/opcode_fields.h"
+#include "forms/variables/leaving_setup.h"
 #include "forms/variables/variable_cache.h"
 #include "lib/calendar.h"
 #include "lib/text.h"

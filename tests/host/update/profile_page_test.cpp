@@ -125,7 +125,7 @@ class ProfilePage : public SetupTest {
     std::vector<const CElement*> entries;
     ForEachItem(*gScreens->pageOnScreen, [&](ITEM_NODE& node) {
       if (node.key != key || !node.Control()) return;
-      for (const CListBoxItem* entry : static_cast<CListBox*>(node.Control())->GetEntries())
+      for (const CListBoxItem* entry : WidgetsIn<CListBoxItem>(&node.Control()->GetElement()))
         entries.push_back(&entry->GetElement());
     });
     return entries;

@@ -299,7 +299,7 @@ TEST_F(UpdatePage, TheDriveListMarksTheOpenDrive) {
   const auto marks = [] {
     const auto* list = static_cast<CListBox*>(VxFlashItem(kVxFlashDriveList)->Control());
     std::vector<bool> marked;
-    for (const CListBoxItem* entry : list->GetEntries())
+    for (const CListBoxItem* entry : WidgetsIn<CListBoxItem>(&list->GetElement()))
       marked.push_back(entry->GetElement().GetFillColor() == theme::kFocusFill);
     return marked;
   };

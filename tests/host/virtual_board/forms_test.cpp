@@ -13,6 +13,7 @@
 #include "forms/strings/languages.h"
 #include "forms/variables/default_sets.h"
 #include "forms/variables/exit_actions.h"
+#include "forms/variables/leaving_setup.h"
 #include "platform/partners/sensors.h"
 #include "tests/host/support/board_forms.h"
 #include "tests/host/support/forms_fixture.h"

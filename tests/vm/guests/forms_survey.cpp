@@ -15,6 +15,7 @@
 #include "forms/strings/hii_strings.h"
 #include "forms/variables/default_sets.h"
 #include "forms/variables/exit_actions.h"
+#include "forms/variables/leaving_setup.h"
 #include "platform/efi/firmware_volume.h"
 #include "platform/efi/image.h"
 #include "platform/protocol.h"

@@ -11,8 +11,6 @@ enum class IconButtonAction : int32_t {
 // do nothing. Raises Activated, where the data is an IconButtonAction, and FocusIn (1).
 class CIconButton final : public CButton {
  public:
-  CElement& GetIndicator() const { return *indicator_; }
-
   void ApplyAttributes(AttributeList attributes) override;
   void SetText(ItemData text) override;
   void OnActivate() override;

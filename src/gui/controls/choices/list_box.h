@@ -14,7 +14,6 @@ class CScrollViewport;
 class CListBox final : public CControl {
  public:
   const OptionList* GetOptions() const { return std::get_if<OptionList>(&value_); }
-  std::span<CListBoxItem* const> GetEntries() const { return entries_; }
   int32_t GetSelectedIndex() const { return selected_; }
   int32_t GetHighlightedIndex() const { return highlightedIndex_; }
   // Takes the highlight back to the selected entry, and shows that at once.

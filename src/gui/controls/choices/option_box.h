@@ -12,11 +12,6 @@ class COptionBox final : public CResponsiveControl {
  public:
   ~COptionBox() override;
 
-  bool IsOpen() const { return open_; }
-  CTextWidget& GetTextWidget() const { return *textWidget_; }
-  CButton& GetDropButton() const { return *button_; }
-  CListBox& GetPopup() const { return *popup_; }
-
   void ApplyAttributes(AttributeList attributes) override;
   void SetValueKind(ValueKind kind) override;
   void SetValue(ControlValue value) override { popup_->SetValue(std::move(value)); }

@@ -25,7 +25,6 @@ class CTreeNodeContainer final : public CFittedContainer {
   void OnActivate() override;
   void UpdateStateColors() override;
 
-  bool IsExpanded() const { return expanded_; }
   void SetExpanded(bool expanded);
 
   void OnClick(const PointerEvent& event) override;

@@ -7,11 +7,6 @@
 // Enter, raises Activated, without data.
 class CClock final : public CResponsiveControl, private CTimerClient {
  public:
-  std::u16string_view GetDateText() const { return date_->GetText(); }
-  std::u16string_view GetTimeText() const { return time_->GetText(); }
-  std::u16string_view GetWeekdayText() const { return weekday_->GetText(); }
-  CButton& GetButton() const { return *button_; }
-
   void ApplyAttributes(AttributeList attributes) override;
   void SetState(ControlState state) override;
   CElement* GetChildHost() override { return &date_->GetElement(); }

@@ -6,8 +6,6 @@
 // A picture with a short text on it: in the middle, unless Attr::CaptionX or Attr::CaptionY is given. Raises nothing.
 class CImageText final : public CImage {
  public:
-  CTextWidget& GetTextWidget() const { return *caption_; }
-
   void ApplyAttributes(AttributeList attributes) override;
   void SetText(ItemData text) override;
 

@@ -7,8 +7,6 @@
 // the control's y is set. Raises nothing.
 class CSeparator final : public CControl {
  public:
-  CLineWidget& GetLine() const { return *line_; }
-
   void ApplyAttributes(AttributeList attributes) override;
 
   void OnXChanged() override { line_->GetElement().SetX(0); }

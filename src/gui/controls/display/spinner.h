@@ -14,7 +14,6 @@ class CSpinner final : public CControl {
   void SetSpeed(SpinnerSpeed speed);
   // Starting begins a new period. A spinner that is stopped goes on showing its frame.
   void SetRunning(bool on);
-  bool IsRunning() const { return frameAnimation_.IsRunning(); }
   // Shown in place of the frames; 0 for none.
   void SetStillImage(uint16_t index);
   uint16_t GetShownImage() const;

@@ -10,8 +10,6 @@ class CTextEditor : public CResponsiveControl {
  public:
   ~CTextEditor() override { WipeBytes(text_.data(), text_.size()); }
 
-  CTextWidget& GetTextWidget() const { return *label_; }
-
   void ApplyAttributes(AttributeList attributes) override;
   void SetValueKind(ValueKind kind) override;
   CElement* GetChildHost() override { return &LabelElement(); }

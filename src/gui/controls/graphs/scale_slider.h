@@ -9,9 +9,6 @@
 // degrees, clockwise from three o'clock; the needles' pictures point upward. Raises nothing.
 class CScaleSlider final : public CControl {
  public:
-  CTextWidget& GetTextWidget() const { return *number_; }
-  int32_t GetNeedleAngle() const { return needles_.front()->GetRotation(); }
-
   void ApplyAttributes(AttributeList attributes) override;
   void SetText(ItemData text) override;
   void SetValue(ControlValue value) override;

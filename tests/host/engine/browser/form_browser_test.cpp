@@ -6,6 +6,8 @@
 #include "lib/text.h"
 #include "platform/protocol.h"
 #include "tests/host/support/form_driver_fixture.h"
+#include "tests/host/uefi/implement.h"
+#include "tests/host/uefi/status_codes.h"
 
 namespace {
 
@@ -81,6 +83,14 @@ TEST_F(FormBrowserTest, TakesThePlaceOfAnotherBrowser) {
   host::Install(&other);
   RemoveOtherFormBrowser();
   EXPECT_EQ(LocateProtocol<EFI_FORM_BROWSER2_PROTOCOL>(), nullptr);
+}
+
+TEST_F(FormBrowserTest, AnotherBrowserThatStaysIsLogged) {
+  EFI_FORM_BROWSER2_PROTOCOL other{};
+  host::Install(&other);
+  host::Implement(gBS->UninstallProtocolInterface, [](auto...) { return EFI_ACCESS_DENIED; });
+  RemoveOtherFormBrowser();
+  EXPECT_THAT(host::DebugText(), testing::HasSubstr("Removing the other form browser failed: EFI_ACCESS_DENIED\n"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/passwords/passwords.h"
 #include "forms/strings/languages.h"
 #include "forms/variables/default_sets.h"
+#include "forms/variables/leaving_setup.h"
 #include "lib/services.h"
 #include "platform/events.h"
 #include "platform/partners/factory_defaults.h"

@@ -11,6 +11,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testing::ElementsAre;
 using enum ItemEvent;
 using Attributes = std::vector<ATTRIBUTE_RECORD>;
 
@@ -177,16 +178,16 @@ TEST_F(Buttons, ACheckBoxShowsTheTickThatItsOwnerSets) {
 TEST_F(Buttons, TheClockRollsOverMidnightAndOutlastsAFailingChip) {
   SetClock({.Year = 2028, .Month = 2, .Day = 28, .Hour = 23, .Minute = 59, .Second = 58});
   CClock& clock = AddPlaced<CClock>({});
-  const auto shown = [&] { return std::tuple(clock.GetDateText(), clock.GetWeekdayText(), clock.GetTimeText()); };
+  const auto shown = [&] { return TextsIn(&clock.GetElement()); };  // the time, the date, the weekday
   RunFor(300ms);
-  EXPECT_TRUE(shown() == std::tuple(u"02/28/2028", u"Monday", u"23:59"));
+  EXPECT_THAT(shown(), ElementsAre(u"23:59", u"02/28/2028", u"Monday"));
   RunFor(2s);
-  EXPECT_TRUE(shown() == std::tuple(u"02/29/2028", u"Tuesday", u"00:00"));
+  EXPECT_THAT(shown(), ElementsAre(u"00:00", u"02/29/2028", u"Tuesday"));
 
   TakeBlits();
   gRT->GetTime = FailToGetTime;
   RunFor(1s);
-  EXPECT_TRUE(shown() == std::tuple(u"02/29/2028", u"Tuesday", u"00:00"));
+  EXPECT_THAT(shown(), ElementsAre(u"00:00", u"02/29/2028", u"Tuesday"));
   EXPECT_TRUE(TakeBlits().empty());
 }
 
@@ -226,7 +227,7 @@ for (const auto& make : makers) {
 
 CClock& clock = AddPlaced<CClock>({});
 control = &clock;
-Click(clock.GetButton().GetElement());
+Click(WidgetsIn<CButton>(&clock.GetElement()).at(0)->GetElement());
 EXPECT_EQ(control, nullptr);
 }
 

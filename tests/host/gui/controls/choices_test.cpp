@@ -48,17 +48,31 @@ class Choices : public ControlsTest {
     return control;
   }
 
+  static std::vector<CListBoxItem*> Entries(const CListBox& list) {
+    return WidgetsIn<CListBoxItem>(&list.GetElement());
+  }
+  // The box's list while it is open, or null.
+  static CListBox* Popup(const COptionBox& box) {
+    const auto shown = WidgetsIn<CListBox>(&box.GetElement());
+    return shown.empty() ? nullptr : shown.front();
+  }
+  static CElement& DropButton(const COptionBox& box) {
+    return WidgetsIn<CButton>(&box.GetElement()).at(0)->GetElement();
+  }
+
   static std::vector<int> Lit(const CListBox& list) {
     std::vector<int> lit;
-    for (size_t i = 0; i < list.GetEntries().size(); ++i) {
-      if (list.GetEntries()[i]->GetElement().GetFillColor() == kBlue) lit.push_back(static_cast<int>(i));
+    const auto entries = Entries(list);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i]->GetElement().GetFillColor() == kBlue) lit.push_back(static_cast<int>(i));
     }
     return lit;
   }
 
-  static bool Shows(const CListBox& list, int index) {
-    return list.GetElement().GetBounds().Contains(list.GetEntries()[index]->GetElement().GetBounds());
+  static bool Shows(const CListBox* list, int index) {
+    return list && list->GetElement().GetBounds().Contains(Entries(*list).at(index)->GetElement().GetBounds());
   }
+  static bool Shows(const CListBox& list, int index) { return Shows(&list, index); }
 
   std::vector<int> chosen;
 };
@@ -83,7 +97,7 @@ TEST(EntryText, APrefixIsNeverReadPastTheEndOfItsText) {
 
 TEST_F(Choices, KeysMoveOneHighlightAndKeepItInView) {
   CListBox& list = AddChoice<CListBox>(Numbered(25));
-  EXPECT_EQ(list.GetElement().GetHeight(), 10 * list.GetEntries()[0]->GetElement().GetHeight() + 8);
+  EXPECT_EQ(list.GetElement().GetHeight(), 10 * Entries(list)[0]->GetElement().GetHeight() + 8);
   const std::pair<host::Key, int> steps[] = {{SCAN_UP, 0},      {SCAN_DOWN, 1}, {SCAN_PAGE_DOWN, 19}, {SCAN_DOWN, 20},
                                              {SCAN_PAGE_UP, 1}, {SCAN_END, 24}, {SCAN_DOWN, 24},      {u'+', 0},
                                              {u'-', 24},        {u'-', 23},     {SCAN_HOME, 0}};
@@ -119,7 +133,7 @@ TEST_F(Choices, AShorterValueLeavesNothingOfTheLongerOne) {
   Click({100, 200});
   list.SetText(Index(0xFFFF));
   Press(host::kEnter);
-  Click(list.GetEntries()[0]->GetElement());
+  Click(Entries(list)[0]->GetElement());
   EXPECT_EQ(chosen, (std::vector{1, 0}));
 
   list.SetValue(OptionList());
@@ -137,7 +151,7 @@ TEST_F(Choices, InADialogAChoiceEndsTheLoop) {
     App().RunModal();
     gModalDialogActive = false;
   });
-  Click(list.GetEntries()[2]->GetElement());
+  Click(Entries(list)[2]->GetElement());
   EXPECT_FALSE(gModalDialogActive);
   EXPECT_TRUE(gListSelectMade);
   EXPECT_EQ(gListSelectIndex, 2);
@@ -159,18 +173,18 @@ TEST_F(Choices, AListItemIsActivatedLikeAButton) {
 TEST_F(Choices, AnOptionBoxChoosesWithEnterAndKeepsItsValueOnEsc) {
   COptionBox& box = AddChoice<COptionBox>(Numbered(14), 12);
   Press(host::kEnter);
-  EXPECT_TRUE(box.IsOpen() && !gPageSlideDone && Shows(box.GetPopup(), 12));
-  EXPECT_GT(box.GetPopup().GetElement().GetY(), 0);
+  ASSERT_TRUE(!gPageSlideDone && Shows(Popup(box), 12));
+  EXPECT_GT(Popup(box)->GetElement().GetY(), 0);
   Press(SCAN_UP);
   Press(host::kEnter);
-  EXPECT_TRUE(!box.IsOpen() && gPageSlideDone);
-  EXPECT_TRUE(box.GetTextWidget().GetText() == u"Option L");
+  EXPECT_TRUE(!Popup(box) && gPageSlideDone);
+  EXPECT_EQ(TextsIn(box.GetChildHost()), Texts{u"Option L"});
 
   for (const host::Key leave : {SCAN_ESC, SCAN_LEFT}) {
     Press(host::kEnter);
     Press(SCAN_HOME);
     Press(leave);
-    EXPECT_FALSE(box.IsOpen());
+    EXPECT_FALSE(Popup(box));
   }
   Type(u"+++--");
   EXPECT_EQ(chosen, (std::vector{11, 12, 13, 0, 13, 12}));
@@ -179,27 +193,29 @@ TEST_F(Choices, AnOptionBoxChoosesWithEnterAndKeepsItsValueOnEsc) {
 
 TEST_F(Choices, AnOptionBoxOnTheLowestRowOpensUpwardAndWorksByPointer) {
   COptionBox& box = AddChoice<COptionBox>(Numbered(14), 0, {{Attr::Y, 720}});
-  const CElement& popup = box.GetPopup().GetElement();
-  Click(box.GetDropButton().GetElement());
+  Click(DropButton(box));
+  ASSERT_TRUE(Popup(box));
+  const CElement& popup = Popup(box)->GetElement();
   EXPECT_EQ(popup.GetBounds().bottom, 720 - 6);
   Click({900, 100});
-  EXPECT_FALSE(box.IsOpen());
+  EXPECT_FALSE(Popup(box));
 
   Click(box.GetElement());
   const ScreenPoint middle = CentreOf(popup);
   Drag(middle, {middle.x, middle.y - 100}, 10);
-  ASSERT_TRUE(box.IsOpen() && Shows(box.GetPopup(), 13));
-  Click(box.GetPopup().GetEntries()[13]->GetElement());
-  EXPECT_FALSE(box.IsOpen());
+  ASSERT_TRUE(Shows(Popup(box), 13));
+  Click(Entries(*Popup(box))[13]->GetElement());
+  EXPECT_FALSE(Popup(box));
   EXPECT_EQ(chosen, std::vector{13});
 }
 
 TEST_F(Choices, TheLookOfAnOptionLastsOnlyWhileItIsShown) {
   COptionBox& box = AddChoice<COptionBox>({kGreenOnBlue + u"Safe", u"Fast", u"[:C,00,FF00FF00,FF000080]x"});
   const auto shows = [&](std::u16string_view text, gfx::Color color) {
-    return box.GetTextWidget().GetText() == text && box.GetTextWidget().GetElement().GetColor() == color;
+    const auto& shown = static_cast<const CTextWidget&>(*box.GetChildHost()->GetDelegate());
+    return shown.GetText() == text && shown.GetElement().GetColor() == color;
   };
-  const auto isStatus = [&] { return !box.GetElement().GetBorder() && !box.GetDropButton().GetElement().IsVisible(); };
+  const auto isStatus = [&] { return !box.GetElement().GetBorder() && WidgetsIn<CButton>(&box.GetElement()).empty(); };
   EXPECT_TRUE(shows(u"Safe", kGreen) && box.faceColor == kBlue);
   box.SetText(Index(2));
   EXPECT_TRUE(shows(u"", kGreen));
@@ -210,7 +226,10 @@ TEST_F(Choices, TheLookOfAnOptionLastsOnlyWhileItIsShown) {
   box.SetValue(Options({u"Off", u"On", u"[:S,05,R,---]Fault found"}));
   box.SetText(Index(0));
   EXPECT_TRUE(shows(u"Fault", 0xFFFF0037) && isStatus());
-  EXPECT_EQ(box.GetPopup().GetEntries().size(), 2);
+  Press(host::kEnter);
+  ASSERT_TRUE(Popup(box));
+  EXPECT_EQ(Entries(*Popup(box)).size(), 2);
+  Press(SCAN_ESC);
   for (const Texts& texts : {Texts{u"Off", u"On"}, Texts{u"Off", u"On", u"[:N,05,R,---]Fault"}}) {
     box.SetValue(Options(texts));
     box.SetText(Index(1));

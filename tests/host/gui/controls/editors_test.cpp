@@ -54,8 +54,8 @@ class EditorsTest : public ControlsTest, CEditorHost {
   }
 
   template <class Editor>
-  static std::u16string Shown(const Editor& editor) {
-    return std::u16string(editor.GetTextWidget().GetText());
+  static std::u16string Shown(Editor& editor) {
+    return std::u16string(static_cast<const CTextWidget*>(editor.GetChildHost()->GetDelegate())->GetText());
   }
 
   void RunEntryError(const MessageDescriptor& message, ItemId) override {

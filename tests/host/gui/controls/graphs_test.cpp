@@ -34,10 +34,11 @@ class GraphsTest : public ControlsTest {
 
 TEST_F(GraphsTest, ASeparatorDrawsItsLineInEveryStyle) {
   auto& separator = Add<CSeparator>({.attributes = Placed(0, 0, 100, 40, {{Attr::TextColor, 0}})});
+  CLineWidget& line = *WidgetsIn<CLineWidget>(&separator.GetElement()).at(0);
   const auto show = [&](LineStyle style, Orientation orientation = Orientation::Horizontal) {
-    separator.GetLine().style = style;
-    separator.GetLine().orientation = orientation;
-    separator.GetLine().GetElement().Invalidate();
+    line.style = style;
+    line.orientation = orientation;
+    line.GetElement().Invalidate();
     return CaptureScreen({0, 0, 120, 40});
   };
   EXPECT_EQ(InkBounds(show(LineStyle::Bar), gfx::kBlack), (gfx::IntRect{0, 20, 100, 22}));
@@ -111,14 +112,25 @@ TEST_F(GraphsTest, ADialReadsItsValueByKind) {
   auto& dial = Add<CScaleSlider>({.attributes = Placed(0, 0, 200, 200, {{Attr::EndAngle, 270}}),
                                   .kind = ValueKind::UInt16,
                                   .text = ValueData(uint16_t{450})});
-  EXPECT_EQ(dial.GetNeedleAngle(), 225);
-  EXPECT_EQ(dial.GetTextWidget().GetText(), u"450");
+  // The angles at which its parts are turned: only the needles are.
+  const std::function<void(const CElement&, std::set<int32_t>&)> collect = [&](const CElement& element,
+                                                                               std::set<int32_t>& angles) {
+    if (element.GetRotation() != 0) angles.insert(element.GetRotation());
+    for (const CElement& child : element.Children()) collect(child, angles);
+  };
+  const auto needles = [&] {
+    std::set<int32_t> angles;
+    collect(dial.GetElement(), angles);
+    return angles;
+  };
+  EXPECT_THAT(needles(), ElementsAre(225));
+  EXPECT_THAT(TextsIn(&dial.GetElement()), ElementsAre(u"450"));
 
   dial.SetValueKind(ValueKind::Int8);
   dial.SetValue(NumberRange{.base = NumberBase::Hex});
   dial.SetText(ValueData(uint16_t{0x7764}));
-  EXPECT_EQ(dial.GetNeedleAngle(), 120);
-  EXPECT_EQ(dial.GetTextWidget().GetText(), u"64");
+  EXPECT_THAT(needles(), ElementsAre(120));
+  EXPECT_THAT(TextsIn(&dial.GetElement()), ElementsAre(u"64"));
 
   Add<CScaleSlider>({.attributes = Placed(200, 0, 200, 200)});  // a scale without a sweep
   EXPECT_TRUE(MatchesFullRepaint());
@@ -153,16 +165,17 @@ TEST_F(GraphsTest, ASpinnerStaysInsideItsSeries) {
 
 TEST_F(GraphsTest, ACaptionIsCentredUnlessItIsPlaced) {
   auto& centred = Add<CImageText>({.attributes = Placed(0, 0, 100, 40), .text = TextData(u"SATA")});
-  const CElement& caption = centred.GetTextWidget().GetElement();
+  const CElement& caption = WidgetsIn<CTextWidget>(&centred.GetElement()).at(0)->GetElement();
   EXPECT_EQ(caption.GetX(), 48 - caption.GetWidth() / 2);
   EXPECT_EQ(caption.GetY(), 20 - caption.GetHeight() / 2);
   centred.SetText({});
-  EXPECT_THAT(centred.GetTextWidget().GetText(), IsEmpty());
+  EXPECT_THAT(TextsIn(&centred.GetElement()), IsEmpty());
 
   auto& placed =
       Add<CImageText>({.attributes = Placed(0, 0, 100, 40, {{Attr::CaptionX, 10}}), .text = TextData(u"USB")});
-  EXPECT_EQ(placed.GetTextWidget().GetElement().GetX(), 10);
-  EXPECT_EQ(placed.GetTextWidget().GetElement().GetY(), -1);
+  const CElement& placedCaption = WidgetsIn<CTextWidget>(&placed.GetElement()).at(0)->GetElement();
+  EXPECT_EQ(placedCaption.GetX(), 10);
+  EXPECT_EQ(placedCaption.GetY(), -1);
 }
 
 TEST_F(GraphsTest, ACarouselReplacesTheIconThatItShowedLast) {
@@ -205,15 +218,27 @@ TEST_F(GraphsTest, AnIconButtonTellsItsRightEndFromTheRest) {
     if (event == ItemEvent::Activated) actions.push_back(*static_cast<IconButtonAction*>(data));
   };
 
+  // Whether an element of the button draws the picture.
+  const std::function<bool(const CElement&, uint16_t)> draws = [&](const CElement& element, uint16_t picture) {
+    if (element.GetDrawImage() && element.GetImage() == Picture(picture)) return true;
+    for (const CElement& child : element.Children()) {
+      if (draws(child, picture)) return true;
+    }
+    return false;
+  };
+  const auto indicator = [&] {
+    return std::pair(draws(button.GetElement(), kImageRemove), draws(button.GetElement(), kImageRemoveLit));
+  };
+
   App().FocusFirst();
   EXPECT_EQ(focused, 1) << "so that its item can tell of itself";
   Click({177, 15});
   Press(u'\r');
   Click({178, 15}, PointerState::AuxButton);
   EXPECT_THAT(actions, IsEmpty());
-  EXPECT_EQ(button.GetIndicator().GetImage(), Picture(kImageRemove));
+  EXPECT_EQ(indicator(), std::pair(true, false));
   MoveTo({190, 15});
-  EXPECT_EQ(button.GetIndicator().GetImage(), Picture(kImageRemoveLit));
+  EXPECT_EQ(indicator(), std::pair(false, true));
 
   Click({178, 15});
   Click({177, 15}, PointerState::AuxButton);
@@ -221,7 +246,7 @@ TEST_F(GraphsTest, AnIconButtonTellsItsRightEndFromTheRest) {
   Press(SCAN_F4);
   EXPECT_THAT(actions, ElementsAre(Indicator, Open, Indicator, Open));
   MoveTo({300, 15});
-  EXPECT_FALSE(button.GetIndicator().GetDrawImage());
+  EXPECT_EQ(indicator(), std::pair(false, false));
 
   onEvent = [&](ItemId, ItemEvent, void*) { button.GetElement().RemoveFromParent(); };
   button.OnActivate();
@@ -298,7 +323,7 @@ TEST_F(FanGraphTest, ADragShowsItsValuesAndIsReportedWhenItEnds) {
   HoldButton();
   MoveTo({from.x + 25, from.y - 25});
   EXPECT_TRUE(Tooltip().GetElement().IsVisible());
-  EXPECT_EQ(Tooltip().GetTextWidget().GetText(), u"Temperature: 45°C\nFan Power Duty: 60%");
+  EXPECT_THAT(TextsIn(&Tooltip().GetElement()), ElementsAre(u"Temperature: 45°C\nFan Power Duty: 60%"));
   EXPECT_TRUE(MatchesReference(CaptureScreen(graph->GetElement().GetBounds()), "fan_curve_drag"));
   MoveTo({1024 - 115, from.y});
   EXPECT_FALSE(Tooltip().GetElement().IsVisible());

@@ -354,8 +354,8 @@ TEST_F(TreeTest, ClicksToggleAtTheLeftAndActivateAtTheRight) {
   Click({256, 10});
   EXPECT_TRUE(TakeEvents().empty());
   const ItemId leaf = nodes[4]->GetId();
-  Click({25, 56});
-  EXPECT_FALSE(nodes[4]->IsExpanded());
+  Click({25, 56});  // a leaf has nothing to unfold
+  EXPECT_EQ(Lines(), 13);
   Click({257, 56});
   EXPECT_EQ(TakeEvents(), (std::vector<RaisedEvent>{{leaf, ItemEvent::RowFocused}, {leaf, ItemEvent::Activated}}));
 
