@@ -339,6 +339,7 @@ class CElement : public RefCounted {
 
   void MoveTo(int32_t x, int32_t y);
   void UpdateAbsolutePositions();
+  void MarkAligned();  // of this element and its ancestors
   void Resize(Axis& axis, int32_t size, ChangeMask change);
   void AnnounceGeometry(ChangeMask change, bool differs);
 
@@ -400,6 +401,8 @@ class CElement : public RefCounted {
   bool anchorToParent_ = false;
   bool keepInside_ = false;
   bool excludeFromLayout_ = false;
+  // Some element of the subtree has an alignment, or had one; the others have nothing to align.
+  bool alignedWithin_ = false;
 
   std::unique_ptr<CLayerSurface> layer_;
   // In place of a layer that would hold this one pixel all over: premultiplied, clear when there is none.

@@ -105,7 +105,9 @@ void CElement::Resize(Axis& axis, int32_t size, ChangeMask change) {
   if (parent_) parent_->Relayout();
   ApplyAlignment();
   Invalidate();
-  AnnounceGeometry(change, differs);
+  // The parent was laid out above already; what moved since then laid it out again itself.
+  AnnounceGeometry(change, false);
+  if (differs && parent_) parent_->FitToChildren();
   if (keepInside_) KeepInsideClipAncestor();
 }
 
@@ -117,12 +119,14 @@ void CElement::SetAnchor(CElement* anchor) {
 
 void CElement::SetHAlign(Alignment alignment) {
   x_.alignment = alignment;
+  if (alignment != Alignment::None) MarkAligned();
   ApplyAlignment();
   Invalidate();
 }
 
 void CElement::SetVAlign(Alignment alignment) {
   y_.alignment = alignment;
+  if (alignment != Alignment::None) MarkAligned();
   ApplyAlignment();
   Invalidate();
 }
@@ -134,9 +138,16 @@ int32_t CElement::Axis::AlignedOffset(int32_t parentSize) const {
 }
 
 void CElement::ApplyAlignment() {
+  if (!alignedWithin_) return;
   if (parent_ && x_.alignment != Alignment::None) SetX(x_.AlignedOffset(parent_->x_.size));
   if (parent_ && y_.alignment != Alignment::None) SetY(y_.AlignedOffset(parent_->y_.size));
   for (CElement& child : Children()) child.ApplyAlignment();
+}
+
+// Every ancestor of a marked element is marked, so the walk up ends at the first that is.
+void CElement::MarkAligned() {
+  for (CElement* element = this; element && !element->alignedWithin_; element = element->parent_)
+    element->alignedWithin_ = true;
 }
 
 void CElement::FitToChildren() {

@@ -46,6 +46,7 @@ void CElement::AddChild(CElement& child) {
   child.RemoveFromParent();
   Link(child, nullptr);
   child.SetParent(this);
+  if (child.alignedWithin_) MarkAligned();
   child.UpdateAbsolutePositions();
   child.InvalidateSubtree();
   child.SchedulePaint();

@@ -71,6 +71,18 @@ TEST_F(ElementTest, AlignmentFollowsTheParentsSize) {
   EXPECT_EQ(child.GetBounds(), IntRect::At(100, 25, 101, 20));
   child.SetVAlign(Alignment::Near);
   EXPECT_EQ(child.GetY(), 5);
+
+  // A margin waits for the next alignment, which a resize of any ancestor brings, also of one joined later.
+  const Ref apart = MakeRef<CElement>();
+  apart->SetSize(50, 50);
+  CElement& inner = AddBox(*apart, IntRect::At(0, 0, 10, 10));
+  inner.SetHAlign(Alignment::Near);
+  inner.SetMarginX(7);
+  CElement& holder = AddBox(Content(), IntRect::At(0, 0, 100, 100));
+  holder.AddChild(*apart);
+  EXPECT_EQ(inner.GetX(), 0);
+  holder.SetWidth(120);
+  EXPECT_EQ(inner.GetX(), 7);
 }
 
 TEST_F(ElementTest, AnAutomaticSizeTakesInTheVisibleChildren) {
