@@ -20,7 +20,7 @@ FirmwareSection ReadFvSection(const EFI_GUID& file, EFI_SECTION_TYPE type, UINTN
 
 inline FirmwareSection ReadFvRawSection(const EFI_GUID& file) { return ReadFvSection(file, EFI_SECTION_RAW); }
 
-// A raw section in whole pages of its own, for a large one that is kept, such as a font: the firmware clears a large
+// A raw section in whole pages of its own, for a large one that is kept, such as a font: the firmware fills a large
 // block of pool as it hands it out and again as it takes it back, and pages only as it takes them back.
 class PagedSection {
  public:
