@@ -1,6 +1,7 @@
 #include "lib/config_hex.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "lib/text.h"
@@ -25,6 +26,14 @@ void PutName(CHAR16* text, const CHAR16* name, const char* digits) {
   *text = 0;
 }
 
+// The value of each character below 128 as a hexadecimal digit, or -1: stores run to many KiB of digits.
+constexpr std::array<int8_t, 128> kDigitValues = [] {
+  std::array<int8_t, 128> values{};
+  std::fill(values.begin(), values.end(), -1);
+  for (int8_t digit = 0; digit < 16; ++digit) values[kLowerDigits[digit]] = values[kUpperDigits[digit]] = digit;
+  return values;
+}();
+
 size_t CountDigits(const CHAR16* text, UINTN* digits) {
   size_t count = 0;
   while (HexDigitValue(text[count]) >= 0) ++count;
@@ -32,38 +41,35 @@ size_t CountDigits(const CHAR16* text, UINTN* digits) {
   return count;
 }
 
-// Clears the bytes that `count` digits will fill, when there is room for them.
-bool PrepareBytes(uint8_t* destination, UINTN* size, size_t count) {
+// Fails, and reports the bytes needed, when `count` digits do not fit.
+bool RoomForDigits(UINTN* size, size_t count) {
   const UINTN room = std::exchange(*size, (count + 1) / kDigitsPerByte);
-  if (*size > room) return false;
-  std::fill_n(destination, *size, 0);
-  return true;
+  return *size <= room;
 }
 
-// Stores digits, of which the last is the least significant, in cleared bytes.
+// Stores digits, of which the last is the least significant, a byte for each pair; a lone first digit makes a byte.
 void StoreLittleEndian(uint8_t* destination, const CHAR16* text, size_t count) {
-  for (size_t i = 0; i < count; ++i) destination[i / 2] |= HexDigitValue(text[count - 1 - i]) << (i % 2 * 4);
+  for (const CHAR16* pair = text + count; pair - text >= 2; pair -= 2) {
+    *destination++ = uint8_t(HexDigitValue(pair[-2]) << 4 | HexDigitValue(pair[-1]));
+  }
+  if (count % 2) *destination = uint8_t(HexDigitValue(text[0]));
 }
 
 }  // namespace
 
-int HexDigitValue(CHAR16 character) {
-  if (character >= u'0' && character <= u'9') return character - u'0';
-  if (character >= u'a' && character <= u'f') return character - u'a' + 10;
-  if (character >= u'A' && character <= u'F') return character - u'A' + 10;
-  return -1;
-}
+int HexDigitValue(CHAR16 character) { return character < kDigitValues.size() ? kDigitValues[character] : -1; }
 
 [[nodiscard]] EFI_STATUS HexToBytesReversed(uint8_t* destination, UINTN* size, const CHAR16* text, UINTN* digits) {
   const size_t count = CountDigits(text, digits);
-  if (!PrepareBytes(destination, size, count)) return EFI_BUFFER_TOO_SMALL;
+  if (!RoomForDigits(size, count)) return EFI_BUFFER_TOO_SMALL;
   StoreLittleEndian(destination, text, count);
   return EFI_SUCCESS;
 }
 
 [[nodiscard]] EFI_STATUS HexToNameBytes(uint8_t* destination, UINTN* size, const CHAR16* text, UINTN* digits) {
   const size_t count = CountDigits(text, digits);
-  if (!PrepareBytes(destination, size, count)) return EFI_BUFFER_TOO_SMALL;
+  if (!RoomForDigits(size, count)) return EFI_BUFFER_TOO_SMALL;
+  std::fill_n(destination, *size, 0);
   for (size_t at = 0; at + kDigitsPerCharacter <= count; at += kDigitsPerCharacter) {
     StoreLittleEndian(destination + at / kDigitsPerByte, text + at, kDigitsPerCharacter);
   }

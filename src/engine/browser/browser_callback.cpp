@@ -48,15 +48,17 @@ bool ApplyBlock(MutableBytes store, const CHAR16* text) {
 }
 
 [[nodiscard]] EFI_STATUS RetrieveResults(const VariableRecord& record, ByteView bytes, UINTN& size, CHAR16* results) {
-  ConfigText header;
+  ConfigText request;
   PoolPtr<CHAR16> configuration;
-  EFI_STATUS status = GetConfigHeader(record, header);
-  if (!EFI_ERROR(status)) status = VarstoreToConfig(record, bytes, header, configuration);
+  EFI_STATUS status = GetConfigHeader(record, request);
+  const size_t headerLength = request.Length();
+  if (!EFI_ERROR(status)) status = VarstoreToConfig(record, bytes, request, configuration);
   if (EFI_ERROR(status)) return status;
-  if (StrLength(configuration.get()) <= header.Length()) return EFI_DEVICE_ERROR;
+  const size_t length = StrLength(configuration.get());
+  if (length <= headerLength) return EFI_DEVICE_ERROR;
 
-  const CHAR16* blocks = configuration.get() + header.Length() + 1;
-  const UINTN room = std::exchange(size, StrSize(blocks));
+  const CHAR16* blocks = configuration.get() + headerLength + 1;
+  const UINTN room = std::exchange(size, (length - headerLength) * sizeof(CHAR16));
   if (room < size) return EFI_BUFFER_TOO_SMALL;
   memcpy(results, blocks, size);
   return EFI_SUCCESS;
@@ -84,17 +86,18 @@ bool ApplyBlock(MutableBytes store, const CHAR16* text) {
   if (!record) return EFI_SUCCESS;
   if (record->flags & kVariableEfiStore) return EFI_INVALID_PARAMETER;
   if (record->flags & kVariableNameValue) return EFI_UNSUPPORTED;
+  const ByteView cached = VariableCache->Bytes(*index);
+  if (cached.empty()) return EFI_SUCCESS;
+  // A copy only to be changed, or to reach the store's size.
+  if (retrieve && cached.size() >= record->size) return RetrieveResults(*record, cached, *resultsSize, results);
   VarCacheEntry bytes = GetCachedVariableCopy(*index);
-  if (bytes.empty()) return EFI_SUCCESS;
   if (bytes.size() < record->size && !bytes.Resize(record->size)) return EFI_OUT_OF_RESOURCES;
   return retrieve ? RetrieveResults(*record, bytes, *resultsSize, results) : StoreResults(*index, bytes, results);
 }
 
-[[nodiscard]] EFI_STATUS VarstoreToConfig(const VariableRecord& record, ByteView bytes, const ConfigText& header,
+[[nodiscard]] EFI_STATUS VarstoreToConfig(const VariableRecord& record, ByteView bytes, ConfigText& request,
                                           PoolPtr<CHAR16>& configuration) {
   if (record.flags & kVariableNameValue) return EFI_UNSUPPORTED;
-  ConfigText request;
-  request.Append(header.Text());
   AppendOffsetWidth(request, 0, record.size);
   if (EFI_ERROR(request.Status())) return request.Status();
   EFI_STRING progress = nullptr;

@@ -10,8 +10,9 @@
                                                 EFI_STRING results, BOOLEAN retrieve, const EFI_GUID* variableGuid,
                                                 const CHAR16* variableName);
 
-// The header, followed by the whole store as one block.
-[[nodiscard]] EFI_STATUS VarstoreToConfig(const VariableRecord& record, ByteView bytes, const ConfigText& header,
+// The header, followed by the whole store as one block. `request` holds the header going in, and the request that was
+// sent coming out.
+[[nodiscard]] EFI_STATUS VarstoreToConfig(const VariableRecord& record, ByteView bytes, ConfigText& request,
                                           PoolPtr<CHAR16>& configuration);
 
 // Applies each block of the configuration at its offset, and passes over all other keys. EFI_INVALID_PARAMETER, with

@@ -14,14 +14,17 @@ constexpr std::u16string_view kGuidKey = u"GUID=";
 constexpr CHAR16 kNameKey[] = u"&NAME=";
 constexpr CHAR16 kPathKey[] = u"&PATH=";
 constexpr CHAR16 kOffsetKey[] = u"&OFFSET=";
+constexpr size_t kLongestBlockRequest = std::size(u"&OFFSET=FFFFFFFF&WIDTH=FFFFFFFF") - 1;
 
 using HexDecoder = StatusFunction<EFI_STATUS (*)(uint8_t* destination, UINTN* size, const CHAR16* text, UINTN* digits)>;
 
 [[nodiscard]] EFI_STATUS DecodeInto(MutableBytes buffer, const CHAR16* hex, HexDecoder decode) {
-  std::fill(buffer.begin(), buffer.end(), 0);
   UINTN size = buffer.size();
   EFI_STATUS status = decode(buffer.data(), &size, hex, nullptr);
-  if (status != EFI_BUFFER_TOO_SMALL) return status;
+  if (status != EFI_BUFFER_TOO_SMALL) {
+    std::fill(buffer.begin() + (EFI_ERROR(status) ? 0 : size), buffer.end(), 0);
+    return status;
+  }
 
   const auto whole = PoolArray<uint8_t>(size);
   if (!whole) return EFI_OUT_OF_RESOURCES;
@@ -47,6 +50,8 @@ CHAR16* ConfigText::Extend(size_t count) {
   failed_ = failed_ || !characters_.Resize(length + count + 1);
   return failed_ ? nullptr : &characters_[length];
 }
+
+void ConfigText::Reserve(size_t length) { failed_ = failed_ || !characters_.Reserve(length + 1); }
 
 void ConfigText::Append(std::u16string_view text) {
   if (CHAR16* room = Extend(text.size())) std::copy(text.begin(), text.end(), room);
@@ -85,13 +90,17 @@ void ConfigText::AppendNamedValue(ByteView value) {
   const EFI_STATUS status = gBS->HandleProtocol(driver, &DevicePath::kGuid, &path);
   if (EFI_ERROR(status)) return status;
 
+  const ByteView pathBytes = DevicePathBytes(static_cast<const DevicePath*>(path));
+  const size_t nameDigits = name ? kDigitsPerCharacter * StrLength(name) : 0;
   header = {};
+  header.Reserve(kGuidKey.size() + kDigitsPerByte * sizeof guid + std::size(kNameKey) - 1 + nameDigits +
+                 std::size(kPathKey) - 1 + kDigitsPerByte * pathBytes.size() + kLongestBlockRequest);
   header.Append(kGuidKey);
   header.AppendBytes(BytesOf(guid));
   header.Append(kNameKey);
   if (name) header.AppendName(name);
   header.Append(kPathKey);
-  header.AppendBytes(ViewBytes(path, DevicePathSize(static_cast<const DevicePath*>(path))));
+  header.AppendBytes(pathBytes);
   return header.Status();
 }
 
@@ -102,7 +111,7 @@ void ConfigText::AppendNamedValue(ByteView value) {
 }
 
 void AppendOffsetWidth(ConfigText& request, UINTN offset, UINTN width) {
-  CHAR16 block[sizeof("&OFFSET=FFFFFFFF&WIDTH=FFFFFFFF")];
+  CHAR16 block[kLongestBlockRequest + 1];
   FormatUnicode(block, u"&OFFSET=%x&WIDTH=%x", offset, width);
   request.Append(block);
 }

@@ -19,6 +19,8 @@ class ConfigText {
   const CHAR16* Text() const { return characters_.empty() ? u"" : characters_.data(); }
   size_t Length() const { return characters_.empty() ? 0 : characters_.size() - 1; }
 
+  // Makes room for `length` characters in all, so that appending up to there moves nothing.
+  void Reserve(size_t length);
   void Append(std::u16string_view text);
   // The bytes in their own order, as in GUID= and PATH=.
   void AppendBytes(ByteView bytes);
@@ -37,7 +39,8 @@ class ConfigText {
   bool failed_ = false;
 };
 
-// Replaces `header` by "GUID=...&NAME=...&PATH=...". A null name gives no digits.
+// Replaces `header` by "GUID=...&NAME=...&PATH=...", with room behind it for the block of a request. A null name gives
+// no digits.
 [[nodiscard]] EFI_STATUS BuildConfigHeader(ConfigText& header, const EFI_GUID& guid, const CHAR16* name,
                                            EFI_HANDLE driver);
 [[nodiscard]] EFI_STATUS GetConfigHeader(const VariableRecord& record, ConfigText& header);

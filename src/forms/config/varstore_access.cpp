@@ -63,19 +63,13 @@ bool UsesVariableServices(uint32_t index, const VariableRecord& record) {
                      [index](IndexRange range) { return index >= range.first && index <= range.last; });
 }
 
-[[nodiscard]] EFI_STATUS ExtractVarstoreData(const VariableRecord& record, PoolPtr<uint8_t>& data, UINTN offset,
-                                             UINTN width) {
+[[nodiscard]] EFI_STATUS ExtractVarstoreData(const VariableRecord& record, UINTN offset, MutableBytes data) {
   ConfigText request;
   PoolPtr<CHAR16> response;
-  EFI_STATUS status = BuildRequest(record, offset, width, request);
+  EFI_STATUS status = BuildRequest(record, offset, data.size(), request);
   if (!EFI_ERROR(status)) status = SendRequest(record, request.Text(), response);
   if (EFI_ERROR(status)) return status;
-
-  auto value = PoolArray<uint8_t>(width);
-  if (!value) return EFI_OUT_OF_RESOURCES;
-  status = ParseConfigResponse(response.get(), IsNameValue(record) ? record.name : nullptr, {value.get(), width});
-  if (!EFI_ERROR(status)) data.reset(value.release());
-  return status;
+  return ParseConfigResponse(response.get(), IsNameValue(record) ? record.name : nullptr, data);
 }
 
 [[nodiscard]] EFI_STATUS RouteVarstoreData(const VariableRecord& record, ByteView data) {

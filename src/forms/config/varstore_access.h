@@ -10,9 +10,9 @@ struct VariableRecord;
 // True for a variable that is kept with GetVariable and SetVariable. All others go through the two calls below.
 bool UsesVariableServices(uint32_t index, const VariableRecord& record);
 
-// On success `data` holds `width` bytes, zero-filled where the driver's answer was shorter.
-[[nodiscard]] EFI_STATUS ExtractVarstoreData(const VariableRecord& record, PoolPtr<uint8_t>& data, UINTN offset,
-                                             UINTN width);
+// Asks for as many bytes as `data` holds, from `offset` on. On success they are zero-filled where the driver's answer
+// was shorter; after a failure they hold anything.
+[[nodiscard]] EFI_STATUS ExtractVarstoreData(const VariableRecord& record, UINTN offset, MutableBytes data);
 
 // Writes `data` at the start of the store.
 [[nodiscard]] EFI_STATUS RouteVarstoreData(const VariableRecord& record, ByteView data);

@@ -38,15 +38,15 @@ bool IsClockQuestion(const ControlRecord& control) {
   if (!record || field.width == 0) return EFI_SUCCESS;
 
   VarCacheEntry whole;
-  PoolPtr<uint8_t> extracted;
   ByteView bytes;
   if (UsesVariableServices(field.variable, *record) || (record->flags & kVariableCacheOnly)) {
     whole = ReadVariableByIndex(field.variable);
     if (FitsIn(field.offset, field.width, whole.size())) bytes = {&whole[field.offset], field.width};
   } else if (FitsIn(field.offset, field.width, record->size)) {
-    const EFI_STATUS status = ExtractVarstoreData(*record, extracted, field.offset, field.width);
+    if (!whole.Resize(field.width)) return EFI_OUT_OF_RESOURCES;
+    const EFI_STATUS status = ExtractVarstoreData(*record, field.offset, whole);
     if (EFI_ERROR(status)) return status;
-    bytes = {extracted.get(), field.width};
+    bytes = whole;
   }
   return value.Assign(bytes) ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }

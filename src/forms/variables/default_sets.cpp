@@ -39,9 +39,34 @@ void TakeControlDefaults(const ControlRecord& control) {
               u"CopyVariableBytes");
 }
 
-void ApplyNvarDefault(uint32_t index, const NvarStore& store, VarCacheEntry& entry) {
+// The named records of a store, walked once for all the variables that look for theirs. Without the memory to keep
+// them, each variable walks the store itself.
+class StoreRecords {
+ public:
+  explicit StoreRecords(const NvarStore& store) : store_(store) {
+    for (auto record = NvarFirstRecord(store); record && complete_; record = NvarNextRecord(*record, store)) {
+      complete_ = records_.Append(*record);
+    }
+  }
+
+  // The first record of the walk that names the variable gives its data.
+  std::optional<ByteView> Find(std::u16string_view name, const EFI_GUID& guid) const {
+    if (!complete_) return NvarGetVariable(name, guid, store_);
+    for (const NvarRecord& record : records_) {
+      if (NvarMatchName(record, name, guid)) return NvarGetData(record, store_);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  const NvarStore& store_;
+  Vector<NvarRecord> records_;
+  bool complete_ = true;
+};
+
+void ApplyNvarDefault(uint32_t index, const StoreRecords& store, VarCacheEntry& entry) {
   const VariableRecord& record = Variables()[index];
-  const auto data = NvarGetVariable(record.name, record.guid, store);
+  const auto data = store.Find(record.name, record.guid);
   if (!data || data->empty()) return;
 
   // Loading defaults must not take the passwords away.
@@ -54,7 +79,8 @@ void ApplyNvarDefault(uint32_t index, const NvarStore& store, VarCacheEntry& ent
 void ApplyDefaultStore(const CHAR16* name, VarCacheArray& set) {
   const VariableData image = ReadVariableAlloc(name, kDefaultStoresGuid);
   const NvarStore store = NvarInitStore(image.Bytes());
-  for (uint32_t index = 0; index < set.size(); ++index) ApplyNvarDefault(index, store, *set.Entry(index));
+  const StoreRecords records(store);
+  for (uint32_t index = 0; index < set.size(); ++index) ApplyNvarDefault(index, records, *set.Entry(index));
 }
 
 void SetDefaultOrder(uint32_t index, VarCacheEntry order) {

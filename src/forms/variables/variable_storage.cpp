@@ -25,10 +25,9 @@ VarCacheEntry ReadUefiVariable(VariableRecord& record) {
 }
 
 VarCacheEntry ReadDriverStore(const VariableRecord& record) {
-  const size_t size = record.size;
-  PoolPtr<uint8_t> data;
-  if (size == 0 || EFI_ERROR(ExtractVarstoreData(record, data, 0, size)) || !data) return {};
-  return CopyOfBytes({data.get(), size});
+  VarCacheEntry data;
+  if (record.size == 0 || !data.Resize(record.size) || EFI_ERROR(ExtractVarstoreData(record, 0, data))) return {};
+  return data;
 }
 
 [[nodiscard]] EFI_STATUS Store(uint32_t index, const VariableRecord& record, ByteView data) {

@@ -21,9 +21,9 @@ class VarstoreAccess : public FormDriverTest {
 
   // Empty after a failure, which `status` then holds.
   Bytes Extract(UINTN offset, UINTN width) {
-    PoolPtr<uint8_t> data;
-    status = ExtractVarstoreData(record, data, offset, width);
-    return data ? host::CopyBytes(data.get(), width) : Bytes{};
+    Bytes data(width);
+    status = ExtractVarstoreData(record, offset, data);
+    return EFI_ERROR(status) ? Bytes{} : data;
   }
 
   VariableRecord record{.guid = kDriverStoreGuid, .name = u"Nv"};
