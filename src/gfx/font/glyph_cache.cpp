@@ -49,9 +49,7 @@ RecentGlyph& RecentSlot(const GlyphKey& key) {
   return gRecent[(key.character ^ key.typeface * 7 ^ key.blurRadius * 13u) % kRecentGlyphs];
 }
 
-bool SameKey(const GlyphKey& a, const GlyphKey& b) {
-  return std::bit_cast<KeyWords>(a) == std::bit_cast<KeyWords>(b);
-}
+bool SameKey(const GlyphKey& a, const GlyphKey& b) { return std::bit_cast<KeyWords>(a) == std::bit_cast<KeyWords>(b); }
 
 void DropGlyphs() {
   gRecent.fill({});
