@@ -28,11 +28,11 @@ PagedSection PagedSection::Read(const EFI_GUID& file) {
     if (!volume || EFI_ERROR(volume->ReadFile(volume, &file, nullptr, &size, &type, &attributes, &authentication)))
       continue;
     for (int reading = 0; reading < 2; ++reading) {
-      UINTN room = EFI_SIZE_TO_PAGES(std::max<UINTN>(size, 1)) * EFI_PAGE_SIZE;
       PagedSection section;
-      section.block_ = PageBlock(room);
+      section.block_ = PageBlock(std::max<UINTN>(size, 1));
       if (!section.block_) return {};
       void* buffer = section.block_.get();
+      UINTN room = section.block_.Room();
       const EFI_STATUS status = volume->ReadSection(volume, &file, EFI_SECTION_RAW, 0, &buffer, &room, &authentication);
       if (status == EFI_SUCCESS) {
         section.size_ = room;

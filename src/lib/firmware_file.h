@@ -20,15 +20,15 @@ FirmwareSection ReadFvSection(const EFI_GUID& file, EFI_SECTION_TYPE type, UINTN
 
 inline FirmwareSection ReadFvRawSection(const EFI_GUID& file) { return ReadFvSection(file, EFI_SECTION_RAW); }
 
-// A raw section in whole pages of its own, for a large one that is kept, such as a font: the firmware fills a large
-// block of pool as it hands it out and again as it takes it back, and pages only as it takes them back.
+// A raw section in whole pages of its own, for a large one that is kept, such as a font. The firmware hands pages out
+// as they are and clears them once as it takes them back, where it clears a large block of pool once as it hands it
+// out and twice as it takes it back.
 class PagedSection {
  public:
   PagedSection() = default;
-  PagedSection(PagedSection&& other) noexcept : block_(std::move(other.block_)), size_(std::exchange(other.size_, 0)) {}
+  PagedSection(PagedSection&& other) noexcept { Swap(other); }
   PagedSection& operator=(PagedSection&& other) noexcept {
-    block_ = std::move(other.block_);
-    size_ = std::exchange(other.size_, 0);
+    PagedSection(std::move(other)).Swap(*this);
     return *this;
   }
 
@@ -38,6 +38,11 @@ class PagedSection {
   MutableBytes Bytes() const { return {static_cast<uint8_t*>(block_.get()), size_}; }
 
  private:
+  void Swap(PagedSection& other) noexcept {
+    std::swap(block_, other.block_);
+    std::swap(size_, other.size_);
+  }
+
   PageBlock block_;
   UINTN size_ = 0;
 };
