@@ -12,6 +12,8 @@ namespace gfx {
 class Bitmap : public PoolObject {
  public:
   static constexpr int kMaxSide = 16384;
+  // From this size on, the pixels take whole pages.
+  static constexpr size_t kPagesFrom = 64 << 10;
 
   constexpr Bitmap() = default;
   // Over the caller's memory, which must outlive the bitmap.
@@ -43,7 +45,9 @@ class Bitmap : public PoolObject {
   bool IsOpaque() const { return opaque_; }
 
  private:
+  // Pixels of their own: pool for a small bitmap, whole pages for one as big as a screen.
   PoolPtr<Pixel[]> storage_;
+  PageBlock pages_;
   Pixel* pixels_ = nullptr;
   int width_ = 0;
   int height_ = 0;

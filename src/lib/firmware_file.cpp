@@ -1,5 +1,7 @@
 #include "lib/firmware_file.h"
 
+#include <algorithm>
+
 #include "platform/protocol.h"
 
 FirmwareSection ReadFvSection(const EFI_GUID& file, EFI_SECTION_TYPE type, UINTN instance) {
@@ -11,6 +13,53 @@ FirmwareSection ReadFvSection(const EFI_GUID& file, EFI_SECTION_TYPE type, UINTN
     const EFI_STATUS status =
         volume->ReadSection(volume, &file, type, instance, Out(section.buffer), &section.size, &authentication);
     if (!EFI_ERROR(status)) return section;
+  }
+  return {};
+}
+
+PagedSection::~PagedSection() {
+  if (pages_)
+    IgnoreStatus(gBS->FreePages(address_, pages_),
+                 "the firmware takes back only its own pages; there is nothing to do about any it refuses");
+}
+
+void PagedSection::Swap(PagedSection& other) noexcept {
+  std::swap(address_, other.address_);
+  std::swap(pages_, other.pages_);
+  std::swap(size_, other.size_);
+}
+
+bool PagedSection::Allocate(UINTN size) {
+  *this = {};
+  const UINTN pages = EFI_SIZE_TO_PAGES(std::max<UINTN>(size, 1));
+  if (EFI_ERROR(gBS->AllocatePages(AllocateAnyPages, EfiBootServicesData, pages, &address_))) return false;
+  pages_ = pages;
+  return true;
+}
+
+// The file's size is room enough, unless the section lies in a compressed one: then the first reading tells the size.
+PagedSection PagedSection::Read(const EFI_GUID& file) {
+  for (EFI_HANDLE handle : HandlesWith<EFI_FIRMWARE_VOLUME2_PROTOCOL>()) {
+    const auto* volume = HandleProtocol<EFI_FIRMWARE_VOLUME2_PROTOCOL>(handle);
+    UINTN size = 0;
+    EFI_FV_FILETYPE type;
+    EFI_FV_FILE_ATTRIBUTES attributes;
+    uint32_t authentication = 0;
+    if (!volume || EFI_ERROR(volume->ReadFile(volume, &file, nullptr, &size, &type, &attributes, &authentication)))
+      continue;
+    for (int reading = 0; reading < 2; ++reading) {
+      PagedSection section;
+      if (!section.Allocate(size)) return {};
+      void* buffer = reinterpret_cast<void*>(section.address_);
+      UINTN room = section.pages_ * EFI_PAGE_SIZE;
+      const EFI_STATUS status = volume->ReadSection(volume, &file, EFI_SECTION_RAW, 0, &buffer, &room, &authentication);
+      if (status == EFI_SUCCESS) {
+        section.size_ = room;
+        return section;
+      }
+      if (status != EFI_WARN_BUFFER_TOO_SMALL) break;
+      size = room;
+    }
   }
   return {};
 }

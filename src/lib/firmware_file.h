@@ -1,6 +1,8 @@
 // Files in the firmware volumes.
 #pragma once
 
+#include <utility>
+
 #include "platform/bytes.h"
 #include "platform/efi/firmware_volume.h"
 #include "platform/pool.h"
@@ -17,3 +19,30 @@ struct FirmwareSection {
 FirmwareSection ReadFvSection(const EFI_GUID& file, EFI_SECTION_TYPE type, UINTN instance = 0);
 
 inline FirmwareSection ReadFvRawSection(const EFI_GUID& file) { return ReadFvSection(file, EFI_SECTION_RAW); }
+
+// A raw section in whole pages of its own, for a large one that is kept, such as a font. The firmware hands pages out
+// as they are and clears them once as it takes them back, where it clears a large block of pool once as it hands it
+// out and twice as it takes it back.
+class PagedSection {
+ public:
+  PagedSection() = default;
+  PagedSection(PagedSection&& other) noexcept { Swap(other); }
+  PagedSection& operator=(PagedSection&& other) noexcept {
+    PagedSection(std::move(other)).Swap(*this);
+    return *this;
+  }
+  ~PagedSection();
+
+  // Empty when no volume has the file.
+  static PagedSection Read(const EFI_GUID& file);
+
+  MutableBytes Bytes() const { return {reinterpret_cast<uint8_t*>(address_), size_}; }
+
+ private:
+  void Swap(PagedSection& other) noexcept;
+  [[nodiscard]] bool Allocate(UINTN size);
+
+  EFI_PHYSICAL_ADDRESS address_ = 0;
+  UINTN pages_ = 0;
+  UINTN size_ = 0;
+};

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "platform/efi/system.h"
 
@@ -50,6 +51,34 @@ template <class Char = CHAR16>
 [[nodiscard]] PoolPtr<Char> PoolString(size_t length) {
   return PoolPtr<Char>{length == SIZE_MAX ? nullptr : PoolArray<Char>(length + 1).release()};
 }
+
+// Whole pages for a big block that stays inside this driver. Unlike pool, the firmware fills such a block neither
+// when it gives it out nor when it takes it back. The contents are undefined. Never hand one to a service that frees
+// it.
+class PageBlock {
+ public:
+  PageBlock() = default;
+  // Empty when there is no memory.
+  explicit PageBlock(size_t size);
+  PageBlock(PageBlock&& other) noexcept { Swap(other); }
+  PageBlock& operator=(PageBlock&& other) noexcept {
+    PageBlock(std::move(other)).Swap(*this);
+    return *this;
+  }
+  ~PageBlock();
+
+  explicit operator bool() const { return data_ != nullptr; }
+  void* get() const { return data_; }
+
+ private:
+  void Swap(PageBlock& other) {
+    std::swap(data_, other.data_);
+    std::swap(pages_, other.pages_);
+  }
+
+  void* data_ = nullptr;
+  UINTN pages_ = 0;
+};
 
 // Lets a service fill an owning pointer: gBS->ProtocolsPerHandle(handle, Out(guids), &count).
 // The owner takes the block at the end of the full expression, so test it in a later one.

@@ -20,6 +20,7 @@
 #include "platform/efi/image.h"
 #include "platform/efi/storage.h"
 #include "platform/events.h"
+#include "platform/library_heap.h"
 #include "platform/partners/console_control.h"
 #include "platform/partners/fast_boot.h"
 #include "platform/protocol.h"
@@ -138,6 +139,7 @@ void ReclaimConsole() {
     loaded->LoadOptionsSize = optionalData.size();
   }
   PrepareUefiBoot();
+  ReleaseLibraryHeap();
   MarkTimeline("loader started");
   const EFI_STATUS status = gBS->StartImage(image, nullptr, nullptr);
   StopShellWatch();

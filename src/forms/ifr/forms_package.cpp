@@ -65,8 +65,9 @@ FormsPackage ExportFormsPackage(EFI_HII_HANDLE handle) {
   UINTN size = 0;
   if (gHiiDatabase->ExportPackageLists(gHiiDatabase, handle, &size, &probe) != EFI_BUFFER_TOO_SMALL) return {};
   const UINTN capacity = size;
-  const PoolPtr<EFI_HII_PACKAGE_LIST_HEADER> list{static_cast<EFI_HII_PACKAGE_LIST_HEADER*>(PoolAllocateZero(size))};
+  const PageBlock block(size);
+  auto* list = static_cast<EFI_HII_PACKAGE_LIST_HEADER*>(block.get());
   if (!list) return FormsPackage::WithoutMemory();
-  if (EFI_ERROR(gHiiDatabase->ExportPackageLists(gHiiDatabase, handle, &size, list.get()))) return {};
-  return ExtractFormsPackage(ViewBytes(list.get(), std::min(size, capacity)));
+  if (EFI_ERROR(gHiiDatabase->ExportPackageLists(gHiiDatabase, handle, &size, list))) return {};
+  return ExtractFormsPackage(ViewBytes(list, std::min(size, capacity)));
 }

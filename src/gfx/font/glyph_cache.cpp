@@ -1,5 +1,8 @@
 #include "gfx/font/glyph_cache.h"
 
+#include <array>
+#include <bit>
+
 #include "gfx/font/font_file.h"
 #include "gfx/font/font_provider_calls.h"
 #include "gfx/raster/rasterizer.h"
@@ -31,7 +34,25 @@ constinit HashTable<FontFile> gFiles;
 constinit HashTable<Glyph> gGlyphs;
 constinit size_t gSpent = 0;
 
+// Text is measured and drawn a glyph at a time, over and over from the same few dozen characters: a glyph that was
+// looked up lately is found here before the table is asked.
+struct RecentGlyph {
+  GlyphKey key;
+  Glyph* glyph;
+};
+constexpr size_t kRecentGlyphs = 64;
+constinit std::array<RecentGlyph, kRecentGlyphs> gRecent{};
+
+using KeyWords = std::array<uint64_t, sizeof(GlyphKey) / sizeof(uint64_t)>;
+
+RecentGlyph& RecentSlot(const GlyphKey& key) {
+  return gRecent[(key.character ^ key.typeface * 7 ^ key.blurRadius * 13u) % kRecentGlyphs];
+}
+
+bool SameKey(const GlyphKey& a, const GlyphKey& b) { return std::bit_cast<KeyWords>(a) == std::bit_cast<KeyWords>(b); }
+
 void DropGlyphs() {
+  gRecent.fill({});
   gGlyphs.Clear();
   gSpent = 0;
 }
@@ -78,10 +99,16 @@ Glyph* FindGlyph(const Font& font, char32_t character, const Blur& blur = {}) {
   character = std::max(character, U' ');  // control characters are blanks, not boxes
   const GlyphKey key{font.typeface, font.size, character, static_cast<uint16_t>(BlurMargin(blur)),
                      static_cast<uint16_t>(blur.style)};
-  if (Glyph* glyph = gGlyphs.Find(BytesOf(key))) return glyph;
-  if (gSpent > kBudget) DropGlyphs();
-  gSpent += kBookkeepingPerGlyph;
-  return gGlyphs.Put(BytesOf(key), LoadGlyph(font, character));
+  RecentGlyph& recent = RecentSlot(key);
+  if (recent.glyph && SameKey(recent.key, key)) return recent.glyph;
+  Glyph* glyph = gGlyphs.Find(BytesOf(key));
+  if (!glyph) {
+    if (gSpent > kBudget) DropGlyphs();
+    gSpent += kBookkeepingPerGlyph;
+    glyph = gGlyphs.Put(BytesOf(key), LoadGlyph(font, character));
+  }
+  if (glyph) recent = {key, glyph};
+  return glyph;
 }
 
 std::optional<Mask> Render(const Glyph& glyph, float size, const Blur& blur, const Matrix& matrix) {

@@ -13,7 +13,7 @@ namespace {
 
 struct FontRecord {
   EFI_GUID file;
-  FirmwareSection data;  // before the face, which reads it until it is destroyed
+  PagedSection data;  // before the face, which reads it until it is destroyed
   Ref<FontFace> face;
 };
 
@@ -21,7 +21,7 @@ constinit Global<Vector<FontRecord>> gFonts;
 constinit bool gJapaneseFirst = false;
 
 void LoadFont(const EFI_GUID& file) {
-  FontRecord font{file, ReadFvRawSection(file)};
+  FontRecord font{file, PagedSection::Read(file)};
   if (font.data.Bytes().empty()) return;
   font.face = CreateTypefaceFromStream(MakeRef<gfx::MemoryStream>(font.data.Bytes()));
   if (font.face) LogIfOutOfMemory(gFonts->Append(std::move(font)), u"Keeping a font");

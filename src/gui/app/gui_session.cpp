@@ -11,6 +11,7 @@
 #include "gui/input/on_screen_keyboard_link.h"
 #include "lib/status_codes.h"
 #include "lib/timeline.h"
+#include "platform/library_heap.h"
 #include "platform/protocol.h"
 
 namespace {
@@ -73,4 +74,5 @@ void CGuiSession::ReleaseGuiResources() {
   CScreenBuffer::GetInstance().SetDisplay(nullptr);
   ReleaseGuiFonts();
   gfx::PurgeCaches();
+  ReleaseLibraryHeap();
 }

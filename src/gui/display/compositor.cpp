@@ -37,6 +37,11 @@ void CCompositor::InvalidateArea(const gfx::IntRect& area) {
   if (!dirty_.Rects().empty()) CApplication::GetInstance().RequestPhase(Phase::Compose);
 }
 
+bool CCompositor::IsScreenDirty() const {
+  const std::span<const gfx::IntRect> rects = dirty_.Rects();
+  return rects.size() == 1 && rects.front() == GetScreenRect();
+}
+
 void CCompositor::OnPhase(Phase phase) {
   if (phase == Phase::Paint && root_) root_->Paint();
   if (phase != Phase::Compose) return;

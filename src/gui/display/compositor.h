@@ -20,9 +20,13 @@ class CCompositor final : public CPhaseCallback {
 
   void RequestRepaint(CElement& element);
   void RequestPaintPhase();
-  void InvalidateElement(const CElement& element) { InvalidateArea(element.GetDrawnArea()); }
+  void InvalidateElement(const CElement& element) {
+    InvalidateArea(IsScreenDirty() ? GetScreenRect() : element.GetDrawnArea());
+  }
   void InvalidateArea(const gfx::IntRect& area);
   void InvalidateScreen() { InvalidateArea(GetScreenRect()); }
+  // The whole screen is composed in the next pass anyway: no area needs measuring until then.
+  bool IsScreenDirty() const;
 
   void OnPhase(Phase phase) override;
 

@@ -110,9 +110,11 @@ void CElement::InvalidateSubtree() {
   // Only a subtree in the tree on the screen is measured, so that rows built out of sight cost no walks over them.
   const CElement* top = this;
   while (top->parent_ && top->parent_->visible_) top = top->parent_;
-  if (top == CCompositor::GetInstance().GetRoot())
-    CCompositor::GetInstance().InvalidateArea(SeenThroughAncestors(SubtreeExtent()));
-  if (ShowsBlurredBackdrop()) CCompositor::GetInstance().InvalidateScreen();
+  CCompositor& compositor = CCompositor::GetInstance();
+  if (top == compositor.GetRoot())
+    compositor.InvalidateArea(compositor.IsScreenDirty() ? compositor.GetScreenRect()
+                                                         : SeenThroughAncestors(SubtreeExtent()));
+  if (ShowsBlurredBackdrop()) compositor.InvalidateScreen();
 }
 
 void CElement::DropCaches() {

@@ -1,21 +1,8 @@
 // malloc and its kin over the pool, for the static libraries. Our own code uses platform/pool.h.
-#include <algorithm>
-#include <cstring>
-
 #include "platform/efi/system.h"
+#include "platform/library_heap.h"
 
 namespace {
-
-// The pool aligns to 8 bytes, and the libraries' SSE code needs 16.
-constexpr size_t kAlignment = 16;
-
-// Lies just below the memory handed out.
-struct BlockHeader {
-  void* block;
-  size_t size;
-};
-
-BlockHeader& HeaderOf(void* memory) { return static_cast<BlockHeader*>(memory)[-1]; }
 
 // The pool services turn interrupts back on, which a LibraryCall further up the stack must not see.
 class KeepInterruptState {
@@ -26,33 +13,48 @@ class KeepInterruptState {
   uint64_t flags_ = __builtin_ia32_readeflags_u64();
 };
 
+// The heap's lists change with interrupts off, so that no event's callback that decodes a picture comes between.
+// A call of the pool lets them in, but the lists are whole then.
+class InterruptsOff : KeepInterruptState {
+ public:
+  InterruptsOff() { asm volatile("cli" : : : "memory"); }
+};
+
+void* AllocateLoaderData(size_t size) {
+  const KeepInterruptState keep;
+  void* block;
+  return EFI_ERROR(gBS->AllocatePool(EfiLoaderData, size, &block)) ? nullptr : block;
+}
+
+void FreeLoaderData(void* block) {
+  const KeepInterruptState keep;
+  IgnoreStatus(gBS->FreePool(block),
+               "the pool takes back only its own blocks; there is nothing to do about one it refuses");
+}
+
+constinit LibraryHeap gHeap{{AllocateLoaderData, FreeLoaderData}};
+
 }  // namespace
+
+void ReleaseLibraryHeap() {
+  const InterruptsOff off;
+  gHeap.Release();
+}
 
 extern "C" {
 
 void* malloc(size_t size) noexcept {
-  KeepInterruptState keep;
-  constexpr size_t kOverhead = sizeof(BlockHeader) + kAlignment - 1;
-  void* block;
-  if (size > PTRDIFF_MAX || EFI_ERROR(gBS->AllocatePool(EfiLoaderData, size + kOverhead, &block))) return nullptr;
-  void* memory = reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(block) + kOverhead) & ~(kAlignment - 1));
-  HeaderOf(memory) = {block, size};
-  return memory;
+  const InterruptsOff off;
+  return gHeap.Allocate(size);
 }
 
 void free(void* memory) noexcept {
-  KeepInterruptState keep;
-  if (memory)
-    IgnoreStatus(gBS->FreePool(HeaderOf(memory).block),
-                 "the pool takes back only its own blocks; there is nothing to do about one it refuses");
+  const InterruptsOff off;
+  gHeap.Free(memory);
 }
 
 void* realloc(void* old, size_t size) noexcept {
-  void* memory = malloc(size);
-  if (memory && old) {
-    memcpy(memory, old, std::min(size, HeaderOf(old).size));
-    free(old);
-  }
-  return memory;
+  const InterruptsOff off;
+  return gHeap.Reallocate(old, size);
 }
 }

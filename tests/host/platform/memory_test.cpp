@@ -1,3 +1,4 @@
+#include "gfx/bitmap.h"
 #include "platform/bytes.h"
 #include "platform/vector.h"
 #include "tests/host/support/firmware_fixture.h"
@@ -48,6 +49,38 @@ TEST_F(MemoryTest, AVectorOwnsItsElements) {
   EXPECT_EQ(mark.LiveBlocks(), 11u);
   blocks = {};
   EXPECT_EQ(mark.LiveBlocks(), 0u);
+}
+
+TEST_F(MemoryTest, APageBlockGivesItsPagesBackOnceWhereverItMoves) {
+  const host::PoolMark mark;
+  PageBlock block(3 * EFI_PAGE_SIZE + 1);
+  ASSERT_TRUE(block);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(block.get()) % EFI_PAGE_SIZE, 0u);
+  EXPECT_EQ(mark.LiveBytes(), 4 * EFI_PAGE_SIZE);
+  PageBlock moved = std::move(block);
+  EXPECT_FALSE(block);
+  moved = PageBlock(1);
+  EXPECT_EQ(mark.LiveBytes(), EFI_PAGE_SIZE);
+  moved = {};
+  EXPECT_EQ(mark.LiveBlocks(), 0u);
+
+  host::FailAllocation(1);
+  EXPECT_FALSE(PageBlock(1));
+  EXPECT_FALSE(PageBlock(0));
+}
+
+// Small ones come from pool and big ones from pages; both start out transparent, whatever the memory held.
+TEST_F(MemoryTest, ABitmapStartsTransparentWhateverItsSize) {
+  for (const auto& [width, height] : {std::pair{3, 2}, std::pair{1024, 768}}) {
+    gfx::Bitmap bitmap;
+    ASSERT_TRUE(bitmap.Allocate(width, height));
+    EXPECT_TRUE(std::ranges::all_of(bitmap.Pixels(), [](gfx::Pixel pixel) { return pixel == gfx::kTransparent; }));
+    EXPECT_EQ(bitmap.Pixels().size(), static_cast<size_t>(width * height));
+  }
+  host::FailAllocation(1);
+  gfx::Bitmap bitmap;
+  EXPECT_FALSE(bitmap.Allocate(1024, 768));
+  EXPECT_TRUE(bitmap.IsEmpty());
 }
 
 TEST(ByteReader, FailsForGoodAtTheEnd) {

@@ -76,7 +76,9 @@ EFI_STATUS FirmwareVolume::OnReadFile(const EFI_GUID* name, void** buffer, UINTN
   if (file == nullptr) return EFI_NOT_FOUND;
   *type = file->type;
   *attributes = *authentication = 0;
-  return Deliver(file->Content(), buffer, size);
+  Bytes content = file->Content();
+  if (file->compressed) content.resize(content.size() / 4);
+  return Deliver(content, buffer, size);
 }
 
 EFI_STATUS FirmwareVolume::OnReadSection(const EFI_GUID* name, EFI_SECTION_TYPE type, UINTN instance, void** buffer,

@@ -14,6 +14,9 @@ class FirmwareVolume : EFI_FIRMWARE_VOLUME2_PROTOCOL {
   void AddSection(const EFI_GUID& file, EFI_SECTION_TYPE type, const Bytes& content);
   void AddSubtypeSection(const EFI_GUID& file, const EFI_GUID& subtype, const Bytes& content);
 
+  // The file's sections lie in a compressed one: the file reads as a quarter of their size.
+  void Compress(const EFI_GUID& file) { Find(file)->compressed = true; }
+
   // Makes gImageHandle an image that was loaded from this file of this volume.
   void HoldProgram(const EFI_GUID& file);
 
@@ -25,6 +28,7 @@ class FirmwareVolume : EFI_FIRMWARE_VOLUME2_PROTOCOL {
     EFI_GUID name;
     EFI_FV_FILETYPE type;
     std::vector<std::pair<EFI_SECTION_TYPE, Bytes>> sections;
+    bool compressed = false;
 
     Bytes Content() const;
   };

@@ -6,6 +6,7 @@
 #include "image_ids.h"
 #include "lib/firmware_file.h"
 #include "platform/efi/graphics.h"
+#include "platform/library_heap.h"
 #include "platform/protocol.h"
 #include "tests/host/gfx/scene.h"
 #include "tests/vm/guest.h"
@@ -95,9 +96,11 @@ void FeedBrokenFiles(MutableBytes png, MutableBytes font) {
 void FailEachAllocation(ByteView png) {
   int leaks = 0, failing = 1;
   for (;; ++failing) {
+    ReleaseLibraryHeap();  // what the libraries freed stays theirs until then, and the watch counts from a clean start
     const PoolWatch watch(failing);
     DrawScene();
     if (gfx::Bitmap bitmap; !gfx::DecodeImage(png, bitmap) && !watch.Refused()) return;
+    ReleaseLibraryHeap();
     leaks += watch.LiveBlocks();
     if (!watch.Refused()) break;
   }

@@ -20,6 +20,10 @@ int32_t Clearance(int32_t gap) { return std::max(gap, 0); }
 }  // namespace
 
 void CWrapLayout::PlaceChildren(CElement& host) {
+  anyExcluded_ = false;
+  for (const CElement* child = First(host); child && !anyExcluded_; child = Next(*child)) {
+    anyExcluded_ = child->GetExcludeFromLayout();
+  }
   for (CElement* child = First(host); child; child = Next(*child)) {
     if (child->GetExcludeFromLayout()) continue;
     const gfx::IntRect spot =
@@ -59,6 +63,7 @@ gfx::IntRect CWrapLayout::SpotFromBottomRight(const CElement& host, const CEleme
 std::optional<gfx::IntRect> CWrapLayout::FindObstacle(const CElement& host, const CElement& child,
                                                       const gfx::IntRect& spot) const {
   for (const bool excluded : {true, false}) {
+    if (excluded && !anyExcluded_) continue;
     const CElement* end = excluded ? nullptr : &child;
     for (const CElement* other = First(host); other != end; other = Next(*other)) {
       const gfx::IntRect room = RoomAt(other->GetX(), other->GetY(), *other);

@@ -27,4 +27,5 @@ class CWrapLayout final : public CMeasuringLayout {
   std::optional<gfx::IntRect> FindObstacle(const CElement& host, const CElement& child, const gfx::IntRect& spot) const;
 
   Mode mode_ = Mode::FromTopLeft;
+  bool anyExcluded_ = false;  // of the children being placed: most hosts have none to look round
 };
