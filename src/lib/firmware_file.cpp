@@ -17,26 +17,6 @@ FirmwareSection ReadFvSection(const EFI_GUID& file, EFI_SECTION_TYPE type, UINTN
   return {};
 }
 
-PagedSection::~PagedSection() {
-  if (pages_)
-    IgnoreStatus(gBS->FreePages(address_, pages_),
-                 "the firmware takes back only its own pages; there is nothing to do about any it refuses");
-}
-
-void PagedSection::Swap(PagedSection& other) noexcept {
-  std::swap(address_, other.address_);
-  std::swap(pages_, other.pages_);
-  std::swap(size_, other.size_);
-}
-
-bool PagedSection::Allocate(UINTN size) {
-  *this = {};
-  const UINTN pages = EFI_SIZE_TO_PAGES(std::max<UINTN>(size, 1));
-  if (EFI_ERROR(gBS->AllocatePages(AllocateAnyPages, EfiBootServicesData, pages, &address_))) return false;
-  pages_ = pages;
-  return true;
-}
-
 // The file's size is room enough, unless the section lies in a compressed one: then the first reading tells the size.
 PagedSection PagedSection::Read(const EFI_GUID& file) {
   for (EFI_HANDLE handle : HandlesWith<EFI_FIRMWARE_VOLUME2_PROTOCOL>()) {
@@ -49,9 +29,10 @@ PagedSection PagedSection::Read(const EFI_GUID& file) {
       continue;
     for (int reading = 0; reading < 2; ++reading) {
       PagedSection section;
-      if (!section.Allocate(size)) return {};
-      void* buffer = reinterpret_cast<void*>(section.address_);
-      UINTN room = section.pages_ * EFI_PAGE_SIZE;
+      section.block_ = PageBlock(std::max<UINTN>(size, 1));
+      if (!section.block_) return {};
+      void* buffer = section.block_.get();
+      UINTN room = section.block_.Room();
       const EFI_STATUS status = volume->ReadSection(volume, &file, EFI_SECTION_RAW, 0, &buffer, &room, &authentication);
       if (status == EFI_SUCCESS) {
         section.size_ = room;

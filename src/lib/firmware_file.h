@@ -31,18 +31,18 @@ class PagedSection {
     PagedSection(std::move(other)).Swap(*this);
     return *this;
   }
-  ~PagedSection();
 
   // Empty when no volume has the file.
   static PagedSection Read(const EFI_GUID& file);
 
-  MutableBytes Bytes() const { return {reinterpret_cast<uint8_t*>(address_), size_}; }
+  MutableBytes Bytes() const { return {static_cast<uint8_t*>(block_.get()), size_}; }
 
  private:
-  void Swap(PagedSection& other) noexcept;
-  [[nodiscard]] bool Allocate(UINTN size);
+  void Swap(PagedSection& other) noexcept {
+    std::swap(block_, other.block_);
+    std::swap(size_, other.size_);
+  }
 
-  EFI_PHYSICAL_ADDRESS address_ = 0;
-  UINTN pages_ = 0;
+  PageBlock block_;
   UINTN size_ = 0;
 };

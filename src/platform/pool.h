@@ -69,6 +69,8 @@ class PageBlock {
 
   explicit operator bool() const { return data_ != nullptr; }
   void* get() const { return data_; }
+  // At least the size asked for: the whole of the last page.
+  UINTN Room() const { return pages_ * EFI_PAGE_SIZE; }
 
  private:
   void Swap(PageBlock& other) {

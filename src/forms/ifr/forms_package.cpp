@@ -65,7 +65,7 @@ FormsPackage ExportFormsPackage(EFI_HII_HANDLE handle) {
   UINTN size = 0;
   if (gHiiDatabase->ExportPackageLists(gHiiDatabase, handle, &size, &probe) != EFI_BUFFER_TOO_SMALL) return {};
   const UINTN capacity = size;
-  const PageBlock block(size);
+  const PageBlock block(std::max<UINTN>(size, 1));  // a list that claims no size still gets its second call
   auto* list = static_cast<EFI_HII_PACKAGE_LIST_HEADER*>(block.get());
   if (!list) return FormsPackage::WithoutMemory();
   if (EFI_ERROR(gHiiDatabase->ExportPackageLists(gHiiDatabase, handle, &size, list))) return {};

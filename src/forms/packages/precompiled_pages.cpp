@@ -83,6 +83,7 @@ ControlRecord* LinkControl(const StoredControl& stored, const PackageListEntry& 
   if (!provider) return AddTabLink(*page);
 
   ControlList controls;
+  if (!controls.Reserve(stored.controlCount)) return EFI_OUT_OF_RESOURCES;
   for (uint32_t i = 0; i < stored.controlCount; ++i) {
     ControlRecord* control = LinkControl(GetStoredControl(stored.pageId, i), *provider);
     if (!control || !controls.Append(control)) return EFI_OUT_OF_RESOURCES;

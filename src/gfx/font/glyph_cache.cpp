@@ -33,6 +33,7 @@ struct Glyph : PoolObject {
 constinit HashTable<FontFile> gFiles;
 constinit HashTable<Glyph> gGlyphs;
 constinit size_t gSpent = 0;
+constinit uint32_t gFontGeneration = 0;
 
 // Text is measured and drawn a glyph at a time, over and over from the same few dozen characters: a glyph that was
 // looked up lately is found here before the table is asked.
@@ -156,6 +157,9 @@ Mask TransformedGlyphMask(const Font& font, char32_t character, const Blur& blur
 void PurgeGlyphCache() {
   DropGlyphs();
   gFiles.Clear();
+  ++gFontGeneration;
 }
+
+uint32_t FontGeneration() { return gFontGeneration; }
 
 }  // namespace gfx

@@ -13,5 +13,7 @@ Mask TransformedGlyphMask(const Font& font, char32_t character, const Blur& blur
 
 // Also closes the fonts.
 void PurgeGlyphCache();
+// Counts the purges: a text measured before the last one may measure differently now.
+uint32_t FontGeneration();
 
 }  // namespace gfx

@@ -1,5 +1,6 @@
 #include "gui/text/text_layout.h"
 
+#include "gfx/font/glyph_cache.h"
 #include "gui/text/text_colors.h"
 #include "lib/text.h"
 
@@ -67,6 +68,7 @@ void CTextLayout::SetText(Text source, const gfx::Paint& paint) {
   paint_ = paint;
   stripped_ = source.empty() ? nullptr : StripColourEscapes(source);
   strippedLength_ = stripped_ ? StrLength(stripped_.get()) : 0;
+  counted_ = {};
 }
 
 int CTextLayout::MeasureRun(Text text, const gfx::Paint& paint) { return paint.font.Measure(text); }
@@ -103,10 +105,15 @@ size_t CTextLayout::WrapWords(Text text, const gfx::Paint& paint, float width) {
 }
 
 int CTextLayout::CountLines() const {
-  if (!(rect.Width() > 0)) return 0;
+  const float width = rect.Width();
+  if (!(width > 0)) return 0;
+  const uint32_t fonts = gfx::FontGeneration();
+  if (counted_.width == width && counted_.wrapMode == wrapMode && counted_.fontGeneration == fonts)
+    return counted_.lines;
   const auto wrap = wrapMode == WrapMode::LinesAtCharacters ? WrapChars : WrapWords;
   int count = 0;
-  for (Text rest = StrippedText(); !rest.empty(); ++count) rest.remove_prefix(wrap(rest, paint_, rect.Width()));
+  for (Text rest = StrippedText(); !rest.empty(); ++count) rest.remove_prefix(wrap(rest, paint_, width));
+  counted_ = {width, wrapMode, fonts, count};
   return count;
 }
 

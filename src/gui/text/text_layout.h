@@ -85,6 +85,14 @@ class CTextLayout {
   PoolPtr<char16_t> stripped_;
   size_t strippedLength_ = 0;
   gfx::Paint paint_;
+  // A widget that fits itself to its text asks for the count several times over, at one width.
+  struct LineCount {
+    float width = 0;  // none counted
+    WrapMode wrapMode = WrapMode::LinesAtWords;
+    uint32_t fontGeneration = 0;
+    int lines = 0;
+  };
+  mutable LineCount counted_;
   std::array<Line, kMaxLines> lines_{};
   size_t lineCount_ = 0;
   bool ellipsized_ = false;

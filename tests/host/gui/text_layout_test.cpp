@@ -126,6 +126,35 @@ TEST_F(TextLayoutTest, EveryModeFillsTheLineTable) {
   }
 }
 
+// A layout that is kept counts as a new one would, whatever changed since it last counted.
+TEST_F(TextLayoutTest, CountsLinesAnewAfterAChange) {
+  const struct {
+    Text text;
+    Text widthOf;
+    WrapMode mode;
+  } steps[] = {
+      {u"123 4567", u"123 4", WrapMode::LinesAtWords},      {u"123 4567", u"123 4567 8", WrapMode::LinesAtWords},
+      {u"123 4567", u"12", WrapMode::LinesAtWords},         {u"123 4567", u"123 4", WrapMode::LinesAtCharacters},
+      {u"1\n2\n3\n4\n5", u"123 4", WrapMode::LinesAtWords},
+  };
+  int previous = -1;
+  for (const auto& [text, widthOf, mode] : steps) {
+    SCOPED_TRACE(host::ToUtf8(text) + " at the width of " + host::ToUtf8(widthOf));
+    if (text != layout.StrippedText()) layout.SetText(text, paint);
+    layout.rect = gfx::Rect::FromSize(Width(widthOf), 100);
+    layout.wrapMode = mode;
+    CTextLayout fresh;
+    fresh.SetText(text, paint);
+    fresh.rect = layout.rect;
+    fresh.wrapMode = mode;
+    const int count = fresh.CountLines();
+    EXPECT_NE(count, previous);  // or the step would show nothing
+    EXPECT_EQ(layout.CountLines(), count);
+    EXPECT_EQ(layout.GetTextHeight(), fresh.GetTextHeight());
+    previous = count;
+  }
+}
+
 TEST_F(TextLayoutTest, DrawsTheLinesThatBeginAboveTheBottom) {
   Draw(u"1\n2\n3\n4", {0, 120, 200, 161});
   EXPECT_EQ(layout.Lines().size(), 3u);
