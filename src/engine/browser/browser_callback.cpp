@@ -8,8 +8,42 @@
 #include "forms/variables/variable_cache.h"
 #include "lib/config_hex.h"
 #include "lib/text.h"
+#include "platform/global.h"
 
 namespace {
+
+// A driver asks for the size of the results first and for the results right after, and both times the same bytes
+// would be converted. The conversion that was too long for the first call is kept for the next one.
+class KeptConversion {
+ public:
+  // The conversion kept for exactly this request and these bytes, or null. Nothing stays kept.
+  PoolPtr<CHAR16> Take(const ConfigText& request, ByteView bytes) {
+    PoolPtr<CHAR16> configuration = std::move(configuration_);
+    const bool same = configuration && StrEqual(request_.Text(), request.Text()) && SameBytes(bytes_, bytes);
+    Forget();
+    return same ? std::move(configuration) : nullptr;
+  }
+
+  // Without memory for the copies nothing is kept.
+  void Keep(ConfigText& request, ByteView bytes, PoolPtr<CHAR16> configuration) {
+    if (!bytes_.Assign(bytes)) return;
+    std::swap(request_, request);
+    configuration_ = std::move(configuration);
+  }
+
+  void Forget() {
+    request_ = {};
+    bytes_.Clear();
+    configuration_.reset();
+  }
+
+ private:
+  ConfigText request_;
+  Vector<uint8_t> bytes_;
+  PoolPtr<CHAR16> configuration_;
+};
+
+constinit Global<KeptConversion> gKeptConversion;
 
 // Several drivers may declare the same store, so the one that is being called has the first claim.
 std::optional<uint32_t> FindBufferStore(const EFI_GUID& guid, const CHAR16* name) {
@@ -59,7 +93,10 @@ bool ApplyBlock(MutableBytes store, const CHAR16* text) {
 
   const CHAR16* blocks = configuration.get() + headerLength + 1;
   const UINTN room = std::exchange(size, (length - headerLength) * sizeof(CHAR16));
-  if (room < size) return EFI_BUFFER_TOO_SMALL;
+  if (room < size) {
+    gKeptConversion->Keep(request, bytes, std::move(configuration));
+    return EFI_BUFFER_TOO_SMALL;
+  }
   memcpy(results, blocks, size);
   return EFI_SUCCESS;
 }
@@ -92,7 +129,9 @@ bool ApplyBlock(MutableBytes store, const CHAR16* text) {
   if (retrieve && cached.size() >= record->size) return RetrieveResults(*record, cached, *resultsSize, results);
   VarCacheEntry bytes = GetCachedVariableCopy(*index);
   if (bytes.size() < record->size && !bytes.Resize(record->size)) return EFI_OUT_OF_RESOURCES;
-  return retrieve ? RetrieveResults(*record, bytes, *resultsSize, results) : StoreResults(*index, bytes, results);
+  if (retrieve) return RetrieveResults(*record, bytes, *resultsSize, results);
+  gKeptConversion->Forget();  // the store is about to change
+  return StoreResults(*index, bytes, results);
 }
 
 [[nodiscard]] EFI_STATUS VarstoreToConfig(const VariableRecord& record, ByteView bytes, ConfigText& request,
@@ -100,6 +139,8 @@ bool ApplyBlock(MutableBytes store, const CHAR16* text) {
   if (record.flags & kVariableNameValue) return EFI_UNSUPPORTED;
   AppendOffsetWidth(request, 0, record.size);
   if (EFI_ERROR(request.Status())) return request.Status();
+  configuration = gKeptConversion->Take(request, bytes);
+  if (configuration) return EFI_SUCCESS;
   EFI_STRING progress = nullptr;
   return gHiiConfigRouting->BlockToConfig(gHiiConfigRouting, request.Text(), bytes.data(), bytes.size(),
                                           Out(configuration), &progress);

@@ -10,8 +10,8 @@
                                                 EFI_STRING results, BOOLEAN retrieve, const EFI_GUID* variableGuid,
                                                 const CHAR16* variableName);
 
-// The header, followed by the whole store as one block. `request` holds the header going in, and the request that was
-// sent coming out.
+// The header, followed by the whole store as one block. `request` holds the header going in, and the request coming
+// out. The same request for the same bytes just after a too small buffer gets the same conversion again.
 [[nodiscard]] EFI_STATUS VarstoreToConfig(const VariableRecord& record, ByteView bytes, ConfigText& request,
                                           PoolPtr<CHAR16>& configuration);
 

@@ -17,11 +17,19 @@ uint32_t AttributesOf(const VariableRecord& record) {
   return record.attributes ? record.attributes : kStoredRuntimeVariable;
 }
 
-// The record learns the stored attributes, because a write with any others would be refused.
+// The record learns the stored attributes, because a write with any others would be refused. Every variable is read
+// at each setup entry, so the bytes go straight into the entry.
 VarCacheEntry ReadUefiVariable(VariableRecord& record) {
-  const VariableData data = ReadVariableAlloc(record.name, record.guid);
-  record.attributes = data ? data.attributes : AttributesOf(record);
-  return CopyOfBytes(data.Bytes());
+  VarCacheEntry data;
+  UINTN size = 0;
+  uint32_t attributes = 0;
+  const bool read = gRT->GetVariable(record.name, &record.guid, nullptr, &size, nullptr) == EFI_BUFFER_TOO_SMALL &&
+                    data.Resize(size) &&
+                    !EFI_ERROR(gRT->GetVariable(record.name, &record.guid, &attributes, &size, data.data()));
+  record.attributes = read ? attributes : AttributesOf(record);
+  if (!read) return {};
+  data.Truncate(size);
+  return data;
 }
 
 VarCacheEntry ReadDriverStore(const VariableRecord& record) {

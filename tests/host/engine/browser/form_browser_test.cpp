@@ -36,6 +36,13 @@ TEST_F(FormBrowserTest, GivesTheStoreOfTheQuestionBeingCalled) {
   std::vector<CHAR16> results(size / sizeof(CHAR16));
   ASSERT_EQ(FormBrowser.BrowserCallback(&FormBrowser, &size, results.data(), true, nullptr, nullptr), EFI_SUCCESS);
   EXPECT_EQ(std::u16string(results.data()), u"OFFSET=0&WIDTH=4&VALUE=04030209");
+
+  // A value that changes between the question for the size and the one for the results is given as it is now.
+  UINTN none = 0;
+  ASSERT_EQ(FormBrowser.BrowserCallback(&FormBrowser, &none, nullptr, true, nullptr, nullptr), EFI_BUFFER_TOO_SMALL);
+  SetCached(7, 5);
+  ASSERT_EQ(FormBrowser.BrowserCallback(&FormBrowser, &size, results.data(), true, nullptr, nullptr), EFI_SUCCESS);
+  EXPECT_EQ(std::u16string(results.data()), u"OFFSET=0&WIDTH=4&VALUE=04030205");
 }
 
 TEST_F(FormBrowserTest, AppliesEachBlockAtItsOffsetAndOnlyToTheCache) {
