@@ -1,9 +1,9 @@
 // The heap of the static libraries (libpng, zlib, FreeType): what their malloc, free and realloc do with the pool.
 //
 // The libraries free as often as they allocate: every picture decoded and every font opened gives all of its blocks
-// back. The firmware clears each large block of pool once when it hands it out and twice when it takes it back, a
-// byte at a time. So the blocks that the libraries free wait here, by size, for their next allocations of a like
-// size, up to a bound, and go back to the pool when the driver lets its memory go (`ReleaseLibraryHeap`).
+// back. The firmware fills every block of pool, a byte at a time, as it takes it back, and a large one also as it hands
+// it out. So the blocks that the libraries free wait here, by size, for their next allocations of a like size, up to a
+// bound, and go back to the pool when the driver lets its memory go (`ReleaseLibraryHeap`).
 #pragma once
 
 #include <cstddef>

@@ -61,7 +61,9 @@ void DropGlyphs() {
 FontFile* OpenFile(TypefaceId id) {
   if (FontFile* file = gFiles.Find(BytesOf(id))) return file;
   Typeface* typeface = font_host::FindTypeface(id);
-  return typeface ? gFiles.Put(BytesOf(id), FontFile::Open(typeface->OpenStream())) : nullptr;
+  if (!typeface) return nullptr;
+  std::unique_ptr<FontFile> file = typeface->TakeOpenFile();
+  return gFiles.Put(BytesOf(id), file ? std::move(file) : FontFile::Open(typeface->OpenStream()));
 }
 
 // Asking for the default can load it, which purges the cache: so this comes before anything is taken from there.

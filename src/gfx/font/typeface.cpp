@@ -1,5 +1,6 @@
 #include "gfx/font/typeface.h"
 
+#include "gfx/font/font_file.h"
 #include "gfx/font/glyph_cache.h"
 
 namespace gfx {
@@ -14,5 +15,7 @@ Typeface::Typeface(FontStyle style, bool fixedWidth) : id_(++gLastId), style_(st
 }
 
 Typeface::~Typeface() { PurgeGlyphCache(); }
+
+std::unique_ptr<FontFile> Typeface::TakeOpenFile() { return nullptr; }
 
 }  // namespace gfx

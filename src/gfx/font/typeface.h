@@ -5,6 +5,8 @@
 
 namespace gfx {
 
+class FontFile;
+
 // Bit 0 is bold, bit 1 italic.
 enum class FontStyle : uint8_t { Normal, Bold, Italic, BoldItalic };
 
@@ -17,6 +19,9 @@ class Typeface : public RefCounted {
 
   // The font's data, rewound; null when there is none.
   virtual Ref<Stream> OpenStream() { return nullptr; }
+  // The file that was opened to make the typeface, if it is still open: the glyph cache takes it, rather than open the
+  // font again. Null after the first call.
+  virtual std::unique_ptr<FontFile> TakeOpenFile();
 
  protected:
   // A typeface that comes or goes can change what any character falls back to, so both drop the cached glyphs.

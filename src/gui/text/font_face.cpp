@@ -1,5 +1,6 @@
 #include "gui/text/font_face.h"
 
+#include "gfx/font/font_file.h"
 #include "gui/files/path_text.h"
 #include "platform/global.h"
 #include "platform/vector.h"
@@ -56,6 +57,10 @@ FontFace::~FontFace() {
   SlotOf(*family, Style()) = nullptr;
   if (!FindBestFace(*family)) DissolveFamily(family);
 }
+
+std::unique_ptr<gfx::FontFile> FontFace::TakeOpenFile() { return std::move(openFile_); }
+
+void FontFace::KeepOpenFile(std::unique_ptr<gfx::FontFile> file) { openFile_ = std::move(file); }
 
 FontFamily* FontFace::Family() const {
   FontFamily* family = gFamilies;

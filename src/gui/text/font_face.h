@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string_view>
 
 #include "gfx/font/typeface.h"
@@ -27,11 +28,17 @@ class FontFace : public gfx::Typeface {
   virtual const char* UniqueString() const { return nullptr; }
   virtual const char* FilePath() const { return nullptr; }
 
+  std::unique_ptr<gfx::FontFile> TakeOpenFile() override;
+  // The file that the face was made from, for the glyph cache to take: opening and closing a font again costs more
+  // than keeping it open.
+  void KeepOpenFile(std::unique_ptr<gfx::FontFile> file);
+
  protected:
   ~FontFace() override;
 
  private:
   bool local_;
+  std::unique_ptr<gfx::FontFile> openFile_;
 };
 
 // The normal face, else the italic one, else the first there is.

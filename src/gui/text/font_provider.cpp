@@ -67,10 +67,11 @@ class StreamFontFace final : public FontFace {
 
 // Null when the row gives no face.
 const FontFace* LoadBuiltInFont(const BuiltInFont& row, const FontFace* previous) {
-  const std::unique_ptr<gfx::FontFile> font = gfx::FontFile::Open(FileStream::Open(row.file));
+  std::unique_ptr<gfx::FontFile> font = gfx::FontFile::Open(FileStream::Open(row.file));
   if (!font) return nullptr;
   const auto face = Ref<FontFace>::Adopt(new FileFontFace(*font, row.names.empty() ? previous : nullptr, row.file));
   if (!face || !face->Family()) return nullptr;
+  face->KeepOpenFile(std::move(font));
   for (const std::string_view name : row.names)
     if (!AddFamilyName(name, *face->Family())) return nullptr;
   return gBuiltInFaces->Append(face) ? face.get() : nullptr;
@@ -87,10 +88,12 @@ void LoadBuiltInFonts() {
 }
 
 Ref<FontFace> CreateTypefaceFromStream(const Ref<gfx::Stream>& stream) {
-  const std::unique_ptr<gfx::FontFile> font = gfx::FontFile::Open(stream);
+  std::unique_ptr<gfx::FontFile> font = gfx::FontFile::Open(stream);
   if (!font || !font->HasFamilyName()) return nullptr;
   const auto face = Ref<FontFace>::Adopt(new StreamFontFace(*font, stream));
-  return face && face->Family() && gFallbacks->Append(face->UniqueId()) ? face : nullptr;
+  if (!face || !face->Family() || !gFallbacks->Append(face->UniqueId())) return nullptr;
+  face->KeepOpenFile(std::move(font));
+  return face;
 }
 
 void PreferFallback(gfx::TypefaceId first) {
