@@ -20,9 +20,7 @@ FirmwareSection ReadFvSection(const EFI_GUID& file, EFI_SECTION_TYPE type, UINTN
 
 inline FirmwareSection ReadFvRawSection(const EFI_GUID& file) { return ReadFvSection(file, EFI_SECTION_RAW); }
 
-// A raw section in whole pages of its own, for a large one that is kept, such as a font. The firmware hands pages out
-// as they are and clears them once as it takes them back, where it clears a large block of pool once as it hands it
-// out and twice as it takes it back.
+// A raw section in whole pages of its own (a PageBlock), for a large one that is kept, such as a font.
 class PagedSection {
  public:
   PagedSection() = default;

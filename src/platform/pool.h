@@ -52,9 +52,9 @@ template <class Char = CHAR16>
   return PoolPtr<Char>{length == SIZE_MAX ? nullptr : PoolArray<Char>(length + 1).release()};
 }
 
-// Whole pages for a big block that stays inside this driver. Unlike pool, the firmware fills such a block neither
-// when it gives it out nor when it takes it back. The contents are undefined. Never hand one to a service that frees
-// it.
+// Whole pages for a big block that stays inside this driver. The firmware hands pages out as they are and clears them
+// once as it takes them back, where it clears a large block of pool once on the way out and twice on the way back.
+// The contents are undefined. Never hand one to a service that frees it.
 class PageBlock {
  public:
   PageBlock() = default;
