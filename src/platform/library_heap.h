@@ -48,6 +48,6 @@ class LibraryHeap {
   size_t keptBytes_ = 0;
 };
 
-// Gives back what the libraries freed. The graphical session calls it as it ends, and the boot before it starts a
+// Gives back what the libraries freed. The graphical session calls it as it ends, and each boot before it starts a
 // loader. Nothing on the host, where the libraries use the C library's heap.
 void ReleaseLibraryHeap();

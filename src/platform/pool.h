@@ -73,7 +73,7 @@ class PageBlock {
   UINTN Room() const { return pages_ * EFI_PAGE_SIZE; }
 
  private:
-  void Swap(PageBlock& other) {
+  void Swap(PageBlock& other) noexcept {
     std::swap(data_, other.data_);
     std::swap(pages_, other.pages_);
   }

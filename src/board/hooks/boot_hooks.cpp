@@ -13,6 +13,7 @@
 #include "lib/status_codes.h"
 #include "lib/variables.h"
 #include "platform/hardware.h"
+#include "platform/library_heap.h"
 #include "platform/partners/boot_partners.h"
 #include "platform/partners/legacy_bios.h"
 #include "platform/partners/legacy_region.h"
@@ -72,6 +73,7 @@ bool HasFile(EFI_HANDLE volume, const CHAR16* path) {
     return status;
   }
   IgnoreStatus(SignalProtocolEvent(kBeforeBootSignal), "a notice to whoever listens: nothing here waits for them");
+  ReleaseLibraryHeap();
   return gBS->StartImage(image, nullptr, nullptr);
 }
 
