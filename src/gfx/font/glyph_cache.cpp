@@ -46,8 +46,11 @@ constinit std::array<RecentGlyph, kRecentGlyphs> gRecent{};
 
 using KeyWords = std::array<uint64_t, sizeof(GlyphKey) / sizeof(uint64_t)>;
 
+// The same character in another face or blur lands on another slot.
+constexpr uint32_t kTypefaceSpread = 7, kBlurSpread = 13;
+
 RecentGlyph& RecentSlot(const GlyphKey& key) {
-  return gRecent[(key.character ^ key.typeface * 7 ^ key.blurRadius * 13u) % kRecentGlyphs];
+  return gRecent[(key.character ^ key.typeface * kTypefaceSpread ^ key.blurRadius * kBlurSpread) % kRecentGlyphs];
 }
 
 bool SameKey(const GlyphKey& a, const GlyphKey& b) { return std::bit_cast<KeyWords>(a) == std::bit_cast<KeyWords>(b); }
